@@ -1,0 +1,66 @@
+#include "link/com_settings.h"
+
+#include <array>
+#include <utility>
+
+namespace com232 {
+
+std::int32_t BaudRateForIndex(int index) {
+    static constexpr std::array<std::int32_t, 5> kRates{9600, 19200, 38400, 57600, 115200};
+    return index >= 0 && index < static_cast<int>(kRates.size()) ? kRates[index] : 115200;
+}
+
+int PortNumberFromText(const QString& text) {
+    long long value = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        value = value * 10 + (c.unicode() - '0');
+        if (value > 0x7FFFFFFF)
+            return 0x7FFFFFFF;
+    }
+    return static_cast<int>(value);
+}
+
+QString DeviceForComPort(int comPort) {
+#ifdef Q_OS_WIN
+    return QStringLiteral("COM%1").arg(comPort);
+#else
+    return QStringLiteral("/dev/ttyS%1").arg(comPort > 0 ? comPort - 1 : 0);
+#endif
+}
+
+QString SerialDeviceOf(const ComSettings& settings) {
+    return settings.serialDevice.isEmpty() ? DeviceForComPort(settings.comPort)
+                                           : settings.serialDevice;
+}
+
+QString SerialOpenErrorText(int result) {
+    switch (result) {
+    case -1: return QStringLiteral("Unknown system error");
+    case -2: return QStringLiteral("Invalid port number");
+    case -3: return QStringLiteral("Port is not open");
+    case -4: return QStringLiteral("Unknown I/0 error");
+    case -6: return QStringLiteral("No serial port found");
+    case -7: return QStringLiteral("Cannot open port");
+    case -14: return QStringLiteral("Invalid Baudrate");
+    case -99: return QStringLiteral("Timeout");
+    default: return QStringLiteral("RS-232 error!");
+    }
+}
+
+QString TcpConnectErrorText(int result) {
+    static constexpr std::array<const char*, 20> kTexts{
+        "UnableToRegisterService", "UnableToEstablishConnection", "ExistingServer",
+        "FailedToConnect",         "ServerNotRegistered",         "TooManyConversations",
+        "ReadFailed",              "WriteFailed",                 "InvalidParameter",
+        "OutOfMemory",             "TimeOutError",                "NoConnectionEstablished",
+        "GeneralIOErr",            "ConnectionClosed",            "UnableToLoadWinsockDLL",
+        "IncorrectWinsockDLLVersion", "NetworkSubsystemNotReady", "ConnectionsStillOpen",
+        "DisconnectPending",       "InfoNotAvailable"};
+    if (result <= -1 && result >= -20)
+        return QString::fromLatin1(kTexts[static_cast<std::size_t>(-result - 1)]);
+    return QStringLiteral("Connection to server failed");
+}
+
+} // namespace com232

@@ -1,0 +1,37 @@
+// Communication settings and the fixed tables that belong to them.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace com232 {
+
+enum Protocol : int { Rs232 = 0, TcpIp = 1 };
+
+struct ComSettings {
+    int protocol = Rs232;     // "COMPROTOCOL"
+    int comPort = 1;          // "COMPORT"
+    int baudIndex = 4;        // "BAUDRATE", 0..4
+    QString server;           // "IP ADRESS", up to 255 characters
+    QString portText = QStringLiteral("10001"); // "PORT NUMBER", up to 31 characters
+    QString serialDevice;     // device path; empty: derived from comPort
+};
+
+// 0..4 -> 9600..115200; any other index opens at 115200.
+std::int32_t BaudRateForIndex(int index);
+
+// Integer value of the leading decimal digits; no digits give 0.
+int PortNumberFromText(const QString& text);
+
+// The device a COM port number stands for when no device path is kept:
+// "COMn" on Windows, the n-th standard serial device elsewhere.
+QString DeviceForComPort(int comPort);
+
+// The device the settings select: the kept path, else the one derived from the number.
+QString SerialDeviceOf(const ComSettings& settings);
+
+// Operator texts for a negative serial-open or TCP-connect result.
+QString SerialOpenErrorText(int result);
+QString TcpConnectErrorText(int result);
+
+} // namespace com232
