@@ -1,0 +1,13 @@
+// The commands of kalvoro3ctl. Each takes its own argument list (the command
+// name first) and returns the process exit code: 0 on success, 1 after a
+// reported fault, 2 for a usage error.
+#pragma once
+
+#include <QStringList>
+
+namespace cli {
+
+int RunInfo(const QStringList& arguments);
+int RunMeasure(const QStringList& arguments);
+
+} // namespace cli

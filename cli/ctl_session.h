@@ -1,0 +1,33 @@
+// One connection of kalvoro3ctl to the sensor: the link, its shared flags and
+// the reports printed on stderr.
+#pragma once
+
+#include "link/com232.h"
+
+#include <QObject>
+
+namespace cli {
+
+class CtlSession {
+public:
+    explicit CtlSession(bool verbose);
+
+    // Opens the transport and runs the firmware handshake. False after a
+    // reported fault (the report is on stderr already).
+    bool Connect(const com232::ComSettings& settings);
+
+    com232::Com232& link() { return link_; }
+    com232::SharedFlags& flags() { return flags_; }
+    int faults() const { return faults_; }
+
+private:
+    com232::SharedFlags flags_;
+    com232::Com232 link_;
+    int faults_ = 0;
+};
+
+// Set by SIGINT / SIGTERM; loops stop between two exchanges.
+bool StopRequested();
+void InstallStopHandler();
+
+} // namespace cli

@@ -1,0 +1,49 @@
+// kalvoro3ctl: headless front end to the sensor for scripts and production lines.
+#include "cli/ctl_commands.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <functional>
+#include <map>
+
+namespace {
+
+const char* kUsage =
+    "Usage: kalvoro3ctl COMMAND [options]\n"
+    "\n"
+    "Commands:\n"
+    "  info      connect and print the sensor's firmware version\n"
+    "  measure   print measurement frames, one line a frame (--count N)\n"
+    "\n"
+    "Every command takes --tcp HOST[:PORT] or --serial DEVICE [--baud INDEX].\n"
+    "Run 'kalvoro3ctl COMMAND --help' for a command's options.\n"
+    "Faults are printed on stderr; the exit code is 0 on success, 1 after a fault\n"
+    "and 2 for a usage error.\n";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kalvoro3ctl"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("4.0"));
+
+    const std::map<QString, std::function<int(const QStringList&)>> commands{
+        {QStringLiteral("info"), cli::RunInfo},
+        {QStringLiteral("measure"), cli::RunMeasure},
+    };
+    QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 2 || arguments[1] == QLatin1String("--help") ||
+        arguments[1] == QLatin1String("-h")) {
+        std::fputs(kUsage, arguments.size() < 2 ? stderr : stdout);
+        return arguments.size() < 2 ? 2 : 0;
+    }
+    const auto command = commands.find(arguments[1]);
+    if (command == commands.end()) {
+        std::fprintf(stderr, "Unknown command '%s'.\n\n%s", qPrintable(arguments[1]), kUsage);
+        return 2;
+    }
+    arguments.removeAt(1);
+    // The parser takes the program name first: "kalvoro3ctl [options]".
+    arguments[0] = QStringLiteral("kalvoro3ctl ") + command->first;
+    return command->second(arguments);
+}
