@@ -30,8 +30,9 @@ void SettingsFile::putItem(std::string_view section, SettingsItem item) {
     const std::string tag(cut);
     item.tag = tag;
 
-    auto sectionIt = std::find_if(sections_.begin(), sections_.end(),
-                                  [&](const SettingsSection& s) { return SameName(s.name, section); });
+    auto sectionIt =
+        std::find_if(sections_.begin(), sections_.end(),
+                     [&](const SettingsSection& s) { return SameName(s.name, section); });
     if (sectionIt == sections_.end()) {
         sections_.push_back(SettingsSection{std::string(Trimmed(UpToZero(section))), {}});
         sectionIt = std::prev(sections_.end());
@@ -49,8 +50,9 @@ void SettingsFile::putItem(std::string_view section, SettingsItem item) {
 }
 
 const SettingsItem* SettingsFile::findItem(std::string_view section, std::string_view tag) const {
-    auto sectionIt = std::find_if(sections_.begin(), sections_.end(),
-                                  [&](const SettingsSection& s) { return SameName(s.name, section); });
+    auto sectionIt =
+        std::find_if(sections_.begin(), sections_.end(),
+                     [&](const SettingsSection& s) { return SameName(s.name, section); });
     if (sectionIt == sections_.end()) {
         return nullptr;
     }
@@ -89,11 +91,21 @@ std::string EscapeValue(std::string_view text) {
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
         default:
             if (byte < 32 || byte == 127) {
                 out += "\\x";

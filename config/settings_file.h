@@ -86,8 +86,12 @@ int ParseIniInt(std::string_view text, int& value);
 
 // The kit's operations under their names. Ini_New's argument (automatic
 // sorting) is always 0 in this program; objects are never sorted.
-inline SettingsFile Ini_New(int /*automaticSorting*/) { return SettingsFile{}; }
-inline void Ini_Dispose(SettingsFile& object) { object.clear(); }
+inline SettingsFile Ini_New(int /*automaticSorting*/) {
+    return SettingsFile{};
+}
+inline void Ini_Dispose(SettingsFile& object) {
+    object.clear();
+}
 inline int Ini_PutInt(SettingsFile& object, std::string_view section, std::string_view tag,
                       int value) {
     object.putInt(section, tag, value);

@@ -112,8 +112,7 @@ void JoinPieces(std::vector<SettingsItem>& items) {
             ++i;
             continue;
         }
-        SettingsItem item{std::string(first->baseTag), std::move(items[i].value),
-                          items[i].quoted};
+        SettingsItem item{std::string(first->baseTag), std::move(items[i].value), items[i].quoted};
         for (++i; i < items.size(); ++i) {
             const std::optional<Piece> next = AsPiece(items[i].tag);
             if (!next || next->number == 1) {

@@ -13,8 +13,7 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-void AppendItemLine(std::string& out, std::string_view tag, std::string_view value,
-                    bool quoted) {
+void AppendItemLine(std::string& out, std::string_view tag, std::string_view value, bool quoted) {
     out += tag;
     out += " = ";
     if (quoted) {

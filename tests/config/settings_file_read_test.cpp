@@ -36,7 +36,9 @@ struct ReadCase {
     std::vector<Lookup> lookups;
 };
 
-std::string Bytes(const char* text, std::size_t size) { return std::string(text, size); }
+std::string Bytes(const char* text, std::size_t size) {
+    return std::string(text, size);
+}
 
 std::vector<ReadCase> ReadCases() {
     const std::string longValue(1100, 'v');
@@ -60,10 +62,9 @@ std::vector<ReadCase> ReadCases() {
          {Int("P", "HEX", kInvalid), Int("P", "BLANK", kInvalid), Int("P", "POINT", kInvalid),
           Int("P", "PLUS", 1, 12), Int("P", "NEG", 1, -7), Int("P", "MAX", 1, 2147483647),
           Int("P", "MIN", 1, -2147483647 - 1), Int("P", "OVER", kInvalid),
-          Int("P", "UNDER", kInvalid), Int("P", "SPACESIGN", kInvalid),
-          Int("P", "TRAIL", kInvalid), Int("P", "SIGN", kInvalid), Int("P", "ZEROS", 1, 7),
-          Int("P", "QUOTED", 1, 42), Int("P", "EMPTY", 0), Str("P", "EMPTY", 1, ""),
-          Int("P", "HUGE", kInvalid)}},
+          Int("P", "UNDER", kInvalid), Int("P", "SPACESIGN", kInvalid), Int("P", "TRAIL", kInvalid),
+          Int("P", "SIGN", kInvalid), Int("P", "ZEROS", 1, 7), Int("P", "QUOTED", 1, 42),
+          Int("P", "EMPTY", 0), Str("P", "EMPTY", 1, ""), Int("P", "HUGE", kInvalid)}},
         {"ByteOrderMarkLosesFirstSection",
          "\xEF\xBB\xBF[GENERAL INFO]\r\nFILE TYPE: = \"Parameter File\"\r\n\r\n"
          "[PARAMETER]\r\nPOWER = 500\r\n\r\n",
@@ -78,8 +79,7 @@ std::vector<ReadCase> ReadCases() {
         {"LineCutAfter1024Bytes",
          "[S]\r\nLONG = " + longValue + "\r\n" + std::string(1024, ' ') + "LATE = 1\r\n" +
              std::string(1020, ' ') + "X =  2\r\n",
-         {Str("S", "LONG", 1, std::string(1024 - 7, 'v')), Int("S", "LATE", 0),
-          Int("S", "X", 0)}},
+         {Str("S", "LONG", 1, std::string(1024 - 7, 'v')), Int("S", "LATE", 0), Int("S", "X", 0)}},
         {"CommentLines",
          "; leading comment\r\n[S]\r\n;A = 1\r\n  \t; B = 2\r\nC = 3 ; not a comment\r\n",
          {Int("S", "A", 0), Int("S", ";A", 0), Int("S", "B", 0),
@@ -97,7 +97,8 @@ std::vector<ReadCase> ReadCases() {
          {Int("S", "A", 1, 1), Int("S", "B", 0)}},
         {"QuotedValues",
          "[S]\r\nQ = \"a\\tb\\x01\\\"c\\\\\"\r\nONE = \"\r\nOPEN = \"x\r\nIN = a\"b\"\r\n"
-         "X = \"\\x4A\\x4g\\xq\\q\\n\\r\"\r\nPAD = \"  p  \"\r\nEQ = a = b\r\nHIGH = \"\xE4\xFF\"\r\n",
+         "X = \"\\x4A\\x4g\\xq\\q\\n\\r\"\r\nPAD = \"  p  \"\r\nEQ = a = b\r\nHIGH = "
+         "\"\xE4\xFF\"\r\n",
          {Str("S", "Q", 1, "a\tb\x01\"c\\"), Str("S", "ONE", 1, "\""), Str("S", "OPEN", 1, "\"x"),
           Str("S", "IN", 1, "a\"b\""), Str("S", "X", 1, "J\x04gxqq\n\r"),
           Str("S", "PAD", 1, "  p  "), Str("S", "EQ", 1, "a = b"),
@@ -137,8 +138,7 @@ TEST(SettingsFileRead, LookupsAfterReading) {
 TEST(SettingsFileRead, SectionsAndItemsKeepFileOrder) {
     const SettingsFile object =
         SettingsFile::fromBytes("[B]\r\nZ = 1\r\nY = \"2\"\r\n[A]\r\n[B]\r\nX = 3\r\n");
-    EXPECT_EQ(object.toBytes(),
-              "[B]\r\nZ = 1\r\nY = \"2\"\r\n\r\n[A]\r\n\r\n[B]\r\nX = 3\r\n\r\n");
+    EXPECT_EQ(object.toBytes(), "[B]\r\nZ = 1\r\nY = \"2\"\r\n\r\n[A]\r\n\r\n[B]\r\nX = 3\r\n\r\n");
 }
 
 TEST(SettingsFileRead, StringIsCutToBufferSizeMinusOne) {

@@ -26,7 +26,8 @@ public:
     // Names of letters, digits and a few marks, never blank, never a piece tag.
     std::string Name() {
         static constexpr std::string_view kFirst = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefgxyz";
-        static constexpr std::string_view kRest = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefgxyz0123456789 :_-./";
+        static constexpr std::string_view kRest =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefgxyz0123456789 :_-./";
         std::string name(1, kFirst[Uniform(0, int(kFirst.size()) - 1)]);
         const int length = Uniform(0, 30);
         for (int i = 0; i < length; ++i) {
@@ -96,9 +97,9 @@ TEST(SettingsFileRoundTrip, RandomObjectsReadBackEqual) {
             const int puts = gen.Uniform(1, 10);
             for (int p = 0; p < puts; ++p) {
                 // Now and then put a tag again, spelt differently.
-                const std::string tag =
-                    (!tags.empty() && gen.Uniform(0, 4) == 0) ? tags[gen.Uniform(0, int(tags.size()) - 1)]
-                                                              : gen.Name();
+                const std::string tag = (!tags.empty() && gen.Uniform(0, 4) == 0)
+                                            ? tags[gen.Uniform(0, int(tags.size()) - 1)]
+                                            : gen.Name();
                 tags.push_back(tag);
                 const Value value = gen.RandomValue();
                 const std::string sectionSpelling = gen.Spelling(section);
@@ -137,9 +138,9 @@ TEST(SettingsFileRoundTrip, RandomObjectsReadBackEqual) {
                 const std::string& expected = std::get<std::string>(entry.second);
                 std::string text;
                 // A buffer of exactly the text's size plus the terminating zero.
-                EXPECT_EQ(config::Ini_GetStringIntoBuffer(read, section, tag, text,
-                                                          expected.size() + 1),
-                          1);
+                EXPECT_EQ(
+                    config::Ini_GetStringIntoBuffer(read, section, tag, text, expected.size() + 1),
+                    1);
                 EXPECT_EQ(text, expected);
             }
         }

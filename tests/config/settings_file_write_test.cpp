@@ -29,7 +29,9 @@ struct WriteCase {
     bool readBack = true; // every last put of a name reads back equal
 };
 
-std::string Repeat(std::size_t n, char c) { return std::string(n, c); }
+std::string Repeat(std::size_t n, char c) {
+    return std::string(n, c);
+}
 
 std::vector<WriteCase> WriteCases() {
     return {
@@ -50,12 +52,20 @@ std::vector<WriteCase> WriteCases() {
          "[S]\r\nT Line0001 = \"" + Repeat(79, 'a') + "\\\"\r\nT Line0002 = \"\\" +
              Repeat(79, 'b') + "\"\r\nT Line0003 = \"bb\"\r\n\r\n"},
         {"Escapes",
-         {{"S", "T", std::string("a\\b\"c\td\x01" "e\xE4" "f\n\r\x7f\x1f" " ")}},
-         std::string("[S]\r\nT = \"") + R"(a\\b\"c\td\x01e)" "\xE4" R"(f\n\r\x7f\x1f )" +
+         {{"S", "T",
+           std::string("a\\b\"c\td\x01"
+                       "e\xE4"
+                       "f\n\r\x7f\x1f"
+                       " ")}},
+         std::string("[S]\r\nT = \"") +
+             R"(a\\b\"c\td\x01e)"
+             "\xE4"
+             R"(f\n\r\x7f\x1f )" +
              "\"\r\n\r\n"},
         {"WindowsPath",
          {{"DIRECTORIES", "PARAMETER FILE", std::string(R"(C:\Program Files\K3\Parameter.ini)")}},
-         "[DIRECTORIES]\r\n" R"(PARAMETER FILE = "C:\\Program Files\\K3\\Parameter.ini")"
+         "[DIRECTORIES]\r\n"
+         R"(PARAMETER FILE = "C:\\Program Files\\K3\\Parameter.ini")"
          "\r\n\r\n"},
         {"TrimmedNamesAndNegativeIntegers",
          {{"  PARAMETER \t", " GROUP ", -5}, {"PARAMETER", "MIN", INT_MIN}},
@@ -67,7 +77,9 @@ std::vector<WriteCase> WriteCases() {
          {{"S", "A", 1}, {"S", "B", 2}, {"S", " a ", std::string("new")}},
          "[S]\r\na = \"new\"\r\nB = 2\r\n\r\n"},
         {"EmptyString", {{"S", "T", std::string()}}, "[S]\r\nT = \"\"\r\n\r\n"},
-        {"LongTagCut", {{"S", Repeat(300, 'T'), 1}}, "[S]\r\n" + Repeat(255, 'T') + " = 1\r\n\r\n",
+        {"LongTagCut",
+         {{"S", Repeat(300, 'T'), 1}},
+         "[S]\r\n" + Repeat(255, 'T') + " = 1\r\n\r\n",
          false},
         {"ZeroByteEndsText",
          {{"S", "T", std::string("ab\0cd", 5)}},
@@ -188,9 +200,9 @@ TEST(SettingsFileWrite, FailedWriteKeepsTheOldFile) {
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(config::Ini_WriteToFile(object, missingDir), config::IniError::WriteFailed);
     EXPECT_FALSE(QFileInfo::exists(missingDir));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
-                  .size(),
-              2);
+    EXPECT_EQ(
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+        2);
 }
 
 TEST(SettingsFileWrite, FailedWriteInReadOnlyFolderKeepsTheOldFile) {
