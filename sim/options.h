@@ -1,0 +1,36 @@
+// Command line of kalvoro3-sim.
+#pragma once
+
+#include "sim/faults.h"
+#include "sim/sim_defaults.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace sim {
+
+struct SimOptions {
+    bool tcp = true;
+    quint16 port = kDefaultTcpPort;
+    bool pty = false;
+    int baudIndex = kDefaultBaudIndex;
+    QString eepromPath; // empty: EEPROM kept in memory only
+    QString firmware = QString::fromLatin1(kDefaultFirmware);
+    std::uint32_t seed = kDefaultSeed;
+    int holdFrames = 100;
+    double triggerRateHz = kDefaultTriggerRateHz;
+    std::uint16_t accessValue = kDefaultAccessValue;
+    bool verbose = false;
+    QString orderLogPath;
+    bool exitOnStdinEof = false;
+    FaultPlan fault;
+};
+
+// Parses the arguments (argv[0] first); on an error or --help returns nothing
+// after putting the text to print into message, and sets exitCode.
+std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* message,
+                                       int* exitCode);
+
+} // namespace sim

@@ -1,0 +1,65 @@
+#include "sim/paced_writer.h"
+
+#include <algorithm>
+
+namespace sim {
+
+PacedWriter::PacedWriter(Sink sink, QObject* parent) : QObject(parent), sink_(std::move(sink)) {
+    clock_.start();
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &PacedWriter::Pump);
+}
+
+void PacedWriter::Enqueue(const std::vector<std::uint8_t>& bytes, int gapMs) {
+    if (bytes.empty())
+        return;
+    qint64 t = std::max(lineFreeNs_, clock_.nsecsElapsed());
+    bool first = true;
+    for (const auto byte : bytes) {
+        if (!first)
+            t += static_cast<qint64>(gapMs) * 1'000'000;
+        t += byteTimeNs_;
+        queue_.push_back(Item{t, byte, {}});
+        first = false;
+    }
+    lineFreeNs_ = t;
+    Pump();
+}
+
+void PacedWriter::WhenSent(std::function<void()> action) {
+    queue_.push_back(Item{lineFreeNs_, 0, std::move(action)});
+    Pump();
+}
+
+void PacedWriter::Clear() {
+    queue_.clear();
+    timer_.stop();
+    lineFreeNs_ = clock_.nsecsElapsed();
+}
+
+void PacedWriter::Pump() {
+    const qint64 now = clock_.nsecsElapsed();
+    QByteArray chunk;
+    while (!queue_.empty() && queue_.front().dueNs <= now) {
+        Item item = std::move(queue_.front());
+        queue_.pop_front();
+        if (!item.action) {
+            chunk.append(static_cast<char>(item.byte));
+            continue;
+        }
+        if (!chunk.isEmpty()) {
+            sink_(chunk.constData(), chunk.size());
+            chunk.clear();
+        }
+        item.action(); // actions never destroy the writer: sessions are deleted later
+    }
+    if (!chunk.isEmpty())
+        sink_(chunk.constData(), chunk.size());
+    if (!queue_.empty()) {
+        const qint64 waitNs = queue_.front().dueNs - clock_.nsecsElapsed();
+        timer_.start(static_cast<int>(std::max<qint64>(0, (waitNs + 999'999) / 1'000'000)));
+    }
+}
+
+} // namespace sim

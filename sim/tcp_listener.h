@@ -1,0 +1,37 @@
+// TCP server of the simulated sensor on 127.0.0.1. One client at a time: a
+// new client replaces the one before.
+#pragma once
+
+#include "sim/session.h"
+
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <memory>
+
+namespace sim {
+
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
+class TcpListener : public QObject {
+    Q_OBJECT
+public:
+    explicit TcpListener(SensorContext& context, QObject* parent = nullptr);
+
+    bool Listen(quint16 port, QString* error);
+    quint16 Port() const { return server_.serverPort(); }
+
+private:
+    void Accept();
+    void Drop();
+
+    SensorContext& context_;
+    QTcpServer server_;
+    QPointer<QTcpSocket> socket_;
+    std::unique_ptr<Session, DeleteLater> session_;
+};
+
+} // namespace sim
