@@ -4,6 +4,8 @@
 #include "cli/ctl_session.h"
 
 #include <QCommandLineParser>
+#include <QEventLoop>
+#include <QTimer>
 #include <cstdio>
 
 namespace cli {
@@ -34,6 +36,13 @@ bool ParseOrComplain(QCommandLineParser& parser, const QStringList& arguments,
     return true;
 }
 
+// Sleeps in an event loop so that the link's notifications are still served.
+void PauseKeepingEvents(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 } // namespace
 
 int RunInfo(const QStringList& arguments) {
@@ -57,9 +66,19 @@ int RunMeasure(const QStringList& arguments) {
     parser.addOption({QStringLiteral("count"),
                       QStringLiteral("Number of frames; 0 (default) runs until interrupted."),
                       QStringLiteral("N"), QStringLiteral("0")});
+    parser.addOption({QStringLiteral("interval"),
+                      QStringLiteral("Pause between two frames in milliseconds (default 0: as "
+                                     "fast as the sensor answers)."),
+                      QStringLiteral("MS"), QStringLiteral("0")});
     ConnectionChoice choice;
     if (!ParseOrComplain(parser, arguments, choice))
         return kUsageError;
+    bool intervalOk = false;
+    const int intervalMs = parser.value(QStringLiteral("interval")).toInt(&intervalOk);
+    if (!intervalOk || intervalMs < 0) {
+        std::fprintf(stderr, "--interval takes a whole number of milliseconds.\n");
+        return kUsageError;
+    }
     bool ok = false;
     const long long count = parser.value(QStringLiteral("count")).toLongLong(&ok);
     if (!ok || count < 0) {
@@ -89,6 +108,8 @@ int RunMeasure(const QStringList& arguments) {
         }
         std::fwrite(line, 1, static_cast<std::size_t>(used), stdout);
         std::fflush(stdout);
+        if (intervalMs > 0)
+            PauseKeepingEvents(intervalMs);
     }
     flags.GoRunning = false;
     return 0;

@@ -1,0 +1,45 @@
+# Shared by the scripts: install what the build needs from Debian and build.
+# Source it; it defines functions only.
+
+KALVORO3_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-serialport-dev libqcustomplot-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  socat ser2net xvfb xauth
+)
+
+# Installs the packages that are missing: apt-get as root, sudo otherwise.
+ensure_packages() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+
+  echo "Installing missing packages: ${missing[*]}"
+  local runner=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+      runner=(sudo)
+    elif command -v sudo >/dev/null 2>&1 && [ -t 0 ]; then
+      runner=(sudo)
+    else
+      echo "These Debian packages are missing and cannot be installed without root or sudo:" >&2
+      echo "  ${missing[*]}" >&2
+      echo "Install them with: sudo apt-get install ${missing[*]}" >&2
+      return 1
+    fi
+  fi
+  "${runner[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  "${runner[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Configures and builds into $1 (default: build).
+build_project() {
+  local dir=${1:-build}
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
+}

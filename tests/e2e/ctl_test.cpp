@@ -1,0 +1,133 @@
+// kalvoro3ctl against the simulator over TCP, over its pseudo-terminal, and
+// through ser2net in front of the pseudo-terminal.
+#include "link/link_messages.h"
+#include "support/ser2net_process.h"
+#include "support/sim_process.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+using testsupport::RunProgram;
+using testsupport::SimProcess;
+
+namespace {
+
+enum class Route { Tcp, Pty, Ser2net };
+
+const QString kFirmware = QStringLiteral("KALVORO3 TEST FIRMWARE 1.2.3");
+
+class CtlRoutes : public ::testing::TestWithParam<Route> {
+protected:
+    void SetUp() override {
+        QStringList options{QStringLiteral("--firmware"), kFirmware};
+        if (GetParam() != Route::Tcp)
+            options << QStringLiteral("--pty");
+        sim = std::make_unique<SimProcess>(options);
+        ASSERT_TRUE(sim->ok()) << sim->errorOutput().toStdString();
+        switch (GetParam()) {
+        case Route::Tcp:
+            target = {QStringLiteral("--tcp"), sim->tcpTarget()};
+            break;
+        case Route::Pty:
+            target = {QStringLiteral("--serial"), sim->ptyPath()};
+            break;
+        case Route::Ser2net:
+            if (QStandardPaths::findExecutable(QStringLiteral("ser2net")).isEmpty())
+                GTEST_SKIP() << "ser2net is not installed";
+            ser2net = std::make_unique<testsupport::Ser2netProcess>(sim->ptyPath());
+            ASSERT_TRUE(ser2net->ok()) << ser2net->errorOutput().toStdString();
+            target = {QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(ser2net->port())};
+            break;
+        }
+    }
+
+    std::unique_ptr<SimProcess> sim;
+    std::unique_ptr<testsupport::Ser2netProcess> ser2net;
+    QStringList target;
+};
+
+} // namespace
+
+TEST_P(CtlRoutes, InfoPrintsTheFirmwareVersion) {
+    const auto run = RunProgram(QStringLiteral("kalvoro3ctl"), QStringList{QStringLiteral("info")} + target);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, kFirmware + QLatin1Char('\n'));
+}
+
+TEST_P(CtlRoutes, MeasurePrintsFourteenWordsAFrame) {
+    const auto run = RunProgram(QStringLiteral("kalvoro3ctl"),
+                                QStringList{QStringLiteral("measure"), QStringLiteral("--count"),
+                                            QStringLiteral("5")} +
+                                    target);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5);
+    for (const QString& line : lines) {
+        const QStringList words = line.split(QLatin1Char('\t'));
+        ASSERT_EQ(words.size(), 14) << line.toStdString();
+        for (int i = 0; i < words.size(); ++i) {
+            bool ok = false;
+            const int value = words[i].toInt(&ok);
+            EXPECT_TRUE(ok) << line.toStdString();
+            EXPECT_GE(value, i == 6 ? -1 : 0) << line.toStdString();
+            EXPECT_LE(value, 65535);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sim, CtlRoutes,
+                         ::testing::Values(Route::Tcp, Route::Pty, Route::Ser2net),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case Route::Tcp: return std::string("Tcp");
+                             case Route::Pty: return std::string("Pty");
+                             default: return std::string("Ser2net");
+                             }
+                         });
+
+TEST(CtlFaults, EachFaultPrintsItsMessageAndExitsNonZero) {
+    SimProcess sim({QStringLiteral("--fault"), QStringLiteral("error1"),
+                    QStringLiteral("--fault-order"), QStringLiteral("8")});
+    ASSERT_TRUE(sim.ok());
+    const auto measured = RunProgram(
+        QStringLiteral("kalvoro3ctl"),
+        {QStringLiteral("measure"), QStringLiteral("--count"), QStringLiteral("3"),
+         QStringLiteral("--tcp"), sim.tcpTarget()});
+    EXPECT_EQ(measured.exitCode, 1);
+    EXPECT_EQ(measured.err, QString::fromLatin1(com232::Text::InvalidOrder) + QLatin1Char('\n'));
+    EXPECT_TRUE(measured.out.isEmpty());
+
+    const quint16 closed = testsupport::FreeLoopbackPort();
+    const auto refused = RunProgram(QStringLiteral("kalvoro3ctl"),
+                                    {QStringLiteral("info"), QStringLiteral("--tcp"),
+                                     QStringLiteral("127.0.0.1:%1").arg(closed)});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, QStringLiteral("UnableToEstablishConnection\n"));
+
+    const auto noDevice = RunProgram(QStringLiteral("kalvoro3ctl"),
+                                     {QStringLiteral("info"), QStringLiteral("--serial"),
+                                      QStringLiteral("/dev/kalvoro3-no-such-device")});
+    EXPECT_EQ(noDevice.exitCode, 1);
+    EXPECT_EQ(noDevice.err, QStringLiteral("No serial port found\n"));
+
+    const auto usage = RunProgram(QStringLiteral("kalvoro3ctl"), {QStringLiteral("info")});
+    EXPECT_EQ(usage.exitCode, 2);
+}
+
+TEST(CtlFaults, LongFirmwareTextIsKeptAt71Characters) {
+    const QString longText = QString(100, QLatin1Char('F'));
+    SimProcess sim({QStringLiteral("--firmware"), longText});
+    ASSERT_TRUE(sim.ok());
+    const auto run = RunProgram(QStringLiteral("kalvoro3ctl"),
+                                {QStringLiteral("info"), QStringLiteral("--tcp"), sim.tcpTarget()});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, longText.left(71) + QLatin1Char('\n'));
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
