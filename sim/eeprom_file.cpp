@@ -67,7 +67,8 @@ SensorMemory ParseEeprom(const QByteArray& text) {
 
 bool SaveEeprom(const QString& path, const SensorMemory& memory, QString* error) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(FormatEeprom(memory)) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(FormatEeprom(memory)) < 0 ||
+        !file.commit()) {
         if (error)
             *error = file.errorString();
         return false;

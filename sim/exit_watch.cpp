@@ -15,8 +15,8 @@ volatile sig_atomic_t gSignalFd = -1;
 
 void OnSignal(int) {
     const char byte = 1;
-    if (gSignalFd >= 0)
-        [[maybe_unused]] auto ignored = ::write(gSignalFd, &byte, 1);
+    if (gSignalFd >= 0) [[maybe_unused]]
+        auto ignored = ::write(gSignalFd, &byte, 1);
 }
 
 } // namespace
@@ -31,7 +31,8 @@ ExitWatch::ExitWatch(bool exitOnStdinEof, QObject* parent) : QObject(parent) {
         ::sigaction(SIGTERM, &action, nullptr);
         ::sigaction(SIGINT, &action, nullptr);
         signalNotifier_ = std::make_unique<QSocketNotifier>(pair_[1], QSocketNotifier::Read);
-        connect(signalNotifier_.get(), &QSocketNotifier::activated, this, &ExitWatch::SignalArrived);
+        connect(signalNotifier_.get(), &QSocketNotifier::activated, this,
+                &ExitWatch::SignalArrived);
     }
     // A closed pipe from a parent that went away must not kill us mid-write.
     ::signal(SIGPIPE, SIG_IGN);

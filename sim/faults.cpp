@@ -18,13 +18,20 @@ void RecomputeHeaderCrc(std::vector<std::uint8_t>& frame) {
 
 std::optional<FaultKind> ParseFaultKind(std::string_view name) {
     static constexpr std::array<std::pair<std::string_view, FaultKind>, 14> kNames{{
-        {"none", FaultKind::None},         {"silence", FaultKind::Silence},
-        {"drop", FaultKind::Drop},         {"header-crc", FaultKind::HeaderCrc},
-        {"data-crc", FaultKind::DataCrc},  {"sync", FaultKind::Sync},
-        {"error1", FaultKind::Error1},     {"error2", FaultKind::Error2},
-        {"oversize", FaultKind::Oversize}, {"truncate", FaultKind::Truncate},
-        {"close", FaultKind::Close},       {"garbage", FaultKind::Garbage},
-        {"drip", FaultKind::Drip},         {"baud-stuck", FaultKind::BaudStuck},
+        {"none", FaultKind::None},
+        {"silence", FaultKind::Silence},
+        {"drop", FaultKind::Drop},
+        {"header-crc", FaultKind::HeaderCrc},
+        {"data-crc", FaultKind::DataCrc},
+        {"sync", FaultKind::Sync},
+        {"error1", FaultKind::Error1},
+        {"error2", FaultKind::Error2},
+        {"oversize", FaultKind::Oversize},
+        {"truncate", FaultKind::Truncate},
+        {"close", FaultKind::Close},
+        {"garbage", FaultKind::Garbage},
+        {"drip", FaultKind::Drip},
+        {"baud-stuck", FaultKind::BaudStuck},
     }};
     for (const auto& [text, kind] : kNames)
         if (text == name)

@@ -41,8 +41,8 @@ std::optional<FaultKind> ParseFaultKind(std::string_view name);
 struct FaultPlan {
     FaultKind kind = FaultKind::None;
     int after = 0;
-    int count = 1;       // 0: every request from `after` on
-    int order = -1;      // -1: any order
+    int count = 1;  // 0: every request from `after` on
+    int order = -1; // -1: any order
     int dripMs = 50;
 };
 

@@ -26,17 +26,20 @@ int main(int argc, char* argv[]) {
 
     sim::SensorMemory eeprom = sim::FactoryMemory();
     QString error;
-    if (!options->eepromPath.isEmpty() && !sim::LoadOrCreateEeprom(options->eepromPath, eeprom, &error))
+    if (!options->eepromPath.isEmpty() &&
+        !sim::LoadOrCreateEeprom(options->eepromPath, eeprom, &error))
         return fail(QStringLiteral("EEPROM file %1: %2").arg(options->eepromPath, error));
 
-    sim::OrderHandler handler({options->firmware.toStdString(), options->accessValue, options->seed},
-                              eeprom, sim::Scenario(options->seed, options->holdFrames));
+    sim::OrderHandler handler(
+        {options->firmware.toStdString(), options->accessValue, options->seed}, eeprom,
+        sim::Scenario(options->seed, options->holdFrames));
     handler.State().baudIndex = options->baudIndex;
     if (!options->eepromPath.isEmpty()) {
         handler.SetEepromWriter([path = options->eepromPath](const sim::SensorMemory& memory) {
             QString writeError;
             if (!sim::SaveEeprom(path, memory, &writeError))
-                std::fprintf(stderr, "kalvoro3-sim: cannot write EEPROM file: %s\n", qPrintable(writeError));
+                std::fprintf(stderr, "kalvoro3-sim: cannot write EEPROM file: %s\n",
+                             qPrintable(writeError));
         });
     }
     sim::FaultInjector faults(options->fault);
@@ -58,7 +61,8 @@ int main(int argc, char* argv[]) {
     if (options->tcp) {
         tcp = std::make_unique<sim::TcpListener>(context);
         if (!tcp->Listen(options->port, &error))
-            return fail(QStringLiteral("cannot listen on 127.0.0.1:%1: %2").arg(options->port).arg(error));
+            return fail(
+                QStringLiteral("cannot listen on 127.0.0.1:%1: %2").arg(options->port).arg(error));
         std::printf("tcp 127.0.0.1:%u\n", static_cast<unsigned>(tcp->Port()));
     }
     if (options->pty) {

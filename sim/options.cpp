@@ -20,26 +20,44 @@ bool ToNumber(const QString& text, qulonglong maximum, qulonglong* value) {
 std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* message,
                                        int* exitCode) {
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Simulated KALVORO3 RGB colour sensor over TCP and a pseudo-terminal."));
+    p.setApplicationDescription(
+        QStringLiteral("Simulated KALVORO3 RGB colour sensor over TCP and a pseudo-terminal."));
     p.addHelpOption();
-    const QCommandLineOption port(QStringLiteral("port"), "TCP port on 127.0.0.1 (0: any free port).", "N", "10001");
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  "TCP port on 127.0.0.1 (0: any free port).", "N", "10001");
     const QCommandLineOption noTcp(QStringLiteral("no-tcp"), "Do not listen on TCP.");
     const QCommandLineOption pty(QStringLiteral("pty"), "Serve on a pseudo-terminal as well.");
-    const QCommandLineOption baud(QStringLiteral("baud"), "Starting baud-rate index 0..4 (9600..115200).", "INDEX", "4");
-    const QCommandLineOption eeprom(QStringLiteral("eeprom"), "EEPROM image file (created when missing).", "PATH");
-    const QCommandLineOption firmware(QStringLiteral("firmware"), "Firmware text of order 7.", "TEXT");
+    const QCommandLineOption baud(QStringLiteral("baud"),
+                                  "Starting baud-rate index 0..4 (9600..115200).", "INDEX", "4");
+    const QCommandLineOption eeprom(QStringLiteral("eeprom"),
+                                    "EEPROM image file (created when missing).", "PATH");
+    const QCommandLineOption firmware(QStringLiteral("firmware"), "Firmware text of order 7.",
+                                      "TEXT");
     const QCommandLineOption seed(QStringLiteral("seed"), "Seed of the measurement noise.", "N");
-    const QCommandLineOption hold(QStringLiteral("hold-frames"), "Frames each scenario colour is held.", "N", "100");
-    const QCommandLineOption rate(QStringLiteral("trigger-rate"), "Frames per second of triggered sending.", "HZ", "10");
-    const QCommandLineOption access(QStringLiteral("access-value"), "Access value of order 194.", "N");
+    const QCommandLineOption hold(QStringLiteral("hold-frames"),
+                                  "Frames each scenario colour is held.", "N", "100");
+    const QCommandLineOption rate(QStringLiteral("trigger-rate"),
+                                  "Frames per second of triggered sending.", "HZ", "10");
+    const QCommandLineOption access(QStringLiteral("access-value"), "Access value of order 194.",
+                                    "N");
     const QCommandLineOption verbose(QStringLiteral("verbose"), "Log every request to stderr.");
-    const QCommandLineOption logOrders(QStringLiteral("log-orders"), "Append 'order argument length' per request.", "FILE");
-    const QCommandLineOption stdinEof(QStringLiteral("exit-on-stdin-eof"), "Exit when stdin reaches end of file.");
-    const QCommandLineOption fault(QStringLiteral("fault"), "Fault to inject: silence, drop, header-crc, data-crc, sync, error1, error2, oversize, truncate, close, garbage, drip, baud-stuck.", "KIND");
-    const QCommandLineOption after(QStringLiteral("fault-after"), "Requests answered normally first.", "N", "0");
-    const QCommandLineOption count(QStringLiteral("fault-count"), "Faulty replies (0: all).", "N", "1");
-    const QCommandLineOption order(QStringLiteral("fault-order"), "Only this order code counts and gets the fault.", "CODE");
-    const QCommandLineOption drip(QStringLiteral("drip-ms"), "Byte interval of the drip fault.", "MS", "50");
+    const QCommandLineOption logOrders(QStringLiteral("log-orders"),
+                                       "Append 'order argument length' per request.", "FILE");
+    const QCommandLineOption stdinEof(QStringLiteral("exit-on-stdin-eof"),
+                                      "Exit when stdin reaches end of file.");
+    const QCommandLineOption fault(
+        QStringLiteral("fault"),
+        "Fault to inject: silence, drop, header-crc, data-crc, sync, error1, error2, oversize, "
+        "truncate, close, garbage, drip, baud-stuck.",
+        "KIND");
+    const QCommandLineOption after(QStringLiteral("fault-after"),
+                                   "Requests answered normally first.", "N", "0");
+    const QCommandLineOption count(QStringLiteral("fault-count"), "Faulty replies (0: all).", "N",
+                                   "1");
+    const QCommandLineOption order(QStringLiteral("fault-order"),
+                                   "Only this order code counts and gets the fault.", "CODE");
+    const QCommandLineOption drip(QStringLiteral("drip-ms"), "Byte interval of the drip fault.",
+                                  "MS", "50");
     p.addOptions({port, noTcp, pty, baud, eeprom, firmware, seed, hold, rate, access, verbose,
                   logOrders, stdinEof, fault, after, count, order, drip});
 
@@ -63,20 +81,24 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* me
     auto number = [&](const QCommandLineOption& option, qulonglong maximum) {
         if (ToNumber(p.value(option), maximum, &v))
             return true;
-        *message = QStringLiteral("invalid value for --%1: %2").arg(option.names().front(), p.value(option));
+        *message = QStringLiteral("invalid value for --%1: %2")
+                       .arg(option.names().front(), p.value(option));
         return false;
     };
-    if (!number(port, 65535)) return std::nullopt;
+    if (!number(port, 65535))
+        return std::nullopt;
     o.port = static_cast<quint16>(v);
     o.tcp = !p.isSet(noTcp);
     o.pty = p.isSet(pty);
-    if (!number(baud, 4)) return std::nullopt;
+    if (!number(baud, 4))
+        return std::nullopt;
     o.baudIndex = static_cast<int>(v);
     o.eepromPath = p.value(eeprom);
     if (p.isSet(firmware))
         o.firmware = p.value(firmware);
     if (p.isSet(seed)) {
-        if (!number(seed, 0xFFFFFFFFULL)) return std::nullopt;
+        if (!number(seed, 0xFFFFFFFFULL))
+            return std::nullopt;
         o.seed = static_cast<std::uint32_t>(v);
     }
     if (!number(hold, 1000000) || v == 0) {
@@ -91,7 +113,8 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* me
         return std::nullopt;
     }
     if (p.isSet(access)) {
-        if (!number(access, 0xFFFF)) return std::nullopt;
+        if (!number(access, 0xFFFF))
+            return std::nullopt;
         o.accessValue = static_cast<std::uint16_t>(v);
     }
     o.verbose = p.isSet(verbose);
@@ -105,15 +128,19 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* me
         }
         o.fault.kind = *kind;
     }
-    if (!number(after, 1000000000)) return std::nullopt;
+    if (!number(after, 1000000000))
+        return std::nullopt;
     o.fault.after = static_cast<int>(v);
-    if (!number(count, 1000000000)) return std::nullopt;
+    if (!number(count, 1000000000))
+        return std::nullopt;
     o.fault.count = static_cast<int>(v);
     if (p.isSet(order)) {
-        if (!number(order, 255)) return std::nullopt;
+        if (!number(order, 255))
+            return std::nullopt;
         o.fault.order = static_cast<int>(v);
     }
-    if (!number(drip, 60000)) return std::nullopt;
+    if (!number(drip, 60000))
+        return std::nullopt;
     o.fault.dripMs = static_cast<int>(v);
     if (!o.tcp && !o.pty) {
         *message = QStringLiteral("nothing to serve: --no-tcp without --pty");

@@ -20,8 +20,8 @@ void OrderLog::Record(const Request& request, const char* via) {
         file_.flush();
     }
     if (verbose_) {
-        std::fprintf(stderr, "%s request: order %d argument %d length %zu%s\n", via,
-                     request.order, request.argument, request.data.size(),
+        std::fprintf(stderr, "%s request: order %d argument %d length %zu%s\n", via, request.order,
+                     request.argument, request.data.size(),
                      request.dataCrcOk ? "" : " (data CRC wrong)");
         std::fflush(stderr);
     }

@@ -58,8 +58,8 @@ int CheckTeachTable(TeachTable& table) {
     for (int row = 0; row < config::kTeachRows; ++row) {
         for (int word = 0; word <= 4; ++word)
             changed += Limit(TeachCell(table, row, word), 0, kMaxCoordinate, 1);
-        changed += Limit(TeachCell(table, row, config::TeachWord::Group), 0,
-                         config::kTeachRows - 1, 0);
+        changed +=
+            Limit(TeachCell(table, row, config::TeachWord::Group), 0, config::kTeachRows - 1, 0);
         changed += Limit(TeachCell(table, row, config::TeachWord::Hold), 0, kMaxHoldTime, 10);
         // The spare word is stored as written.
     }

@@ -90,10 +90,10 @@ TeachTable DemoTeachTable(const ParameterBlock& block, const Triple& factors,
                           const Triple& offsets) {
     TeachTable table = DefaultTeachTable();
     for (int row = 0; row < 5; ++row) {
-        const Rgb raw = RawSignal(ScenarioTargets()[static_cast<std::size_t>(row)].reflectance,
-                                  block, true);
-        const Coordinates c = ComputeCoordinates(Calibrate(raw, factors, offsets),
-                                                 config::CalculationMode::XyInt2D);
+        const Rgb raw =
+            RawSignal(ScenarioTargets()[static_cast<std::size_t>(row)].reflectance, block, true);
+        const Coordinates c =
+            ComputeCoordinates(Calibrate(raw, factors, offsets), config::CalculationMode::XyInt2D);
         TeachCell(table, row, T::X) = static_cast<std::uint16_t>(c.first);
         TeachCell(table, row, T::Y) = static_cast<std::uint16_t>(c.second);
         TeachCell(table, row, T::Cto2D) = kDemoCto;
@@ -119,7 +119,8 @@ bool Scenario::TriggerInput() const {
 int Scenario::Noise(int channel, int amplitude) const {
     if (amplitude <= 0)
         return 0;
-    const std::uint64_t h = SplitMix(SplitMix(seed_) ^ (frame_ * 4 + static_cast<unsigned>(channel)));
+    const std::uint64_t h =
+        SplitMix(SplitMix(seed_) ^ (frame_ * 4 + static_cast<unsigned>(channel)));
     return static_cast<int>(h % static_cast<std::uint64_t>(2 * amplitude + 1)) - amplitude;
 }
 
@@ -131,8 +132,9 @@ MeasurementFrame Scenario::Measure(const SensorMemory& ram) {
     const ParameterBlock& block = set.block;
     const bool transmitterOn = block[W::Trigger] != config::Trigger::Trans || input;
 
-    const Rgb ideal = RawSignal(ScenarioTargets()[static_cast<std::size_t>(TargetIndex())].reflectance,
-                                block, transmitterOn);
+    const Rgb ideal =
+        RawSignal(ScenarioTargets()[static_cast<std::size_t>(TargetIndex())].reflectance, block,
+                  transmitterOn);
     // Averaging over more scans lowers the noise.
     const int amplitude =
         static_cast<int>(std::lround(10.0 / std::sqrt(std::max<int>(1, block[W::Average]))));
@@ -142,7 +144,8 @@ MeasurementFrame Scenario::Measure(const SensorMemory& ram) {
     const Coordinates c = ComputeCoordinates(calibrated, block[W::CalculationMode]);
     const Evaluation e = Evaluate(c, block, set.table);
 
-    const double drift = 15.0 * std::sin(2.0 * std::numbers::pi * static_cast<double>(frame_) / 600.0);
+    const double drift =
+        15.0 * std::sin(2.0 * std::numbers::pi * static_cast<double>(frame_) / 600.0);
     MeasurementFrame f{};
     f[FrameWord::Red] = static_cast<std::uint16_t>(calibrated.red);
     f[FrameWord::Green] = static_cast<std::uint16_t>(calibrated.green);
@@ -164,16 +167,15 @@ MeasurementFrame Scenario::Measure(const SensorMemory& ram) {
 
 SelfCalibration Scenario::Calibrate(const SensorMemory& ram) const {
     const ParameterBlock& block = ram.sets[0].block;
-    const Rgb raw = RawSignal(ScenarioTargets()[static_cast<std::size_t>(TargetIndex())].reflectance,
-                              block, true);
+    const Rgb raw = RawSignal(
+        ScenarioTargets()[static_cast<std::size_t>(TargetIndex())].reflectance, block, true);
     const std::array<int, 3> values{raw.red, raw.green, raw.blue};
     SelfCalibration result;
     result.setValue = kSelfCalibrationSetValue;
     for (std::size_t c = 0; c < 3; ++c) {
         const int signal = std::max(1, values[c] - ram.offsets[c]);
-        result.factors[c] = static_cast<std::uint16_t>(
-            std::min<long long>(static_cast<long long>(result.setValue) * kFactorScale / signal,
-                                kMaxFactor));
+        result.factors[c] = static_cast<std::uint16_t>(std::min<long long>(
+            static_cast<long long>(result.setValue) * kFactorScale / signal, kMaxFactor));
     }
     const auto [low, high] = std::minmax_element(values.begin(), values.end());
     result.maximumDelta = static_cast<std::uint16_t>(*high - *low);
@@ -182,10 +184,12 @@ SelfCalibration Scenario::Calibrate(const SensorMemory& ram) const {
 
 std::array<std::int32_t, 2> Scenario::CycleCounters(const ParameterBlock& block) const {
     // One scan takes 100 us plus 25 us per averaged and 4 us per integrated value.
-    const double cycleUs = 100.0 + 25.0 * std::max<int>(1, block[W::Average]) + 4.0 * block[W::Integral];
+    const double cycleUs =
+        100.0 + 25.0 * std::max<int>(1, block[W::Average]) + 4.0 * block[W::Integral];
     constexpr std::int32_t kWindowTicks = 80000; // 8 s in 100 us ticks
     const std::int32_t jitter = static_cast<std::int32_t>(SplitMix(seed_ ^ frame_) % 5) - 2;
-    const auto scans = static_cast<std::int32_t>(std::lround(kWindowTicks * 100.0 / cycleUs)) + jitter;
+    const auto scans =
+        static_cast<std::int32_t>(std::lround(kWindowTicks * 100.0 / cycleUs)) + jitter;
     return {kWindowTicks, std::max<std::int32_t>(1, scans)};
 }
 

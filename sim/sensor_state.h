@@ -39,7 +39,9 @@ ParameterBlock DefaultParameterBlock();
 TeachTable DefaultTeachTable();
 
 // Spare word the sensor gives a teach row when it creates the table.
-constexpr std::uint16_t SpareWordOfRow(int row) { return static_cast<std::uint16_t>(0x7000 + row); }
+constexpr std::uint16_t SpareWordOfRow(int row) {
+    return static_cast<std::uint16_t>(0x7000 + row);
+}
 
 // What a fresh simulator EEPROM holds: the file defaults, except that
 // MAX VEC NO is 5 and rows 0..4 are taught to the demo scenario's colours.

@@ -29,11 +29,16 @@ inline constexpr const char* kDefaultFirmware = "KALVORO3 SIM V4.0 (simulated RG
 // Baud rate of a baud-rate index; any index outside 0..4 gives 115200.
 constexpr int BaudRateOfIndex(int index) {
     switch (index) {
-    case 0: return 9600;
-    case 1: return 19200;
-    case 2: return 38400;
-    case 3: return 57600;
-    default: return 115200;
+    case 0:
+        return 9600;
+    case 1:
+        return 19200;
+    case 2:
+        return 38400;
+    case 3:
+        return 57600;
+    default:
+        return 115200;
     }
 }
 

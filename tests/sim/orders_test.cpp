@@ -48,12 +48,14 @@ TEST(Orders, TeachTableRoundTripKeepsTheSpareWord) {
     auto handler = MakeHandler();
     std::vector<std::uint16_t> table(config::kTeachWords, 7);
     for (int row = 0; row < config::kTeachRows; ++row)
-        table[static_cast<std::size_t>(row * 8 + T::Spare)] = static_cast<std::uint16_t>(0xBEEF - row);
+        table[static_cast<std::size_t>(row * 8 + T::Spare)] =
+            static_cast<std::uint16_t>(0xBEEF - row);
     table[3 * 8 + T::Group] = 31; // GROUP beyond 30
     const auto written = handler.Handle(MakeRequest(com232::Order::WriteBlock, 2, table));
     EXPECT_EQ(written.reply.argument, 1);
 
-    const auto words = sim::BytesToWords(handler.Handle(MakeRequest(com232::Order::ReadBlock, 2)).reply.data);
+    const auto words =
+        sim::BytesToWords(handler.Handle(MakeRequest(com232::Order::ReadBlock, 2)).reply.data);
     ASSERT_EQ(words.size(), static_cast<std::size_t>(config::kTeachWords));
     EXPECT_EQ(words[3 * 8 + T::Group], 0);
     for (int row = 0; row < config::kTeachRows; ++row)
@@ -86,11 +88,15 @@ TEST(Orders, RejectedRequestsGiveTheirErrorCode) {
     badCrc.dataCrcOk = false;
     const Case cases[] = {
         {"unknown order", MakeRequest(9, 0), com232::ErrorCode::InvalidOrder},
-        {"wrong access value", MakeRequest(com232::Order::HardwareInfo, sim::kDefaultAccessValue + 1),
+        {"wrong access value",
+         MakeRequest(com232::Order::HardwareInfo, sim::kDefaultAccessValue + 1),
          com232::ErrorCode::InvalidOrder},
-        {"block argument 4", MakeRequest(com232::Order::ReadBlock, 4), com232::ErrorCode::InvalidOrder},
-        {"short block", MakeRequest(com232::Order::WriteBlock, 0, {1, 2, 3}), com232::ErrorCode::InvalidOrder},
-        {"baud index 5", MakeRequest(com232::Order::ChangeBaudrate, 5), com232::ErrorCode::InvalidOrder},
+        {"block argument 4", MakeRequest(com232::Order::ReadBlock, 4),
+         com232::ErrorCode::InvalidOrder},
+        {"short block", MakeRequest(com232::Order::WriteBlock, 0, {1, 2, 3}),
+         com232::ErrorCode::InvalidOrder},
+        {"baud index 5", MakeRequest(com232::Order::ChangeBaudrate, 5),
+         com232::ErrorCode::InvalidOrder},
         {"data CRC wrong", badCrc, com232::ErrorCode::ControlUnit},
     };
     auto handler = MakeHandler();
@@ -104,12 +110,15 @@ TEST(Orders, RejectedRequestsGiveTheirErrorCode) {
 
 TEST(Orders, ServiceOrdersAnswerWithTheirData) {
     auto handler = MakeHandler();
-    const auto hw = handler.Handle(MakeRequest(com232::Order::HardwareInfo, sim::kDefaultAccessValue));
+    const auto hw =
+        handler.Handle(MakeRequest(com232::Order::HardwareInfo, sim::kDefaultAccessValue));
     EXPECT_EQ(hw.reply.data.size(), 512u);
 
-    const auto written = handler.Handle(MakeRequest(com232::Order::WriteCalibration, 1, {10, 501, 20}));
+    const auto written =
+        handler.Handle(MakeRequest(com232::Order::WriteCalibration, 1, {10, 501, 20}));
     EXPECT_EQ(written.reply.argument, 1);
-    const auto cal = sim::BytesToWords(handler.Handle(MakeRequest(com232::Order::ReadCalibration, 0)).reply.data);
+    const auto cal = sim::BytesToWords(
+        handler.Handle(MakeRequest(com232::Order::ReadCalibration, 0)).reply.data);
     EXPECT_EQ(cal, (std::vector<std::uint16_t>{1024, 1024, 1024, 10, 0, 20}));
     EXPECT_EQ(handler.State().eeprom.offsets, (sim::Triple{10, 0, 20}));
 

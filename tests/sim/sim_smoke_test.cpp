@@ -35,7 +35,8 @@ TEST(SimSmoke, AnswersOrder7OverTcpWithTheFirmwareText) {
     while (!ready && process.waitForReadyRead(10000)) {
         while (process.canReadLine()) {
             const QString line = QString::fromLocal8Bit(process.readLine()).trimmed();
-            const auto match = QRegularExpression(QStringLiteral("^tcp 127\\.0\\.0\\.1:(\\d+)$")).match(line);
+            const auto match =
+                QRegularExpression(QStringLiteral("^tcp 127\\.0\\.0\\.1:(\\d+)$")).match(line);
             if (match.hasMatch())
                 port = static_cast<quint16>(match.captured(1).toUInt());
             ready = ready || line == QLatin1String("ready");
@@ -47,15 +48,18 @@ TEST(SimSmoke, AnswersOrder7OverTcpWithTheFirmwareText) {
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), port);
     ASSERT_TRUE(socket.waitForConnected(10000));
-    const QByteArray request = QByteArray::fromHex("55070000" "0000AA52");
+    const QByteArray request = QByteArray::fromHex("55070000"
+                                                   "0000AA52");
     socket.write(request);
     QByteArray reply;
     std::size_t expected = com232::kHeaderBytes;
     while (static_cast<std::size_t>(reply.size()) < expected && socket.waitForReadyRead(10000)) {
         reply += socket.readAll();
         if (reply.size() >= 8)
-            expected = com232::kHeaderBytes + com232::DecodeHeader(
-                reinterpret_cast<const std::uint8_t*>(reply.constData())).dataLength;
+            expected =
+                com232::kHeaderBytes +
+                com232::DecodeHeader(reinterpret_cast<const std::uint8_t*>(reply.constData()))
+                    .dataLength;
     }
     ASSERT_GE(static_cast<std::size_t>(reply.size()), expected);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(reply.constData());
