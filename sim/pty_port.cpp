@@ -93,10 +93,9 @@ bool PtyPort::Open(int baudIndex, QString* error) {
 }
 
 void PtyPort::ApplyBaud(int baudIndex) {
-    const int baud = BaudRateOfIndex(baudIndex);
-    if (baud != baudRate_)
-        rateChanged_ = true;
-    baudRate_ = baud;
+    // From the first rate change on, the line speed the client set matters.
+    rateChanged_ = true;
+    baudRate_ = BaudRateOfIndex(baudIndex);
     if (session_)
         session_->SetByteTimeNs(PacedWriter::ByteTimeNsOfBaud(baudRate_));
 }

@@ -55,8 +55,10 @@ void Session::Serve(const Request& request) {
         triggerTimer_.start();
         break;
     case AfterReply::ChangeBaud:
-        if (fault != FaultKind::BaudStuck && context_.changeBaud) {
-            const int index = result.baudIndex;
+        if (context_.changeBaud) {
+            // A stuck sensor answers but stays at its old rate.
+            const int index = fault == FaultKind::BaudStuck ? context_.handler.State().baudIndex
+                                                            : result.baudIndex;
             writer_.WhenSent([this, index] { context_.changeBaud(index); });
         }
         break;

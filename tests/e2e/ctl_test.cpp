@@ -16,6 +16,10 @@ namespace {
 
 enum class Route { Tcp, Pty, Ser2net };
 
+void PrintTo(Route route, std::ostream* os) {
+    *os << (route == Route::Tcp ? "TCP" : route == Route::Pty ? "pty" : "ser2net");
+}
+
 const QString kFirmware = QStringLiteral("KALVORO3 TEST FIRMWARE 1.2.3");
 
 class CtlRoutes : public ::testing::TestWithParam<Route> {

@@ -42,6 +42,10 @@ struct Param {
     bool pty;
 };
 
+void PrintTo(const Param& param, std::ostream* os) {
+    *os << param.fault.fault << (param.pty ? " on the pty" : " over TCP");
+}
+
 class LinkFaults : public ::testing::TestWithParam<Param> {};
 
 } // namespace

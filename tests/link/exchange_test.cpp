@@ -16,6 +16,8 @@ namespace {
 
 enum class Kind { Tcp, Pty };
 
+void PrintTo(Kind kind, std::ostream* os) { *os << (kind == Kind::Tcp ? "TCP" : "pty"); }
+
 QByteArray Words(std::initializer_list<std::uint16_t> words) {
     QByteArray out;
     for (auto w : words) {
