@@ -72,7 +72,8 @@ TEST(ReadTableAttributes, MissingOrInvalidColourFallsBackAndIsListed) {
     const std::string row5 = "[TABLE ATTR OF TEACH VECTOR 5]\r\nRow color = 66051\r\n";
     bytes.replace(bytes.find(row5), row5.size(), "[TABLE ATTR OF TEACH VECTOR 5]\r\n");
     const std::string row9 = "[TABLE ATTR OF TEACH VECTOR 9]\r\nRow color = 66051";
-    bytes.replace(bytes.find(row9), row9.size(), "[TABLE ATTR OF TEACH VECTOR 9]\r\nRow color = 0x10");
+    bytes.replace(bytes.find(row9), row9.size(),
+                  "[TABLE ATTR OF TEACH VECTOR 9]\r\nRow color = 0x10");
 
     RowAttributes read;
     const auto result = ReadTableAttributes(config::SettingsFile::fromBytes(bytes), read);

@@ -1,0 +1,237 @@
+// Panel settings file: defaults, the silent reader and the writer with
+// its fixed order of sections and items.
+#include "app/panel_settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+namespace app {
+
+namespace {
+
+constexpr std::string_view kGeneral = "GENERAL INFO";
+constexpr std::string_view kFileTypeTag = "FILE TYPE:";
+constexpr std::string_view kVersionTag = "SCOPE VERSION:";
+constexpr std::string_view kPanelIdTag = "PANEL ID:";
+constexpr std::string_view kFileType = "Panel Settings";
+constexpr std::string_view kScopeVersion = "KALVORO3-Scope V4.0";
+
+constexpr std::string_view kPosition = "PANEL POSITION";
+constexpr std::string_view kFullscreen = "MAINPANEL FULLSCREEN";
+constexpr std::string_view kLeft = "MAINPANEL LEFT";
+constexpr std::string_view kTop = "MAINPANEL TOP";
+constexpr std::string_view kWidth = "MAINPANEL WIDTH";
+constexpr std::string_view kHeight = "MAINPANEL HEIGHT";
+
+constexpr std::string_view kDirectories = "DIRECTORIES";
+constexpr std::string_view kParameterFile = "PARAMETER FILE";
+constexpr std::string_view kRecorderFile = "RECORDER FILE";
+constexpr std::string_view kHardwareFile = "HARDWARE INI FILE";
+constexpr std::string_view kAttributesFile = "TABLE ATTRIBUTES FILE";
+
+constexpr std::string_view kAddresses = "IP ADDRESSES";
+constexpr std::string_view kListItems = "LIST ITEMS";
+
+constexpr std::string_view kCommunication = "COMMUNICATION SETTINGS";
+constexpr std::string_view kProtocol = "COMPROTOCOL";
+constexpr std::string_view kComPort = "COMPORT";
+constexpr std::string_view kBaudRate = "BAUDRATE";
+constexpr std::string_view kServer = "IP ADRESS";
+constexpr std::string_view kPortNumber = "PORT NUMBER";
+// Serial device path kept beside the port number; readers of the other
+// items look them up by name and are not disturbed by it.
+constexpr std::string_view kComDevice = "COMPORT DEVICE";
+
+constexpr qsizetype kMaxFileTypeLength = 1023;
+constexpr qsizetype kMaxServerEntryLength = 1023;
+constexpr qsizetype kMaxServerLength = 255;
+constexpr qsizetype kMaxPortTextLength = 31;
+
+std::string AddressTag(int number) {
+    return "IP ADDR " + std::to_string(number);
+}
+
+std::string Bytes(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+
+// A text item as UTF-8, cut to maxChars characters; false when missing.
+bool GetText(const config::SettingsFile& file, std::string_view section, std::string_view tag,
+             qsizetype maxChars, QString& text) {
+    std::string buffer;
+    // Room for maxChars characters of up to four bytes each.
+    const auto bufferSize = static_cast<std::size_t>(maxChars) * 4 + 1;
+    if (config::Ini_GetStringIntoBuffer(file, section, tag, buffer, bufferSize) < 1) {
+        return false;
+    }
+    buffer.resize(std::string_view(buffer.c_str()).size()); // ends at a zero byte
+    text = QString::fromUtf8(buffer);
+    if (text.size() > maxChars) {
+        qsizetype cut = maxChars;
+        if (text.at(cut - 1).isHighSurrogate()) {
+            --cut; // never split a surrogate pair
+        }
+        text.truncate(cut);
+    }
+    return true;
+}
+
+// Integer item; the value keeps its default unless the item reads as an integer.
+void GetInt(const config::SettingsFile& file, std::string_view section, std::string_view tag,
+            int& value) {
+    int read = 0;
+    if (config::Ini_GetInt(file, section, tag, read) == 1) {
+        value = read;
+    }
+}
+
+bool IsPanelSettings(const config::SettingsFile& file) {
+    QString type;
+    GetText(file, kGeneral, kFileTypeTag, kMaxFileTypeLength, type);
+    return type == QLatin1String(kFileType.data(), static_cast<qsizetype>(kFileType.size()));
+}
+
+void ReadComItems(const config::SettingsFile& file, com232::ComSettings& com) {
+    GetInt(file, kCommunication, kProtocol, com.protocol);
+    GetInt(file, kCommunication, kComPort, com.comPort);
+    GetInt(file, kCommunication, kBaudRate, com.baudIndex);
+    if (!GetText(file, kCommunication, kServer, kMaxServerLength, com.server)) {
+        com.server.clear();
+    }
+    if (!GetText(file, kCommunication, kPortNumber, kMaxPortTextLength, com.portText)) {
+        com.portText = com232::ComSettings{}.portText;
+    }
+    if (!GetText(file, kCommunication, kComDevice, kMaxPathLength, com.serialDevice)) {
+        com.serialDevice.clear();
+    }
+}
+
+} // namespace
+
+PanelSettings DefaultPanelSettings(const QString& programDir) {
+    const QString dir = QDir::toNativeSeparators(programDir);
+    const QChar separator = QDir::separator();
+    PanelSettings settings;
+    settings.parameterFile = dir;
+    settings.recordFile =
+        dir + (dir.endsWith(separator) ? QString() : QString(separator)) + "RecordFile.dat";
+    settings.hardwareIniFile = dir;
+    settings.tableAttributesFile = dir;
+    return settings;
+}
+
+PanelSettingsRead ReadPanelSettings(const QString& path, const QString& programDir) {
+    PanelSettingsRead read;
+    read.settings = DefaultPanelSettings(programDir);
+    if (!QFileInfo::exists(path)) {
+        return read;
+    }
+    config::SettingsFile file = config::Ini_New(0);
+    config::Ini_ReadFromFile(file, path); // unreadable: empty object, type check fails
+    if (!IsPanelSettings(file)) {
+        return read;
+    }
+    read.fileUsed = true;
+    PanelSettings& s = read.settings;
+
+    GetText(file, kGeneral, kPanelIdTag, kMaxPanelIdLength, s.PanelId);
+
+    int state = 0;
+    if (config::Ini_GetInt(file, kPosition, kFullscreen, state) == 1) {
+        read.positionStored = true;
+        s.placement.windowState = state;
+        if (state != kWindowMaximised) {
+            GetInt(file, kPosition, kLeft, s.placement.left);
+            GetInt(file, kPosition, kTop, s.placement.top);
+            GetInt(file, kPosition, kWidth, s.placement.width);
+            GetInt(file, kPosition, kHeight, s.placement.height);
+        }
+    }
+
+    GetText(file, kDirectories, kParameterFile, kMaxPathLength, s.parameterFile);
+    GetText(file, kDirectories, kRecorderFile, kMaxPathLength, s.recordFile);
+    GetText(file, kDirectories, kHardwareFile, kMaxPathLength, s.hardwareIniFile);
+    GetText(file, kDirectories, kAttributesFile, kMaxPathLength, s.tableAttributesFile);
+
+    int count = 0;
+    if (config::Ini_GetInt(file, kAddresses, kListItems, count) == 1) {
+        count = std::min<int>(count, kMaxRecentServers);
+        for (int number = 1; number <= count; ++number) {
+            QString server;
+            if (GetText(file, kAddresses, AddressTag(number), kMaxServerEntryLength, server)) {
+                s.recentServers.append(server);
+            }
+        }
+    }
+
+    ReadComItems(file, s.com);
+    teach::ReadTableAttributes(file, s.rows); // silent: failures keep the defaults
+    return read;
+}
+
+config::SettingsFile PanelSettingsObject(const PanelSettings& s) {
+    config::SettingsFile file = config::Ini_New(0);
+    config::Ini_PutString(file, kGeneral, kFileTypeTag, kFileType);
+    config::Ini_PutString(file, kGeneral, kVersionTag, kScopeVersion);
+    config::Ini_PutString(file, kGeneral, kPanelIdTag, Bytes(s.PanelId));
+
+    config::Ini_PutInt(file, kPosition, kFullscreen, s.placement.windowState);
+    config::Ini_PutInt(file, kPosition, kLeft, s.placement.left);
+    config::Ini_PutInt(file, kPosition, kTop, s.placement.top);
+    config::Ini_PutInt(file, kPosition, kWidth, s.placement.width);
+    config::Ini_PutInt(file, kPosition, kHeight, s.placement.height);
+
+    config::Ini_PutString(file, kDirectories, kParameterFile, Bytes(s.parameterFile));
+    config::Ini_PutString(file, kDirectories, kRecorderFile, Bytes(s.recordFile));
+    config::Ini_PutString(file, kDirectories, kHardwareFile, Bytes(s.hardwareIniFile));
+    config::Ini_PutString(file, kDirectories, kAttributesFile, Bytes(s.tableAttributesFile));
+
+    const int count = static_cast<int>(std::min(s.recentServers.size(), kMaxRecentServers));
+    config::Ini_PutInt(file, kAddresses, kListItems, count);
+    for (int number = 1; number <= count; ++number) {
+        config::Ini_PutString(file, kAddresses, AddressTag(number),
+                              Bytes(s.recentServers.at(number - 1)));
+    }
+
+    config::Ini_PutInt(file, kCommunication, kProtocol, s.com.protocol);
+    config::Ini_PutInt(file, kCommunication, kComPort, s.com.comPort);
+    config::Ini_PutInt(file, kCommunication, kBaudRate, s.com.baudIndex);
+    config::Ini_PutString(file, kCommunication, kServer, Bytes(s.com.server));
+    config::Ini_PutString(file, kCommunication, kPortNumber, Bytes(s.com.portText));
+    config::Ini_PutString(file, kCommunication, kComDevice, Bytes(s.com.serialDevice));
+
+    teach::WriteTableAttributes(file, s.rows);
+    return file;
+}
+
+bool WritePanelSettings(const QString& path, const PanelSettings& settings) {
+    return config::Ini_WriteToFile(PanelSettingsObject(settings), path) == 0;
+}
+
+com232::ComSettings ReadComSettings(const config::SettingsFile& file) {
+    com232::ComSettings com;
+    if (IsPanelSettings(file)) {
+        ReadComItems(file, com);
+    }
+    return com;
+}
+
+com232::ComSettings LoadComSettings(const QString& path) {
+    config::SettingsFile file = config::Ini_New(0);
+    config::Ini_ReadFromFile(file, path); // missing file: empty object, defaults
+    return ReadComSettings(file);
+}
+
+void AddRecentServer(QStringList& list, const QString& server) {
+    list.removeAll(server);
+    list.prepend(server);
+    if (list.size() > kMaxRecentServers) {
+        list.resize(kMaxRecentServers);
+    }
+}
+
+} // namespace app

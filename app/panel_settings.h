@@ -1,0 +1,90 @@
+// The program's own settings file ("PanelSettings.cfg"): panel ID, main
+// window placement, the last paths of the four file kinds, the recent
+// servers, the communication settings and the teach row attributes.
+// Plain values in and out; the shell moves them to and from its widgets.
+#pragma once
+
+#include "config/settings_file.h"
+#include "link/com_settings.h"
+#include "teach/table_attributes.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace app {
+
+inline constexpr qsizetype kMaxPanelIdLength = 99;
+inline constexpr qsizetype kMaxPathLength = 259;
+inline constexpr qsizetype kMaxRecentServers = 10;
+
+// Values of "MAINPANEL FULLSCREEN".
+inline constexpr int kWindowNormal = 0;
+inline constexpr int kWindowMinimised = 1;
+inline constexpr int kWindowMaximised = 2;
+
+struct PanelPlacement {
+    int windowState = kWindowNormal; // "MAINPANEL FULLSCREEN"
+    int left = 10;
+    int top = 40;
+    int width = 790;
+    int height = 548;
+
+    friend bool operator==(const PanelPlacement&, const PanelPlacement&) = default;
+};
+
+struct PanelSettings {
+    QString PanelId; // at most 99 characters are read back
+    // Full paths with the platform's separator.
+    QString parameterFile;
+    QString recordFile;
+    QString hardwareIniFile;
+    QString tableAttributesFile;
+    PanelPlacement placement;
+    QStringList recentServers; // most recent first; at most 10 are written
+    com232::ComSettings com;
+    teach::RowAttributes rows;
+};
+
+// Paths from the program directory (record file: directory, separator,
+// "RecordFile.dat"), empty panel ID, default placement, no recent servers,
+// default communication settings, default row colours.
+PanelSettings DefaultPanelSettings(const QString& programDir);
+
+struct PanelSettingsRead {
+    PanelSettings settings;
+    // The file existed and its "FILE TYPE:" was "Panel Settings"; otherwise
+    // settings holds the defaults.
+    bool fileUsed = false;
+    // "MAINPANEL FULLSCREEN" was read: 2 asks for a maximised window (the
+    // coordinates are then not read), any other value for settings.placement.
+    // When false the window keeps the place and size it was built with.
+    bool positionStored = false;
+
+    bool maximise() const {
+        return positionStored && settings.placement.windowState == kWindowMaximised;
+    }
+    bool applyPosition() const { return positionStored && !maximise(); }
+};
+
+// Reads the file silently: missing or unreadable file, another file type
+// or missing items all fall back to the defaults.
+PanelSettingsRead ReadPanelSettings(const QString& path, const QString& programDir);
+
+// The file's whole content, sections and items in their fixed order.
+config::SettingsFile PanelSettingsObject(const PanelSettings& settings);
+
+// Replaces the file atomically; false when the write failed (the old file
+// stays; the caller does not report it).
+bool WritePanelSettings(const QString& path, const PanelSettings& settings);
+
+// "COMMUNICATION SETTINGS" of a panel settings object, with the defaults
+// for every missing item and for an object of another "FILE TYPE:".
+com232::ComSettings ReadComSettings(const config::SettingsFile& file);
+// The same from a file path; a missing file gives the defaults.
+com232::ComSettings LoadComSettings(const QString& path);
+
+// A server entered in the server field: an equal entry is removed, the
+// server goes to the top, the list is cut to 10 entries.
+void AddRecentServer(QStringList& list, const QString& server);
+
+} // namespace app

@@ -1,0 +1,47 @@
+// Settings directory choice: the program's directory is probed by creating
+// a temporary file there, which is what the atomic file replace needs.
+#include "app/settings_location.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace app {
+
+namespace {
+
+bool CanCreateFilesIn(const QString& dir) {
+    if (dir.isEmpty() || !QDir(dir).exists()) {
+        return false;
+    }
+    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral("probe-XXXXXX.tmp")));
+    return probe.open(); // removed again when probe goes out of scope
+}
+
+QString FileIn(const QString& dir, const char* name) {
+    return QDir::toNativeSeparators(QDir(dir).filePath(QLatin1String(name)));
+}
+
+} // namespace
+
+QString PanelSettingsDirectory(const QString& programDir, const QString& overrideDir) {
+    if (!overrideDir.isEmpty()) {
+        return QDir::toNativeSeparators(overrideDir);
+    }
+    if (CanCreateFilesIn(programDir)) {
+        return QDir::toNativeSeparators(programDir);
+    }
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(config);
+    return QDir::toNativeSeparators(config);
+}
+
+QString PanelSettingsPath(const QString& settingsDir) {
+    return FileIn(settingsDir, kPanelSettingsFileName);
+}
+
+QString InstallationSettingsPath(const QString& settingsDir) {
+    return FileIn(settingsDir, kInstallationFileName);
+}
+
+} // namespace app

@@ -1,0 +1,20 @@
+// Where the program keeps its own settings files.
+#pragma once
+
+#include <QString>
+
+namespace app {
+
+inline constexpr char kPanelSettingsFileName[] = "PanelSettings.cfg";
+inline constexpr char kInstallationFileName[] = "Installation.cfg";
+
+// The directory of the program's settings files: overrideDir when given
+// (a command-line option); else programDir when a file can be created in
+// it; else the user's configuration directory, created when needed.
+QString PanelSettingsDirectory(const QString& programDir, const QString& overrideDir = {});
+
+// dir + separator + file name, with the platform's separators.
+QString PanelSettingsPath(const QString& settingsDir);
+QString InstallationSettingsPath(const QString& settingsDir);
+
+} // namespace app

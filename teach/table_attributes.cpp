@@ -1,0 +1,74 @@
+// Row attribute sections: written in row order, read item by item with
+// the defaults of the teach table.
+#include "teach/table_attributes.h"
+
+namespace teach {
+
+namespace {
+
+constexpr std::string_view kRowColour = "Row color";
+constexpr std::string_view kRowSpecification = "Row specification";
+
+// A text item as UTF-8, cut to maxChars characters; empty when missing.
+QString GetText(const config::SettingsFile& file, std::string_view section, std::string_view tag,
+                qsizetype maxChars) {
+    std::string buffer;
+    // Room for maxChars characters of up to four bytes each.
+    const auto bufferSize = static_cast<std::size_t>(maxChars) * 4 + 1;
+    if (config::Ini_GetStringIntoBuffer(file, section, tag, buffer, bufferSize) < 1) {
+        return {};
+    }
+    // The text ends at a zero byte, as in a character buffer.
+    buffer.resize(std::string_view(buffer.c_str()).size());
+    QString text = QString::fromUtf8(buffer);
+    if (text.size() > maxChars) {
+        qsizetype cut = maxChars;
+        if (text.at(cut - 1).isHighSurrogate()) {
+            --cut; // never split a surrogate pair
+        }
+        text.truncate(cut);
+    }
+    return text;
+}
+
+} // namespace
+
+std::string RowSectionName(int row) {
+    return "TABLE ATTR OF TEACH VECTOR " + std::to_string(row);
+}
+
+void WriteTableAttributes(config::SettingsFile& file, const RowAttributes& attributes) {
+    for (int row = 0; row < kTeachRowCount; ++row) {
+        const std::string section = RowSectionName(row);
+        config::Ini_PutInt(file, section, kRowColour,
+                           static_cast<int>(attributes.RowColours[static_cast<std::size_t>(row)]));
+        config::Ini_PutString(
+            file, section, kRowSpecification,
+            attributes.specifications[static_cast<std::size_t>(row)].toUtf8().toStdString());
+    }
+}
+
+TableAttributesReadResult ReadTableAttributes(const config::SettingsFile& file,
+                                              RowAttributes& attributes) {
+    TableAttributesReadResult result;
+    std::string failures(kReadFailureHeader);
+    for (int row = 0; row < kTeachRowCount; ++row) {
+        const auto index = static_cast<std::size_t>(row);
+        const std::string section = RowSectionName(row);
+        int colour = 0;
+        if (config::Ini_GetInt(file, section, kRowColour, colour) == 1) {
+            attributes.RowColours[index] = static_cast<std::uint32_t>(colour);
+        } else {
+            attributes.RowColours[index] = DefaultRowColours[index];
+            failures += section;
+            failures += '\n';
+            ++result.failedRows;
+        }
+        attributes.specifications[index] =
+            GetText(file, section, kRowSpecification, kMaxSpecificationLength);
+    }
+    result.failureText = QString::fromUtf8(failures);
+    return result;
+}
+
+} // namespace teach

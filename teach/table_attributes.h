@@ -1,0 +1,65 @@
+// Row attributes of the teach table that live only on the PC: an indicator
+// colour and a free-text specification per row, and their sections in a
+// settings object ("TABLE ATTR OF TEACH VECTOR r").
+#pragma once
+
+#include "config/settings_file.h"
+
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace teach {
+
+inline constexpr int kTeachRowCount = 31;
+inline constexpr std::size_t kRowColourCount = 45;
+inline constexpr qsizetype kMaxSpecificationLength = 99; // characters read back from a file
+
+// Fifteen colours (0xRRGGBB) repeated three times: row r gets entry r.
+inline constexpr std::array<std::uint32_t, kRowColourCount> DefaultRowColours = {
+    0xFF0000, 0x80FF00, 0x0000FF, 0x000000, 0xFF80C0, 0xFFFF00, 0x808000, 0x800080,
+    0x80FFFF, 0xFF0080, 0x400080, 0xFF00FF, 0x008000, 0x408080, 0x800000, //
+    0xFF0000, 0x80FF00, 0x0000FF, 0x000000, 0xFF80C0, 0xFFFF00, 0x808000, 0x800080,
+    0x80FFFF, 0xFF0080, 0x400080, 0xFF00FF, 0x008000, 0x408080, 0x800000, //
+    0xFF0000, 0x80FF00, 0x0000FF, 0x000000, 0xFF80C0, 0xFFFF00, 0x808000, 0x800080,
+    0x80FFFF, 0xFF0080, 0x400080, 0xFF00FF, 0x008000, 0x408080, 0x800000,
+};
+
+// The colours and specifications of the teach rows. Entries 0..30 of
+// RowColours belong to rows 0..30; the rest are kept as they are.
+struct RowAttributes {
+    std::array<std::uint32_t, kRowColourCount> RowColours = DefaultRowColours;
+    std::array<QString, kTeachRowCount> specifications;
+
+    friend bool operator==(const RowAttributes&, const RowAttributes&) = default;
+};
+
+// First line of the failure text; one "section name\n" line per failed row follows.
+inline constexpr std::string_view kReadFailureHeader =
+    "Following teach vectors could not be read \nand where set to default value:\n\n";
+
+// "TABLE ATTR OF TEACH VECTOR " followed by the row number in decimal.
+std::string RowSectionName(int row);
+
+// Puts the 31 row sections, each with "Row color" (integer) and then
+// "Row specification" (string), into the object.
+void WriteTableAttributes(config::SettingsFile& file, const RowAttributes& attributes);
+
+struct TableAttributesReadResult {
+    int failedRows = 0;  // rows whose "Row color" was missing or invalid
+    QString failureText; // kReadFailureHeader, then one line per failed row
+};
+
+// Reads the 31 row sections. A missing or invalid "Row color" gives the
+// row its default colour and is listed in the failure text; a missing
+// "Row specification" gives an empty text and is not listed. The caller
+// shows the failure text ("Attention!") when it wants a popup and
+// failedRows > 0.
+TableAttributesReadResult ReadTableAttributes(const config::SettingsFile& file,
+                                              RowAttributes& attributes);
+
+} // namespace teach

@@ -1,0 +1,242 @@
+// Panel settings file: exact written form, write-read-write stability,
+// defaults, the communication settings reader and the recent-server rule.
+#include "app/panel_settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+namespace {
+
+using app::PanelSettings;
+
+std::string Lines(std::initializer_list<const char*> lines) {
+    std::string text;
+    for (const char* line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::string FileBytes(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll().toStdString();
+}
+
+PanelSettings KnownSettings() {
+    PanelSettings s = app::DefaultPanelSettings(QStringLiteral("/opt/kalvoro3"));
+    s.PanelId = QStringLiteral("SENSOR-07");
+    s.placement = {app::kWindowNormal, 120, 80, 800, 600};
+    s.parameterFile = QStringLiteral("C:\\Kalvoro3\\Parameter.ini");
+    s.recordFile = QStringLiteral("C:\\Kalvoro3\\RecordFile.dat");
+    s.hardwareIniFile = QStringLiteral("C:\\Kalvoro3");
+    s.tableAttributesFile = QStringLiteral("C:\\Kalvoro3\\TableAttributes.ini");
+    s.recentServers = {QStringLiteral("192.168.0.20"), QStringLiteral("sensor.local")};
+    s.com.protocol = com232::TcpIp;
+    s.com.comPort = 3;
+    s.com.baudIndex = 2;
+    s.com.server = QStringLiteral("192.168.0.20");
+    s.com.portText = QStringLiteral("10001");
+    s.com.serialDevice = QStringLiteral("/dev/ttyUSB0");
+    s.rows.RowColours[0] = 0x123456;
+    s.rows.specifications[0] = QStringLiteral("Cap A");
+    s.rows.specifications[30] = QStringLiteral("Last");
+    return s;
+}
+
+TEST(WritePanelSettings, ExactSectionsAndItems) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("PanelSettings.cfg"));
+    ASSERT_TRUE(app::WritePanelSettings(path, KnownSettings()));
+    const std::string bytes = FileBytes(path);
+
+    const std::string head = Lines({
+        "[GENERAL INFO]",
+        "FILE TYPE: = \"Panel Settings\"",
+        "SCOPE VERSION: = \"KALVORO3-Scope V4.0\"",
+        "PANEL ID: = \"SENSOR-07\"",
+        "",
+        "[PANEL POSITION]",
+        "MAINPANEL FULLSCREEN = 0",
+        "MAINPANEL LEFT = 120",
+        "MAINPANEL TOP = 80",
+        "MAINPANEL WIDTH = 800",
+        "MAINPANEL HEIGHT = 600",
+        "",
+        "[DIRECTORIES]",
+        "PARAMETER FILE = \"C:\\\\Kalvoro3\\\\Parameter.ini\"",
+        "RECORDER FILE = \"C:\\\\Kalvoro3\\\\RecordFile.dat\"",
+        "HARDWARE INI FILE = \"C:\\\\Kalvoro3\"",
+        "TABLE ATTRIBUTES FILE = \"C:\\\\Kalvoro3\\\\TableAttributes.ini\"",
+        "",
+        "[IP ADDRESSES]",
+        "LIST ITEMS = 2",
+        "IP ADDR 1 = \"192.168.0.20\"",
+        "IP ADDR 2 = \"sensor.local\"",
+        "",
+        "[COMMUNICATION SETTINGS]",
+        "COMPROTOCOL = 1",
+        "COMPORT = 3",
+        "BAUDRATE = 2",
+        "IP ADRESS = \"192.168.0.20\"",
+        "PORT NUMBER = \"10001\"",
+        "COMPORT DEVICE = \"/dev/ttyUSB0\"",
+        "",
+        "[TABLE ATTR OF TEACH VECTOR 0]",
+        "Row color = 1193046",
+        "Row specification = \"Cap A\"",
+        "",
+        "[TABLE ATTR OF TEACH VECTOR 1]",
+    });
+    const std::string tail = Lines({
+        "[TABLE ATTR OF TEACH VECTOR 30]",
+        "Row color = 16711680",
+        "Row specification = \"Last\"",
+        "",
+    });
+    EXPECT_EQ(bytes.substr(0, head.size()), head);
+    ASSERT_GE(bytes.size(), tail.size());
+    EXPECT_EQ(bytes.substr(bytes.size() - tail.size()), tail);
+}
+
+TEST(WritePanelSettings, ReadThenWriteAgainGivesIdenticalFile) {
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.cfg"));
+    const QString second = dir.filePath(QStringLiteral("second.cfg"));
+    PanelSettings settings = KnownSettings();
+    settings.recentServers.append(QStringLiteral("  spaced host  "));
+    settings.rows.specifications[12] = QString::fromUtf8("Gr\xC3\xBCn \"B\"\t") + QString(90, u'y');
+    ASSERT_TRUE(app::WritePanelSettings(first, settings));
+
+    const app::PanelSettingsRead read = app::ReadPanelSettings(first, QStringLiteral("/other"));
+    ASSERT_TRUE(read.fileUsed);
+    ASSERT_TRUE(app::WritePanelSettings(second, read.settings));
+
+    EXPECT_EQ(FileBytes(second), FileBytes(first));
+}
+
+TEST(WritePanelSettings, FailedWriteReportsFalse) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing-dir/PanelSettings.cfg"));
+    EXPECT_FALSE(app::WritePanelSettings(path, KnownSettings()));
+}
+
+TEST(DefaultPanelSettings, PathsFromProgramDirectory) {
+    const PanelSettings s = app::DefaultPanelSettings(QStringLiteral("/opt/kalvoro3"));
+    const QString dir = QDir::toNativeSeparators(QStringLiteral("/opt/kalvoro3"));
+    EXPECT_EQ(s.parameterFile, dir);
+    EXPECT_EQ(s.recordFile,
+              QDir::toNativeSeparators(QStringLiteral("/opt/kalvoro3/RecordFile.dat")));
+    EXPECT_EQ(s.hardwareIniFile, dir);
+    EXPECT_EQ(s.tableAttributesFile, dir);
+    EXPECT_TRUE(s.PanelId.isEmpty());
+    EXPECT_EQ(s.placement, (app::PanelPlacement{0, 10, 40, 790, 548}));
+    EXPECT_TRUE(s.recentServers.isEmpty());
+    EXPECT_EQ(s.rows, teach::RowAttributes{});
+}
+
+struct ComCase {
+    const char* name;
+    std::string bytes;
+    int protocol, comPort, baudIndex;
+    QString server, portText, serialDevice;
+};
+
+TEST(ReadComSettings, DefaultsAndItems) {
+    const std::string panel = Lines({"[GENERAL INFO]", "FILE TYPE: = \"Panel Settings\"", ""});
+    const std::string items =
+        Lines({"[COMMUNICATION SETTINGS]", "COMPROTOCOL = 1", "COMPORT = 7", "BAUDRATE = 9",
+               "IP ADRESS = \"10.0.0.5\"", "PORT NUMBER = \"4001\"",
+               "COMPORT DEVICE = \"/dev/ttyS1\"", ""});
+    const QString port = QStringLiteral("10001");
+    const ComCase cases[] = {
+        {"Empty", "", 0, 1, 4, {}, port, {}},
+        {"OnlyFileType", panel, 0, 1, 4, {}, port, {}},
+        {"AllItems", panel + items, 1, 7, 9, "10.0.0.5", "4001", "/dev/ttyS1"},
+        {"OtherFileType",
+         Lines({"[GENERAL INFO]", "FILE TYPE: = \"Parameter File\""}) + items,
+         0,
+         1,
+         4,
+         {},
+         port,
+         {}},
+        {"InvalidIntegers",
+         panel + Lines({"[COMMUNICATION SETTINGS]", "COMPROTOCOL = TCP", "COMPORT = 2.0",
+                        "BAUDRATE = 0x3"}),
+         0,
+         1,
+         4,
+         {},
+         port,
+         {}},
+        {"LongTextsCut",
+         panel + "[COMMUNICATION SETTINGS]\r\nIP ADRESS = \"" + std::string(300, 'h') +
+             "\"\r\nPORT NUMBER = \"" + std::string(40, '1') + "\"\r\n",
+         0,
+         1,
+         4,
+         QString(255, u'h'),
+         QString(31, u'1'),
+         {}},
+    };
+    for (const ComCase& c : cases) {
+        const com232::ComSettings com =
+            app::ReadComSettings(config::SettingsFile::fromBytes(c.bytes));
+        EXPECT_EQ(com.protocol, c.protocol) << c.name;
+        EXPECT_EQ(com.comPort, c.comPort) << c.name;
+        EXPECT_EQ(com.baudIndex, c.baudIndex) << c.name;
+        EXPECT_EQ(com.server, c.server) << c.name;
+        EXPECT_EQ(com.portText, c.portText) << c.name;
+        EXPECT_EQ(com.serialDevice, c.serialDevice) << c.name;
+    }
+}
+
+TEST(LoadComSettings, MissingFileGivesDefaults) {
+    QTemporaryDir dir;
+    const com232::ComSettings com = app::LoadComSettings(dir.filePath(QStringLiteral("none.cfg")));
+    EXPECT_EQ(com.protocol, com232::Rs232);
+    EXPECT_EQ(com.comPort, 1);
+    EXPECT_EQ(com.baudIndex, 4);
+    EXPECT_TRUE(com.server.isEmpty());
+    EXPECT_EQ(com.portText, QStringLiteral("10001"));
+}
+
+QStringList Numbered(int from, int to) {
+    QStringList list;
+    for (int i = from; i <= to; ++i) {
+        list.append(QStringLiteral("host%1").arg(i));
+    }
+    return list;
+}
+
+TEST(AddRecentServer, MovesToTopAndKeepsTen) {
+    struct Case {
+        const char* name;
+        QStringList start;
+        QString server;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"IntoEmpty", {}, "a", {"a"}},
+        {"NewOnTop", {"a", "b"}, "c", {"c", "a", "b"}},
+        {"RepeatMovesToTop", {"a", "b", "c"}, "c", {"c", "a", "b"}},
+        {"TopStays", {"a", "b"}, "a", {"a", "b"}},
+        {"CaseMatters", {"host"}, "HOST", {"HOST", "host"}},
+        {"EleventhPushesOldestOut", Numbered(1, 10), "new", QStringList{"new"} + Numbered(1, 9)},
+        {"RepeatInFullList", Numbered(1, 10), "host10", QStringList{"host10"} + Numbered(1, 9)},
+    };
+    for (const Case& c : cases) {
+        QStringList list = c.start;
+        app::AddRecentServer(list, c.server);
+        EXPECT_EQ(list, c.expected) << c.name;
+    }
+}
+
+} // namespace

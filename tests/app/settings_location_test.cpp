@@ -1,0 +1,37 @@
+// Settings directory choice and the file paths in it.
+#include "app/settings_location.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SettingsLocation, OverrideThenProgramDirectoryThenUserConfiguration) {
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setApplicationName(QStringLiteral("kalvoro3-app-test"));
+    QTemporaryDir programDir;
+    QTemporaryDir overrideDir;
+    const QString missing = programDir.filePath(QStringLiteral("not-there"));
+
+    EXPECT_EQ(app::PanelSettingsDirectory(programDir.path(), overrideDir.path()),
+              QDir::toNativeSeparators(overrideDir.path()));
+    EXPECT_EQ(app::PanelSettingsDirectory(programDir.path()),
+              QDir::toNativeSeparators(programDir.path()));
+    EXPECT_TRUE(QDir(programDir.path()).isEmpty()); // the probe file is gone again
+
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    EXPECT_EQ(app::PanelSettingsDirectory(missing), QDir::toNativeSeparators(config));
+    EXPECT_TRUE(QDir(config).exists());
+}
+
+TEST(SettingsLocation, FilePaths) {
+    EXPECT_EQ(app::PanelSettingsPath(QStringLiteral("/opt/k3")),
+              QDir::toNativeSeparators(QStringLiteral("/opt/k3/PanelSettings.cfg")));
+    EXPECT_EQ(app::InstallationSettingsPath(QStringLiteral("/opt/k3")),
+              QDir::toNativeSeparators(QStringLiteral("/opt/k3/Installation.cfg")));
+}
+
+} // namespace
