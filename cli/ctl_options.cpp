@@ -18,25 +18,6 @@ void AddConnectionOptions(QCommandLineParser& parser) {
                       QStringLiteral("Also print the link's progress lines on stderr.")});
 }
 
-void SplitHostPort(const QString& text, QString& host, QString& portText) {
-    const QString value = text.trimmed();
-    if (value.startsWith(QLatin1Char('['))) {
-        const auto close = value.indexOf(QLatin1Char(']'));
-        host = value.mid(1, close - 1);
-        const QString rest = value.mid(close + 1);
-        portText = rest.startsWith(QLatin1Char(':')) ? rest.mid(1) : QStringLiteral("10001");
-        return;
-    }
-    const auto colon = value.lastIndexOf(QLatin1Char(':'));
-    if (colon >= 0 && value.indexOf(QLatin1Char(':')) == colon) {
-        host = value.left(colon);
-        portText = value.mid(colon + 1);
-    } else {
-        host = value;
-        portText = QStringLiteral("10001");
-    }
-}
-
 ConnectionChoice ConnectionFromOptions(const QCommandLineParser& parser) {
     ConnectionChoice choice;
     const bool tcp = parser.isSet(QStringLiteral("tcp"));
@@ -48,7 +29,7 @@ ConnectionChoice ConnectionFromOptions(const QCommandLineParser& parser) {
     }
     if (tcp) {
         choice.settings.protocol = com232::TcpIp;
-        SplitHostPort(parser.value(QStringLiteral("tcp")), choice.settings.server,
+        com232::SplitHostPort(parser.value(QStringLiteral("tcp")), choice.settings.server,
                       choice.settings.portText);
     } else {
         choice.settings.protocol = com232::Rs232;

@@ -20,7 +20,4 @@ struct ConnectionChoice {
 };
 ConnectionChoice ConnectionFromOptions(const QCommandLineParser& parser);
 
-// Splits "HOST[:PORT]" (IPv6 literals in brackets: "[::1]:10001").
-void SplitHostPort(const QString& text, QString& host, QString& portText);
-
 } // namespace cli

@@ -35,6 +35,25 @@ QString SerialDeviceOf(const ComSettings& settings) {
                                            : settings.serialDevice;
 }
 
+void SplitHostPort(const QString& text, QString& host, QString& portText) {
+    const QString value = text.trimmed();
+    if (value.startsWith(QLatin1Char('['))) {
+        const auto close = value.indexOf(QLatin1Char(']'));
+        host = value.mid(1, close - 1);
+        const QString rest = value.mid(close + 1);
+        portText = rest.startsWith(QLatin1Char(':')) ? rest.mid(1) : QStringLiteral("10001");
+        return;
+    }
+    const auto colon = value.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0 && value.indexOf(QLatin1Char(':')) == colon) {
+        host = value.left(colon);
+        portText = value.mid(colon + 1);
+    } else {
+        host = value;
+        portText = QStringLiteral("10001");
+    }
+}
+
 QString SerialOpenErrorText(int result) {
     switch (result) {
     case -1: return QStringLiteral("Unknown system error");

@@ -30,6 +30,10 @@ QString DeviceForComPort(int comPort);
 // The device the settings select: the kept path, else the one derived from the number.
 QString SerialDeviceOf(const ComSettings& settings);
 
+// Splits "HOST[:PORT]" (IPv6 literals in brackets: "[::1]:10001"); no port
+// gives "10001".
+void SplitHostPort(const QString& text, QString& host, QString& portText);
+
 // Operator texts for a negative serial-open or TCP-connect result.
 QString SerialOpenErrorText(int result);
 QString TcpConnectErrorText(int result);

@@ -1,0 +1,64 @@
+// kalvoro3-scope: the desktop program.
+#include "app/ui/qt_dialogs.h"
+#include "app/ui/shell.h"
+#include "link/com_settings.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kalvoro3-scope"));
+    QApplication::setOrganizationName(QStringLiteral("kalvoro3"));
+    QApplication::setApplicationVersion(QStringLiteral("4.0"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("KALVORO3-Scope V4.0"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption({QStringLiteral("tcp"),
+                      QStringLiteral("Connect through a TCP serial server for this run."),
+                      QStringLiteral("HOST[:PORT]")});
+    parser.addOption({QStringLiteral("serial"),
+                      QStringLiteral("Connect on this serial device for this run."),
+                      QStringLiteral("DEVICE")});
+    parser.addOption({QStringLiteral("baud"),
+                      QStringLiteral("Baud-rate index for --serial: 0 9600 ... 4 115200."),
+                      QStringLiteral("INDEX"), QStringLiteral("4")});
+    parser.addOption({QStringLiteral("settings-dir"),
+                      QStringLiteral("Folder of PanelSettings.cfg and Installation.cfg."),
+                      QStringLiteral("DIR")});
+    parser.process(application);
+
+    app::StartOptions options;
+    options.programDir = QApplication::applicationDirPath();
+    options.settingsDir = parser.value(QStringLiteral("settings-dir"));
+    if (parser.isSet(QStringLiteral("tcp")) && parser.isSet(QStringLiteral("serial"))) {
+        std::fprintf(stderr, "Give either --tcp or --serial, not both.\n");
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("tcp"))) {
+        com232::ComSettings com;
+        com.protocol = com232::TcpIp;
+        com232::SplitHostPort(parser.value(QStringLiteral("tcp")), com.server, com.portText);
+        options.com = com;
+    } else if (parser.isSet(QStringLiteral("serial"))) {
+        com232::ComSettings com;
+        com.protocol = com232::Rs232;
+        com.serialDevice = parser.value(QStringLiteral("serial"));
+        com.baudIndex = parser.value(QStringLiteral("baud")).toInt();
+        options.com = com;
+    }
+
+    app::QtDialogs dialogs;
+    app::Shell shell(dialogs, options);
+    dialogs.setParent(&shell.mainPanel());
+    QObject::connect(&shell, &app::Shell::quitRequestedSignal, &application, &QApplication::quit,
+                     Qt::QueuedConnection);
+    shell.InitProgram();
+    if (!shell.quitRequested())
+        QApplication::exec();
+    shell.Shutdown();
+    return 0;
+}

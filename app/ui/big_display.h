@@ -1,0 +1,30 @@
+// COLBIGP and GRPBIGP: a large number with the sensor identification, as a
+// window of its own. A right click or the close box hides it.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace app {
+
+class BigDisplay : public QWidget {
+    Q_OBJECT
+public:
+    explicit BigDisplay(const QString& title, QWidget* parent = nullptr);
+
+    void SetValue(int value);
+    void SetPanelId(const QString& id);
+    QString valueText() const;
+    QString panelIdText() const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QLabel* id_;
+    QLabel* value_;
+};
+
+} // namespace app

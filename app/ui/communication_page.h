@@ -1,0 +1,84 @@
+// Main tab page 0: protocol, COM port, baud rate, server and port, the
+// connect / accept / change-baud-rate / hardware-file buttons, the status box
+// and the sensor identification.
+#pragma once
+
+#include "link/com_settings.h"
+
+#include <QStringList>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace app {
+
+class Help;
+
+class CommunicationPage : public QWidget {
+    Q_OBJECT
+public:
+    CommunicationPage(Help& help, QWidget* parent = nullptr);
+
+    QComboBox* protocol;
+    QComboBox* comPort;
+    QComboBox* baudrate;
+    QComboBox* server;
+    QLineEdit* portNumber;
+    QPushButton* connectButton;
+    QPushButton* accept;
+    QPushButton* changeBaudrate;
+    QPushButton* hwInfoFile;
+    QPlainTextEdit* statusBox;
+    QLineEdit* panelId;
+
+    // Writes the settings into the five controls (and the kept device path).
+    void SetComSettings(const com232::ComSettings& settings);
+    // Reads the five controls.
+    com232::ComSettings ComSettingsFromControls() const;
+
+    // Serial or TCP controls by the protocol control's value.
+    void ShowComControls();
+
+    QStringList RecentServers() const;
+    void SetRecentServers(const QStringList& servers);
+
+    // Appends to the status box; ResetStatusBox clears it.
+    void AppendStatus(const QString& text);
+    void ResetStatusBox();
+
+    // Dims (or enables) accept, change baud rate and hardware-information file.
+    void SetLinkButtonsEnabled(bool enabled);
+
+    // Fills the COM port selector with the system's serial ports.
+    void RefreshComPorts();
+
+Q_SIGNALS:
+    void connectRequested();      // CBF_ButtonTryToConnect
+    void acceptRequested();       // CBF_ButtonAccept
+    void changeBaudRequested();   // CBF_ButtonChangeBaudrate
+    void hwInfoFileRequested();   // CBF_ButtonGenHwInfoFile
+    void panelIdEdited(const QString& id); // CBF_EditID
+
+private:
+    void CBF_EditCommunicationProtocol();
+    void CBF_EditSelectComPort();
+    void CBF_EditSelectBaudrate();
+    void CBF_StringIpAdress();
+    void CBF_StringPortNumber();
+    int ComPortIndexOf(const QString& device) const;
+
+    QLabel* comPortLabel_;
+    QLabel* baudrateLabel_;
+    QLabel* serverLabel_;
+    QLabel* portLabel_;
+};
+
+// The number a device gets in the settings file's "COMPORT": n for "COMn",
+// otherwise its 1-based place in the listed devices (0 when not listed).
+int ComPortNumberOf(const QString& device, const QStringList& listedDevices);
+
+} // namespace app

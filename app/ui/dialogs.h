@@ -1,0 +1,32 @@
+// The popups and file dialogs of the program, behind one small interface so
+// that tests can answer them from a script.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace app {
+
+// Result of a file selection: 0 nothing chosen, 1 an existing file, 2 a new name.
+struct FileChoice {
+    int result = 0;
+    QString path;
+};
+
+enum class FileMode { Load, Save };
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // A message with one button.
+    virtual void Message(const QString& title, const QString& text) = 0;
+    // Yes returns 1, no returns 0.
+    virtual int Confirm(const QString& title, const QString& text) = 0;
+    // A text from the operator; nullopt when cancelled.
+    virtual std::optional<QString> Prompt(const QString& title, const QString& text,
+                                          const QString& initial) = 0;
+    virtual FileChoice SelectFile(const QString& directory, const QString& defaultName,
+                                  const QString& filter, const QString& title, FileMode mode) = 0;
+};
+
+} // namespace app

@@ -1,0 +1,75 @@
+// MAINP: the main window with the logo band, the command buttons, the main
+// tab control and the place of the child panels.
+#pragma once
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <QWidget>
+#include <functional>
+
+class QButtonGroup;
+class QFrame;
+class QLabel;
+
+namespace app {
+
+// Main tab pages.
+namespace Page {
+inline constexpr int Communication = 0;
+inline constexpr int Parameters = 1;
+inline constexpr int Groups = 2;
+inline constexpr int Teach = 3;
+inline constexpr int Recorder = 4;
+inline constexpr int Calibration = 5;
+inline constexpr int Service = 6;
+inline constexpr int Offset = 7;
+inline constexpr int Count = 8;
+} // namespace Page
+
+inline constexpr int kChildPanelTop = 63;
+inline constexpr int kChildPanelLeft = 286;
+inline constexpr int kDefaultWidth = 790;
+inline constexpr int kDefaultHeight = 548;
+
+class MainPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainPanel(QWidget* parent = nullptr);
+
+    QPushButton* send;
+    QPushButton* get;
+    QPushButton* go;
+    QPushButton* stop;
+    QPushButton* ram;
+    QPushButton* eeprom;
+    QPushButton* file;
+    QPushButton* set0;
+    QPushButton* set1;
+    QButtonGroup* memoryGroup;
+    QButtonGroup* setGroup;
+    QTabWidget* tabs;
+    QFrame* logoBand;
+    QLabel* logoPicture;
+    QWidget* pages[Page::Count];
+
+    // Places a child panel at top 63, left 286; it fills the rest of the window.
+    void AddChildPanel(QWidget* panel);
+
+    // CBF_MAINP: close asks the owner, a right double click restores 790 x 548 centred.
+    std::function<void()> onClose;
+    std::function<void()> onSizeChanged;
+
+    // Size 790 x 548, centred on the screen.
+    void RestoreDefaultSizeCentred();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void LayOut();
+    QList<QWidget*> childPanels_;
+};
+
+} // namespace app

@@ -1,0 +1,46 @@
+#include "app/ui/qt_dialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace app {
+
+void QtDialogs::Message(const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent_);
+    box.exec();
+}
+
+int QtDialogs::Confirm(const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                    parent_);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes ? 1 : 0;
+}
+
+std::optional<QString> QtDialogs::Prompt(const QString& title, const QString& text,
+                                         const QString& initial) {
+    bool ok = false;
+    const QString value =
+        QInputDialog::getText(parent_, title, text, QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+FileChoice QtDialogs::SelectFile(const QString& directory, const QString& defaultName,
+                                 const QString& filter, const QString& title, FileMode mode) {
+    const QString start = QDir(directory).filePath(defaultName);
+    const QString path =
+        mode == FileMode::Save
+            ? QFileDialog::getSaveFileName(parent_, title, start, filter, nullptr,
+                                           QFileDialog::DontConfirmOverwrite)
+            : QFileDialog::getOpenFileName(parent_, title, start, filter);
+    if (path.isEmpty())
+        return {};
+    return {QFileInfo::exists(path) ? 1 : 2, QDir::toNativeSeparators(path)};
+}
+
+} // namespace app

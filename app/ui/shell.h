@@ -1,0 +1,126 @@
+// The application shell: owns the panels, the shared flags and the link, runs
+// the start-up sequence, dims the command buttons while the link is busy, and
+// shuts down in order.
+#pragma once
+
+#include "app/panel_settings.h"
+#include "app/ui/big_display.h"
+#include "app/ui/communication_page.h"
+#include "app/ui/data_panel.h"
+#include "app/ui/dialogs.h"
+#include "app/ui/help.h"
+#include "app/ui/main_panel.h"
+#include "app/ui/password_panel.h"
+#include "link/com232.h"
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace app {
+
+// What the command line sets for this run.
+struct StartOptions {
+    QString programDir;            // where the logo picture lives
+    QString settingsDir;           // where PanelSettings.cfg and Installation.cfg live
+    std::optional<com232::ComSettings> com; // overrides the file's communication settings
+    bool connectAtStart = true;
+};
+
+inline constexpr int kMemoryRam = 1;
+inline constexpr int kMemoryEeprom = 2;
+inline constexpr int kMemoryFile = 3;
+
+class Shell : public QObject {
+    Q_OBJECT
+public:
+    Shell(Dialogs& dialogs, StartOptions options);
+    ~Shell() override;
+
+    // Start-up in the fixed order; ends with one connect attempt.
+    void InitProgram();
+    // Closes the transport and discards the panels.
+    void Shutdown();
+
+    // Greys out (dimmed 1) or releases (0) the buttons that start an exchange.
+    void SetButtonsDimmed(int goMode, int dimmed);
+    // 1 DATAP, 2 GRAPHP, 3 TEACHP1, 4 TEACHP2; any other number shows none.
+    void ShowChildPanel(int n);
+    // Buttons of other pages that SetButtonsDimmed always dims with GO.
+    void RegisterDimmedWithGo(QWidget* control);
+
+    // --- callbacks ---------------------------------------------------------
+    void CBF_MAINP_Close();
+    void CBF_TabMain1(int page);
+    void CBF_ButtonTryToConnect();
+    void CBF_ButtonAccept();
+    void CBF_ButtonChangeBaudrate();
+    void CBF_ButtonStop();
+    void CBF_SelectMem(int target);
+    void CBF_EditID(const QString& id);
+    void CBF_DecoCalibrate1();
+    void CBF_StringEnterPW(const QByteArray& entered);
+    void CBF_ButtonCloseOffsetCompensation();
+
+    void TryToConnect();
+    void ReadPanelSettings();
+    void WritePanelSettings();
+
+    // --- state and parts ---------------------------------------------------
+    com232::SharedFlags flags;
+    com232::Com232 link{flags};
+    int MemoryTarget = kMemoryRam;
+    int ParameterSet = 0;
+    bool TeachToleranceOff = false;
+    PanelSettings settings; // PanelId, paths, recent servers, row attributes
+
+    MainPanel& mainPanel() { return *mainPanel_; }
+    CommunicationPage& comPage() { return *comPage_; }
+    DataPanel& dataPanel() { return *dataPanel_; }
+    BigDisplay& colourBig() { return *colBig_; }
+    BigDisplay& groupBig() { return *grpBig_; }
+    PasswordPanel& passwordPanel() { return *passwordPanel_; }
+    QWidget* graphPanel() { return graphPanel_; }
+    QWidget* teachPanel1() { return teachPanel1_; }
+    QWidget* teachPanel2() { return teachPanel2_; }
+    QWidget* calibrationDecoration() { return calibrationDeco_; }
+    QPushButton* closeOffsetButton() { return closeOffset_; }
+    Help& help() { return *help_; }
+    const QString& panelSettingsPath() const { return panelSettingsPath_; }
+
+    // Set by the close event; the entry point leaves its event loop on it.
+    bool quitRequested() const { return quitRequested_; }
+
+Q_SIGNALS:
+    void quitRequestedSignal();
+
+private:
+    void BuildPanels();
+    void BindCallbacks();
+    void ShowLinkReport(const QString& message);
+    void ApplyPanelSettingsToControls();
+
+    Dialogs& dialogs_;
+    StartOptions options_;
+    QString panelSettingsPath_;
+    QString installationPath_;
+    bool quitRequested_ = false;
+
+    std::unique_ptr<Help> help_;
+    std::unique_ptr<MainPanel> mainPanel_;
+    std::unique_ptr<BigDisplay> colBig_;
+    std::unique_ptr<BigDisplay> grpBig_;
+    std::unique_ptr<PasswordPanel> passwordPanel_;
+    CommunicationPage* comPage_ = nullptr; // owned by mainPanel_
+    DataPanel* dataPanel_ = nullptr;
+    QWidget* graphPanel_ = nullptr;
+    QWidget* teachPanel1_ = nullptr;
+    QWidget* teachPanel2_ = nullptr;
+    QWidget* calibrationDeco_ = nullptr;
+    QPushButton* closeOffset_ = nullptr;
+    std::vector<QPointer<QWidget>> dimmedWithGo_;
+};
+
+} // namespace app

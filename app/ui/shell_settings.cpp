@@ -1,0 +1,67 @@
+// The shell's part of the panel settings file and of the service access.
+#include "app/service_password.h"
+#include "app/ui/shell.h"
+
+#include <QLineEdit>
+
+namespace app {
+
+void Shell::ReadPanelSettings() {
+    const PanelSettingsRead read = app::ReadPanelSettings(panelSettingsPath_, options_.programDir);
+    settings = read.settings;
+    MainPanel& main = *mainPanel_;
+    if (read.maximise()) {
+        main.setWindowState(main.windowState() | Qt::WindowMaximized);
+    } else if (read.applyPosition()) {
+        const PanelPlacement& p = settings.placement;
+        main.move(p.left, p.top);
+        main.resize(p.width, p.height);
+    }
+    comPage_->SetRecentServers(settings.recentServers);
+    ApplyPanelSettingsToControls();
+}
+
+void Shell::ApplyPanelSettingsToControls() {
+    comPage_->panelId->setText(settings.PanelId);
+    colBig_->SetPanelId(settings.PanelId);
+    grpBig_->SetPanelId(settings.PanelId);
+}
+
+void Shell::WritePanelSettings() {
+    MainPanel& main = *mainPanel_;
+    settings.PanelId = comPage_->panelId->text().left(kMaxPanelIdLength);
+    PanelPlacement& p = settings.placement;
+    p.windowState = main.isMaximized() ? kWindowMaximised
+                    : main.isMinimized() ? kWindowMinimised
+                                         : kWindowNormal;
+    p.left = main.x();
+    p.top = main.y();
+    p.width = main.width();
+    p.height = main.height();
+    settings.recentServers = comPage_->RecentServers();
+    settings.com = comPage_->ComSettingsFromControls();
+    app::WritePanelSettings(panelSettingsPath_, settings); // a failed write is not reported
+}
+
+void Shell::CBF_DecoCalibrate1() {
+    passwordPanel_->ClearField();
+    passwordPanel_->open(); // modal for the operator, without blocking the caller
+}
+
+void Shell::CBF_StringEnterPW(const QByteArray& entered) {
+    if (VerifyServicePassword(entered, ReadServicePasswordHash(installationPath_))) {
+        mainPanel_->tabs->setTabVisible(Page::Offset, true);
+        mainPanel_->tabs->setCurrentIndex(Page::Offset);
+        passwordPanel_->hide();
+        return;
+    }
+    dialogs_.Message(QStringLiteral("ATTENTION!"), QStringLiteral("Wrong password. \nPlease try again."));
+    passwordPanel_->ClearField();
+}
+
+void Shell::CBF_ButtonCloseOffsetCompensation() {
+    mainPanel_->tabs->setTabVisible(Page::Offset, false);
+    mainPanel_->tabs->setCurrentIndex(Page::Parameters);
+}
+
+} // namespace app
