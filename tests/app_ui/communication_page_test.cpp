@@ -1,0 +1,97 @@
+// The communication page: dimming rules, recent servers, protocol switch and
+// the settings it reads and writes.
+#include "shell_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+TEST_F(ShellTest, ChangedSettingsNeedANewConnectBeforeAccept) {
+    StartShell();
+    auto& com = shell->comPage();
+    struct Case {
+        const char* control;
+        std::function<void()> change;
+        bool accept, changeBaud, hwInfo;
+    };
+    const Case cases[] = {
+        {"protocol", [&] { com.protocol->setCurrentIndex(1); Q_EMIT com.protocol->activated(1); },
+         false, false, false},
+        {"COM port", [&] { Q_EMIT com.comPort->activated(0); }, false, false, false},
+        {"baud rate", [&] { Q_EMIT com.baudrate->activated(2); }, false, true, true},
+        {"server", [&] { com.server->setEditText(QStringLiteral("10.0.0.1"));
+                         Q_EMIT com.server->lineEdit()->returnPressed(); }, false, true, true},
+        {"port", [&] { com.portNumber->setText(QStringLiteral("4001"));
+                       com.portNumber->setModified(true);
+                       Q_EMIT com.portNumber->editingFinished(); }, false, true, true},
+    };
+    for (const auto& c : cases) {
+        com.SetLinkButtonsEnabled(true);
+        c.change();
+        EXPECT_EQ(com.accept->isEnabled(), c.accept) << c.control;
+        EXPECT_EQ(com.changeBaudrate->isEnabled(), c.changeBaud) << c.control;
+        EXPECT_EQ(com.hwInfoFile->isEnabled(), c.hwInfo) << c.control;
+    }
+}
+
+TEST_F(ShellTest, ProtocolSwitchShowsOneTransportsControls) {
+    StartShell();
+    auto& com = shell->comPage();
+    auto serialShown = [&] {
+        return com.comPort->isVisibleTo(&com) && com.baudrate->isVisibleTo(&com) &&
+               com.changeBaudrate->isVisibleTo(&com);
+    };
+    auto tcpShown = [&] { return com.server->isVisibleTo(&com) && com.portNumber->isVisibleTo(&com); };
+    EXPECT_TRUE(serialShown());
+    EXPECT_FALSE(tcpShown());
+    com.protocol->setCurrentIndex(1);
+    Q_EMIT com.protocol->activated(1);
+    EXPECT_TRUE(tcpShown());
+    EXPECT_FALSE(com.comPort->isVisibleTo(&com) || com.changeBaudrate->isVisibleTo(&com));
+}
+
+TEST_F(ShellTest, RecentServersMostRecentFirstAtMostTen) {
+    StartShell();
+    auto& com = shell->comPage();
+    auto enter = [&](const QString& server) {
+        com.server->setEditText(server);
+        Q_EMIT com.server->lineEdit()->returnPressed();
+    };
+    for (int i = 1; i <= 3; ++i)
+        enter(QStringLiteral("host%1").arg(i));
+    enter(QStringLiteral("host1"));
+    EXPECT_EQ(com.RecentServers(),
+              (QStringList{QStringLiteral("host1"), QStringLiteral("host3"), QStringLiteral("host2")}));
+    for (int i = 4; i <= 12; ++i)
+        enter(QStringLiteral("host%1").arg(i));
+    const QStringList list = com.RecentServers();
+    ASSERT_EQ(list.size(), 10);
+    EXPECT_EQ(list.front(), QStringLiteral("host12"));
+    EXPECT_FALSE(list.contains(QStringLiteral("host2"))) << "the oldest was pushed out";
+    EXPECT_EQ(com.server->currentText(), QStringLiteral("host12"));
+}
+
+TEST_F(ShellTest, MissingSettingsFileGivesTheDefaultsAndATypedDeviceIsKept) {
+    StartShell();
+    const auto settings = shell->comPage().ComSettingsFromControls();
+    EXPECT_EQ(settings.protocol, com232::Rs232);
+    EXPECT_EQ(settings.baudIndex, 4);
+    EXPECT_TRUE(settings.server.isEmpty());
+    EXPECT_EQ(settings.portText, QStringLiteral("10001"));
+
+    com232::ComSettings pty;
+    pty.serialDevice = QStringLiteral("/dev/pts/77");
+    pty.baudIndex = 1;
+    shell->comPage().SetComSettings(pty);
+    const auto back = shell->comPage().ComSettingsFromControls();
+    EXPECT_EQ(back.serialDevice, QStringLiteral("/dev/pts/77"));
+    EXPECT_EQ(back.baudIndex, 1);
+    EXPECT_GE(back.comPort, 1);
+}
+
+TEST(ComPortNumber, WindowsNamesAndListedPlaces) {
+    const QStringList listed{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0")};
+    EXPECT_EQ(app::ComPortNumberOf(QStringLiteral("COM7"), listed), 7);
+    EXPECT_EQ(app::ComPortNumberOf(QStringLiteral("/dev/ttyUSB0"), listed), 2);
+    EXPECT_EQ(app::ComPortNumberOf(QStringLiteral("/dev/pts/3"), listed), 0);
+}

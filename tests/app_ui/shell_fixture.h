@@ -1,0 +1,31 @@
+// A shell built offscreen in a temporary settings folder, with scripted popups.
+#pragma once
+
+#include "app/ui/shell.h"
+#include "support/scripted_dialogs.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+class ShellTest : public ::testing::Test {
+protected:
+    void StartShell(std::optional<com232::ComSettings> com = std::nullopt, bool connect = false) {
+        app::StartOptions options;
+        options.programDir = dir.path();
+        options.settingsDir = dir.path();
+        options.com = std::move(com);
+        options.connectAtStart = connect;
+        shell = std::make_unique<app::Shell>(dialogs, options);
+        shell->InitProgram();
+    }
+    void TearDown() override {
+        if (shell)
+            shell->Shutdown();
+    }
+    QString StatusBoxText() const;
+
+    QTemporaryDir dir;
+    testsupport::ScriptedDialogs dialogs;
+    std::unique_ptr<app::Shell> shell;
+};

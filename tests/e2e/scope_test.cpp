@@ -1,0 +1,93 @@
+// kalvoro3-scope against the simulator: the shell connects at start-up and
+// shows the firmware version; a closed port shows the mapped text; the real
+// program connects and stops cleanly.
+#include "app/ui/shell.h"
+#include "support/scripted_dialogs.h"
+#include "support/ser2net_process.h"
+#include "support/sim_process.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kFirmware = QStringLiteral("KALVORO3 TEST FIRMWARE 7");
+
+app::StartOptions OptionsFor(const QTemporaryDir& dir, const QString& host, quint16 port) {
+    app::StartOptions options;
+    options.programDir = dir.path();
+    options.settingsDir = dir.path();
+    com232::ComSettings com;
+    com.protocol = com232::TcpIp;
+    com.server = host;
+    com.portText = QString::number(port);
+    options.com = com;
+    return options;
+}
+
+} // namespace
+
+TEST(Scope, ConnectsAtStartUpAndShowsTheFirmwareVersion) {
+    testsupport::SimProcess sim({QStringLiteral("--firmware"), kFirmware});
+    ASSERT_TRUE(sim.ok());
+    QTemporaryDir dir;
+    testsupport::ScriptedDialogs dialogs;
+    app::Shell shell(dialogs, OptionsFor(dir, QStringLiteral("127.0.0.1"), sim.tcpPort()));
+    shell.InitProgram();
+    EXPECT_EQ(shell.comPage().statusBox->toPlainText(),
+              QStringLiteral("TRY TO CONNECT!\n") + kFirmware + QStringLiteral("\n\n"));
+    EXPECT_EQ(shell.dataPanel().statusField->text(), kFirmware);
+    EXPECT_TRUE(shell.comPage().accept->isEnabled());
+    EXPECT_TRUE(shell.comPage().connectButton->isEnabled());
+    EXPECT_TRUE(shell.flags.TcpConnected);
+    EXPECT_TRUE(dialogs.popups.empty());
+    shell.Shutdown();
+}
+
+TEST(Scope, ClosedPortShowsTheMappedText) {
+    QTemporaryDir dir;
+    testsupport::ScriptedDialogs dialogs;
+    app::Shell shell(dialogs,
+                     OptionsFor(dir, QStringLiteral("127.0.0.1"), testsupport::FreeLoopbackPort()));
+    shell.InitProgram();
+    EXPECT_EQ(shell.comPage().statusBox->toPlainText(),
+              QStringLiteral("TRY TO CONNECT!\nUnableToEstablishConnection\n\n"));
+    EXPECT_EQ(shell.dataPanel().statusField->text(), QStringLiteral("TIMEOUT!"));
+    EXPECT_EQ(shell.mainPanel().tabs->currentIndex(), app::Page::Communication);
+    EXPECT_FALSE(shell.comPage().accept->isEnabled());
+    shell.Shutdown();
+}
+
+TEST(Scope, TheRealProgramConnectsToTheSimulatorAtStartUp) {
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("orders.log"));
+    testsupport::SimProcess sim({QStringLiteral("--log-orders"), log});
+    ASSERT_TRUE(sim.ok());
+    QProcess scope;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    scope.setProcessEnvironment(env);
+    scope.start(testsupport::ProgramPath(QStringLiteral("kalvoro3-scope")),
+                {QStringLiteral("--tcp"), sim.tcpTarget(), QStringLiteral("--settings-dir"),
+                 dir.path()});
+    ASSERT_TRUE(scope.waitForStarted(5000));
+    // The handshake reaches the simulator.
+    bool connected = false;
+    for (int i = 0; i < 100 && !connected; ++i) {
+        QTest::qWait(50);
+        QFile file(log);
+        connected = file.open(QIODevice::ReadOnly) && file.readAll().startsWith("7 0 0");
+    }
+    EXPECT_TRUE(connected);
+    scope.terminate();
+    if (!scope.waitForFinished(5000)) {
+        scope.kill();
+        scope.waitForFinished(3000);
+    }
+}

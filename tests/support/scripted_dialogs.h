@@ -1,0 +1,63 @@
+// Popups answered from a script: every popup's kind, title and text is
+// recorded, and confirmations, prompts and file selections take their
+// answers from queues (confirm: yes, prompt: cancel, file: nothing chosen
+// when a queue is empty). No test ever waits on a real dialog.
+#pragma once
+
+#include "app/ui/dialogs.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+namespace testsupport {
+
+struct Popup {
+    QString kind; // "message", "confirm", "prompt", "file"
+    QString title;
+    QString text;
+};
+
+class ScriptedDialogs : public app::Dialogs {
+public:
+    void Message(const QString& title, const QString& text) override {
+        popups.push_back({QStringLiteral("message"), title, text});
+    }
+    int Confirm(const QString& title, const QString& text) override {
+        popups.push_back({QStringLiteral("confirm"), title, text});
+        if (confirmAnswers.empty())
+            return 1;
+        const int answer = confirmAnswers.front();
+        confirmAnswers.pop_front();
+        return answer;
+    }
+    std::optional<QString> Prompt(const QString& title, const QString& text,
+                                  const QString&) override {
+        popups.push_back({QStringLiteral("prompt"), title, text});
+        if (promptAnswers.empty())
+            return std::nullopt;
+        const bool given = promptAnswers.front().has_value();
+        const QString answer = given ? *promptAnswers.front() : QString();
+        promptAnswers.pop_front();
+        return given ? std::optional<QString>(answer) : std::nullopt;
+    }
+    app::FileChoice SelectFile(const QString& directory, const QString& defaultName,
+                               const QString& filter, const QString& title,
+                               app::FileMode) override {
+        popups.push_back({QStringLiteral("file"), title,
+                          directory + QLatin1Char('|') + defaultName + QLatin1Char('|') + filter});
+        if (fileAnswers.empty())
+            return {};
+        auto answer = fileAnswers.front();
+        fileAnswers.pop_front();
+        return answer;
+    }
+
+    std::vector<Popup> popups;
+    std::deque<int> confirmAnswers;
+    std::deque<std::optional<QString>> promptAnswers;
+    std::deque<app::FileChoice> fileAnswers;
+};
+
+} // namespace testsupport
