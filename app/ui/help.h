@@ -1,7 +1,7 @@
 // Right click on a control opens its help text in a popup titled "INFO!".
 #pragma once
 
-#include "app/ui/dialogs.h"
+#include "app/dialogs.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,7 +1,7 @@
 // The real popups: QMessageBox, QInputDialog and QFileDialog.
 #pragma once
 
-#include "app/ui/dialogs.h"
+#include "app/dialogs.h"
 
 #include <QPointer>
 #include <QWidget>

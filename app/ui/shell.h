@@ -7,7 +7,7 @@
 #include "app/ui/big_display.h"
 #include "app/ui/communication_page.h"
 #include "app/ui/data_panel.h"
-#include "app/ui/dialogs.h"
+#include "app/dialogs.h"
 #include "app/ui/help.h"
 #include "app/ui/main_panel.h"
 #include "app/ui/password_panel.h"

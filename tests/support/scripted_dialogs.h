@@ -4,7 +4,7 @@
 // when a queue is empty). No test ever waits on a real dialog.
 #pragma once
 
-#include "app/ui/dialogs.h"
+#include "app/dialogs.h"
 
 #include <QString>
 #include <QStringList>
