@@ -9,5 +9,7 @@ namespace cli {
 
 int RunInfo(const QStringList& arguments);
 int RunMeasure(const QStringList& arguments);
+int RunGet(const QStringList& arguments);
+int RunSend(const QStringList& arguments);
 
 } // namespace cli

@@ -15,27 +15,6 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kFrameWords = 14;
 
-// Parses the command's options; prints the problem and returns false on error.
-bool ParseOrComplain(QCommandLineParser& parser, const QStringList& arguments,
-                     ConnectionChoice& choice) {
-    parser.addHelpOption();
-    AddConnectionOptions(parser);
-    if (!parser.parse(arguments)) {
-        std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
-        return false;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
-        std::exit(0);
-    }
-    choice = ConnectionFromOptions(parser);
-    if (!choice.error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(choice.error));
-        return false;
-    }
-    return true;
-}
-
 // Sleeps in an event loop so that the link's notifications are still served.
 void PauseKeepingEvents(int ms) {
     QEventLoop loop;

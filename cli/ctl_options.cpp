@@ -1,5 +1,8 @@
 #include "cli/ctl_options.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace cli {
 
 void AddConnectionOptions(QCommandLineParser& parser) {
@@ -40,6 +43,26 @@ ConnectionChoice ConnectionFromOptions(const QCommandLineParser& parser) {
             choice.error = QStringLiteral("--baud takes an index from 0 to 4.");
     }
     return choice;
+}
+
+bool ParseOrComplain(QCommandLineParser& parser, const QStringList& arguments,
+                     ConnectionChoice& choice) {
+    parser.addHelpOption();
+    AddConnectionOptions(parser);
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        std::exit(0);
+    }
+    choice = ConnectionFromOptions(parser);
+    if (!choice.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(choice.error));
+        return false;
+    }
+    return true;
 }
 
 } // namespace cli

@@ -20,4 +20,9 @@ struct ConnectionChoice {
 };
 ConnectionChoice ConnectionFromOptions(const QCommandLineParser& parser);
 
+// Adds --help and the connection options, parses the command's arguments and
+// prints the help (then exits 0) or the problem. False on a usage error.
+bool ParseOrComplain(QCommandLineParser& parser, const QStringList& arguments,
+                     ConnectionChoice& choice);
+
 } // namespace cli

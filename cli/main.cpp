@@ -14,6 +14,10 @@ const char* kUsage =
     "Commands:\n"
     "  info      connect and print the sensor's firmware version\n"
     "  measure   print measurement frames, one line a frame (--count N)\n"
+    "  get       read a parameter set into a parameter file (--out FILE, --eeprom,\n"
+    "            --set 0|1); without --out the file goes to stdout\n"
+    "  send      write a parameter file into a parameter set (FILE, --eeprom,\n"
+    "            --set 0|1, --force)\n"
     "\n"
     "Every command takes --tcp HOST[:PORT] or --serial DEVICE [--baud INDEX].\n"
     "Run 'kalvoro3ctl COMMAND --help' for a command's options.\n"
@@ -30,6 +34,8 @@ int main(int argc, char** argv) {
     const std::map<QString, std::function<int(const QStringList&)>> commands{
         {QStringLiteral("info"), cli::RunInfo},
         {QStringLiteral("measure"), cli::RunMeasure},
+        {QStringLiteral("get"), cli::RunGet},
+        {QStringLiteral("send"), cli::RunSend},
     };
     QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() < 2 || arguments[1] == QLatin1String("--help") ||

@@ -1,0 +1,170 @@
+// kalvoro3ctl get and send: the parameter block and teach table of one set
+// between the sensor and a parameter file of the desktop program's form.
+#include "cli/ctl_commands.h"
+#include "cli/ctl_options.h"
+#include "cli/ctl_session.h"
+#include "config/parameter_file.h"
+#include "config/parameter_transfer.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace cli {
+
+namespace {
+
+constexpr int kFault = 1;
+constexpr int kUsageError = 2;
+
+void PrintErr(const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+// The load's popups on stderr: each as its title line and its text. The
+// questions are answered by --force; the file is the one named on the
+// command line.
+class StderrDialogs : public app::Dialogs {
+public:
+    StderrDialogs(QString file, bool force) : file_(std::move(file)), force_(force) {}
+
+    void Message(const QString& title, const QString& text) override {
+        PrintErr(title + QLatin1Char('\n') + text + QLatin1Char('\n'));
+    }
+    int Confirm(const QString& title, const QString& text) override {
+        PrintErr(title + QLatin1Char('\n') + text +
+                 (force_ ? QStringLiteral(" yes (--force)\n") : QStringLiteral(" no\n")));
+        return force_ ? 1 : 0;
+    }
+    std::optional<QString> Prompt(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    app::FileChoice SelectFile(const QString&, const QString&, const QString&, const QString&,
+                               app::FileMode) override {
+        return {QFileInfo(file_).isFile() ? 1 : 2, file_};
+    }
+
+private:
+    QString file_;
+    bool force_;
+};
+
+void AddTransferOptions(QCommandLineParser& parser) {
+    parser.addOption({QStringLiteral("eeprom"),
+                      QStringLiteral("Use the sensor's EEPROM instead of its RAM.")});
+    parser.addOption({QStringLiteral("set"), QStringLiteral("Parameter set 0 (default) or 1."),
+                      QStringLiteral("N"), QStringLiteral("0")});
+}
+
+// The parameter set the options name, or -1 (reported) when it is not 0 or 1.
+int ParameterSetOption(const QCommandLineParser& parser) {
+    const QString value = parser.value(QStringLiteral("set"));
+    if (value == QLatin1String("0") || value == QLatin1String("1"))
+        return value.toInt();
+    std::fprintf(stderr, "--set takes 0 or 1.\n");
+    return -1;
+}
+
+int MemoryOption(const QCommandLineParser& parser) {
+    return parser.isSet(QStringLiteral("eeprom")) ? config::Memory::Eeprom : config::Memory::Ram;
+}
+
+} // namespace
+
+int RunGet(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Read the parameter block and teach table of one set from the sensor "
+                       "(--eeprom: load the EEPROM into RAM first) and write them as a "
+                       "parameter file, to stdout when --out is not given."));
+    AddTransferOptions(parser);
+    parser.addOption({QStringLiteral("out"), QStringLiteral("Parameter file to write."),
+                      QStringLiteral("FILE")});
+    ConnectionChoice choice;
+    if (!ParseOrComplain(parser, arguments, choice))
+        return kUsageError;
+    const int set = ParameterSetOption(parser);
+    if (set < 0)
+        return kUsageError;
+
+    CtlSession session(parser.isSet(QStringLiteral("verbose")));
+    if (!session.Connect(choice.settings))
+        return kFault;
+    config::ConfigurationModel model;
+    session.flags().LinkOk = true;
+    if (config::Get(session.link(), model, MemoryOption(parser), set, {}) != 1)
+        return kFault;
+
+    if (parser.isSet(QStringLiteral("out"))) {
+        const QString out = parser.value(QStringLiteral("out"));
+        if (!config::SaveParameterFile(out, model)) {
+            PrintErr(QStringLiteral("Cannot write %1\n").arg(out));
+            return kFault;
+        }
+    } else {
+        const std::string bytes = config::ParameterFileObject(model).toBytes();
+        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+        std::fflush(stdout);
+    }
+    return session.faults() == 0 ? 0 : kFault;
+}
+
+int RunSend(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Write a parameter file into one set of the sensor's RAM (--eeprom: and "
+                       "store RAM into the EEPROM). The set is read first so that the words "
+                       "the file does not hold go back unchanged. A file of another type or "
+                       "version, or with items that cannot be read, is refused unless --force "
+                       "is given; then the defaults are sent."));
+    AddTransferOptions(parser);
+    parser.addOption({QStringLiteral("force"),
+                      QStringLiteral("Send even a file of another type or version, or one with "
+                                     "unreadable items (these take their defaults).")});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Parameter file."));
+    ConnectionChoice choice;
+    if (!ParseOrComplain(parser, arguments, choice))
+        return kUsageError;
+    if (parser.positionalArguments().size() != 1) {
+        std::fprintf(stderr, "Name one parameter file.\n");
+        return kUsageError;
+    }
+    const int set = ParameterSetOption(parser);
+    if (set < 0)
+        return kUsageError;
+    const QString file = parser.positionalArguments().front();
+    const bool force = parser.isSet(QStringLiteral("force"));
+
+    // Check the file before anything reaches the sensor.
+    StderrDialogs dialogs(file, force);
+    QString rememberedPath = file;
+    config::ConfigurationModel fromFile;
+    const config::LoadOutcome outcome =
+        config::LoadParameterFileWithDialog(dialogs, rememberedPath, fromFile, {});
+    const bool refused = outcome == config::LoadOutcome::NotSelected ||
+                         outcome == config::LoadOutcome::Declined ||
+                         (outcome == config::LoadOutcome::LoadedWithDefaults && !force);
+    if (refused) {
+        PrintErr(QStringLiteral("Nothing sent.\n"));
+        return kFault;
+    }
+
+    CtlSession session(parser.isSet(QStringLiteral("verbose")));
+    if (!session.Connect(choice.settings))
+        return kFault;
+    // The sensor's own set first, so that the spare words go back as it holds them.
+    config::ConfigurationModel model;
+    session.flags().LinkOk = true;
+    if (config::Get(session.link(), model, config::Memory::Ram, set, {}) != 1)
+        return kFault;
+    config::SettingsFile object = config::Ini_New(0);
+    config::Ini_ReadFromFile(object, file);
+    config::ReadParameterFileItems(object, model); // reports were shown above
+    if (config::Send(session.link(), model, MemoryOption(parser), set, {}) != 1)
+        return kFault;
+    return session.faults() == 0 ? 0 : kFault;
+}
+
+} // namespace cli

@@ -1,0 +1,197 @@
+#include "config/parameter_file.h"
+
+#include <QFileInfo>
+
+#include <array>
+#include <string>
+
+namespace config {
+
+namespace {
+
+namespace Txt = ParameterFileText;
+
+constexpr int kStoredTeachWords = 7; // words 0 to 6; the spare word 7 stays out of the file
+constexpr std::array<const char*, kStoredTeachWords> kTeachTags{
+    "CELL 0", "CELL 1", "CELL 2", "CELL 3", "CELL 4", "GROUP", "HOLD"};
+constexpr std::array<std::uint16_t, kStoredTeachWords> kTeachDefaults{
+    kCellDefault, kCellDefault, kCellDefault, kCellDefault, kCellDefault, kGroupDefault,
+    kHoldDefault};
+
+QString Latin1(const char* text) { return QString::fromLatin1(text); }
+
+// The name a failed parameter has in the report: two words are listed by
+// their short names.
+QString ReportName(int index) {
+    if (index == Word::DigitalOutmode)
+        return QStringLiteral("OUTMODE");
+    if (index == Word::ExternTeach)
+        return QStringLiteral("EXTEACH");
+    const std::string_view name = kParameterNames[static_cast<std::size_t>(index)];
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// One integer item into a word: its low 16 bits when readable, else the default.
+bool ReadWord(const SettingsFile& object, std::string_view section, std::string_view tag,
+              std::uint16_t fallback, std::uint16_t& word) {
+    int value = 0;
+    if (Ini_GetInt(object, section, tag, value) == 1) {
+        word = static_cast<std::uint16_t>(value); // modulo 65536
+        return true;
+    }
+    word = fallback;
+    return false;
+}
+
+bool HeaderItemIs(const SettingsFile& object, const char* tag, const char* expected) {
+    std::string buffer;
+    if (Ini_GetStringIntoBuffer(object, kGeneralInfoSection, tag, buffer, kHeaderBufferSize) < 1)
+        buffer.clear();
+    return buffer == expected;
+}
+
+// Asks the header questions and reads the items; Declined when the operator
+// said no to a question.
+LoadOutcome ReadWithQuestions(app::Dialogs& dialogs, const SettingsFile& object,
+                              ConfigurationModel& model) {
+    const ParameterFileHeader header = CheckParameterFileHeader(object);
+    const auto declined = [&dialogs](const char* question) {
+        if (dialogs.Confirm(Latin1(Txt::Attention), Latin1(question)) == 1)
+            return false;
+        dialogs.Message(Latin1(Txt::Attention), Latin1(Txt::NothingRead));
+        return true;
+    };
+    if (!header.fileTypeMatches && declined(Txt::NotAParameterFile))
+        return LoadOutcome::Declined;
+    if (!header.versionMatches && declined(Txt::VersionMismatch))
+        return LoadOutcome::Declined;
+    const ParameterFileReports reports = ReadParameterFileItems(object, model);
+    if (!reports.parameters.isEmpty())
+        dialogs.Message(Latin1(Txt::ReportTitle), reports.parameters);
+    if (!reports.teach.isEmpty())
+        dialogs.Message(Latin1(Txt::ReportTitle), reports.teach);
+    return reports.clean() ? LoadOutcome::Loaded : LoadOutcome::LoadedWithDefaults;
+}
+
+app::FileChoice AskForFile(app::Dialogs& dialogs, QString& rememberedPath, app::FileMode mode) {
+    app::FileChoice choice =
+        dialogs.SelectFile(ParameterDialogDirectory(rememberedPath), Latin1(Txt::DefaultName),
+                           Latin1(Txt::Filter), Latin1(Txt::DialogTitle), mode);
+    if (choice.result != 0 && !choice.path.isEmpty())
+        rememberedPath = choice.path;
+    return choice;
+}
+
+} // namespace
+
+std::string TeachVectorSectionName(int row) {
+    return kTeachVectorSectionPrefix + std::to_string(row);
+}
+
+void WriteParameterSection(SettingsFile& object, const ParameterBlock& block) {
+    for (std::size_t i = 0; i < block.size(); ++i)
+        Ini_PutInt(object, kParameterSection, kParameterNames[i], block[i]);
+}
+
+void WriteTeachVectorSections(SettingsFile& object, const TeachTable& table) {
+    for (int row = 0; row < kTeachRows; ++row) {
+        const std::string section = TeachVectorSectionName(row);
+        for (int w = 0; w < kStoredTeachWords; ++w)
+            Ini_PutInt(object, section, kTeachTags[static_cast<std::size_t>(w)],
+                       table[static_cast<std::size_t>(row)][static_cast<std::size_t>(w)]);
+    }
+}
+
+SettingsFile ParameterFileObject(const ConfigurationModel& model) {
+    SettingsFile object = Ini_New(0);
+    Ini_PutString(object, kGeneralInfoSection, kFileTypeTag, kParameterFileType);
+    Ini_PutString(object, kGeneralInfoSection, kScopeVersionTag, kScopeVersion);
+    WriteParameterSection(object, model.block);
+    WriteTeachVectorSections(object, model.table);
+    return object;
+}
+
+bool SaveParameterFile(const QString& path, const ConfigurationModel& model) {
+    return Ini_WriteToFile(ParameterFileObject(model), path) == 0;
+}
+
+ParameterFileHeader CheckParameterFileHeader(const SettingsFile& object) {
+    return {HeaderItemIs(object, kFileTypeTag, kParameterFileType),
+            HeaderItemIs(object, kScopeVersionTag, kScopeVersion)};
+}
+
+ParameterFileReports ReadParameterFileItems(const SettingsFile& object,
+                                            ConfigurationModel& model) {
+    QString parameterLines;
+    for (int i = 0; i < kParameterWords; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i);
+        if (!ReadWord(object, kParameterSection, kParameterNames[at], kParameterFileDefaults[at],
+                      model.block[at]))
+            parameterLines += ReportName(i) + QLatin1Char('\n');
+    }
+    QString teachLines;
+    for (int row = 0; row < kTeachRows; ++row) {
+        const std::string section = TeachVectorSectionName(row);
+        bool failed = false;
+        for (int w = 0; w < kStoredTeachWords; ++w) {
+            const std::size_t at = static_cast<std::size_t>(w);
+            if (!ReadWord(object, section, kTeachTags[at], kTeachDefaults[at],
+                          model.table[static_cast<std::size_t>(row)][at]))
+                failed = true;
+        }
+        if (failed)
+            teachLines += QStringLiteral("TEACH VECTOR %1\n").arg(row);
+    }
+    ParameterFileReports reports;
+    if (!parameterLines.isEmpty())
+        reports.parameters = Latin1(Txt::ParameterReportHeader) + parameterLines;
+    if (!teachLines.isEmpty())
+        reports.teach = Latin1(Txt::TeachReportHeader) + teachLines;
+    return reports;
+}
+
+QString ParameterDialogDirectory(const QString& rememberedPath) {
+    if (rememberedPath.isEmpty())
+        return {};
+    const QFileInfo info(rememberedPath);
+    // The remembered path starts out as the program's directory itself.
+    return info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+}
+
+void SaveParameterFileWithDialog(app::Dialogs& dialogs, QString& rememberedPath,
+                                 ConfigurationModel& model,
+                                 const std::function<void()>& controlsToModel) {
+    const app::FileChoice choice = AskForFile(dialogs, rememberedPath, app::FileMode::Save);
+    if (choice.result == 0) {
+        dialogs.Message(Latin1(Txt::Attention), Latin1(Txt::NoFileSelected));
+        return;
+    }
+    if (controlsToModel)
+        controlsToModel();
+    SaveParameterFile(choice.path, model); // a failed write is not reported
+}
+
+LoadOutcome LoadParameterFileWithDialog(app::Dialogs& dialogs, QString& rememberedPath,
+                                        ConfigurationModel& model,
+                                        const std::function<void()>& showModel) {
+    const app::FileChoice choice = AskForFile(dialogs, rememberedPath, app::FileMode::Load);
+    if (choice.result != 1) {
+        dialogs.Message(Latin1(Txt::Attention), Latin1(Txt::NoFileSelected));
+        return LoadOutcome::NotSelected;
+    }
+    return LoadParameterFileFrom(dialogs, choice.path, model, showModel);
+}
+
+LoadOutcome LoadParameterFileFrom(app::Dialogs& dialogs, const QString& path,
+                                  ConfigurationModel& model,
+                                  const std::function<void()>& showModel) {
+    SettingsFile object = Ini_New(0);
+    Ini_ReadFromFile(object, path); // an unreadable file reads as one without items
+    const LoadOutcome outcome = ReadWithQuestions(dialogs, object, model);
+    Ini_Dispose(object);
+    if (showModel)
+        showModel();
+    return outcome;
+}
+
+} // namespace config

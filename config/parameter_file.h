@@ -1,0 +1,107 @@
+// The parameter file: one parameter block and one teach table in the
+// settings-file dialect, its writers and readers, and the save and load with
+// their popups.
+#pragma once
+
+#include "app/dialogs.h"
+#include "config/parameter_model.h"
+#include "config/settings_file.h"
+
+#include <QString>
+#include <functional>
+
+namespace config {
+
+inline constexpr const char* kGeneralInfoSection = "GENERAL INFO";
+inline constexpr const char* kFileTypeTag = "FILE TYPE:";
+inline constexpr const char* kScopeVersionTag = "SCOPE VERSION:";
+inline constexpr const char* kParameterFileType = "Parameter File";
+inline constexpr const char* kScopeVersion = "KALVORO3-Scope V4.0";
+inline constexpr const char* kParameterSection = "PARAMETER";
+inline constexpr const char* kTeachVectorSectionPrefix = "TEACH VECTOR ";
+// Header strings are read into a buffer of this size (at most 1023 characters).
+inline constexpr std::size_t kHeaderBufferSize = 1024;
+
+// Operator texts of the parameter file, exactly as the operators know them.
+namespace ParameterFileText {
+inline constexpr const char* DialogTitle = "Parameter";
+inline constexpr const char* DefaultName = "Parameter.ini";
+inline constexpr const char* Filter = "*.ini";
+inline constexpr const char* Attention = "ATTENTION!";
+inline constexpr const char* ReportTitle = "Attention!";
+inline constexpr const char* NoFileSelected = "No file was selected!";
+inline constexpr const char* NotAParameterFile =
+    "Selected file is not a parameter file! \nDo you want to proceed anyway?";
+inline constexpr const char* VersionMismatch =
+    "Selected file and scope version do not match! \nDo you want to proceed anyway?";
+inline constexpr const char* NothingRead = "No parameter where read!";
+inline constexpr const char* ParameterReportHeader =
+    "Following parameter could not be read \nand where set to default value:\n\n";
+inline constexpr const char* TeachReportHeader =
+    "Following teach vectors could not be read \nand where set to default value:\n\n";
+} // namespace ParameterFileText
+
+// Section name of teach vector n: "TEACH VECTOR n".
+std::string TeachVectorSectionName(int row);
+
+// Puts the 17 words into "PARAMETER", in word order, as unsigned values.
+void WriteParameterSection(SettingsFile& object, const ParameterBlock& block);
+// Puts the 31 "TEACH VECTOR n" sections: CELL 0 .. CELL 4, GROUP, HOLD.
+// The spare word 7 is not stored.
+void WriteTeachVectorSections(SettingsFile& object, const TeachTable& table);
+
+// The complete settings object of a parameter file for the model.
+SettingsFile ParameterFileObject(const ConfigurationModel& model);
+// Writes it to path (atomic replace); false when the write failed.
+bool SaveParameterFile(const QString& path, const ConfigurationModel& model);
+
+// Whether "GENERAL INFO" names this file type and scope version exactly
+// (letter case counts; a missing item reads as empty text).
+struct ParameterFileHeader {
+    bool fileTypeMatches = false;
+    bool versionMatches = false;
+};
+ParameterFileHeader CheckParameterFileHeader(const SettingsFile& object);
+
+// The two reports of a read: empty when every item was read, otherwise the
+// header text followed by one line per failed item or vector.
+struct ParameterFileReports {
+    QString parameters;
+    QString teach;
+    bool clean() const { return parameters.isEmpty() && teach.isEmpty(); }
+};
+// Reads the 17 parameters and the 31 vectors into the model. Values keep
+// their low 16 bits; missing or invalid items get their defaults. Word 7 of
+// the vectors is left as it is.
+ParameterFileReports ReadParameterFileItems(const SettingsFile& object,
+                                            ConfigurationModel& model);
+
+// What an interactive load came to.
+enum class LoadOutcome {
+    NotSelected, // the dialog gave no existing file
+    Declined,    // the operator declined a header question
+    Loaded,      // every item read into the model
+    LoadedWithDefaults, // read, but some items took their defaults (reports shown)
+};
+
+// Starting directory of the file dialog for the remembered path.
+QString ParameterDialogDirectory(const QString& rememberedPath);
+
+// Save with the file dialog: asks for a path (stored as the remembered path),
+// takes the model from the controls, writes the file. A failed write is silent.
+void SaveParameterFileWithDialog(app::Dialogs& dialogs, QString& rememberedPath,
+                                 ConfigurationModel& model,
+                                 const std::function<void()>& controlsToModel);
+
+// Load with the file dialog, the two header questions and the two reports;
+// shows the model afterwards, also when a question was declined.
+LoadOutcome LoadParameterFileWithDialog(app::Dialogs& dialogs, QString& rememberedPath,
+                                        ConfigurationModel& model,
+                                        const std::function<void()>& showModel);
+
+// Load of an already chosen path (steps after the file dialog).
+LoadOutcome LoadParameterFileFrom(app::Dialogs& dialogs, const QString& path,
+                                  ConfigurationModel& model,
+                                  const std::function<void()>& showModel);
+
+} // namespace config
