@@ -52,8 +52,8 @@ private:
 };
 
 void AddTransferOptions(QCommandLineParser& parser) {
-    parser.addOption({QStringLiteral("eeprom"),
-                      QStringLiteral("Use the sensor's EEPROM instead of its RAM.")});
+    parser.addOption(
+        {QStringLiteral("eeprom"), QStringLiteral("Use the sensor's EEPROM instead of its RAM.")});
     parser.addOption({QStringLiteral("set"), QStringLiteral("Parameter set 0 (default) or 1."),
                       QStringLiteral("N"), QStringLiteral("0")});
 }

@@ -15,10 +15,12 @@ constexpr int kStoredTeachWords = 7; // words 0 to 6; the spare word 7 stays out
 constexpr std::array<const char*, kStoredTeachWords> kTeachTags{
     "CELL 0", "CELL 1", "CELL 2", "CELL 3", "CELL 4", "GROUP", "HOLD"};
 constexpr std::array<std::uint16_t, kStoredTeachWords> kTeachDefaults{
-    kCellDefault, kCellDefault, kCellDefault, kCellDefault, kCellDefault, kGroupDefault,
-    kHoldDefault};
+    kCellDefault, kCellDefault,  kCellDefault, kCellDefault,
+    kCellDefault, kGroupDefault, kHoldDefault};
 
-QString Latin1(const char* text) { return QString::fromLatin1(text); }
+QString Latin1(const char* text) {
+    return QString::fromLatin1(text);
+}
 
 // The name a failed parameter has in the report: two words are listed by
 // their short names.
@@ -120,8 +122,7 @@ ParameterFileHeader CheckParameterFileHeader(const SettingsFile& object) {
             HeaderItemIs(object, kScopeVersionTag, kScopeVersion)};
 }
 
-ParameterFileReports ReadParameterFileItems(const SettingsFile& object,
-                                            ConfigurationModel& model) {
+ParameterFileReports ReadParameterFileItems(const SettingsFile& object, ConfigurationModel& model) {
     QString parameterLines;
     for (int i = 0; i < kParameterWords; ++i) {
         const std::size_t at = static_cast<std::size_t>(i);

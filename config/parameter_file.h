@@ -73,14 +73,13 @@ struct ParameterFileReports {
 // Reads the 17 parameters and the 31 vectors into the model. Values keep
 // their low 16 bits; missing or invalid items get their defaults. Word 7 of
 // the vectors is left as it is.
-ParameterFileReports ReadParameterFileItems(const SettingsFile& object,
-                                            ConfigurationModel& model);
+ParameterFileReports ReadParameterFileItems(const SettingsFile& object, ConfigurationModel& model);
 
 // What an interactive load came to.
 enum class LoadOutcome {
-    NotSelected, // the dialog gave no existing file
-    Declined,    // the operator declined a header question
-    Loaded,      // every item read into the model
+    NotSelected,        // the dialog gave no existing file
+    Declined,           // the operator declined a header question
+    Loaded,             // every item read into the model
     LoadedWithDefaults, // read, but some items took their defaults (reports shown)
 };
 

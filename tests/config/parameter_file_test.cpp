@@ -195,8 +195,8 @@ TEST(ParameterFileLoad, ItemsLoadWithDefaultsReportsAndTheSpareWordKept) {
         ConfigurationModel model = OtherModel();
         int shown = 0;
 
-        const LoadOutcome outcome = config::LoadParameterFileWithDialog(
-            dialogs, remembered, model, [&shown] { ++shown; });
+        const LoadOutcome outcome =
+            config::LoadParameterFileWithDialog(dialogs, remembered, model, [&shown] { ++shown; });
 
         ConfigurationModel expected = KnownModel();
         for (int r = 0; r < config::kTeachRows; ++r)
@@ -205,7 +205,8 @@ TEST(ParameterFileLoad, ItemsLoadWithDefaultsReportsAndTheSpareWordKept) {
         EXPECT_EQ(model, expected);
         EXPECT_EQ(shown, 1);
         EXPECT_EQ(remembered, path);
-        EXPECT_EQ(outcome, c.reports.empty() ? LoadOutcome::Loaded : LoadOutcome::LoadedWithDefaults);
+        EXPECT_EQ(outcome,
+                  c.reports.empty() ? LoadOutcome::Loaded : LoadOutcome::LoadedWithDefaults);
         ASSERT_EQ(dialogs.popups.size(), 1 + c.reports.size());
         EXPECT_EQ(dialogs.popups[0].kind, QStringLiteral("file"));
         EXPECT_EQ(dialogs.popups[0].title, QStringLiteral("Parameter"));
@@ -248,9 +249,9 @@ TEST(ParameterFileLoad, DecliningAHeaderQuestionReadsNothingButShowsTheModel) {
         ConfigurationModel model = OtherModel();
         int shown = 0;
 
-        EXPECT_EQ(config::LoadParameterFileWithDialog(dialogs, remembered, model,
-                                                      [&shown] { ++shown; }),
-                  LoadOutcome::Declined);
+        EXPECT_EQ(
+            config::LoadParameterFileWithDialog(dialogs, remembered, model, [&shown] { ++shown; }),
+            LoadOutcome::Declined);
         EXPECT_EQ(model, OtherModel());
         EXPECT_EQ(shown, 1);
         ASSERT_EQ(dialogs.popups.size(), 3u);
@@ -276,8 +277,8 @@ TEST(ParameterFileLoad, UnreadableFileAcceptedTwiceGivesAllDefaultsAndBothFullRe
     ConfigurationModel expected;
     expected.block = config::kParameterFileDefaults;
     for (int r = 0; r < config::kTeachRows; ++r)
-        expected.table[static_cast<std::size_t>(r)] = {1, 1, 1, 1, 1, 0, 10,
-                                                       static_cast<std::uint16_t>(0x7000 + r)};
+        expected.table[static_cast<std::size_t>(r)] = {
+            1, 1, 1, 1, 1, 0, 10, static_cast<std::uint16_t>(0x7000 + r)};
     EXPECT_EQ(model, expected);
 
     QString teachLines;
@@ -311,9 +312,9 @@ TEST(ParameterFileLoad, AnythingButAnExistingFileIsNoSelection) {
         QString remembered = QStringLiteral("/somewhere/Parameter.ini");
         ConfigurationModel model = OtherModel();
         int shown = 0;
-        EXPECT_EQ(config::LoadParameterFileWithDialog(dialogs, remembered, model,
-                                                      [&shown] { ++shown; }),
-                  LoadOutcome::NotSelected);
+        EXPECT_EQ(
+            config::LoadParameterFileWithDialog(dialogs, remembered, model, [&shown] { ++shown; }),
+            LoadOutcome::NotSelected);
         EXPECT_EQ(model, OtherModel());
         EXPECT_EQ(shown, 0);
         EXPECT_EQ(dialogs.popups[0].text, QStringLiteral("/somewhere|Parameter.ini|*.ini"));

@@ -22,8 +22,8 @@ class SimLink : public ::testing::Test {
 protected:
     void Start(QStringList options = {}) {
         logPath = logDir.filePath(QStringLiteral("orders.log"));
-        sim = std::make_unique<testsupport::SimProcess>(
-            options << QStringLiteral("--log-orders") << logPath);
+        sim = std::make_unique<testsupport::SimProcess>(options << QStringLiteral("--log-orders")
+                                                                << logPath);
         ASSERT_TRUE(sim->ok()) << sim->errorOutput().toStdString();
         link = std::make_unique<com232::Com232>(flags);
         QObject::connect(link.get(), &com232::Com232::linkErrorReported,
@@ -88,11 +88,10 @@ TEST_F(SimLink, EachTargetAndSetGivesItsOrdersAndHooksAndClearsTheFlag) {
                          .arg(c.set)
                          .toStdString());
         QStringList hooksRun;
-        const config::TransferHooks hooks{
-            [&] { hooksRun << QStringLiteral("controls"); },
-            [&] { hooksRun << QStringLiteral("show"); },
-            [&] { hooksRun << QStringLiteral("save"); },
-            [&] { hooksRun << QStringLiteral("load"); }};
+        const config::TransferHooks hooks{[&] { hooksRun << QStringLiteral("controls"); },
+                                          [&] { hooksRun << QStringLiteral("show"); },
+                                          [&] { hooksRun << QStringLiteral("save"); },
+                                          [&] { hooksRun << QStringLiteral("load"); }};
         ConfigurationModel model;
         if (c.op == Op::Send)
             config::Get(*link, model, Ram, c.set, {}); // valid values to write back

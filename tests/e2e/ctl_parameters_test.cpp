@@ -99,8 +99,9 @@ TEST_F(CtlParameters, SendWritesTheFileIntoTheChosenSetAndStoresIt) {
     ASSERT_EQ(sent.exitCode, 0) << sent.err.toStdString();
     EXPECT_EQ(NewOrders(), (QStringList{"2 1 0", "2 3 0", "1 1 34", "1 3 496", "3 0 0"}));
 
-    const auto got = Ctl({QStringLiteral("get"), QStringLiteral("--eeprom"), QStringLiteral("--set"),
-                          QStringLiteral("1"), QStringLiteral("--out"), File("B.ini")});
+    const auto got =
+        Ctl({QStringLiteral("get"), QStringLiteral("--eeprom"), QStringLiteral("--set"),
+             QStringLiteral("1"), QStringLiteral("--out"), File("B.ini")});
     ASSERT_EQ(got.exitCode, 0) << got.err.toStdString();
     EXPECT_EQ(NewOrders(), (QStringList{"4 0 0", "2 1 0", "2 3 0"}));
     EXPECT_EQ(ReadAll(File("B.ini")), edited);
@@ -117,8 +118,7 @@ const RefusalCase kRefusals[] = {
      [](QByteArray b) { return b.replace("\"Parameter File\"", "\"Table Attributes\""); },
      "ATTENTION!\nSelected file is not a parameter file! \nDo you want to proceed anyway? no\n"
      "ATTENTION!\nNo parameter where read!\n"},
-    {"other scope version",
-     [](QByteArray b) { return b.replace("V4.0", "V3.1"); },
+    {"other scope version", [](QByteArray b) { return b.replace("V4.0", "V3.1"); },
      "ATTENTION!\nSelected file and scope version do not match! \n"
      "Do you want to proceed anyway? no\n"},
     {"unreadable item",
@@ -141,11 +141,13 @@ TEST_F(CtlParameters, QuestionableFilesAreRefusedUnlessForced) {
             << refused.err.toStdString();
         EXPECT_TRUE(NewOrders().isEmpty());
 
-        const auto forced = Ctl({QStringLiteral("send"), File("doubtful.ini"), QStringLiteral("--force")});
+        const auto forced =
+            Ctl({QStringLiteral("send"), File("doubtful.ini"), QStringLiteral("--force")});
         EXPECT_EQ(forced.exitCode, 0) << forced.err.toStdString();
         EXPECT_EQ(NewOrders(), (QStringList{"2 0 0", "2 2 0", "1 0 34", "1 2 496"}));
     }
-    const auto missing = Ctl({QStringLiteral("send"), File("absent.ini"), QStringLiteral("--force")});
+    const auto missing =
+        Ctl({QStringLiteral("send"), File("absent.ini"), QStringLiteral("--force")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.startsWith(QStringLiteral("ATTENTION!\nNo file was selected!\n")));
     EXPECT_TRUE(NewOrders().isEmpty());
@@ -162,8 +164,8 @@ TEST_F(CtlParameters, PlausibilityNoticeIsPrintedAndGivesExitOne) {
     EXPECT_EQ(sent.exitCode, 1);
     EXPECT_EQ(sent.err, QStringLiteral("INFO!\n1 PARAMETER IN RAM DID NOT PASS PLAUSIBILITY "
                                        "CHECK AND WERE SET TO DEFAULT VALUE!\n"));
-    const auto usage = Ctl({QStringLiteral("send"), File("A.ini"), QStringLiteral("--set"),
-                            QStringLiteral("2")});
+    const auto usage =
+        Ctl({QStringLiteral("send"), File("A.ini"), QStringLiteral("--set"), QStringLiteral("2")});
     EXPECT_EQ(usage.exitCode, 2);
 }
 
