@@ -1,0 +1,113 @@
+#include "config/ui/group_page.h"
+
+#include "app/ui/help.h"
+#include "config/parameter_model.h"
+#include "config/ui/help_texts.h"
+#include "teach/table_attributes.h"
+#include "teach/ui/word_table.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace config {
+
+namespace {
+
+QStringList NumberedRows(int count, const QString& first = {}) {
+    QStringList labels;
+    if (!first.isEmpty())
+        labels << first;
+    for (int r = 0; r < count; ++r)
+        labels << QString::number(r);
+    return labels;
+}
+
+void MakeNarrow(teach::WordTable* table) {
+    table->setColumnWidth(0, 52);
+    table->verticalHeader()->setMinimumWidth(34);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+} // namespace
+
+GroupPage::GroupPage(QWidget* parent) : QWidget(parent) {
+    colorGroup = new QCheckBox(tr("COLOR GROUP"), this);
+    groupTable = new teach::WordTable(NumberedRows(kGroupRows), {tr("GROUP")}, kGroupDefault, this);
+    holdTable = new teach::WordTable(NumberedRows(kHoldRows - 1, tr("FAIL")), {tr("HOLD")},
+                                     kHoldDefault, this);
+    MakeNarrow(groupTable);
+    MakeNarrow(holdTable);
+    resetHoldValue = new QSpinBox(this);
+    resetHoldValue->setRange(0, 65535);
+    resetHoldValue->setValue(kHoldDefault);
+    resetGroupButton = new QPushButton(tr("RESET"), this);
+    resetHoldButton = new QPushButton(tr("RESET"), this);
+
+    for (int n = 0; n < kGroupRows; ++n)
+        PaintRowColour(n, teach::DefaultRowColours[static_cast<std::size_t>(n)]);
+    SetHold(kHoldFailRow, kParameterFileDefaults[Word::HoldFail]);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(3);
+    grid->addWidget(colorGroup, 0, 0, 1, 2);
+    grid->addWidget(new QLabel(tr("GROUP TABLE"), this), 1, 0);
+    grid->addWidget(new QLabel(tr("HOLD TABLE"), this), 1, 1);
+    grid->addWidget(groupTable, 2, 0);
+    grid->addWidget(holdTable, 2, 1);
+    grid->addWidget(resetGroupButton, 3, 0);
+    auto* holdReset = new QHBoxLayout;
+    holdReset->setContentsMargins(0, 0, 0, 0);
+    holdReset->addWidget(resetHoldValue, 1);
+    holdReset->addWidget(resetHoldButton);
+    grid->addLayout(holdReset, 3, 1);
+    grid->setRowStretch(2, 1);
+}
+
+void GroupPage::AttachHelp(app::Help& help) {
+    help.Attach(colorGroup, help::EditColorGroups);
+    help.Attach(holdTable, help::EditGridHold);
+    help.Attach(resetHoldValue, help::EditResetHold);
+    help.Attach(resetGroupButton, help::ButtonResetGroupTable);
+    help.Attach(resetHoldButton, help::ButtonResetHoldTable);
+}
+
+bool GroupPage::ColorGroupOn() const { return colorGroup->isChecked(); }
+
+void GroupPage::SetColorGroupOn(bool on) {
+    const QSignalBlocker quiet(colorGroup);
+    colorGroup->setChecked(on);
+}
+
+std::uint16_t GroupPage::Group(int vector) const { return groupTable->Value(vector, 0); }
+void GroupPage::SetGroup(int vector, std::uint16_t value) { groupTable->SetValue(vector, 0, value); }
+std::uint16_t GroupPage::Hold(int row) const { return holdTable->Value(row, 0); }
+void GroupPage::SetHold(int row, std::uint16_t value) { holdTable->SetValue(row, 0, value); }
+
+void GroupPage::ResetGroupTable() {
+    for (int n = 0; n < kGroupRows; ++n) {
+        SetGroup(n, 0);
+        groupTable->SetCellBackground(n, 0, teach::WordTable::kWhite);
+    }
+}
+
+void GroupPage::ResetHoldTable() {
+    const auto value = static_cast<std::uint16_t>(resetHoldValue->value());
+    for (int r = 0; r < kHoldRows; ++r)
+        SetHold(r, value);
+}
+
+void GroupPage::PaintRowColour(int vector, std::uint32_t colour) {
+    groupTable->PaintRowColour(vector, colour);
+    holdTable->PaintRowColour(vector + 1, colour);
+}
+
+} // namespace config

@@ -1,0 +1,179 @@
+#include "config/ui/parameter_binding.h"
+
+#include "app/dialogs.h"
+#include "config/ui/group_page.h"
+#include "config/ui/parameter_page.h"
+#include "teach/ui/teach_grid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace config {
+
+ParameterBinding::ParameterBinding(ParameterPage& parameters, GroupPage& groups,
+                                   teach::TeachGrid& grid, app::Dialogs& dialogs,
+                                   ConfigurationModel& model, int& parameterSet,
+                                   QAbstractButton* set0, QAbstractButton* set1, QObject* parent)
+    : QObject(parent), parameters_(parameters), groups_(groups), grid_(grid), dialogs_(dialogs),
+      model_(model), parameterSet_(parameterSet), set0_(set0), set1_(set1) {
+    Wire();
+}
+
+void ParameterBinding::Wire() {
+    // Rings answer operator choices only (activated); numerics are set to
+    // commit on Enter, arrows or focus out; programmatic writes are silent.
+    auto onRing = [this](QComboBox* ring, void (ParameterBinding::*callback)()) {
+        connect(ring, &QComboBox::activated, this, [this, callback](int) { (this->*callback)(); });
+    };
+    onRing(parameters_.powerMode, &ParameterBinding::CBF_EditPmode);
+    onRing(parameters_.ledMode, &ParameterBinding::CBF_EditLedMode);
+    onRing(parameters_.externTeach, &ParameterBinding::CBF_EditExteach);
+    onRing(parameters_.trigger, &ParameterBinding::CBF_EditTrigger);
+    onRing(parameters_.evaluationMode, &ParameterBinding::CBF_EditEvalmode);
+    onRing(parameters_.calculationMode, &ParameterBinding::CBF_EditCalcmode);
+    onRing(parameters_.digitalOutmode, &ParameterBinding::CBF_EditDigOutmode);
+    connect(parameters_.maxVecNo, &QSpinBox::valueChanged, this,
+            [this](int) { CBF_EditMaxcolNo(); });
+    connect(groups_.colorGroup, &QCheckBox::clicked, this, [this] { CBF_EditColorGroups(); });
+    connect(groups_.groupTable, &teach::WordTable::valueEdited, this,
+            [this](int, int) { CBF_EditGridGroups(); });
+    connect(groups_.resetGroupButton, &QPushButton::clicked, this,
+            [this] { CBF_ButtonResetGroupTable(); });
+    connect(groups_.resetHoldButton, &QPushButton::clicked, this,
+            [this] { CBF_ButtonResetHoldTable(); });
+}
+
+void ParameterBinding::ReadWord(int word) {
+    if (word == Word::HoldFail)
+        model_.word(word) = groups_.Hold(GroupPage::kHoldFailRow);
+    else if (word == Word::ColorGroup)
+        model_.word(word) = groups_.ColorGroupOn() ? 1 : 0;
+    else
+        model_.word(word) = parameters_.WordValue(word);
+}
+
+void ParameterBinding::ControlsToModel() {
+    for (int w = 0; w < kParameterWords; ++w)
+        ReadWord(w);
+    for (int n = 0; n < kTeachRows; ++n) {
+        const teach::GridRow row = grid_.Row(n);
+        for (int w = 0; w < teach::TeachGrid::kValueColumns; ++w)
+            model_.teach(n, w) = row[static_cast<std::size_t>(w)];
+        model_.teach(n, TeachWord::Group) = groups_.Group(n);
+        model_.teach(n, TeachWord::Hold) = groups_.Hold(n + 1);
+    }
+}
+
+void ParameterBinding::ModelToControls() {
+    // R3 reads controls into the model; the incoming values must survive it.
+    const ConfigurationModel incoming = model_;
+    parameters_.SetWordValue(Word::ExternTeach, incoming.word(Word::ExternTeach));
+    R3();
+    model_ = incoming;
+
+    for (int w = 0; w < kParameterWords; ++w) {
+        const std::uint16_t value = model_.word(w);
+        if (w == Word::HoldFail)
+            groups_.SetHold(GroupPage::kHoldFailRow, value);
+        else if (w == Word::ColorGroup)
+            groups_.SetColorGroupOn(value != 0);
+        else
+            parameters_.SetWordValue(w, value);
+    }
+    for (int n = 0; n < kTeachRows; ++n)
+        groups_.SetGroup(n, model_.teach(n, TeachWord::Group));
+    groups_.SetHold(GroupPage::kHoldFailRow, model_.word(Word::HoldFail));
+    for (int n = 0; n < kTeachRows; ++n)
+        groups_.SetHold(n + 1, model_.teach(n, TeachWord::Hold));
+    TeachWordsToGrid();
+}
+
+void ParameterBinding::TeachWordsToGrid() {
+    for (int n = 0; n < kTeachRows; ++n) {
+        teach::GridRow row{};
+        for (int w = 0; w < teach::TeachGrid::kValueColumns; ++w)
+            row[static_cast<std::size_t>(w)] = model_.teach(n, w);
+        grid_.SetRow(n, row);
+    }
+}
+
+void ParameterBinding::PanelStateRefresh() {
+    R1();
+    R2();
+    ApplyCalculationModeLabels();
+    R3();
+    R4();
+    R5();
+    R6();
+    if (hooks.applyTeachPanelLabels)
+        hooks.applyTeachPanelLabels();
+}
+
+void ParameterBinding::ApplyCalculationModeLabels() {
+    const int mode = parameters_.WordValue(Word::CalculationMode);
+    grid_.ApplyCalculationModeLabels(mode);
+    if (hooks.applyDataPanelCalculationModeLabels)
+        hooks.applyDataPanelCalculationModeLabels(mode);
+}
+
+void ParameterBinding::PaintRowColour(int row, std::uint32_t colour) {
+    grid_.PaintRowColour(row, colour);
+    groups_.PaintRowColour(row, colour);
+    if (hooks.paintSpecificationRowColour)
+        hooks.paintSpecificationRowColour(row, colour);
+}
+
+void ParameterBinding::CBF_EditPmode() { R1(); }
+void ParameterBinding::CBF_EditLedMode() { R1(); }
+
+void ParameterBinding::CBF_EditExteach() {
+    R3();
+    R1();
+}
+
+void ParameterBinding::CBF_EditTrigger() { R4(); }
+
+void ParameterBinding::CBF_EditEvalmode() {
+    R2();
+    if (hooks.applyTeachPanelLabels)
+        hooks.applyTeachPanelLabels();
+}
+
+void ParameterBinding::CBF_EditCalcmode() {
+    const std::uint16_t before = model_.word(Word::CalculationMode);
+    ControlsToModel();
+    const std::uint16_t after = model_.word(Word::CalculationMode);
+    ConvertTeachLayout(model_.table, before, after);
+    TeachWordsToGrid();
+    ApplyCalculationModeLabels();
+    R2();
+    if (hooks.applyTeachPanelLabels)
+        hooks.applyTeachPanelLabels();
+    ControlsToModel();
+    if (hooks.redrawTeachFigures)
+        hooks.redrawTeachFigures();
+}
+
+void ParameterBinding::CBF_EditMaxcolNo() { R6(); }
+void ParameterBinding::CBF_EditDigOutmode() { R6(); }
+
+void ParameterBinding::CBF_EditColorGroups() {
+    R5();
+    R6();
+}
+
+void ParameterBinding::CBF_EditGridGroups() { R6(); }
+
+void ParameterBinding::CBF_ButtonResetGroupTable() {
+    if (dialogs_.Confirm(kResetTitle, kResetQuestion) == 1)
+        groups_.ResetGroupTable();
+}
+
+void ParameterBinding::CBF_ButtonResetHoldTable() {
+    if (dialogs_.Confirm(kResetTitle, kResetQuestion) == 1)
+        groups_.ResetHoldTable();
+}
+
+} // namespace config

@@ -1,0 +1,37 @@
+// The teach grid: 31 rows (teach vectors 0 to 30), five value columns with
+// words 0 to 4 of each vector, and the colour column with the row colour.
+#pragma once
+
+#include "teach/ui/word_table.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace teach {
+
+// Words 0 to 4 of one teach vector as the grid shows them.
+using GridRow = std::array<std::uint16_t, 5>;
+
+class TeachGrid : public WordTable {
+    Q_OBJECT
+public:
+    static constexpr int kRows = 31;
+    static constexpr int kValueColumns = 5;
+
+    explicit TeachGrid(QWidget* parent = nullptr);
+
+    // Word w (0 to 4) of row r; the grid's column w + 1.
+    std::uint16_t Word(int row, int word) const { return Value(row, word); }
+    void SetWord(int row, int word, std::uint16_t value) { SetValue(row, word, value); }
+    GridRow Row(int row) const;
+    void SetRow(int row, const GridRow& words);
+
+    // The five column labels of a calculation mode (0 to 3).
+    static std::array<QString, kValueColumns> ColumnLabels(int calculationMode);
+    // Grid part of ApplyCalculationModeLabels: sets the five column labels.
+    void ApplyCalculationModeLabels(int calculationMode);
+};
+
+} // namespace teach

@@ -1,0 +1,60 @@
+// A table of unsigned 16-bit word cells with a colour column at its right:
+// the common base of the teach grid and the group and hold tables. Cells
+// accept only 0 to 65535; the colour column shows a row colour and is not
+// editable. Programmatic writes are silent; valueEdited reports operator
+// edits only.
+#pragma once
+
+#include <QStringList>
+#include <QTableWidget>
+
+#include <cstdint>
+
+namespace teach {
+
+class WordTable : public QTableWidget {
+    Q_OBJECT
+public:
+    static constexpr std::uint32_t kGreen = 0x008000;
+    static constexpr std::uint32_t kRed = 0xFF0000;
+    static constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+    // rowLabels gives the number of rows; valueLabels the value columns.
+    WordTable(const QStringList& rowLabels, const QStringList& valueLabels,
+              std::uint16_t initialValue, QWidget* parent = nullptr);
+
+    int ValueColumns() const { return valueColumns_; }
+    int ColourColumn() const { return valueColumns_; }
+
+    std::uint16_t Value(int row, int column) const;
+    void SetValue(int row, int column, std::uint16_t value);
+
+    // Background of a value cell (0xRRGGBB).
+    std::uint32_t CellBackground(int row, int column) const;
+    void SetCellBackground(int row, int column, std::uint32_t colour);
+
+    // Background of the colour column.
+    std::uint32_t RowColour(int row) const;
+    void PaintRowColour(int row, std::uint32_t colour);
+
+    // Colour of the row label; 0 when none was set.
+    std::uint32_t RowLabelColour(int row) const;
+    void SetRowLabelColour(int row, std::uint32_t colour);
+
+    // Closes or opens a value column for input.
+    void SetColumnEditable(int column, bool editable);
+    bool ColumnEditable(int column) const;
+
+    void SetValueLabel(int column, const QString& label);
+    QString ValueLabel(int column) const;
+
+signals:
+    // A value cell was changed by the operator.
+    void valueEdited(int row, int column);
+
+private:
+    QTableWidgetItem* ValueItem(int row, int column) const;
+    int valueColumns_;
+};
+
+} // namespace teach
