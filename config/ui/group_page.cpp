@@ -80,17 +80,27 @@ void GroupPage::AttachHelp(app::Help& help) {
     help.Attach(resetHoldButton, help::ButtonResetHoldTable);
 }
 
-bool GroupPage::ColorGroupOn() const { return colorGroup->isChecked(); }
+bool GroupPage::ColorGroupOn() const {
+    return colorGroup->isChecked();
+}
 
 void GroupPage::SetColorGroupOn(bool on) {
     const QSignalBlocker quiet(colorGroup);
     colorGroup->setChecked(on);
 }
 
-std::uint16_t GroupPage::Group(int vector) const { return groupTable->Value(vector, 0); }
-void GroupPage::SetGroup(int vector, std::uint16_t value) { groupTable->SetValue(vector, 0, value); }
-std::uint16_t GroupPage::Hold(int row) const { return holdTable->Value(row, 0); }
-void GroupPage::SetHold(int row, std::uint16_t value) { holdTable->SetValue(row, 0, value); }
+std::uint16_t GroupPage::Group(int vector) const {
+    return groupTable->Value(vector, 0);
+}
+void GroupPage::SetGroup(int vector, std::uint16_t value) {
+    groupTable->SetValue(vector, 0, value);
+}
+std::uint16_t GroupPage::Hold(int row) const {
+    return holdTable->Value(row, 0);
+}
+void GroupPage::SetHold(int row, std::uint16_t value) {
+    holdTable->SetValue(row, 0, value);
+}
 
 void GroupPage::ResetGroupTable() {
     for (int n = 0; n < kGroupRows; ++n) {

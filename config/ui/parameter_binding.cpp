@@ -125,15 +125,21 @@ void ParameterBinding::PaintRowColour(int row, std::uint32_t colour) {
         hooks.paintSpecificationRowColour(row, colour);
 }
 
-void ParameterBinding::CBF_EditPmode() { R1(); }
-void ParameterBinding::CBF_EditLedMode() { R1(); }
+void ParameterBinding::CBF_EditPmode() {
+    R1();
+}
+void ParameterBinding::CBF_EditLedMode() {
+    R1();
+}
 
 void ParameterBinding::CBF_EditExteach() {
     R3();
     R1();
 }
 
-void ParameterBinding::CBF_EditTrigger() { R4(); }
+void ParameterBinding::CBF_EditTrigger() {
+    R4();
+}
 
 void ParameterBinding::CBF_EditEvalmode() {
     R2();
@@ -156,15 +162,21 @@ void ParameterBinding::CBF_EditCalcmode() {
         hooks.redrawTeachFigures();
 }
 
-void ParameterBinding::CBF_EditMaxcolNo() { R6(); }
-void ParameterBinding::CBF_EditDigOutmode() { R6(); }
+void ParameterBinding::CBF_EditMaxcolNo() {
+    R6();
+}
+void ParameterBinding::CBF_EditDigOutmode() {
+    R6();
+}
 
 void ParameterBinding::CBF_EditColorGroups() {
     R5();
     R6();
 }
 
-void ParameterBinding::CBF_EditGridGroups() { R6(); }
+void ParameterBinding::CBF_EditGridGroups() {
+    R6();
+}
 
 void ParameterBinding::CBF_ButtonResetGroupTable() {
     if (dialogs_.Confirm(kResetTitle, kResetQuestion) == 1)

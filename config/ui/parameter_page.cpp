@@ -38,7 +38,9 @@ QSpinBox* MakeNumeric(QWidget* parent, int minimum, int maximum) {
 
 } // namespace
 
-int RingValue(const QComboBox& ring) { return ring.currentData().toInt(); }
+int RingValue(const QComboBox& ring) {
+    return ring.currentData().toInt();
+}
 
 bool SetRingValue(QComboBox& ring, int code) {
     const int index = ring.findData(code);
@@ -69,20 +71,27 @@ ParameterPage::ParameterPage(QWidget* parent) : QWidget(parent) {
     digitalOutmode = MakeRing(this, {{"DIRECT LO", DigitalOutmode::DirectLo},
                                      {"BINARY", DigitalOutmode::Binary},
                                      {"DIRECT HI", DigitalOutmode::DirectHi}});
-    trigger = MakeRing(this, {{"CONT", Trigger::Cont}, {"SELF", Trigger::Self},
-                              {"EXT1", Trigger::Ext1}, {"EXT2", Trigger::Ext2},
-                              {"EXT3", Trigger::Ext3}, {"TRANS", Trigger::Trans},
+    trigger = MakeRing(this, {{"CONT", Trigger::Cont},
+                              {"SELF", Trigger::Self},
+                              {"EXT1", Trigger::Ext1},
+                              {"EXT2", Trigger::Ext2},
+                              {"EXT3", Trigger::Ext3},
+                              {"TRANS", Trigger::Trans},
                               {"PARA", Trigger::Para}});
-    externTeach = MakeRing(this, {{"OFF", ExternTeach::Off}, {"ON", ExternTeach::On},
-                                  {"STAT1", ExternTeach::Stat1}, {"DYN1", ExternTeach::Dyn1}});
+    externTeach = MakeRing(this, {{"OFF", ExternTeach::Off},
+                                  {"ON", ExternTeach::On},
+                                  {"STAT1", ExternTeach::Stat1},
+                                  {"DYN1", ExternTeach::Dyn1}});
     calculationMode = MakeRing(this, {{"X Y INT - 2D", CalculationMode::XyInt2D},
                                       {"s i M - 2D", CalculationMode::SiM2D},
                                       {"X Y INT - 3D", CalculationMode::XyInt3D},
                                       {"s i M - 3D", CalculationMode::SiM3D}});
     dynWinLo = MakeNumeric(this, 0, 65535);
     dynWinHi = MakeNumeric(this, 0, 65535);
-    ledMode = MakeRing(this, {{"DC", LedMode::Dc}, {"AC", LedMode::Ac},
-                              {"PULSE", LedMode::Pulse}, {"OFF", LedMode::Off}});
+    ledMode = MakeRing(this, {{"DC", LedMode::Dc},
+                              {"AC", LedMode::Ac},
+                              {"PULSE", LedMode::Pulse},
+                              {"OFF", LedMode::Off}});
     Items stages;
     static const char* const kStageNames[] = {"AMP1", "AMP2", "AMP3", "AMP4",
                                               "AMP5", "AMP6", "AMP7", "AMP8"};
@@ -147,22 +156,53 @@ void ParameterPage::AttachHelp(app::Help& help) {
 std::uint16_t ParameterPage::WordValue(int word) const {
     int value = 0;
     switch (word) {
-    case Word::Power: value = power->value(); break;
-    case Word::PowerMode: value = RingValue(*powerMode); break;
-    case Word::Average: value = average->value(); break;
-    case Word::EvaluationMode: value = RingValue(*evaluationMode); break;
-    case Word::IntLim: value = intLim->value(); break;
-    case Word::MaxVecNo: value = maxVecNo->value(); break;
-    case Word::DigitalOutmode: value = RingValue(*digitalOutmode); break;
-    case Word::Trigger: value = RingValue(*trigger); break;
-    case Word::ExternTeach: value = RingValue(*externTeach); break;
-    case Word::CalculationMode: value = RingValue(*calculationMode); break;
-    case Word::DynWinLo: value = dynWinLo->value(); break;
-    case Word::DynWinHi: value = dynWinHi->value(); break;
-    case Word::LedMode: value = RingValue(*ledMode); break;
-    case Word::Gain: value = RingValue(*gain); break;
-    case Word::Integral: value = integral->value(); break;
-    default: break;
+    case Word::Power:
+        value = power->value();
+        break;
+    case Word::PowerMode:
+        value = RingValue(*powerMode);
+        break;
+    case Word::Average:
+        value = average->value();
+        break;
+    case Word::EvaluationMode:
+        value = RingValue(*evaluationMode);
+        break;
+    case Word::IntLim:
+        value = intLim->value();
+        break;
+    case Word::MaxVecNo:
+        value = maxVecNo->value();
+        break;
+    case Word::DigitalOutmode:
+        value = RingValue(*digitalOutmode);
+        break;
+    case Word::Trigger:
+        value = RingValue(*trigger);
+        break;
+    case Word::ExternTeach:
+        value = RingValue(*externTeach);
+        break;
+    case Word::CalculationMode:
+        value = RingValue(*calculationMode);
+        break;
+    case Word::DynWinLo:
+        value = dynWinLo->value();
+        break;
+    case Word::DynWinHi:
+        value = dynWinHi->value();
+        break;
+    case Word::LedMode:
+        value = RingValue(*ledMode);
+        break;
+    case Word::Gain:
+        value = RingValue(*gain);
+        break;
+    case Word::Integral:
+        value = integral->value();
+        break;
+    default:
+        break;
     }
     return static_cast<std::uint16_t>(value);
 }
@@ -181,21 +221,50 @@ void ParameterPage::SetWordValue(int word, std::uint16_t value) {
         setNumeric(power);
         powerReadout->setNum(power->value());
         break;
-    case Word::PowerMode: SetRingValue(*powerMode, value); break;
-    case Word::Average: setSpin(average); break;
-    case Word::EvaluationMode: SetRingValue(*evaluationMode, value); break;
-    case Word::IntLim: setSpin(intLim); break;
-    case Word::MaxVecNo: setSpin(maxVecNo); break;
-    case Word::DigitalOutmode: SetRingValue(*digitalOutmode, value); break;
-    case Word::Trigger: SetRingValue(*trigger, value); break;
-    case Word::ExternTeach: SetRingValue(*externTeach, value); break;
-    case Word::CalculationMode: SetRingValue(*calculationMode, value); break;
-    case Word::DynWinLo: setSpin(dynWinLo); break;
-    case Word::DynWinHi: setSpin(dynWinHi); break;
-    case Word::LedMode: SetRingValue(*ledMode, value); break;
-    case Word::Gain: SetRingValue(*gain, value); break;
-    case Word::Integral: setSpin(integral); break;
-    default: break;
+    case Word::PowerMode:
+        SetRingValue(*powerMode, value);
+        break;
+    case Word::Average:
+        setSpin(average);
+        break;
+    case Word::EvaluationMode:
+        SetRingValue(*evaluationMode, value);
+        break;
+    case Word::IntLim:
+        setSpin(intLim);
+        break;
+    case Word::MaxVecNo:
+        setSpin(maxVecNo);
+        break;
+    case Word::DigitalOutmode:
+        SetRingValue(*digitalOutmode, value);
+        break;
+    case Word::Trigger:
+        SetRingValue(*trigger, value);
+        break;
+    case Word::ExternTeach:
+        SetRingValue(*externTeach, value);
+        break;
+    case Word::CalculationMode:
+        SetRingValue(*calculationMode, value);
+        break;
+    case Word::DynWinLo:
+        setSpin(dynWinLo);
+        break;
+    case Word::DynWinHi:
+        setSpin(dynWinHi);
+        break;
+    case Word::LedMode:
+        SetRingValue(*ledMode, value);
+        break;
+    case Word::Gain:
+        SetRingValue(*gain, value);
+        break;
+    case Word::Integral:
+        setSpin(integral);
+        break;
+    default:
+        break;
     }
 }
 

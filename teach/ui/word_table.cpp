@@ -11,8 +11,12 @@ namespace {
 
 constexpr int kMaxWord = 65535;
 
-QColor ToColor(std::uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb & 0xFFFFFFu)); }
-std::uint32_t FromColor(const QColor& colour) { return colour.rgb() & 0xFFFFFFu; }
+QColor ToColor(std::uint32_t rgb) {
+    return QColor::fromRgb(static_cast<QRgb>(rgb & 0xFFFFFFu));
+}
+std::uint32_t FromColor(const QColor& colour) {
+    return colour.rgb() & 0xFFFFFFu;
+}
 
 // Edits a word cell in a spin box limited to 0..65535, so that an entry
 // above the range is refused instead of wrapped.
@@ -82,7 +86,9 @@ WordTable::WordTable(const QStringList& rowLabels, const QStringList& valueLabel
     });
 }
 
-QTableWidgetItem* WordTable::ValueItem(int row, int column) const { return item(row, column); }
+QTableWidgetItem* WordTable::ValueItem(int row, int column) const {
+    return item(row, column);
+}
 
 std::uint16_t WordTable::Value(int row, int column) const {
     return static_cast<std::uint16_t>(ValueItem(row, column)->data(Qt::EditRole).toInt());
@@ -102,7 +108,9 @@ void WordTable::SetCellBackground(int row, int column, std::uint32_t colour) {
     item(row, column)->setBackground(ToColor(colour));
 }
 
-std::uint32_t WordTable::RowColour(int row) const { return CellBackground(row, ColourColumn()); }
+std::uint32_t WordTable::RowColour(int row) const {
+    return CellBackground(row, ColourColumn());
+}
 
 void WordTable::PaintRowColour(int row, std::uint32_t colour) {
     SetCellBackground(row, ColourColumn(), colour);
@@ -123,7 +131,8 @@ void WordTable::SetColumnEditable(int column, bool editable) {
         QTableWidgetItem* cell = item(r, column);
         cell->setFlags(editable ? cell->flags() | Qt::ItemIsEditable
                                 : cell->flags() & ~Qt::ItemIsEditable);
-        cell->setForeground(editable ? palette().text() : palette().brush(QPalette::Disabled, QPalette::Text));
+        cell->setForeground(editable ? palette().text()
+                                     : palette().brush(QPalette::Disabled, QPalette::Text));
     }
 }
 
@@ -135,6 +144,8 @@ void WordTable::SetValueLabel(int column, const QString& label) {
     horizontalHeaderItem(column)->setText(label);
 }
 
-QString WordTable::ValueLabel(int column) const { return horizontalHeaderItem(column)->text(); }
+QString WordTable::ValueLabel(int column) const {
+    return horizontalHeaderItem(column)->text();
+}
 
 } // namespace teach

@@ -99,7 +99,8 @@ TEST_F(BindingTest, EveryControlExplainsItselfOnRightClick) {
     // The texts the callbacks only summarise begin as required.
     EXPECT_TRUE(help::EditDigOutmode.startsWith(
         "Select how to control the 5 digital outputs. \n\nBINARY: \n"));
-    EXPECT_TRUE(help::EditExteach.startsWith("Select external teach mode. \n\nOFF: No external teach. \n\n"));
+    EXPECT_TRUE(help::EditExteach.startsWith(
+        "Select external teach mode. \n\nOFF: No external teach. \n\n"));
     EXPECT_TRUE(help::EditTrigger.startsWith("Select the trigger mode for the sensor. \n\n"));
     EXPECT_TRUE(help::EditTrigger.endsWith("LED TRIG is green when the sensor is triggered."));
 }

@@ -13,9 +13,8 @@ namespace {
 
 // Row label colours of vector n in the grid, group and hold tables and the
 // specification table hook must all equal the expected one.
-void ExpectActiveRows(const teach::TeachGrid& grid,
-                      const GroupPage& groups, const std::array<std::uint32_t, 31>& specification,
-                      int active) {
+void ExpectActiveRows(const teach::TeachGrid& grid, const GroupPage& groups,
+                      const std::array<std::uint32_t, 31>& specification, int active) {
     for (int n = 0; n < kTeachRows; ++n) {
         const std::uint32_t expected = n < active ? WordTable::kGreen : WordTable::kRed;
         EXPECT_EQ(grid.RowLabelColour(n), expected) << "grid row " << n;
@@ -38,8 +37,8 @@ TEST_F(BindingTest, LedOffWithDyn1TurnsExternTeachOffAndDimsThePowerSection) {
     EXPECT_EQ(parameters.WordValue(Word::PowerMode), PowerMode::Stat);
     EXPECT_EQ(parameters.WordValue(Word::Power), 0);
     EXPECT_EQ(parameters.powerReadout->text(), QStringLiteral("0"));
-    for (QWidget* dimmed : std::initializer_list<QWidget*>{parameters.powerMode, parameters.power,
-                                                           parameters.dynWinLo, parameters.dynWinHi})
+    for (QWidget* dimmed : std::initializer_list<QWidget*>{
+             parameters.powerMode, parameters.power, parameters.dynWinLo, parameters.dynWinHi})
         EXPECT_FALSE(dimmed->isEnabled());
 
     Choose(parameters.ledMode, LedMode::Dc);
@@ -81,8 +80,9 @@ TEST_F(BindingTest, MaxColLimitWithoutGroupsIsShownOnceAndApplied) {
         int expected;
         int messages;
     };
-    for (const Case c : {Case{DigitalOutmode::DirectLo, 12, 5, 1}, Case{DigitalOutmode::DirectHi, 4, 4, 0},
-                         Case{DigitalOutmode::Binary, 31, 31, 0}, Case{DigitalOutmode::Binary, 0, 0, 0}}) {
+    for (const Case c :
+         {Case{DigitalOutmode::DirectLo, 12, 5, 1}, Case{DigitalOutmode::DirectHi, 4, 4, 0},
+          Case{DigitalOutmode::Binary, 31, 31, 0}, Case{DigitalOutmode::Binary, 0, 0, 0}}) {
         SCOPED_TRACE(::testing::Message() << "outmode " << c.outmode << " entered " << c.entered);
         dialogs.popups.clear();
         pagesBrought.clear();
@@ -98,7 +98,8 @@ TEST_F(BindingTest, MaxColLimitWithoutGroupsIsShownOnceAndApplied) {
         EXPECT_EQ(parameters.WordValue(Word::MaxVecNo), c.expected);
         ExpectActiveRows(grid, groups, specificationLabels, c.expected);
         // HOLD FAIL turns green with vector 0 and is otherwise left as it was.
-        EXPECT_EQ(groups.holdTable->RowLabelColour(0), c.expected > 0 ? WordTable::kGreen : 0x123456u);
+        EXPECT_EQ(groups.holdTable->RowLabelColour(0),
+                  c.expected > 0 ? WordTable::kGreen : 0x123456u);
     }
 }
 
@@ -125,7 +126,8 @@ TEST_F(BindingTest, GroupsAboveTheLimitBecomeZeroAndRedWithOneMessage) {
         for (std::size_t i = 0; i + 1 < c.groups.size(); ++i)
             groups.SetGroup(c.groups[i].first, c.groups[i].second);
         // The last value arrives as an operator edit: CBF_EditGridGroups.
-        groups.groupTable->item(c.groups.back().first, 0)->setData(Qt::EditRole, c.groups.back().second);
+        groups.groupTable->item(c.groups.back().first, 0)
+            ->setData(Qt::EditRole, c.groups.back().second);
 
         const bool any = !c.corrected.empty();
         EXPECT_EQ(Messages(), any ? 1 : 0);
@@ -134,8 +136,11 @@ TEST_F(BindingTest, GroupsAboveTheLimitBecomeZeroAndRedWithOneMessage) {
             EXPECT_EQ(pagesBrought, std::vector<int>{kGroupTabPage});
         }
         for (int n = 0; n < GroupPage::kGroupRows; ++n) {
-            const bool wasCorrected = std::find(c.corrected.begin(), c.corrected.end(), n) != c.corrected.end();
-            EXPECT_EQ(groups.groupTable->CellBackground(n, 0), wasCorrected ? WordTable::kRed : WordTable::kWhite) << n;
+            const bool wasCorrected =
+                std::find(c.corrected.begin(), c.corrected.end(), n) != c.corrected.end();
+            EXPECT_EQ(groups.groupTable->CellBackground(n, 0),
+                      wasCorrected ? WordTable::kRed : WordTable::kWhite)
+                << n;
             if (wasCorrected) {
                 EXPECT_EQ(groups.Group(n), 0) << n;
             }
@@ -184,9 +189,10 @@ TEST_F(BindingTest, OnlyParaKeepsTheParameterSetButtons) {
         std::uint16_t trigger;
         bool setButtons, indicator, externTeach;
     };
-    for (const Case c : {Case{Trigger::Para, true, true, false}, Case{Trigger::Cont, false, false, true},
-                         Case{Trigger::Self, false, true, true}, Case{Trigger::Ext1, false, true, false},
-                         Case{Trigger::Trans, false, true, false}}) {
+    for (const Case c :
+         {Case{Trigger::Para, true, true, false}, Case{Trigger::Cont, false, false, true},
+          Case{Trigger::Self, false, true, true}, Case{Trigger::Ext1, false, true, false},
+          Case{Trigger::Trans, false, true, false}}) {
         SCOPED_TRACE(::testing::Message() << "trigger " << c.trigger);
         set1.setEnabled(true);
         set1.setChecked(true);

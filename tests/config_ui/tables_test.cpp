@@ -7,6 +7,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QHeaderView>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -75,9 +76,9 @@ TEST(WordTables, CellsTakeOnlyZeroTo65535) {
         QString text;
         int expected;
     };
-    for (const Case& c : {Case{&grid, "70000", 7000}, Case{&grid, "65535", 65535}, Case{&grid, "0", 0},
-                          Case{groups.groupTable, "70000", 7000}, Case{groups.holdTable, "99999", 9999},
-                          Case{groups.holdTable, "-5", 5}}) {
+    for (const Case& c : {Case{&grid, "70000", 7000}, Case{&grid, "65535", 65535},
+                          Case{&grid, "0", 0}, Case{groups.groupTable, "70000", 7000},
+                          Case{groups.holdTable, "99999", 9999}, Case{groups.holdTable, "-5", 5}}) {
         SCOPED_TRACE(c.text.toStdString());
         const int value = EnterIntoCell(*c.table, 3, 0, c.text);
         EXPECT_EQ(value, c.expected);
@@ -111,4 +112,17 @@ TEST(Pages, FitANarrowTab) {
         EXPECT_LE(hint.width(), 250) << page->metaObject()->className();
         EXPECT_LE(hint.height(), 460) << page->metaObject()->className();
     }
+}
+
+TEST(WordTables, OnlyOperatorEditsAreReported) {
+    TeachGrid grid;
+    QSignalSpy edits(&grid, &WordTable::valueEdited);
+    grid.SetValue(1, 1, 77);
+    grid.SetCellBackground(1, 1, WordTable::kRed);
+    grid.PaintRowColour(1, 0x00FF00);
+    EXPECT_EQ(edits.count(), 0);
+    EXPECT_EQ(EnterIntoCell(grid, 2, 4, "123"), 123);
+    ASSERT_EQ(edits.count(), 1);
+    EXPECT_EQ(edits[0][0].toInt(), 2);
+    EXPECT_EQ(edits[0][1].toInt(), 4);
 }
