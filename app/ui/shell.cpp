@@ -3,6 +3,7 @@
 #include "app/settings_location.h"
 #include "app/service_password.h"
 #include "app/ui/logo.h"
+#include "config/ui/parameter_binding.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -80,6 +81,8 @@ void Shell::BuildPanels() {
     offsetLayout->addWidget(closeOffset_);
     help_->Attach(closeOffset_, QStringLiteral("Close PANEL and return to MAIN PANEL. "));
 
+    BuildConfigurationPages();
+
     dataPanel_ = new DataPanel(*help_);
     dataPanel_->setObjectName(QStringLiteral("DATAP"));
     graphPanel_ = MakeChildPanel(QStringLiteral("GRAPHP"));
@@ -118,9 +121,12 @@ void Shell::BindCallbacks() {
     MainPanel& main = *mainPanel_;
     main.onClose = [this] { CBF_MAINP_Close(); };
     connect(main.tabs, &QTabWidget::currentChanged, this, &Shell::CBF_TabMain1);
+    connect(main.send, &QPushButton::clicked, this, &Shell::CBF_ButtonSend);
+    connect(main.get, &QPushButton::clicked, this, &Shell::CBF_ButtonGet);
     connect(main.stop, &QPushButton::clicked, this, &Shell::CBF_ButtonStop);
     connect(main.memoryGroup, &QButtonGroup::idClicked, this, &Shell::CBF_SelectMem);
     connect(main.setGroup, &QButtonGroup::idClicked, this, [this](int set) { ParameterSet = set; });
+    BindConfiguration();
     connect(closeOffset_, &QPushButton::clicked, this, &Shell::CBF_ButtonCloseOffsetCompensation);
     passwordPanel_->onEnter = [this](const QByteArray& entered) { CBF_StringEnterPW(entered); };
 
@@ -131,6 +137,8 @@ void Shell::BindCallbacks() {
     connect(comPage_, &CommunicationPage::panelIdEdited, this, &Shell::CBF_EditID);
     dataPanel_->onStatusRightDoubleClick = [this] { comPage_->ResetStatusBox(); };
 
+    // After the firmware handshake the sensor's parameters fill the controls.
+    link.afterConnect = [this] { Get(); };
     connect(&link, &com232::Com232::linkErrorReported, this, &Shell::ShowLinkReport);
     connect(&link, &com232::Com232::statusFieldChanged, dataPanel_->statusField, &QLineEdit::setText);
     connect(&link, &com232::Com232::statusBoxAppended, comPage_, &CommunicationPage::AppendStatus);
@@ -154,7 +162,7 @@ void Shell::RegisterDimmedWithGo(QWidget* control) { dimmedWithGo_.emplace_back(
 
 void Shell::InitProgram() {
     flags = com232::SharedFlags{};
-    MemoryTarget = kMemoryRam;
+    MemoryTarget = config::Memory::Ram;
     ParameterSet = 0;
     TeachToleranceOff = false;
 
@@ -163,7 +171,10 @@ void Shell::InitProgram() {
     installationPath_ = InstallationSettingsPath(settingsDir);
 
     DrawLogo(*mainPanel_, options_.programDir);
+    // The model starts with the controls' initial values.
+    ControlsToModel();
     ReadPanelSettings();
+    binding_->PanelStateRefresh();
 
     MainPanel& main = *mainPanel_;
     main.tabs->setCurrentIndex(Page::Parameters);
@@ -188,6 +199,7 @@ void Shell::Shutdown() {
     if (flags.TcpConnected)
         link.DisconnectTcpServer();
     link.CloseComPort();
+    binding_.reset();
     passwordPanel_.reset();
     colBig_.reset();
     grpBig_.reset();

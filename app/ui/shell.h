@@ -11,6 +11,8 @@
 #include "app/ui/help.h"
 #include "app/ui/main_panel.h"
 #include "app/ui/password_panel.h"
+#include "config/parameter_model.h"
+#include "config/parameter_transfer.h"
 #include "link/com232.h"
 
 #include <QObject>
@@ -18,6 +20,15 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+namespace config {
+class GroupPage;
+class ParameterBinding;
+class ParameterPage;
+} // namespace config
+namespace teach {
+class TeachGrid;
+}
 
 namespace app {
 
@@ -28,10 +39,6 @@ struct StartOptions {
     std::optional<com232::ComSettings> com; // overrides the file's communication settings
     bool connectAtStart = true;
 };
-
-inline constexpr int kMemoryRam = 1;
-inline constexpr int kMemoryEeprom = 2;
-inline constexpr int kMemoryFile = 3;
 
 class Shell : public QObject {
     Q_OBJECT
@@ -57,6 +64,8 @@ public:
     void CBF_ButtonTryToConnect();
     void CBF_ButtonAccept();
     void CBF_ButtonChangeBaudrate();
+    void CBF_ButtonSend();
+    void CBF_ButtonGet();
     void CBF_ButtonStop();
     void CBF_SelectMem(int target);
     void CBF_EditID(const QString& id);
@@ -65,13 +74,20 @@ public:
     void CBF_ButtonCloseOffsetCompensation();
 
     void TryToConnect();
+    // The transfers of the configuration model with the current selection.
+    void Send();
+    void Get();
+    // Model to controls, the panel state refresh and the redraws that follow a get.
+    void ShowModel();
+    void ControlsToModel();
     void ReadPanelSettings();
     void WritePanelSettings();
 
     // --- state and parts ---------------------------------------------------
     com232::SharedFlags flags;
     com232::Com232 link{flags};
-    int MemoryTarget = kMemoryRam;
+    config::ConfigurationModel model;
+    int MemoryTarget = config::Memory::Ram;
     int ParameterSet = 0;
     bool TeachToleranceOff = false;
     PanelSettings settings; // PanelId, paths, recent servers, row attributes
@@ -87,6 +103,10 @@ public:
     QWidget* teachPanel2() { return teachPanel2_; }
     QWidget* calibrationDecoration() { return calibrationDeco_; }
     QPushButton* closeOffsetButton() { return closeOffset_; }
+    config::ParameterPage& parameterPage() { return *parameterPage_; }
+    config::GroupPage& groupPage() { return *groupPage_; }
+    teach::TeachGrid& teachGrid() { return *teachGrid_; }
+    config::ParameterBinding& binding() { return *binding_; }
     Help& help() { return *help_; }
     const QString& panelSettingsPath() const { return panelSettingsPath_; }
 
@@ -98,7 +118,10 @@ Q_SIGNALS:
 
 private:
     void BuildPanels();
+    void BuildConfigurationPages();
     void BindCallbacks();
+    void BindConfiguration();
+    config::TransferHooks TransferHooks();
     void ShowLinkReport(const QString& message);
     void ApplyPanelSettingsToControls();
 
@@ -120,6 +143,10 @@ private:
     QWidget* teachPanel2_ = nullptr;
     QWidget* calibrationDeco_ = nullptr;
     QPushButton* closeOffset_ = nullptr;
+    config::ParameterPage* parameterPage_ = nullptr; // owned by the tab pages
+    config::GroupPage* groupPage_ = nullptr;
+    teach::TeachGrid* teachGrid_ = nullptr;
+    std::unique_ptr<config::ParameterBinding> binding_;
     std::vector<QPointer<QWidget>> dimmedWithGo_;
 };
 

@@ -132,14 +132,14 @@ TEST_F(ShellTest, RightDoubleClickRestoresTheDefaultSize) {
 TEST_F(ShellTest, SelectMemKeepsExactlyOneTarget) {
     StartShell();
     auto& main = shell->mainPanel();
-    EXPECT_EQ(shell->MemoryTarget, app::kMemoryRam);
+    EXPECT_EQ(shell->MemoryTarget, config::Memory::Ram);
     QTest::mouseClick(main.eeprom, Qt::LeftButton);
-    EXPECT_EQ(shell->MemoryTarget, app::kMemoryEeprom);
+    EXPECT_EQ(shell->MemoryTarget, config::Memory::Eeprom);
     QTest::mouseClick(main.eeprom, Qt::LeftButton);
     EXPECT_TRUE(main.eeprom->isChecked()) << "clicking the one that is on leaves it on";
     EXPECT_FALSE(main.ram->isChecked() || main.file->isChecked());
     QTest::mouseClick(main.file, Qt::LeftButton);
-    EXPECT_EQ(shell->MemoryTarget, app::kMemoryFile);
+    EXPECT_EQ(shell->MemoryTarget, config::Memory::File);
 }
 
 TEST_F(ShellTest, ClosingClearsGoRunningWritesOnceAndTwoClosesWriteTheSameFile) {

@@ -1,0 +1,106 @@
+// kalvoro3-scope's configuration against the simulator: the parameters
+// arrive after the connect, a change sent to EEPROM survives a restart of the
+// simulator, and the parameter file round trip through FILE.
+#include "app/ui/shell.h"
+#include "config/parameter_file.h"
+#include "config/ui/parameter_page.h"
+#include "support/scripted_dialogs.h"
+#include "support/sim_process.h"
+#include "teach/ui/teach_grid.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+app::StartOptions OptionsFor(const QTemporaryDir& dir, quint16 port) {
+    app::StartOptions options;
+    options.programDir = dir.path();
+    options.settingsDir = dir.path();
+    com232::ComSettings com;
+    com.protocol = com232::TcpIp;
+    com.server = QStringLiteral("127.0.0.1");
+    com.portText = QString::number(port);
+    options.com = com;
+    return options;
+}
+
+} // namespace
+
+TEST(ScopeParameters, ChangeSentToEepromComesBackAfterASimulatorRestart) {
+    QTemporaryDir dir;
+    const QString eeprom = dir.filePath(QStringLiteral("eeprom.txt"));
+    auto sim = std::make_unique<testsupport::SimProcess>(
+        QStringList{QStringLiteral("--eeprom"), eeprom});
+    ASSERT_TRUE(sim->ok());
+    testsupport::ScriptedDialogs dialogs;
+    app::Shell shell(dialogs, OptionsFor(dir, sim->tcpPort()));
+    shell.InitProgram();
+    ASSERT_TRUE(shell.flags.LinkOk) << shell.comPage().statusBox->toPlainText().toStdString();
+
+    // The simulator's parameters are on the controls: its factory set checks five rows.
+    auto& page = shell.parameterPage();
+    EXPECT_EQ(page.maxVecNo->value(), 5);
+    EXPECT_EQ(page.power->value(), 500);
+    EXPECT_GT(shell.teachGrid().Word(0, 0), 10) << "the simulator's taught row 0";
+    EXPECT_EQ(shell.model.teach(3, config::TeachWord::Spare), 0x7000 + 3);
+
+    page.power->setValue(777);
+    QTest::mouseClick(shell.mainPanel().eeprom, Qt::LeftButton);
+    QTest::mouseClick(shell.mainPanel().send, Qt::LeftButton);
+    EXPECT_TRUE(shell.flags.LinkOk);
+    EXPECT_TRUE(dialogs.popups.empty());
+
+    // A new simulator from the same EEPROM file, on another port.
+    sim.reset();
+    sim = std::make_unique<testsupport::SimProcess>(QStringList{QStringLiteral("--eeprom"), eeprom});
+    ASSERT_TRUE(sim->ok());
+    page.power->setValue(100);
+    shell.comPage().portNumber->setText(QString::number(sim->tcpPort()));
+    QTest::mouseClick(shell.comPage().connectButton, Qt::LeftButton);
+    EXPECT_EQ(page.power->value(), 777);
+    EXPECT_EQ(shell.model.word(config::Word::Power), 777);
+    EXPECT_TRUE(shell.comPage().accept->isEnabled());
+    shell.Shutdown();
+}
+
+TEST(ScopeParameters, SendAndGetThroughAParameterFile) {
+    QTemporaryDir dir;
+    testsupport::ScriptedDialogs dialogs;
+    app::StartOptions options;
+    options.programDir = dir.path();
+    options.settingsDir = dir.path();
+    options.connectAtStart = false;
+    app::Shell shell(dialogs, options);
+    shell.InitProgram();
+    shell.model.teach(4, config::TeachWord::Spare) = 0x1234;
+
+    const QString file = dir.filePath(QStringLiteral("p.ini"));
+    QTest::mouseClick(shell.mainPanel().file, Qt::LeftButton);
+    shell.parameterPage().power->setValue(321);
+    dialogs.fileAnswers.push_back({2, file});
+    QTest::mouseClick(shell.mainPanel().send, Qt::LeftButton);
+    ASSERT_EQ(dialogs.popups.size(), 1u);
+    EXPECT_EQ(dialogs.popups[0].title, QStringLiteral("Parameter"));
+    EXPECT_EQ(shell.settings.parameterFile, file) << "the chosen path is remembered";
+
+    shell.parameterPage().power->setValue(5);
+    dialogs.fileAnswers.push_back({1, file});
+    QTest::mouseClick(shell.mainPanel().get, Qt::LeftButton);
+    EXPECT_EQ(shell.parameterPage().power->value(), 321);
+    EXPECT_EQ(shell.model.teach(4, config::TeachWord::Spare), 0x1234) << "word 7 is not in the file";
+
+    // Cancelled: model and controls stay.
+    dialogs.popups.clear();
+    QTest::mouseClick(shell.mainPanel().get, Qt::LeftButton);
+    ASSERT_EQ(dialogs.popups.size(), 2u);
+    EXPECT_EQ(dialogs.popups[1].text, QStringLiteral("No file was selected!"));
+    EXPECT_EQ(shell.parameterPage().power->value(), 321);
+    shell.Shutdown();
+}
