@@ -104,3 +104,41 @@ TEST(ScopeParameters, SendAndGetThroughAParameterFile) {
     EXPECT_EQ(shell.parameterPage().power->value(), 321);
     shell.Shutdown();
 }
+
+TEST(ScopeParameters, FilesOfKalvoro3ctlAndTheDesktopProgramAreInterchangeable) {
+    QTemporaryDir dir;
+    testsupport::SimProcess sim;
+    ASSERT_TRUE(sim.ok());
+    const QString fromCtl = dir.filePath(QStringLiteral("ctl.ini"));
+    const auto run = testsupport::RunProgram(
+        QStringLiteral("kalvoro3ctl"),
+        {QStringLiteral("get"), QStringLiteral("--tcp"), sim.tcpTarget(), QStringLiteral("--out"), fromCtl});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    testsupport::ScriptedDialogs dialogs;
+    app::StartOptions options;
+    options.programDir = dir.path();
+    options.settingsDir = dir.path();
+    options.connectAtStart = false;
+    app::Shell shell(dialogs, options);
+    shell.InitProgram();
+    QTest::mouseClick(shell.mainPanel().file, Qt::LeftButton);
+    dialogs.fileAnswers.push_back({1, fromCtl});
+    QTest::mouseClick(shell.mainPanel().get, Qt::LeftButton);
+    ASSERT_EQ(dialogs.popups.size(), 1u) << "only the file dialog, no question or report";
+    EXPECT_EQ(shell.parameterPage().maxVecNo->value(), 5);
+
+    // Saved by the desktop program, sent by kalvoro3ctl without a question.
+    const QString fromScope = dir.filePath(QStringLiteral("scope.ini"));
+    shell.parameterPage().power->setValue(640);
+    dialogs.fileAnswers.push_back({2, fromScope});
+    QTest::mouseClick(shell.mainPanel().send, Qt::LeftButton);
+    shell.Shutdown();
+    const auto sent = testsupport::RunProgram(
+        QStringLiteral("kalvoro3ctl"), {QStringLiteral("send"), QStringLiteral("--tcp"), sim.tcpTarget(), fromScope});
+    EXPECT_EQ(sent.exitCode, 0) << sent.err.toStdString();
+    EXPECT_TRUE(sent.err.isEmpty()) << sent.err.toStdString();
+    const auto back = testsupport::RunProgram(
+        QStringLiteral("kalvoro3ctl"), {QStringLiteral("get"), QStringLiteral("--tcp"), sim.tcpTarget()});
+    EXPECT_TRUE(back.out.contains(QStringLiteral("POWER = 640\r\n")));
+}
