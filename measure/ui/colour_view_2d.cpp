@@ -1,0 +1,119 @@
+#include "measure/ui/colour_view_2d.h"
+
+#include "app/ui/help.h"
+#include "measure/ui/help_texts.h"
+#include "measure/ui/live_plot.h"
+
+#include <QHBoxLayout>
+
+namespace measure {
+
+ColourView2D::ColourView2D(RepaintThrottle* throttle, QWidget* parent)
+    : QWidget(parent), xy_(new LivePlot(throttle, this)), int_(new LivePlot(throttle, this)),
+      xyCursor_(MakeCursor(*xy_)), intCursor_(MakeCursor(*int_)), figures_(*xy_) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(xy_, 1);
+    layout->addWidget(int_, 1);
+
+    xy_->xAxis->setLabel(QStringLiteral("X"));
+    xy_->yAxis->setLabel(QStringLiteral("Y"));
+    int_->xAxis->setLabel(QStringLiteral("INT"));
+    int_->yAxis->setRange(kIntensityBandBottom, kIntensityBandTop);
+    int_->yAxis->setTickLabels(false);
+
+    xy_->SetPushHandler([this] { PushXY(); });
+    int_->SetPushHandler([this] { PushIntensity(); });
+    PushXY();
+    PushIntensity();
+}
+
+void ColourView2D::SetTeachFigures(const TeachFigureSet& figures,
+                                   const RowColourTable& rowColours) {
+    figures_.Draw(figures, rowColours, &RowFigures::xy2D);
+    xy_->MarkDirty();
+}
+
+void ColourView2D::ClearFigures() {
+    figures_.Clear();
+    xy_->MarkDirty();
+}
+
+void ColourView2D::SetBand(BandLimits band) {
+    ClearBand();
+    band_ = new QCPItemRect(int_); // owned by the plot
+    const QColor colour = ColourOf(kIntensityBandColour);
+    band_->setPen(QPen(colour));
+    band_->setBrush(QBrush(colour));
+    band_->setSelectable(false);
+    band_->topLeft->setCoords(band.low, kIntensityBandTop);
+    band_->bottomRight->setCoords(band.high, kIntensityBandBottom);
+    int_->MarkDirty();
+}
+
+void ColourView2D::ClearBand() {
+    if (band_ != nullptr) {
+        int_->removeItem(band_);
+        band_ = nullptr;
+        int_->MarkDirty();
+    }
+}
+
+void ColourView2D::SetCursor(GraphRanges xyRanges, int x, int y, int intensityCursor) {
+    ranges_ = xyRanges;
+    cursor_ = QPointF(x, y);
+    intensity_ = intensityCursor;
+    xy_->MarkDirty();
+    int_->MarkDirty();
+}
+
+void ColourView2D::SetIntensityAxis(AxisRange range) {
+    intensityAxis_ = range;
+    int_->MarkDirty();
+}
+
+void ColourView2D::AttachHelp(app::Help& help) {
+    help.Attach(this, QString::fromUtf8(help::kGraph2D));
+}
+
+void ColourView2D::PushXY() {
+    ApplyRanges(*xy_, ranges_);
+    xyCursor_->position->setCoords(cursor_);
+}
+
+void ColourView2D::PushIntensity() {
+    int_->xAxis->setRange(intensityAxis_.min, intensityAxis_.max);
+    intCursor_->position->setCoords(intensity_, kIntensityCursorY);
+}
+
+GraphRanges ColourView2D::xyAxisRanges() const {
+    return RangesOf(*xy_);
+}
+
+AxisRange ColourView2D::intensityAxis() const {
+    return RangesOf(*int_).x;
+}
+
+QPointF ColourView2D::xyCursor() const {
+    return CursorPosition(*xyCursor_);
+}
+
+QPointF ColourView2D::intensityCursor() const {
+    return CursorPosition(*intCursor_);
+}
+
+std::optional<QRectF> ColourView2D::bandRect() const {
+    if (band_ == nullptr)
+        return std::nullopt;
+    const QPointF a = band_->topLeft->coords();
+    const QPointF b = band_->bottomRight->coords();
+    return QRectF(QPointF(a.x(), b.y()), QPointF(b.x(), a.y()));
+}
+
+std::optional<std::uint32_t> ColourView2D::bandColour() const {
+    if (band_ == nullptr)
+        return std::nullopt;
+    return band_->brush().color().rgb() & 0xFFFFFFu;
+}
+
+} // namespace measure

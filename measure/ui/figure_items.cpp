@@ -1,0 +1,73 @@
+#include "measure/ui/figure_items.h"
+
+#include "measure/ui/live_plot.h"
+
+#include <cmath>
+
+namespace measure {
+
+void EllipseFigures::Draw(const TeachFigureSet& figures, const RowColourTable& colours,
+                          EllipseRect RowFigures::*which) {
+    Clear();
+    items_.reserve(figures.size());
+    for (std::size_t row = 0; row < figures.size(); ++row) {
+        const EllipseRect& r = figures[row].*which;
+        auto* ellipse = new QCPItemEllipse(&plot_); // owned by the plot
+        ellipse->setPen(QPen(ColourOf(colours[row]), 1));
+        ellipse->setBrush(Qt::NoBrush);
+        ellipse->setSelectable(false);
+        ellipse->topLeft->setCoords(r.x1, r.y1);
+        ellipse->bottomRight->setCoords(r.x2, r.y2);
+        items_.push_back(ellipse);
+    }
+}
+
+void EllipseFigures::Clear() {
+    for (QCPItemEllipse* item : items_)
+        plot_.removeItem(item);
+    items_.clear();
+}
+
+EllipseRect EllipseFigures::rect(int i) const {
+    const QCPItemEllipse* e = items_.at(static_cast<std::size_t>(i));
+    const QPointF a = e->topLeft->coords();
+    const QPointF b = e->bottomRight->coords();
+    return {static_cast<std::int32_t>(std::lround(a.x())),
+            static_cast<std::int32_t>(std::lround(a.y())),
+            static_cast<std::int32_t>(std::lround(b.x())),
+            static_cast<std::int32_t>(std::lround(b.y()))};
+}
+
+std::uint32_t EllipseFigures::colour(int i) const {
+    return items_.at(static_cast<std::size_t>(i))->pen().color().rgb() & 0xFFFFFFu;
+}
+
+QCPItemTracer* MakeCursor(QCustomPlot& plot) {
+    auto* cursor = new QCPItemTracer(&plot); // owned by the plot
+    cursor->setStyle(QCPItemTracer::tsCrosshair);
+    cursor->setPen(QPen(Qt::black, 1, Qt::DashLine));
+    cursor->setSelectable(false);
+    // Above the figures and the band drawn later.
+    cursor->setLayer(QStringLiteral("overlay"));
+    cursor->position->setType(QCPItemPosition::ptPlotCoords);
+    cursor->position->setCoords(0, 0);
+    return cursor;
+}
+
+QPointF CursorPosition(const QCPItemTracer& cursor) {
+    return cursor.position->coords();
+}
+
+void ApplyRanges(QCustomPlot& plot, const GraphRanges& ranges) {
+    plot.xAxis->setRange(ranges.x.min, ranges.x.max);
+    plot.yAxis->setRange(ranges.y.min, ranges.y.max);
+}
+
+GraphRanges RangesOf(const QCustomPlot& plot) {
+    const auto round = [](double v) { return static_cast<std::int32_t>(std::lround(v)); };
+    const QCPRange x = plot.xAxis->range();
+    const QCPRange y = plot.yAxis->range();
+    return {{round(x.lower), round(x.upper)}, {round(y.lower), round(y.upper)}};
+}
+
+} // namespace measure

@@ -1,0 +1,49 @@
+// Items shared by the 2D and 3D colour views: the teach rows' tolerance
+// ellipses (unfilled, in the row colour), the crosshair of cursor 1 and the
+// fixed axis ranges.
+#pragma once
+
+#include "measure/live_view.h"
+#include "measure/teach_figures.h"
+
+#include <qcustomplot.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace measure {
+
+// RowColours: entry r is the colour of teach row r (0xRRGGBB).
+inline constexpr std::size_t kRowColourSlots = 45;
+using RowColourTable = std::array<std::uint32_t, kRowColourSlots>;
+
+// The ellipses of one graph; the plot owns the items.
+class EllipseFigures {
+public:
+    explicit EllipseFigures(QCustomPlot& plot) : plot_(plot) {}
+
+    // Deletes the old ellipses, then draws one per row: the member of each
+    // row's figures picked by `which`, in RowColours[row].
+    void Draw(const TeachFigureSet& figures, const RowColourTable& colours,
+              EllipseRect RowFigures::*which);
+    void Clear();
+
+    int count() const { return static_cast<int>(items_.size()); }
+    EllipseRect rect(int i) const;
+    std::uint32_t colour(int i) const;
+
+private:
+    QCustomPlot& plot_;
+    std::vector<QCPItemEllipse*> items_;
+};
+
+// Cursor 1: a crosshair over the whole axis rect, placed by coordinates.
+QCPItemTracer* MakeCursor(QCustomPlot& plot);
+QPointF CursorPosition(const QCPItemTracer& cursor);
+
+void ApplyRanges(QCustomPlot& plot, const GraphRanges& ranges);
+GraphRanges RangesOf(const QCustomPlot& plot);
+
+} // namespace measure

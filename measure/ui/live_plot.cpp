@@ -1,0 +1,56 @@
+#include "measure/ui/live_plot.h"
+
+#include "measure/ui/repaint_throttle.h"
+
+namespace measure {
+
+LivePlot::LivePlot(RepaintThrottle* throttle, QWidget* parent)
+    : QCustomPlot(parent), throttle_(throttle) {
+    // Live plots are watched, not edited: no drag, zoom or selection.
+    setInteractions(QCP::Interactions());
+    setNoAntialiasingOnDrag(true);
+}
+
+void LivePlot::SetPushHandler(std::function<void()> handler) {
+    pushHandler_ = std::move(handler);
+}
+
+void LivePlot::MarkDirty() {
+    dirty_ = true;
+    if (throttle_ != nullptr) {
+        throttle_->Schedule(*this);
+        return;
+    }
+    if (isVisible()) {
+        PushData();
+        dirty_ = false;
+        ++pushCount_;
+        replot(rpQueuedReplot);
+    }
+}
+
+void LivePlot::Repaint() {
+    PushData();
+    dirty_ = false;
+    ++pushCount_;
+    replot();
+}
+
+void LivePlot::PushData() {
+    if (pushHandler_)
+        pushHandler_();
+}
+
+void LivePlot::showEvent(QShowEvent* event) {
+    QCustomPlot::showEvent(event);
+    // Values stored while hidden are drawn before the plot is first seen.
+    if (dirty_)
+        Repaint();
+}
+
+QColor ColourOf(std::uint32_t rgb) {
+    return QColor(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                  static_cast<int>(rgb & 0xFF));
+}
+
+} // namespace measure

@@ -1,0 +1,107 @@
+// GRAPHP: the recorder's view of the recorded frames, one graph per signal
+// (RED, GREEN, BLUE, X, Y, INT, TEMP) of which only the selected one is
+// shown, a numeric display per signal that is always shown, the signal ring
+// (CBF_EditSignal) and the close button (CBF_ButtonGpClose). Every graph
+// keeps every point since the last reset; the points are stored per frame
+// and pushed into the plots by the repaint throttle, only the new ones.
+#pragma once
+
+#include "measure/measurement_frame.h"
+
+#include <QPointF>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QCPCurve;
+
+namespace app {
+class Help;
+}
+
+namespace measure {
+
+class LivePlot;
+class RepaintThrottle;
+
+inline constexpr int kSignalCount = 7;
+enum class Signal { Red = 0, Green, Blue, X, Y, Int, Temp };
+
+// (previous, current): the two ends of the line drawn for one frame.
+struct SignalPair {
+    std::uint16_t previous = 0;
+    std::uint16_t current = 0;
+    friend bool operator==(const SignalPair&, const SignalPair&) = default;
+};
+
+// The seven signal values of a frame in ring order (words 0..5 and 10).
+std::array<std::uint16_t, kSignalCount> SignalValues(const MeasurementFrame& frame);
+
+class SignalGraphPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit SignalGraphPanel(RepaintThrottle* throttle, QWidget* parent = nullptr);
+
+    // One recorded frame: displays, pairs, one line per graph, index + 1.
+    void UpdateSignalGraphs(const MeasurementFrame& frame);
+    // Clears the graphs; the value pairs start from the frame held.
+    void ResetSignalGraphs(const MeasurementFrame& held);
+    // "X", "Y", "INT" in modes 0 and 2; "s", "i", "M" in modes 1 and 3: the
+    // labels of the X, Y, INT displays and items 3..5 of the signal ring.
+    void ApplySignalLabels(int calcMode);
+    // Shows the graph of ring value `signal` only (as CBF_EditSignal does).
+    void SelectSignal(int signal);
+
+    void AttachHelp(app::Help& help);
+
+    std::uint16_t sampleIndex() const { return sampleIndex_; }
+    SignalPair xPair() const { return xPair_; }
+    SignalPair valuePair(int signal) const { return valuePairs_.at(signal); }
+    // The polyline of a graph since the last reset; a dot is two equal points.
+    const std::vector<QPointF>& storedPoints(int signal) const { return traces_.at(signal).points; }
+    int selectedSignal() const;
+    LivePlot* graph(int signal) const { return graphs_.at(signal); }
+    QCPCurve* curve(int signal) const { return curves_.at(signal); }
+    QComboBox* signalRing() const { return ring_; }
+    QPushButton* closeButton() const { return close_; }
+    QString displayText(int signal) const;
+    QString displayLabel(int signal) const;
+
+signals:
+    // CBF_ButtonGpClose: the owner shows the data panel again.
+    void closeRequested();
+
+private:
+    struct Trace {
+        std::vector<QPointF> points;
+        std::size_t pushed = 0; // points already in the plot
+        bool clearPlot = false; // delete all plots at the next push
+        double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    };
+
+    void CBF_EditSignal(int index);
+    void AppendLine(int signal, QPointF start, QPointF end);
+    void Push(int signal);
+
+    QComboBox* ring_;
+    QStackedWidget* stack_;
+    QPushButton* close_;
+    std::array<LivePlot*, kSignalCount> graphs_{};
+    std::array<QCPCurve*, kSignalCount> curves_{};
+    std::array<QLabel*, kSignalCount> labels_{};
+    std::array<QLineEdit*, kSignalCount> displays_{};
+
+    std::uint16_t sampleIndex_ = 0;
+    SignalPair xPair_;
+    std::array<SignalPair, kSignalCount> valuePairs_{};
+    std::array<Trace, kSignalCount> traces_{};
+};
+
+} // namespace measure

@@ -1,0 +1,139 @@
+#include "measure/ui/strip_chart.h"
+
+#include "app/ui/help.h"
+#include "measure/ui/help_texts.h"
+
+#include <QMouseEvent>
+
+namespace measure {
+
+StripChart::StripChart(const std::array<TraceStyle, kStripTraces>& traces,
+                       RepaintThrottle* throttle, QWidget* parent)
+    : LivePlot(throttle, parent) {
+    for (const TraceStyle& style : traces) {
+        QCPGraph* trace = addGraph();
+        trace->setName(style.name);
+        trace->setPen(QPen(ColourOf(style.colour), 1));
+        trace->setAdaptiveSampling(false);
+    }
+    // One screen of 101 points: the 100 samples sit at 0..99.
+    xAxis->setRange(0, kStripPointsPerScreen - 1);
+    ApplyYScaling();
+}
+
+void StripChart::SetHistory(const std::array<double, kHistoryLength>& history) {
+    history_ = history;
+    MarkDirty();
+}
+
+void StripChart::SetFixedRange(AxisRange range) {
+    fixed_ = range;
+    autoscale_ = false;
+    ApplyYScaling();
+    MarkDirty();
+}
+
+void StripChart::SetAutoscale() {
+    autoscale_ = true;
+    ApplyYScaling();
+    MarkDirty();
+}
+
+void StripChart::SetFixedRangeSource(std::function<AxisRange()> fixedRange) {
+    fixedRange_ = std::move(fixedRange);
+}
+
+void StripChart::RefreshFixedRange() {
+    if (!autoscale_ && fixedRange_)
+        SetFixedRange(fixedRange_());
+}
+
+void StripChart::ResetTraceAttribute() {
+    for (int i = 0; i < graphCount(); ++i) {
+        QPen pen = graph(i)->pen();
+        pen.setWidth(1);
+        graph(i)->setPen(pen);
+    }
+    MarkDirty();
+}
+
+void StripChart::AttachHelp(app::Help& help) {
+    if (!helpText_.isEmpty())
+        help.Attach(this, helpText_);
+}
+
+void StripChart::PushData() {
+    constexpr int samples = static_cast<int>(kHistoryLength) / kStripTraces;
+    for (int t = 0; t < kStripTraces; ++t) {
+        QVector<double> keys(samples);
+        QVector<double> values(samples);
+        for (int i = 0; i < samples; ++i) {
+            keys[i] = i;
+            values[i] = history_[static_cast<std::size_t>(i * kStripTraces + t)];
+        }
+        graph(t)->setData(keys, values, true);
+    }
+    ApplyYScaling();
+}
+
+void StripChart::ApplyYScaling() {
+    if (!autoscale_) {
+        yAxis->setRange(fixed_.min, fixed_.max);
+        return;
+    }
+    bool found = false;
+    QCPRange range;
+    for (int i = 0; i < graphCount(); ++i) {
+        bool ok = false;
+        const QCPRange r = graph(i)->data()->valueRange(ok);
+        if (!ok)
+            continue;
+        range = found ? QCPRange(qMin(range.lower, r.lower), qMax(range.upper, r.upper)) : r;
+        found = true;
+    }
+    if (!found)
+        return;
+    // A flat history still gets a visible band around its value.
+    const double margin = qMax(1.0, range.size() * 0.05);
+    yAxis->setRange(range.lower - margin, range.upper + margin);
+}
+
+void StripChart::mousePressEvent(QMouseEvent* event) {
+    LivePlot::mousePressEvent(event);
+    // Left click: fixed scaling (the first press of a double click too; the
+    // double click then autoscales).
+    if (zoomEnabled_ && event->button() == Qt::LeftButton)
+        SetFixedRange(fixedRange_ ? fixedRange_() : fixed_);
+}
+
+void StripChart::mouseDoubleClickEvent(QMouseEvent* event) {
+    LivePlot::mouseDoubleClickEvent(event);
+    if (zoomEnabled_ && event->button() == Qt::LeftButton)
+        SetAutoscale();
+}
+
+StripChart* MakeRgbChart(RepaintThrottle* throttle, QWidget& parent) {
+    auto* chart = new StripChart({TraceStyle{QStringLiteral("RED"), 0xFF0000},
+                                  TraceStyle{QStringLiteral("GREEN"), 0x00FF00},
+                                  TraceStyle{QStringLiteral("BLUE"), 0x0000FF}},
+                                 throttle, &parent);
+    chart->SetFixedRangeSource([] { return kRgbChartRange; });
+    chart->SetFixedRange(kRgbChartRange);
+    chart->SetHelpText(QString::fromUtf8(help::kGraphRGB));
+    return chart;
+}
+
+StripChart* MakeIntensityChart(std::function<std::uint16_t()> calcMode, RepaintThrottle* throttle,
+                               QWidget& parent) {
+    auto* chart = new StripChart({TraceStyle{QStringLiteral("INT"), 0x008080},
+                                  TraceStyle{QStringLiteral("upper"), 0xFF0000},
+                                  TraceStyle{QStringLiteral("lower"), 0x0000FF}},
+                                 throttle, &parent);
+    chart->SetFixedRangeSource(
+        [calcMode = std::move(calcMode)] { return IntensityChartRange(calcMode()); });
+    chart->RefreshFixedRange();
+    chart->SetHelpText(QString::fromUtf8(help::kGraphINT1));
+    return chart;
+}
+
+} // namespace measure

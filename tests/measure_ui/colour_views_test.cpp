@@ -1,0 +1,185 @@
+// The 2D and 3D colour views: tolerance ellipses in the row colours, the
+// intensity band, cursor 1 and the axis ranges, the 3D labels and help.
+#include "app/ui/help.h"
+#include "measure/ui/colour_view_2d.h"
+#include "measure/ui/colour_view_3d.h"
+#include "measure/ui/help_texts.h"
+#include "measure/ui/live_plot.h"
+#include "measure/ui/repaint_throttle.h"
+#include "measure/ui/strip_chart.h"
+#include "support/scripted_dialogs.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace measure {
+namespace {
+
+TeachFigureSet Figures() {
+    TeachFigureSet set{};
+    for (int r = 0; r < static_cast<int>(set.size()); ++r) {
+        auto& f = set[static_cast<std::size_t>(r)];
+        f.xy3D = {100 * r - 50, 200 * r - 50, 100 * r + 50, 200 * r + 50};
+        f.xInt3D = {100 * r - 50, 300 * r - 20, 100 * r + 50, 300 * r + 20};
+        f.yInt3D = {200 * r - 50, 300 * r - 20, 200 * r + 50, 300 * r + 20};
+        f.xy2D = f.xy3D;
+    }
+    return set;
+}
+
+RowColourTable Colours() {
+    RowColourTable c{};
+    for (std::size_t i = 0; i < c.size(); ++i)
+        c[i] = 0x010203u * static_cast<std::uint32_t>(i + 1);
+    return c;
+}
+
+TEST(ColourView2D, EllipsesInRowColours) {
+    RepaintThrottle throttle;
+    ColourView2D view(&throttle);
+    const TeachFigureSet figures = Figures();
+    view.SetTeachFigures(figures, Colours());
+    view.SetTeachFigures(figures, Colours()); // replaces, never adds
+    ASSERT_EQ(view.figureCount(), 31);
+    EXPECT_EQ(view.xyGraph()->itemCount(), 31 + 1); // plus the cursor
+    for (int r = 0; r < 31; ++r) {
+        EXPECT_EQ(view.figureRect(r), figures[static_cast<std::size_t>(r)].xy2D);
+        EXPECT_EQ(view.figureColour(r), Colours()[static_cast<std::size_t>(r)]);
+    }
+    view.ClearFigures();
+    EXPECT_EQ(view.figureCount(), 0);
+    EXPECT_EQ(view.xyGraph()->itemCount(), 1);
+}
+
+TEST(ColourView2D, BandRectangle) {
+    RepaintThrottle throttle;
+    ColourView2D view(&throttle);
+    struct Row {
+        BandLimits band;
+    };
+    for (const Row row : {Row{{3800, 4096}}, Row{{0, 300}}}) {
+        view.SetBand(row.band);
+        ASSERT_TRUE(view.bandRect().has_value());
+        EXPECT_DOUBLE_EQ(view.bandRect()->left(), row.band.low);
+        EXPECT_DOUBLE_EQ(view.bandRect()->right(), row.band.high);
+        EXPECT_DOUBLE_EQ(view.bandRect()->top(), 0.0);
+        EXPECT_DOUBLE_EQ(view.bandRect()->bottom(), 100.0);
+        EXPECT_EQ(view.bandColour(), 0x408080u);
+        EXPECT_EQ(view.intensityGraph()->itemCount(), 2); // band and cursor
+    }
+    view.ClearBand();
+    EXPECT_FALSE(view.bandRect().has_value());
+    EXPECT_EQ(view.intensityGraph()->itemCount(), 1);
+}
+
+TEST(ColourView2D, CursorAndRangesFollowTheFrame) {
+    RepaintThrottle throttle;
+    ColourView2D view(&throttle);
+    view.resize(600, 300);
+    view.show();
+    Extents extents;
+    extents.minX = 500;
+    extents.maxX = 1500;
+    extents.minY = 800;
+    extents.maxY = 1000;
+    const GraphRanges ranges = View2D(extents, 1000, 900);
+    view.SetCursor(ranges, 1000, 900, IntensityCursor(1500, 1));
+    throttle.Flush();
+    EXPECT_EQ(view.xyAxisRanges(), (GraphRanges{{475, 1525}, {375, 1425}}));
+    EXPECT_EQ(view.xyCursor(), QPointF(1000, 900));
+    EXPECT_EQ(view.intensityCursor(), QPointF(1200, 50.0));
+    EXPECT_EQ(view.intensityAxis(), (AxisRange{0, 4096}));
+}
+
+TEST(ColourView3D, LabelsByMode) {
+    RepaintThrottle throttle;
+    ColourView3D view(&throttle);
+    struct Row {
+        std::uint16_t mode;
+        const char* xy;
+        const char* xInt;
+        const char* yInt;
+    };
+    for (const Row& row : {Row{3, "s/i", "s/M", "i/M"}, Row{2, "X/Y", "X/INT", "Y/INT"}}) {
+        view.SetLabels(row.mode);
+        EXPECT_EQ(view.label(ColourView3D::kXY), row.xy);
+        EXPECT_EQ(view.label(ColourView3D::kXInt), row.xInt);
+        EXPECT_EQ(view.label(ColourView3D::kYInt), row.yInt);
+    }
+}
+
+TEST(ColourView3D, FiguresCursorsAndRanges) {
+    RepaintThrottle throttle;
+    ColourView3D view(&throttle);
+    view.resize(600, 600);
+    view.show();
+    const TeachFigureSet figures = Figures();
+    view.SetTeachFigures(figures, Colours());
+    Extents extents;
+    extents.minX = 500;
+    extents.maxX = 1500;
+    extents.minY = 800;
+    extents.maxY = 1000;
+    extents.minI = 100;
+    extents.maxI = 300;
+    const View3DRanges ranges = View3D(extents, 1000, 900, 200);
+    view.SetCursor(ranges, 1000, 900, 200);
+    throttle.Flush();
+
+    using G = ColourView3D::Graph;
+    struct Row {
+        G graph;
+        EllipseRect RowFigures::*figure;
+        GraphRanges ranges;
+        QPointF cursor;
+    };
+    const Row rows[] = {{G::kXY, &RowFigures::xy3D, ranges.xy, {1000, 900}},
+                        {G::kXInt, &RowFigures::xInt3D, ranges.xInt, {1000, 200}},
+                        {G::kYInt, &RowFigures::yInt3D, ranges.yInt, {900, 200}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.graph));
+        EXPECT_EQ(view.axisRanges(row.graph), row.ranges);
+        EXPECT_EQ(view.cursor(row.graph), row.cursor);
+        ASSERT_EQ(view.figureCount(row.graph), 31);
+        EXPECT_EQ(view.figureRect(row.graph, 30), figures[30].*row.figure);
+        EXPECT_EQ(view.figureColour(row.graph, 30), Colours()[30]);
+    }
+    view.ClearFigures();
+    EXPECT_EQ(view.figureCount(G::kYInt), 0);
+}
+
+TEST(ColourView3D, StripChartShowsTheRgbHistory) {
+    RepaintThrottle throttle;
+    ColourView3D view(&throttle);
+    view.show();
+    std::array<double, kHistoryLength> h{};
+    h[297] = 10;
+    h[298] = 20;
+    h[299] = 30;
+    view.rgbChart()->SetHistory(h);
+    throttle.Flush();
+    EXPECT_DOUBLE_EQ(view.rgbChart()->graph(2)->data()->at(99)->value, 30);
+    EXPECT_DOUBLE_EQ(view.rgbChart()->yRange().upper, 4096);
+}
+
+TEST(ColourViews, RightClickShowsHelp) {
+    RepaintThrottle throttle;
+    ColourView2D view2(&throttle);
+    ColourView3D view3(&throttle);
+    testsupport::ScriptedDialogs dialogs;
+    app::Help help(dialogs);
+    view2.AttachHelp(help);
+    view3.AttachHelp(help);
+    view2.show();
+    view3.show();
+    QTest::mouseClick(view2.intensityGraph(), Qt::RightButton, {}, QPoint(20, 20));
+    QTest::mouseClick(view3.graph(ColourView3D::kYInt), Qt::RightButton, {}, QPoint(20, 20));
+    QTest::mouseClick(view3.rgbChart(), Qt::RightButton, {}, QPoint(20, 20));
+    ASSERT_EQ(dialogs.popups.size(), 3u);
+    EXPECT_EQ(dialogs.popups[0].text, QString::fromUtf8(help::kGraph2D));
+    EXPECT_EQ(dialogs.popups[1].text, QString::fromUtf8(help::kGraph3D));
+    EXPECT_EQ(dialogs.popups[2].text, QString::fromUtf8(help::kGraph3D));
+}
+
+} // namespace
+} // namespace measure

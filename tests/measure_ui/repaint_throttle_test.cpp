@@ -1,0 +1,75 @@
+// The throttle replots each visible dirty plot once per tick and leaves
+// hidden plots dirty until they are shown.
+#include "measure/ui/repaint_throttle.h"
+#include "measure/ui/strip_chart.h"
+
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace measure {
+namespace {
+
+std::array<double, kHistoryLength> Ramp(double start) {
+    std::array<double, kHistoryLength> h{};
+    for (std::size_t i = 0; i < h.size(); ++i)
+        h[i] = start + static_cast<double>(i);
+    return h;
+}
+
+struct Counted {
+    QWidget window;
+    RepaintThrottle throttle;
+    StripChart* chart = MakeRgbChart(&throttle, window);
+    int replots = 0;
+
+    Counted() {
+        window.resize(400, 300);
+        chart->resize(400, 300);
+        QObject::connect(chart, &QCustomPlot::afterReplot, [this] { ++replots; });
+    }
+};
+
+TEST(RepaintThrottle, ManyFramesBetweenTwoTicksGiveOneReplot) {
+    Counted c;
+    c.window.show();
+    QCoreApplication::processEvents();
+    c.replots = 0;
+    const int pushes = c.chart->pushCount();
+    for (int i = 0; i < 50; ++i)
+        c.chart->SetHistory(Ramp(i));
+    EXPECT_EQ(c.replots, 0); // storing is all a frame does
+    c.throttle.Flush();
+    EXPECT_EQ(c.replots, 1);
+    EXPECT_EQ(c.chart->pushCount(), pushes + 1);
+    EXPECT_DOUBLE_EQ(c.chart->graph(0)->data()->at(0)->value, 49.0); // the latest history
+    c.throttle.Flush();
+    EXPECT_EQ(c.replots, 1); // nothing new, nothing drawn
+}
+
+TEST(RepaintThrottle, HiddenPlotStaysDirtyUntilShown) {
+    Counted c;
+    c.chart->SetHistory(Ramp(7));
+    c.throttle.Flush();
+    EXPECT_EQ(c.replots, 0);
+    EXPECT_TRUE(c.chart->isDirty());
+    EXPECT_EQ(c.chart->graph(0)->dataCount(), 0);
+    EXPECT_FALSE(c.throttle.isPending()); // no timer runs for hidden plots
+
+    c.window.show();
+    EXPECT_FALSE(c.chart->isDirty());
+    EXPECT_GE(c.replots, 1);
+    EXPECT_EQ(c.chart->graph(0)->dataCount(), 100);
+}
+
+TEST(RepaintThrottle, TimerTickDrawsWithoutFlush) {
+    Counted c;
+    c.window.show();
+    c.chart->SetHistory(Ramp(3));
+    EXPECT_TRUE(c.throttle.isPending());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !c.chart->isDirty(); }));
+    EXPECT_DOUBLE_EQ(c.chart->graph(2)->data()->at(99)->value, 3.0 + 299.0);
+}
+
+} // namespace
+} // namespace measure
