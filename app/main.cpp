@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QTimer>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("settings-dir"),
                       QStringLiteral("Folder of PanelSettings.cfg and Installation.cfg."),
                       QStringLiteral("DIR")});
+    parser.addOption({QStringLiteral("go"),
+                      QStringLiteral("Start GO (live measurement) right after the start-up connect.")});
     parser.process(application);
 
     app::StartOptions options;
@@ -57,6 +60,8 @@ int main(int argc, char** argv) {
     QObject::connect(&shell, &app::Shell::quitRequestedSignal, &application, &QApplication::quit,
                      Qt::QueuedConnection);
     shell.InitProgram();
+    if (parser.isSet(QStringLiteral("go")) && shell.flags.LinkOk)
+        QTimer::singleShot(0, &shell, &app::Shell::CBF_ButtonGo);
     if (!shell.quitRequested())
         QApplication::exec();
     shell.Shutdown();

@@ -4,6 +4,7 @@
 #include "app/service_password.h"
 #include "app/ui/logo.h"
 #include "config/ui/parameter_binding.h"
+#include "measure/ui/repaint_throttle.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -83,16 +84,16 @@ void Shell::BuildPanels() {
 
     BuildConfigurationPages();
 
-    dataPanel_ = new DataPanel(*help_);
+    dataPanel_ = new measure::DataPanel(*help_);
     dataPanel_->setObjectName(QStringLiteral("DATAP"));
-    graphPanel_ = MakeChildPanel(QStringLiteral("GRAPHP"));
+    BuildLiveGraphs();
     teachPanel1_ = MakeChildPanel(QStringLiteral("TEACHP1"));
     teachPanel2_ = MakeChildPanel(QStringLiteral("TEACHP2"));
     for (QWidget* panel : {static_cast<QWidget*>(dataPanel_), graphPanel_, teachPanel1_, teachPanel2_})
         main.AddChildPanel(panel);
 
-    colBig_ = std::make_unique<BigDisplay>(QStringLiteral("COLOR"));
-    grpBig_ = std::make_unique<BigDisplay>(QStringLiteral("GROUP"));
+    colBig_ = std::make_unique<measure::BigDisplay>(QStringLiteral("COLOR"));
+    grpBig_ = std::make_unique<measure::BigDisplay>(QStringLiteral("GROUP"));
     passwordPanel_ = std::make_unique<PasswordPanel>(mainPanel_.get());
 
     help_->Attach(main.tabs->tabBar(), QStringLiteral("Select TAB-window."));
@@ -121,12 +122,14 @@ void Shell::BindCallbacks() {
     MainPanel& main = *mainPanel_;
     main.onClose = [this] { CBF_MAINP_Close(); };
     connect(main.tabs, &QTabWidget::currentChanged, this, &Shell::CBF_TabMain1);
+    connect(main.go, &QPushButton::clicked, this, &Shell::CBF_ButtonGo);
     connect(main.send, &QPushButton::clicked, this, &Shell::CBF_ButtonSend);
     connect(main.get, &QPushButton::clicked, this, &Shell::CBF_ButtonGet);
     connect(main.stop, &QPushButton::clicked, this, &Shell::CBF_ButtonStop);
     connect(main.memoryGroup, &QButtonGroup::idClicked, this, &Shell::CBF_SelectMem);
     connect(main.setGroup, &QButtonGroup::idClicked, this, [this](int set) { ParameterSet = set; });
     BindConfiguration();
+    BindLiveGraphs();
     connect(closeOffset_, &QPushButton::clicked, this, &Shell::CBF_ButtonCloseOffsetCompensation);
     passwordPanel_->onEnter = [this](const QByteArray& entered) { CBF_StringEnterPW(entered); };
 
@@ -201,6 +204,8 @@ void Shell::Shutdown() {
     link.CloseComPort();
     binding_.reset();
     passwordPanel_.reset();
+    if (repaintTimer_)
+        repaintTimer_->stop();
     colBig_.reset();
     grpBig_.reset();
     mainPanel_.reset();
@@ -224,6 +229,11 @@ void Shell::SetButtonsDimmed(int goMode, int dimmed) {
     for (const auto& control : dimmedWithGo_)
         if (control)
             control->setEnabled(enabled);
+    busy_ = dimmed == 1;
+    if (!busy_ && quitRequested_ && !quitSignalled_) {
+        quitSignalled_ = true;
+        Q_EMIT quitRequestedSignal();
+    }
     QCoreApplication::processEvents();
 }
 
@@ -241,7 +251,12 @@ void Shell::CBF_MAINP_Close() {
         return; // written once; the loops are on their way out
     WritePanelSettings();
     quitRequested_ = true;
-    Q_EMIT quitRequestedSignal();
+    // A running operation returns first and releases the buttons; the event
+    // loop is left only then, so that no wait of that operation is cut short.
+    if (!busy_) {
+        quitSignalled_ = true;
+        Q_EMIT quitRequestedSignal();
+    }
 }
 
 void Shell::CBF_TabMain1(int page) {

@@ -4,9 +4,7 @@
 #pragma once
 
 #include "app/panel_settings.h"
-#include "app/ui/big_display.h"
 #include "app/ui/communication_page.h"
-#include "app/ui/data_panel.h"
 #include "app/dialogs.h"
 #include "app/ui/help.h"
 #include "app/ui/main_panel.h"
@@ -14,8 +12,15 @@
 #include "config/parameter_model.h"
 #include "config/parameter_transfer.h"
 #include "link/com232.h"
+#include "measure/history.h"
+#include "measure/live_view.h"
+#include "measure/measurement_frame.h"
+#include "measure/ui/big_display.h"
+#include "measure/ui/data_panel.h"
 
 #include <QObject>
+#include <QSpinBox>
+#include <QTimer>
 #include <QPointer>
 #include <memory>
 #include <optional>
@@ -29,6 +34,13 @@ class ParameterPage;
 namespace teach {
 class TeachGrid;
 }
+namespace measure {
+class ColourView2D;
+class ColourView3D;
+class RepaintThrottle;
+class SignalGraphPanel;
+class StripChart;
+} // namespace measure
 
 namespace app {
 
@@ -64,6 +76,7 @@ public:
     void CBF_ButtonTryToConnect();
     void CBF_ButtonAccept();
     void CBF_ButtonChangeBaudrate();
+    void CBF_ButtonGo();
     void CBF_ButtonSend();
     void CBF_ButtonGet();
     void CBF_ButtonStop();
@@ -80,6 +93,26 @@ public:
     // Model to controls, the panel state refresh and the redraws that follow a get.
     void ShowModel();
     void ControlsToModel();
+
+    // --- live measurement ----------------------------------------------------
+    // One decoded frame: TakeMeasurement, ShowMeasurement, the graphs.
+    void FrameReceived();
+    void ShowMeasurement();
+    void UpdateHistory();
+    void RefreshLiveGraphs();
+    void RedrawTeachFigures();
+    void DrawIntensityBand();
+    void ApplySignalLabels();
+    // The data panel's share of relabelling for a calculation mode: the 2D or
+    // 3D page, the 3D graph labels, the intensity chart's fixed range.
+    void ApplyDataPanelCalculationModeLabels(int calculationMode);
+    // Writes what the frames stored to the widgets; at most about 60 times a second.
+    void RepaintLiveDisplays();
+    // The No. field of the teach page: the target row of teaching and of the intensity band.
+    int TeachRowNumber() const;
+    // Raw data for the calibration page and TEMP for the service page, once those exist.
+    std::function<void(const measure::MeasurementFrame&)> onRawData;
+    std::function<void(std::uint16_t)> onTemperature;
     void ReadPanelSettings();
     void WritePanelSettings();
 
@@ -87,6 +120,9 @@ public:
     com232::SharedFlags flags;
     com232::Com232 link{flags};
     config::ConfigurationModel model;
+    measure::MeasurementFrame frame{};
+    measure::History history;
+    measure::Extents TeachExtents;
     int MemoryTarget = config::Memory::Ram;
     int ParameterSet = 0;
     bool TeachToleranceOff = false;
@@ -94,11 +130,17 @@ public:
 
     MainPanel& mainPanel() { return *mainPanel_; }
     CommunicationPage& comPage() { return *comPage_; }
-    DataPanel& dataPanel() { return *dataPanel_; }
-    BigDisplay& colourBig() { return *colBig_; }
-    BigDisplay& groupBig() { return *grpBig_; }
+    measure::DataPanel& dataPanel() { return *dataPanel_; }
+    measure::BigDisplay& colourBig() { return *colBig_; }
+    measure::BigDisplay& groupBig() { return *grpBig_; }
     PasswordPanel& passwordPanel() { return *passwordPanel_; }
     QWidget* graphPanel() { return graphPanel_; }
+    measure::SignalGraphPanel& signalGraphPanel() { return *signalPanel_; }
+    measure::StripChart& rgbChart() { return *rgbChart_; }
+    measure::StripChart& intChart() { return *intChart_; }
+    measure::ColourView2D& view2D() { return *view2D_; }
+    measure::ColourView3D& view3D() { return *view3D_; }
+    measure::RepaintThrottle& throttle() { return *throttle_; }
     QWidget* teachPanel1() { return teachPanel1_; }
     QWidget* teachPanel2() { return teachPanel2_; }
     QWidget* calibrationDecoration() { return calibrationDeco_; }
@@ -106,6 +148,7 @@ public:
     config::ParameterPage& parameterPage() { return *parameterPage_; }
     config::GroupPage& groupPage() { return *groupPage_; }
     teach::TeachGrid& teachGrid() { return *teachGrid_; }
+    QSpinBox* teachRowField() { return teachRow_; }
     config::ParameterBinding& binding() { return *binding_; }
     Help& help() { return *help_; }
     const QString& panelSettingsPath() const { return panelSettingsPath_; }
@@ -119,6 +162,8 @@ Q_SIGNALS:
 private:
     void BuildPanels();
     void BuildConfigurationPages();
+    void BuildLiveGraphs();
+    void BindLiveGraphs();
     void BindCallbacks();
     void BindConfiguration();
     config::TransferHooks TransferHooks();
@@ -133,11 +178,11 @@ private:
 
     std::unique_ptr<Help> help_;
     std::unique_ptr<MainPanel> mainPanel_;
-    std::unique_ptr<BigDisplay> colBig_;
-    std::unique_ptr<BigDisplay> grpBig_;
+    std::unique_ptr<measure::BigDisplay> colBig_;
+    std::unique_ptr<measure::BigDisplay> grpBig_;
     std::unique_ptr<PasswordPanel> passwordPanel_;
     CommunicationPage* comPage_ = nullptr; // owned by mainPanel_
-    DataPanel* dataPanel_ = nullptr;
+    measure::DataPanel* dataPanel_ = nullptr;
     QWidget* graphPanel_ = nullptr;
     QWidget* teachPanel1_ = nullptr;
     QWidget* teachPanel2_ = nullptr;
@@ -146,6 +191,16 @@ private:
     config::ParameterPage* parameterPage_ = nullptr; // owned by the tab pages
     config::GroupPage* groupPage_ = nullptr;
     teach::TeachGrid* teachGrid_ = nullptr;
+    QSpinBox* teachRow_ = nullptr;
+    QTimer* repaintTimer_ = nullptr;
+    std::unique_ptr<measure::RepaintThrottle> throttle_;
+    measure::StripChart* rgbChart_ = nullptr; // owned by the data panel's pages
+    measure::StripChart* intChart_ = nullptr;
+    measure::ColourView2D* view2D_ = nullptr;
+    measure::ColourView3D* view3D_ = nullptr;
+    measure::SignalGraphPanel* signalPanel_ = nullptr; // GRAPHP, owned by the main panel
+    bool busy_ = false;          // an operation has the command buttons dimmed
+    bool quitSignalled_ = false;
     std::unique_ptr<config::ParameterBinding> binding_;
     std::vector<QPointer<QWidget>> dimmedWithGo_;
 };

@@ -8,6 +8,8 @@
 #include "config/ui/parameter_page.h"
 #include "teach/ui/teach_grid.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -28,7 +30,17 @@ void Shell::BuildConfigurationPages() {
     groupPage_ = new config::GroupPage(main.pages[Page::Groups]);
     PageLayout(main.pages[Page::Groups])->addWidget(groupPage_);
     teachGrid_ = new teach::TeachGrid(main.pages[Page::Teach]);
-    PageLayout(main.pages[Page::Teach])->addWidget(teachGrid_);
+    teachRow_ = new QSpinBox(main.pages[Page::Teach]);
+    teachRow_->setRange(0, config::kTeachRows - 1);
+    help_->Attach(teachRow_, QStringLiteral("Select the current number of a row in the TEACH TABLE "
+                                            "for TEACH DATA TO."));
+    auto* rowLine = new QHBoxLayout;
+    rowLine->addWidget(new QLabel(QStringLiteral("No.:"), main.pages[Page::Teach]));
+    rowLine->addWidget(teachRow_);
+    rowLine->addStretch(1);
+    auto* teachLayout = PageLayout(main.pages[Page::Teach]);
+    teachLayout->addLayout(rowLine);
+    teachLayout->addWidget(teachGrid_, 1);
     parameterPage_->AttachHelp(*help_);
     groupPage_->AttachHelp(*help_);
 }
@@ -41,8 +53,22 @@ void Shell::BindConfiguration() {
     auto& hooks = binding_->hooks;
     hooks.bringTabPageToFront = [this](int page) { mainPanel_->tabs->setCurrentIndex(page); };
     hooks.hideBigGroupDisplay = [this] { grpBig_->hide(); };
-    // CBF_GridCtt: an edited cell reaches the model at once.
-    connect(teachGrid_, &teach::TeachGrid::valueEdited, this, [this] { ControlsToModel(); });
+    hooks.redrawTeachFigures = [this] { RedrawTeachFigures(); };
+    hooks.showOutputIndicators = [this](bool col5) { dataPanel_->ShowOutputIndicators(col5); };
+    hooks.showGroupDisplay = [this](bool visible) { dataPanel_->ShowGroupDisplay(visible); };
+    hooks.showTriggerIndicator = [this](bool visible) { dataPanel_->ShowTriggerIndicator(visible); };
+    hooks.applySignalLabels = [this] { ApplySignalLabels(); };
+    hooks.applyDataPanelCalculationModeLabels = [this](int mode) {
+        ApplyDataPanelCalculationModeLabels(mode);
+    };
+    // CBF_GridCtt: an edited cell reaches the model and the views at once.
+    connect(teachGrid_, &teach::TeachGrid::valueEdited, this, [this] {
+        ControlsToModel();
+        RedrawTeachFigures();
+        RefreshLiveGraphs();
+    });
+    // CBF_EditNo: the intensity band follows the row.
+    connect(teachRow_, &QSpinBox::valueChanged, this, [this] { DrawIntensityBand(); });
 }
 
 void Shell::ControlsToModel() { binding_->ControlsToModel(); }
@@ -50,6 +76,8 @@ void Shell::ControlsToModel() { binding_->ControlsToModel(); }
 void Shell::ShowModel() {
     binding_->ModelToControls();
     binding_->PanelStateRefresh();
+    RedrawTeachFigures();
+    RefreshLiveGraphs();
 }
 
 config::TransferHooks Shell::TransferHooks() {

@@ -6,7 +6,7 @@
 
 class QLabel;
 
-namespace app {
+namespace measure {
 
 class BigDisplay : public QWidget {
     Q_OBJECT
@@ -27,4 +27,4 @@ private:
     QLabel* value_;
 };
 
-} // namespace app
+} // namespace measure

@@ -1,11 +1,11 @@
-#include "app/ui/big_display.h"
+#include "measure/ui/big_display.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-namespace app {
+namespace measure {
 
 BigDisplay::BigDisplay(const QString& title, QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(title);
@@ -40,4 +40,4 @@ void BigDisplay::closeEvent(QCloseEvent* event) {
     hide();
 }
 
-} // namespace app
+} // namespace measure

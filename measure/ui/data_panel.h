@@ -1,0 +1,89 @@
+// DATAP: the live data panel. Numeric displays of the latest frame, the colour
+// swatch, the five output lamps (COL5), the trigger indicator, the link status
+// and the four graph pages. Values are stored with every frame and written to
+// the widgets when the screen is next repainted.
+#pragma once
+
+#include "measure/measurement_frame.h"
+
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace app {
+class Help;
+}
+
+namespace measure {
+
+class DataPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit DataPanel(app::Help& help, QWidget* parent = nullptr);
+
+    QLineEdit* statusField;
+    QLabel* comPortDisplay;
+    QLabel* serverDisplay;
+    QTabWidget* tabs; // pages 0 RGB, 1 INT, 2 2D, 3 3D
+    QPushButton* showGraph; // CBF_ButtonShowGraph
+    QLabel* red;
+    QLabel* green;
+    QLabel* blue;
+    QLabel* swatch;
+    QLabel* xLabel;
+    QLabel* yLabel;
+    QLabel* intLabel;
+    QLabel* x;
+    QLabel* y;
+    QLabel* intensity;
+    QLabel* deltaCLabel;
+    QLabel* deltaC;
+    QLabel* colourLabel;
+    QLabel* colour;
+    QLabel* groupLabel;
+    QLabel* group;
+    QLabel* triggerLed;
+    std::array<QLabel*, 5> lamps{}; // OUT0 .. OUT4
+    std::array<std::array<QLabel*, 3>, 3> pageRgb{}; // RGB displays of graph pages 0, 1, 2
+
+    // Places a graph widget on one of the four tab pages (below the page's displays).
+    void SetPageGraph(int page, QWidget* graph);
+
+    void ShowComPort(int number, const QString& device);
+    void ShowServer(const QString& server);
+    void SetTargetVisible(bool serial);
+
+    // Stores the frame; ApplyPending writes it to the displays (steps 1, 2, 6, 7
+    // of ShowMeasurement; the lamps only when col5).
+    void ShowMeasurement(const MeasurementFrame& frame, bool col5);
+    void ApplyPending();
+    bool pending() const { return pending_; }
+
+    // X/Y/INT or s/i/M labels and the X and Y display colours by calculation mode.
+    void ApplySignalLabels(int calculationMode);
+    // COL5 shows the five lamps instead of the colour number and delta C.
+    void ShowOutputIndicators(bool col5);
+    void ShowGroupDisplay(bool visible);
+    void ShowTriggerIndicator(bool visible);
+
+    // CBF_DispStatus: right double click clears the status box.
+    std::function<void()> onStatusRightDoubleClick;
+    // CBF_DispCOL / CBF_DispGroup: left double click opens the big displays.
+    std::function<void()> onColourDoubleClick;
+    std::function<void()> onGroupDoubleClick;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    MeasurementFrame frame_{};
+    bool col5_ = false;
+    bool pending_ = false;
+};
+
+} // namespace measure

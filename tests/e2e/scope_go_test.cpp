@@ -1,0 +1,148 @@
+// GO against the simulator: frames reach the displays and the history, SEND
+// during GO is served once between two frames, STOP and a fault end the loop,
+// the communication page and closing the main window end it too.
+#include "app/ui/shell.h"
+#include "link/link_messages.h"
+#include "measure/ui/repaint_throttle.h"
+#include "support/scripted_dialogs.h"
+#include "support/sim_process.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ScopeGo : public ::testing::Test {
+protected:
+    void Start(QStringList simOptions = {}) {
+        log = dir.filePath(QStringLiteral("orders.log"));
+        simOptions << QStringLiteral("--log-orders") << log;
+        sim = std::make_unique<testsupport::SimProcess>(simOptions);
+        ASSERT_TRUE(sim->ok());
+        app::StartOptions options;
+        options.programDir = dir.path();
+        options.settingsDir = dir.path();
+        com232::ComSettings com;
+        com.protocol = com232::TcpIp;
+        com.server = QStringLiteral("127.0.0.1");
+        com.portText = QString::number(sim->tcpPort());
+        options.com = com;
+        shell = std::make_unique<app::Shell>(dialogs, options);
+        shell->InitProgram();
+        ASSERT_TRUE(shell->flags.LinkOk);
+    }
+    void TearDown() override {
+        if (shell)
+            shell->Shutdown();
+    }
+    // Runs action after ms milliseconds of GO; GO runs inside the click.
+    void During(int ms, std::function<void()> action) {
+        QTimer::singleShot(ms, shell.get(), std::move(action));
+    }
+    void ClickGo() { QTest::mouseClick(shell->mainPanel().go, Qt::LeftButton); }
+    QStringList Orders() const {
+        QFile file(log);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir dir;
+    QString log;
+    testsupport::ScriptedDialogs dialogs;
+    std::unique_ptr<testsupport::SimProcess> sim;
+    std::unique_ptr<app::Shell> shell;
+};
+
+} // namespace
+
+TEST_F(ScopeGo, ShowsFramesUntilStop) {
+    Start();
+    bool buttonsDuringGo = true;
+    During(300, [&] {
+        auto& main = shell->mainPanel();
+        buttonsDuringGo = !main.go->isEnabled() && main.send->isEnabled() && main.stop->isEnabled();
+        QTest::mouseClick(main.stop, Qt::LeftButton);
+    });
+    ClickGo();
+    EXPECT_TRUE(buttonsDuringGo) << "GO dimmed; SEND, GET and STOP usable";
+    EXPECT_FALSE(shell->flags.GoRunning);
+    EXPECT_TRUE(shell->mainPanel().go->isEnabled());
+    const QStringList orders = Orders();
+    ASSERT_GT(orders.count(QStringLiteral("8 0 0")), 10);
+    EXPECT_EQ(orders.last(), QStringLiteral("8 0 0"));
+    QTest::qWait(100);
+    EXPECT_EQ(Orders().size(), orders.size()) << "nothing is sent after STOP";
+
+    // The last frame is on the displays and in the history.
+    shell->RepaintLiveDisplays();
+    EXPECT_EQ(shell->dataPanel().red->text(), QString::number(shell->frame.red));
+    EXPECT_EQ(shell->history.RgbHistory[297], shell->frame.red);
+    EXPECT_GT(shell->frame.red + shell->frame.green + shell->frame.blue, 0);
+    EXPECT_TRUE(shell->comPage().statusBox->toPlainText().endsWith(QStringLiteral("\n\n")));
+}
+
+TEST_F(ScopeGo, SendPressedTwiceDuringGoIsServedOnceBetweenFrames) {
+    Start();
+    During(150, [&] {
+        QTest::mouseClick(shell->mainPanel().send, Qt::LeftButton);
+        QTest::mouseClick(shell->mainPanel().send, Qt::LeftButton);
+    });
+    During(400, [&] { shell->CBF_ButtonStop(); });
+    ClickGo();
+    const QStringList orders = Orders();
+    EXPECT_EQ(orders.count(QStringLiteral("1 0 34")), 1);
+    EXPECT_EQ(orders.count(QStringLiteral("1 2 496")), 1);
+    const auto at = orders.indexOf(QStringLiteral("1 0 34"));
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(orders[at - 1], QStringLiteral("8 0 0"));
+    EXPECT_EQ(orders[at + 1], QStringLiteral("1 2 496"));
+    EXPECT_EQ(orders[at + 2], QStringLiteral("8 0 0")) << "GO goes on after the send";
+    EXPECT_FALSE(shell->flags.SendRequested);
+}
+
+TEST_F(ScopeGo, AFaultDuringGoStopsItWithOneReport) {
+    Start({QStringLiteral("--fault"), QStringLiteral("error1"), QStringLiteral("--fault-order"),
+           QStringLiteral("8"), QStringLiteral("--fault-after"), QStringLiteral("20")});
+    const QString before = shell->comPage().statusBox->toPlainText();
+    ClickGo(); // ends by itself
+    EXPECT_FALSE(shell->flags.GoRunning);
+    EXPECT_EQ(shell->comPage().statusBox->toPlainText(),
+              before + QString::fromLatin1(com232::Text::InvalidOrder) + QStringLiteral("\n\n"));
+    EXPECT_EQ(shell->dataPanel().statusField->text(), QStringLiteral("TIMEOUT!"));
+    EXPECT_EQ(shell->mainPanel().tabs->currentIndex(), app::Page::Communication);
+    EXPECT_TRUE(shell->mainPanel().go->isEnabled());
+    EXPECT_EQ(Orders().count(QStringLiteral("8 0 0")), 21);
+}
+
+TEST_F(ScopeGo, SwitchingToTheCommunicationPageEndsGo) {
+    Start();
+    During(200, [&] { shell->mainPanel().tabs->setCurrentIndex(app::Page::Communication); });
+    ClickGo();
+    EXPECT_FALSE(shell->flags.GoRunning);
+    EXPECT_FALSE(shell->comPage().accept->isEnabled());
+    EXPECT_TRUE(shell->mainPanel().go->isEnabled());
+}
+
+TEST_F(ScopeGo, ClosingTheMainWindowDuringGoEndsTheLoopThenQuits) {
+    Start();
+    QSignalSpy quit(shell.get(), &app::Shell::quitRequestedSignal);
+    int quitsDuringGo = -1;
+    During(200, [&] {
+        shell->mainPanel().close();
+        quitsDuringGo = static_cast<int>(quit.count());
+    });
+    ClickGo();
+    EXPECT_EQ(quitsDuringGo, 0) << "the event loop is left only after the loop returned";
+    EXPECT_EQ(quit.count(), 1);
+    EXPECT_FALSE(shell->flags.GoRunning);
+    EXPECT_TRUE(QFile::exists(shell->panelSettingsPath()));
+    EXPECT_TRUE(shell->mainPanel().go->isEnabled());
+}
