@@ -1,0 +1,454 @@
+#!/usr/bin/env python3
+"""Live-measurement speed and cost of kalvoro3-scope and kalvoro3ctl.
+
+Runs the programs against kalvoro3-sim on this machine, one measurement after
+the other, and prints every figure next to the baseline it is compared with
+and its target. It is a report: the exit code is 0 whether the figures reach
+their targets or not (non-zero only when the bench itself cannot run).
+
+Frame rates are counted from the simulator's order log (one line per request,
+flushed each time): the order-8 lines over a window after a warm-up.
+CPU time comes from /proc/PID/stat (utime + stime in clock ticks), peak
+memory from VmHWM in /proc/PID/status.
+
+Called by ./scripts/bench, which builds first; every process started here is
+stopped before the script returns, and its id is written to --pid-file so that
+the calling shell can stop it as well should this script be killed.
+"""
+
+import argparse
+import os
+import select
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+WIRE_BYTES_PER_S = 115200 / 10  # 8N1: ten bit times per byte
+EXCHANGE_BYTES = 8 + 8 + 28     # request header, reply header, 28 data bytes
+WIRE_EXCHANGES_PER_S = WIRE_BYTES_PER_S / EXCHANGE_BYTES
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+
+
+class BenchError(Exception):
+    pass
+
+
+class Processes:
+    """Every child process, so that all of them are stopped on the way out."""
+
+    def __init__(self, pid_file):
+        self.children = []
+        self.pid_file = pid_file
+
+    def start(self, args, **kwargs):
+        child = subprocess.Popen(args, **kwargs)
+        self.children.append(child)
+        self._write_pids()
+        return child
+
+    def stop(self, child, timeout=5.0):
+        if child.poll() is None:
+            child.send_signal(signal.SIGTERM)
+            try:
+                child.wait(timeout)
+            except subprocess.TimeoutExpired:
+                child.kill()
+                child.wait()
+        for stream in (child.stdin, child.stdout, child.stderr):
+            if stream:
+                stream.close()
+        if child in self.children:
+            self.children.remove(child)
+        self._write_pids()
+
+    def stop_all(self):
+        for child in list(self.children):
+            self.stop(child, timeout=2.0)
+
+    def _write_pids(self):
+        if not self.pid_file:
+            return
+        with open(self.pid_file, "w") as f:
+            for child in self.children:
+                f.write(f"{child.pid}\n")
+
+
+def read_line(stream, deadline):
+    """One line from a child's stdout, or None once the deadline passes."""
+    line = b""
+    while time.monotonic() < deadline:
+        ready, _, _ = select.select([stream], [], [], max(0.0, deadline - time.monotonic()))
+        if not ready:
+            break
+        byte = os.read(stream.fileno(), 1)
+        if not byte:
+            break
+        if byte == b"\n":
+            return line.decode(errors="replace")
+        line += byte
+    return None
+
+
+class Simulator:
+    def __init__(self, procs, bin_dir, work, name, extra):
+        self.procs = procs
+        self.log = os.path.join(work, f"{name}-orders.log")
+        args = [os.path.join(bin_dir, "kalvoro3-sim"), "--log-orders", self.log,
+                "--exit-on-stdin-eof"] + extra
+        self.child = procs.start(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                 stderr=open(os.path.join(work, f"{name}-sim.err"), "wb"))
+        self.tcp = None
+        self.pty = None
+        deadline = time.monotonic() + 10.0
+        while True:
+            line = read_line(self.child.stdout, deadline)
+            if line is None:
+                raise BenchError(f"simulator ({name}) did not report ready")
+            if line.startswith("tcp "):
+                self.tcp = line[4:].strip()
+            elif line.startswith("pty "):
+                self.pty = line[4:].strip()
+            elif line.strip() == "ready":
+                break
+
+    def stop(self):
+        self.procs.stop(self.child)
+
+    def count_orders(self, order):
+        prefix = f"{order} ".encode()
+        try:
+            with open(self.log, "rb") as f:
+                return sum(1 for line in f if line.startswith(prefix))
+        except FileNotFoundError:
+            return 0
+
+    def wait_for_order(self, order, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.count_orders(order) > 0:
+                return True
+            time.sleep(0.05)
+        return False
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    # fields[0] is the state (field 3); utime and stime are fields 14 and 15.
+    return (int(fields[11]) + int(fields[12])) / CLK_TCK
+
+
+def vm_hwm_mb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024.0
+    raise BenchError("no VmHWM in /proc status")
+
+
+def window(sim, child, warmup, seconds):
+    """Order-8 rate and CPU per wall second of child over one window."""
+    time.sleep(warmup)
+    if child.poll() is not None:
+        raise BenchError(f"process ended during the warm-up (exit {child.returncode})")
+    t0 = time.monotonic()
+    n0 = sim.count_orders(8)
+    c0 = cpu_seconds(child.pid)
+    time.sleep(seconds)
+    t1 = time.monotonic()
+    c1 = cpu_seconds(child.pid)
+    n1 = sim.count_orders(8)
+    if child.poll() is not None:
+        raise BenchError(f"process ended during the window (exit {child.returncode})")
+    return (n1 - n0) / (t1 - t0), (c1 - c0) / (t1 - t0)
+
+
+def tail(path, lines=8):
+    try:
+        with open(path, errors="replace") as f:
+            return "".join(f.readlines()[-lines:])
+    except OSError:
+        return ""
+
+
+class Bench:
+    def __init__(self, args, procs, work):
+        self.args = args
+        self.procs = procs
+        self.work = work
+        self.bin = args.bin_dir
+        self.results = {}
+        self.notes = []
+
+    def sim(self, name, extra):
+        return Simulator(self.procs, self.bin, self.work, name, extra)
+
+    def pingpong(self, mode):
+        sim = self.sim(f"pingpong-{mode}", ["--port", "0"])
+        try:
+            host, port = sim.tcp.rsplit(":", 1)
+            out = subprocess.run(
+                [os.path.join(self.bin, "kalvoro3-bench-pingpong"), "--host", host, "--port",
+                 port, "--mode", mode, "--warmup", str(self.args.warmup), "--seconds",
+                 str(self.args.seconds)],
+                capture_output=True, text=True, timeout=self.args.warmup + self.args.seconds + 30)
+            if out.returncode != 0:
+                raise BenchError(f"ping-pong {mode} failed: {out.stderr.strip()}")
+            fields = out.stdout.split()
+            values = dict(zip(fields[0::2], fields[1::2]))
+            return float(values["rate"]), float(values["cpu"])
+        finally:
+            sim.stop()
+
+    def scope(self, name, link_args, sim):
+        settings = os.path.join(self.work, f"{name}-settings")
+        os.makedirs(settings, exist_ok=True)
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+        err = os.path.join(self.work, f"{name}-scope.log")
+        child = self.procs.start(
+            [os.path.join(self.bin, "kalvoro3-scope")] + link_args +
+            ["--settings-dir", settings, "--go"],
+            stdin=subprocess.DEVNULL, stdout=open(err, "wb"), stderr=subprocess.STDOUT, env=env)
+        return child, err
+
+    def measure_scope_tcp(self):
+        sim = self.sim("scope-tcp", ["--port", "0"])
+        child = None
+        try:
+            child, log = self.scope("scope-tcp", ["--tcp", sim.tcp], sim)
+            if not sim.wait_for_order(8, 20.0):
+                raise BenchError("kalvoro3-scope never reached GO over TCP\n" + tail(log))
+            rate, cpu = window(sim, child, self.args.warmup, self.args.seconds)
+            self.results["scope_tcp_rate"] = rate
+            self.results["scope_go_cpu"] = cpu
+            self.results["scope_go_hwm"] = vm_hwm_mb(child.pid)
+        finally:
+            if child:
+                self.procs.stop(child)
+            sim.stop()
+
+    def measure_ctl_tcp(self):
+        sim = self.sim("ctl-tcp", ["--port", "0"])
+        child = None
+        try:
+            child = self.procs.start(
+                [os.path.join(self.bin, "kalvoro3ctl"), "measure", "--tcp", sim.tcp, "--count",
+                 "0"],
+                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                stderr=open(os.path.join(self.work, "ctl-tcp.err"), "wb"))
+            if not sim.wait_for_order(8, 20.0):
+                raise BenchError("kalvoro3ctl measure sent no order 8\n" +
+                                 tail(os.path.join(self.work, "ctl-tcp.err")))
+            rate, cpu = window(sim, child, self.args.warmup, self.args.seconds)
+            self.results["ctl_tcp_rate"] = rate
+            self.results["ctl_cpu"] = cpu
+        finally:
+            if child:
+                self.procs.stop(child)
+            sim.stop()
+
+    def measure_scope_pty(self):
+        sim = self.sim("scope-pty", ["--no-tcp", "--pty", "--baud", "4"])
+        child = None
+        try:
+            child, log = self.scope("scope-pty", ["--serial", sim.pty, "--baud", "4"], sim)
+            if not sim.wait_for_order(8, 20.0):
+                raise BenchError("kalvoro3-scope never reached GO over the pty\n" + tail(log))
+            rate, cpu = window(sim, child, self.args.warmup, self.args.seconds)
+            self.results["scope_pty_rate"] = rate
+            self.results["scope_pty_cpu"] = cpu
+        finally:
+            if child:
+                self.procs.stop(child)
+            sim.stop()
+
+    def measure_scope_waiting(self):
+        """CPU while the start-up connect waits 3.0 s for a silent sensor."""
+        sim = self.sim("scope-silent", ["--port", "0", "--fault", "silence"])
+        child = None
+        try:
+            child, log = self.scope("scope-silent", ["--tcp", sim.tcp], sim)
+            # The connect request (order 7) is logged when it arrives; the
+            # 3.0-second wait for its answer starts then.
+            if not sim.wait_for_order(7, 20.0):
+                raise BenchError("kalvoro3-scope sent no connect request\n" + tail(log))
+            time.sleep(0.25)
+            t0 = time.monotonic()
+            c0 = cpu_seconds(child.pid)
+            time.sleep(2.25)
+            t1 = time.monotonic()
+            c1 = cpu_seconds(child.pid)
+            self.results["scope_wait_cpu"] = (c1 - c0) / (t1 - t0)
+            self.results["scope_wait_window"] = t1 - t0
+            self.results["scope_wait_hwm"] = vm_hwm_mb(child.pid)
+        finally:
+            if child:
+                self.procs.stop(child)
+            sim.stop()
+
+    def run(self):
+        steps = [
+            ("Qt event-loop ping-pong over TCP", lambda: self.results.update(
+                zip(("qt_rate", "qt_cpu"), self.pingpong("qt")))),
+            ("raw blocking ping-pong over TCP", lambda: self.results.update(
+                zip(("raw_rate", "raw_cpu"), self.pingpong("raw")))),
+            ("kalvoro3-scope GO over TCP", self.measure_scope_tcp),
+            # A second baseline right before the next TCP figure: on shared
+            # cores the loopback rate drifts over half a minute.
+            ("raw blocking ping-pong over TCP, again", lambda: self.results.update(
+                zip(("raw_rate2", "raw_cpu2"), self.pingpong("raw")))),
+            ("kalvoro3ctl measure over TCP", self.measure_ctl_tcp),
+            ("kalvoro3-scope GO over the pty at 115200 baud", self.measure_scope_pty),
+            ("kalvoro3-scope waiting on a silent sensor", self.measure_scope_waiting),
+        ]
+        for title, step in steps:
+            print(f"  measuring: {title} ...", flush=True)
+            try:
+                step()
+            except (BenchError, OSError, subprocess.SubprocessError, KeyError, ValueError) as e:
+                self.notes.append(f"{title}: not measured: {e}")
+                print(f"    not measured: {e}", flush=True)
+
+
+def fmt(value, digits=1, unit=""):
+    if value is None:
+        return "-"
+    return f"{value:.{digits}f}{unit}"
+
+
+def report(bench):
+    r = bench.results
+    rows = []  # figure, measured, baseline, ratio, target, verdict
+
+    def ratio(a, b):
+        return a / b if a is not None and b else None
+
+    def verdict(ok):
+        if ok is None:
+            return "NOT MEASURED"
+        return "PASS" if ok else "SHORT"
+
+    raw = r.get("raw_rate")
+    qt = r.get("qt_rate")
+    rows.append(("Qt local-event-loop ping-pong, exchanges/s", fmt(qt), f"{fmt(raw)} raw",
+                 fmt(ratio(qt, raw), 2), "info (~0.83)", "-"))
+
+    x = r.get("scope_tcp_rate")
+    q = ratio(x, raw)
+    rows.append(("1 scope GO frames/s, TCP loopback", fmt(x), f"{fmt(raw)} raw", fmt(q, 2),
+                 ">= 0.5", verdict(None if q is None else q >= 0.5)))
+
+    x = r.get("ctl_tcp_rate")
+    raw2 = r.get("raw_rate2")
+    q = ratio(x, raw2)
+    rows.append(("2 kalvoro3ctl measure frames/s, TCP", fmt(x), f"{fmt(raw2)} raw", fmt(q, 2),
+                 ">= 0.7", verdict(None if q is None else q >= 0.7)))
+
+    x = r.get("scope_pty_rate")
+    q = ratio(x, WIRE_EXCHANGES_PER_S)
+    rows.append(("3 scope GO frames/s, pty 115200 baud", fmt(x), f"{WIRE_EXCHANGES_PER_S:.1f} wire",
+                 fmt(q, 3), ">= 0.97", verdict(None if q is None else q >= 0.97)))
+
+    x = r.get("scope_wait_cpu")
+    rows.append(("4a scope CPU s/s, waiting on silent sensor", fmt(x, 3), "-", "-", "<= 0.02",
+                 verdict(None if x is None else x <= 0.02)))
+
+    x = r.get("scope_go_cpu")
+    base = r.get("qt_cpu")
+    rows.append(("4b scope CPU s/s, GO at full speed (TCP)", fmt(x, 3), f"{fmt(base, 3)} Qt p-p",
+                 fmt(ratio(x, base), 2), "info", "-"))
+
+    x = r.get("scope_go_hwm")
+    base = r.get("scope_wait_hwm")
+    rows.append(("5 scope peak RSS (VmHWM) during GO, MB", fmt(x), f"{fmt(base)} no GO",
+                 fmt(ratio(x, base), 2), "<= 150 MB", verdict(None if x is None else x <= 150)))
+
+    header = ("Figure", "Measured", "Baseline", "Ratio", "Target", "Result")
+    widths = [max(len(str(row[i])) for row in rows + [header]) for i in range(len(header))]
+
+    def line(row):
+        return "  ".join(str(cell).ljust(widths[i]) for i, cell in enumerate(row)).rstrip()
+
+    print()
+    print(line(header))
+    print(line(tuple("-" * w for w in widths)))
+    for row in rows:
+        print(line(row))
+    print()
+    print("Baselines: 'raw' = blocking POSIX-socket ping-pong of the same 8-byte request and "
+          "36-byte reply against the same simulator, measured just before figures 1 and 2; 'wire' = 11520 bytes/s / 44 "
+          "bytes per exchange; 'Qt p-p' = CPU s/s of the Qt local-event-loop ping-pong client; "
+          "'no GO' = VmHWM of kalvoro3-scope after start-up without GO.")
+    extra = []
+    if "raw_cpu" in r:
+        extra.append(f"raw ping-pong client CPU s/s {r['raw_cpu']:.3f}")
+    if "raw_rate" in r and "raw_rate2" in r:
+        extra.append(f"raw ping-pong drift between its two runs "
+                     f"{(r['raw_rate2'] / r['raw_rate'] - 1) * 100:+.1f} %")
+    if "ctl_cpu" in r:
+        extra.append(f"kalvoro3ctl measure CPU s/s {r['ctl_cpu']:.3f}")
+    if "scope_pty_cpu" in r:
+        extra.append(f"scope CPU s/s during GO over the pty {r['scope_pty_cpu']:.3f}")
+    if "scope_wait_window" in r:
+        extra.append(f"waiting CPU sampled over {r['scope_wait_window']:.2f} s of the 3.0 s "
+                     f"connect time-out (one tick = {1 / CLK_TCK / r['scope_wait_window']:.4f} "
+                     f"s/s)")
+    if extra:
+        print("Also measured: " + "; ".join(extra) + ".")
+    print(f"The simulator's pty paces only its 36 reply bytes at 115200 baud (limit "
+          f"{WIRE_BYTES_PER_S / (EXCHANGE_BYTES - 8):.1f} exchanges/s); the 8 request bytes pass "
+          f"unpaced, so a pty ratio above 1.0 against the {WIRE_EXCHANGES_PER_S:.1f}/s of a real "
+          f"line is possible.")
+    with open("/proc/loadavg") as f:
+        print(f"Load average at the end: {' '.join(f.read().split()[:3])} "
+              f"on {os.cpu_count()} CPUs (other work on the machine skews the rates).")
+    for note in bench.notes:
+        print("NOTE: " + note)
+
+    short = [row[0] for row in rows if row[5] in ("SHORT", "NOT MEASURED")]
+    print()
+    if short:
+        print("FALLS SHORT OR NOT MEASURED:")
+        for name in short:
+            print(f"  - {name}")
+    else:
+        print("All figures reach their targets.")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--bin-dir", required=True, help="folder with the built programs")
+    parser.add_argument("--warmup", type=float, default=1.0, help="seconds before each window")
+    parser.add_argument("--seconds", type=float, default=5.0, help="length of each window")
+    parser.add_argument("--pid-file", help="kept up to date with the ids of running children")
+    args = parser.parse_args()
+
+    for program in ("kalvoro3-sim", "kalvoro3-scope", "kalvoro3ctl", "kalvoro3-bench-pingpong"):
+        if not os.access(os.path.join(args.bin_dir, program), os.X_OK):
+            print(f"missing program: {os.path.join(args.bin_dir, program)}", file=sys.stderr)
+            return 1
+
+    procs = Processes(args.pid_file)
+
+    def on_signal(signum, _frame):
+        raise SystemExit(128 + signum)
+
+    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(signum, on_signal)
+
+    with tempfile.TemporaryDirectory(prefix="kalvoro3-bench-") as work:
+        try:
+            print(f"Live-measurement bench: {args.warmup:g} s warm-up, {args.seconds:g} s "
+                  f"window per figure.", flush=True)
+            bench = Bench(args, procs, work)
+            bench.run()
+        finally:
+            procs.stop_all()
+        report(bench)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
