@@ -64,6 +64,9 @@ QIODevice* Com232::activeDevice() const {
 }
 
 bool Com232::WaitForBytes(int needed) {
+    // The data block usually arrives with its header: nothing to wait for.
+    if (sampleReceivedCount() >= needed)
+        return false;
     QElapsedTimer clock;
     clock.start();
     const qint64 limitMs = static_cast<qint64>(LinkTimeout * 1000.0);
