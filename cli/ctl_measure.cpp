@@ -4,6 +4,7 @@
 #include "cli/ctl_session.h"
 
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
@@ -14,6 +15,7 @@ namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kFrameWords = 14;
+constexpr qint64 kFlushEveryMs = 20;
 
 // Sleeps in an event loop so that the link's notifications are still served.
 void PauseKeepingEvents(int ms) {
@@ -72,6 +74,8 @@ int RunMeasure(const QStringList& arguments) {
     auto& link = session.link();
     auto& flags = session.flags();
     flags.GoRunning = true;
+    QElapsedTimer sinceFlush;
+    sinceFlush.start();
     for (long long n = 0; (count == 0 || n < count) && !StopRequested(); ++n) {
         if (link.Exchange(link.BuildRequest(com232::Order::Measure, 0, 0)) != 1)
             return 1;
@@ -86,11 +90,17 @@ int RunMeasure(const QStringList& arguments) {
                                   i + 1 < kFrameWords ? "%d\t" : "%d\n", value);
         }
         std::fwrite(line, 1, static_cast<std::size_t>(used), stdout);
-        std::fflush(stdout);
+        // Readers downstream see the frames at least every 20 ms without a
+        // system call per frame at full speed.
+        if (intervalMs > 0 || sinceFlush.elapsed() >= kFlushEveryMs) {
+            std::fflush(stdout);
+            sinceFlush.restart();
+        }
         if (intervalMs > 0)
             PauseKeepingEvents(intervalMs);
     }
     flags.GoRunning = false;
+    std::fflush(stdout);
     return 0;
 }
 

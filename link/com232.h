@@ -16,6 +16,8 @@
 class QSerialPort;
 class QTcpSocket;
 class QIODevice;
+class QEventLoop;
+class QTimer;
 
 namespace com232 {
 
@@ -92,6 +94,9 @@ private:
     // Waits in a local event loop until enough bytes are there or the phase
     // limit passed; bytes complete in the last pass count. True on time-out.
     bool WaitForBytes(int needed);
+    // Ends the current wait when enough bytes are there (WakeWait) or at once (EndWait).
+    void WakeWait();
+    void EndWait();
     void TcpDataReady();
     void TcpDisconnected();
     int sampleReceivedCount();
@@ -104,6 +109,9 @@ private:
     std::unique_ptr<QTcpSocket> tcpSocket_;
     bool closingTcpOurselves_ = false;
     bool linkLostDuringWait_ = false;
+    QEventLoop* waitLoop_ = nullptr; // the wait in progress, if any
+    int waitNeeded_ = 0;
+    std::unique_ptr<QTimer> waitDeadline_;
 };
 
 } // namespace com232

@@ -72,31 +72,22 @@ bool Com232::WaitForBytes(int needed) {
     const qint64 limitMs = static_cast<qint64>(LinkTimeout * 1000.0);
 
     // The wait sleeps in a local event loop that wakes when bytes arrive, the
-    // transport fails or the phase limit passes; other callbacks (STOP, the TCP
-    // handlers, panel events) run inside it.
+    // transport fails or the phase limit passes (WakeWait, connected once per
+    // transport); other callbacks (STOP, the TCP handlers, panel events) run
+    // inside it.
     QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-
-    QObject guard; // owns the connections to the device for this wait only
-    if (QIODevice* device = activeDevice()) {
-        QObject::connect(device, &QIODevice::readyRead, &guard, [&] {
-            if (sampleReceivedCount() >= needed)
-                loop.quit();
+    QEventLoop* const outer = waitLoop_;
+    waitLoop_ = &loop;
+    waitNeeded_ = needed;
+    if (!waitDeadline_) {
+        waitDeadline_ = std::make_unique<QTimer>();
+        waitDeadline_->setSingleShot(true);
+        waitDeadline_->setTimerType(Qt::PreciseTimer);
+        connect(waitDeadline_.get(), &QTimer::timeout, this, [this] {
+            if (waitLoop_)
+                waitLoop_->quit();
         });
     }
-    if (serialPort_ && protocol_ != TcpIp) {
-        QObject::connect(serialPort_.get(), &QSerialPort::errorOccurred, &guard,
-                         [&](QSerialPort::SerialPortError error) {
-                             if (error != QSerialPort::NoError)
-                                 loop.quit();
-                         });
-    }
-    if (tcpSocket_ && protocol_ == TcpIp)
-        QObject::connect(tcpSocket_.get(), &QTcpSocket::disconnected, &guard,
-                         [&] { loop.quit(); });
 
     bool timedOut = false;
     for (;;) {
@@ -110,9 +101,11 @@ bool Com232::WaitForBytes(int needed) {
             timedOut = true;
             break;
         }
-        deadline.start(static_cast<int>(limitMs - elapsed + 1));
+        waitDeadline_->start(static_cast<int>(limitMs - elapsed + 1));
         loop.exec();
     }
+    waitDeadline_->stop();
+    waitLoop_ = outer;
     // Last pass: bytes that are complete now count even when the limit passed.
     if (timedOut) {
         QCoreApplication::processEvents();
@@ -122,6 +115,16 @@ bool Com232::WaitForBytes(int needed) {
     if (sampleReceivedCount() < needed)
         timedOut = true;
     return timedOut;
+}
+
+void Com232::WakeWait() {
+    if (waitLoop_ && sampleReceivedCount() >= waitNeeded_)
+        waitLoop_->quit();
+}
+
+void Com232::EndWait() {
+    if (waitLoop_)
+        waitLoop_->quit();
 }
 
 namespace {

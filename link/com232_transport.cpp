@@ -95,6 +95,12 @@ int Com232::OpenSerialPort(const QString& device, int baudIndex) {
         ReportLinkError(text);
         return openResult_;
     }
+    connect(serialPort_.get(), &QSerialPort::readyRead, this, &Com232::WakeWait);
+    connect(serialPort_.get(), &QSerialPort::errorOccurred, this,
+            [this](QSerialPort::SerialPortError error) {
+                if (error != QSerialPort::NoError)
+                    EndWait();
+            });
     // The port's own read/write time-out of 2.0 s is the exchange's business
     // here: its waits never block on the port. Queues flushed, no handshake.
     serialPort_->clear(QSerialPort::AllDirections);
@@ -149,7 +155,10 @@ int Com232::ConnectTcpServer(const QString& server, int port) {
         return openResult_;
     }
     tcpSocket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    connect(tcpSocket_.get(), &QTcpSocket::readyRead, this, &Com232::TcpDataReady);
+    connect(tcpSocket_.get(), &QTcpSocket::readyRead, this, [this] {
+        TcpDataReady();
+        WakeWait();
+    });
     connect(tcpSocket_.get(), &QTcpSocket::disconnected, this, &Com232::TcpDisconnected);
     ReceivedCount = 0;
     flags_.TcpConnected = true;
@@ -185,6 +194,7 @@ void Com232::TcpDisconnected() {
         tcpSocket_.release()->deleteLater(); // we are inside its signal
     }
     ReportLinkError(QString::fromLatin1(Text::ServerClosed));
+    EndWait();
 }
 
 } // namespace com232
