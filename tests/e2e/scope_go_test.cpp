@@ -4,6 +4,7 @@
 #include "app/ui/shell.h"
 #include "link/link_messages.h"
 #include "measure/ui/repaint_throttle.h"
+#include "support/scope_options.h"
 #include "support/scripted_dialogs.h"
 #include "support/sim_process.h"
 
@@ -26,15 +27,7 @@ protected:
         simOptions << QStringLiteral("--log-orders") << log;
         sim = std::make_unique<testsupport::SimProcess>(simOptions);
         ASSERT_TRUE(sim->ok());
-        app::StartOptions options;
-        options.programDir = dir.path();
-        options.settingsDir = dir.path();
-        com232::ComSettings com;
-        com.protocol = com232::TcpIp;
-        com.server = QStringLiteral("127.0.0.1");
-        com.portText = QString::number(sim->tcpPort());
-        options.com = com;
-        shell = std::make_unique<app::Shell>(dialogs, options);
+        shell = std::make_unique<app::Shell>(dialogs, testsupport::ScopeOptions(dir, sim->tcpPort()));
         shell->InitProgram();
         ASSERT_TRUE(shell->flags.LinkOk);
     }

@@ -4,6 +4,7 @@
 #include "app/ui/shell.h"
 #include "config/parameter_file.h"
 #include "config/ui/parameter_page.h"
+#include "support/scope_options.h"
 #include "support/scripted_dialogs.h"
 #include "support/sim_process.h"
 #include "teach/ui/teach_grid.h"
@@ -17,21 +18,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace {
-
-app::StartOptions OptionsFor(const QTemporaryDir& dir, quint16 port) {
-    app::StartOptions options;
-    options.programDir = dir.path();
-    options.settingsDir = dir.path();
-    com232::ComSettings com;
-    com.protocol = com232::TcpIp;
-    com.server = QStringLiteral("127.0.0.1");
-    com.portText = QString::number(port);
-    options.com = com;
-    return options;
-}
-
-} // namespace
 
 TEST(ScopeParameters, ChangeSentToEepromComesBackAfterASimulatorRestart) {
     QTemporaryDir dir;
@@ -40,7 +26,7 @@ TEST(ScopeParameters, ChangeSentToEepromComesBackAfterASimulatorRestart) {
         QStringList{QStringLiteral("--eeprom"), eeprom});
     ASSERT_TRUE(sim->ok());
     testsupport::ScriptedDialogs dialogs;
-    app::Shell shell(dialogs, OptionsFor(dir, sim->tcpPort()));
+    app::Shell shell(dialogs, testsupport::ScopeOptions(dir, sim->tcpPort()));
     shell.InitProgram();
     ASSERT_TRUE(shell.flags.LinkOk) << shell.comPage().statusBox->toPlainText().toStdString();
 
@@ -73,11 +59,7 @@ TEST(ScopeParameters, ChangeSentToEepromComesBackAfterASimulatorRestart) {
 TEST(ScopeParameters, SendAndGetThroughAParameterFile) {
     QTemporaryDir dir;
     testsupport::ScriptedDialogs dialogs;
-    app::StartOptions options;
-    options.programDir = dir.path();
-    options.settingsDir = dir.path();
-    options.connectAtStart = false;
-    app::Shell shell(dialogs, options);
+    app::Shell shell(dialogs, testsupport::ScopeOptions(dir, std::nullopt));
     shell.InitProgram();
     shell.model.teach(4, config::TeachWord::Spare) = 0x1234;
 
@@ -116,11 +98,7 @@ TEST(ScopeParameters, FilesOfKalvoro3ctlAndTheDesktopProgramAreInterchangeable) 
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
     testsupport::ScriptedDialogs dialogs;
-    app::StartOptions options;
-    options.programDir = dir.path();
-    options.settingsDir = dir.path();
-    options.connectAtStart = false;
-    app::Shell shell(dialogs, options);
+    app::Shell shell(dialogs, testsupport::ScopeOptions(dir, std::nullopt));
     shell.InitProgram();
     QTest::mouseClick(shell.mainPanel().file, Qt::LeftButton);
     dialogs.fileAnswers.push_back({1, fromCtl});

@@ -2,6 +2,7 @@
 // shows the firmware version; a closed port shows the mapped text; the real
 // program connects and stops cleanly.
 #include "app/ui/shell.h"
+#include "support/scope_options.h"
 #include "support/scripted_dialogs.h"
 #include "support/ser2net_process.h"
 #include "support/sim_process.h"
@@ -19,18 +20,6 @@ namespace {
 
 const QString kFirmware = QStringLiteral("KALVORO3 TEST FIRMWARE 7");
 
-app::StartOptions OptionsFor(const QTemporaryDir& dir, const QString& host, quint16 port) {
-    app::StartOptions options;
-    options.programDir = dir.path();
-    options.settingsDir = dir.path();
-    com232::ComSettings com;
-    com.protocol = com232::TcpIp;
-    com.server = host;
-    com.portText = QString::number(port);
-    options.com = com;
-    return options;
-}
-
 } // namespace
 
 TEST(Scope, ConnectsAtStartUpAndShowsTheFirmwareVersion) {
@@ -38,7 +27,7 @@ TEST(Scope, ConnectsAtStartUpAndShowsTheFirmwareVersion) {
     ASSERT_TRUE(sim.ok());
     QTemporaryDir dir;
     testsupport::ScriptedDialogs dialogs;
-    app::Shell shell(dialogs, OptionsFor(dir, QStringLiteral("127.0.0.1"), sim.tcpPort()));
+    app::Shell shell(dialogs, testsupport::ScopeOptions(dir, sim.tcpPort()));
     shell.InitProgram();
     EXPECT_EQ(shell.comPage().statusBox->toPlainText(),
               QStringLiteral("TRY TO CONNECT!\n") + kFirmware + QStringLiteral("\n\n"));
@@ -54,7 +43,7 @@ TEST(Scope, ClosedPortShowsTheMappedText) {
     QTemporaryDir dir;
     testsupport::ScriptedDialogs dialogs;
     app::Shell shell(dialogs,
-                     OptionsFor(dir, QStringLiteral("127.0.0.1"), testsupport::FreeLoopbackPort()));
+                     testsupport::ScopeOptions(dir, testsupport::FreeLoopbackPort()));
     shell.InitProgram();
     EXPECT_EQ(shell.comPage().statusBox->toPlainText(),
               QStringLiteral("TRY TO CONNECT!\nUnableToEstablishConnection\n\n"));
