@@ -222,8 +222,8 @@ void ParameterBinding::R6() {
     for (int n = 0; n < kTeachRows; ++n) {
         const std::uint32_t colour = n < active ? teach::WordTable::kGreen : teach::WordTable::kRed;
         grid_.SetRowLabelColour(n, colour);
-        if (hooks.setSpecificationRowLabelColour)
-            hooks.setSpecificationRowLabelColour(n, colour);
+        if (hooks.setAttributesRowLabelColour)
+            hooks.setAttributesRowLabelColour(n, colour);
         groups_.groupTable->SetRowLabelColour(n, colour);
         groups_.holdTable->SetRowLabelColour(n + 1, colour);
     }

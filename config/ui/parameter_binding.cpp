@@ -121,8 +121,8 @@ void ParameterBinding::ApplyCalculationModeLabels() {
 void ParameterBinding::PaintRowColour(int row, std::uint32_t colour) {
     grid_.PaintRowColour(row, colour);
     groups_.PaintRowColour(row, colour);
-    if (hooks.paintSpecificationRowColour)
-        hooks.paintSpecificationRowColour(row, colour);
+    if (hooks.paintAttributesRowColour)
+        hooks.paintAttributesRowColour(row, colour);
 }
 
 void ParameterBinding::CBF_EditPmode() {

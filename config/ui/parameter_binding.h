@@ -2,7 +2,7 @@
 // configuration model: controls to model, model to controls, the panel state
 // refresh, the rules R1 to R6 between values and the controls' callbacks.
 // Effects on panels owned elsewhere (data panel, big displays, teach panels,
-// specification table, main tab control) go through the hooks; an empty hook
+// table-attributes table, main tab control) go through the hooks; an empty hook
 // does nothing.
 #pragma once
 
@@ -63,10 +63,10 @@ struct ParameterBindingHooks {
     std::function<void()> redrawTeachFigures;
     // Brings main tab page kParameterTabPage or kGroupTabPage to the front.
     std::function<void(int page)> bringTabPageToFront;
-    // Row label colour of the specification table (row = vector).
-    std::function<void(int row, std::uint32_t colour)> setSpecificationRowLabelColour;
-    // Colour cell of the specification table and entry of RowColours.
-    std::function<void(int row, std::uint32_t colour)> paintSpecificationRowColour;
+    // Row label colour of the table-attributes table (row = vector).
+    std::function<void(int row, std::uint32_t colour)> setAttributesRowLabelColour;
+    // Colour cell of the table-attributes table and entry of RowColours.
+    std::function<void(int row, std::uint32_t colour)> paintAttributesRowColour;
 };
 
 class ParameterBinding : public QObject {
@@ -98,7 +98,7 @@ public:
     // Grid labels and the data panel hook for the CALCULATION MODE control.
     void ApplyCalculationModeLabels();
     // Colour of vector r in the grid, the group and hold tables and the
-    // specification table hook.
+    // table-attributes table hook.
     void PaintRowColour(int row, std::uint32_t colour);
 
     void CBF_EditPmode();

@@ -33,8 +33,8 @@ protected:
         binding.hooks.showTriggerIndicator = [this](bool visible) { triggerIndicator = visible; };
         binding.hooks.showOutputIndicators = [this](bool col5) { outputIndicators = col5; };
         binding.hooks.redrawTeachFigures = [this] { ++redraws; };
-        binding.hooks.setSpecificationRowLabelColour = [this](int row, std::uint32_t colour) {
-            specificationLabels[static_cast<std::size_t>(row)] = colour;
+        binding.hooks.setAttributesRowLabelColour = [this](int row, std::uint32_t colour) {
+            attributesLabels[static_cast<std::size_t>(row)] = colour;
         };
         binding.ControlsToModel();
     }
@@ -70,5 +70,5 @@ protected:
     bool triggerIndicator = false;
     bool outputIndicators = false;
     int redraws = 0;
-    std::array<std::uint32_t, 31> specificationLabels{};
+    std::array<std::uint32_t, 31> attributesLabels{};
 };

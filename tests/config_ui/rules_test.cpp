@@ -12,15 +12,15 @@ using teach::WordTable;
 namespace {
 
 // Row label colours of vector n in the grid, group and hold tables and the
-// specification table hook must all equal the expected one.
+// table-attributes table hook must all equal the expected one.
 void ExpectActiveRows(const teach::TeachGrid& grid, const GroupPage& groups,
-                      const std::array<std::uint32_t, 31>& specification, int active) {
+                      const std::array<std::uint32_t, 31>& attributes, int active) {
     for (int n = 0; n < kTeachRows; ++n) {
         const std::uint32_t expected = n < active ? WordTable::kGreen : WordTable::kRed;
         EXPECT_EQ(grid.RowLabelColour(n), expected) << "grid row " << n;
         EXPECT_EQ(groups.groupTable->RowLabelColour(n), expected) << "group row " << n;
         EXPECT_EQ(groups.holdTable->RowLabelColour(n + 1), expected) << "hold row " << n + 1;
-        EXPECT_EQ(specification[static_cast<std::size_t>(n)], expected) << "spec row " << n;
+        EXPECT_EQ(attributes[static_cast<std::size_t>(n)], expected) << "attributes row " << n;
     }
 }
 
@@ -65,7 +65,7 @@ TEST_F(BindingTest, Col5ForcesFiveVectorsBinaryAndNoGroupsWithoutAMessage) {
         EXPECT_FALSE(dimmed->isEnabled());
     EXPECT_TRUE(outputIndicators);
     EXPECT_FALSE(groupDisplayVisible);
-    ExpectActiveRows(grid, groups, specificationLabels, 5);
+    ExpectActiveRows(grid, groups, attributesLabels, 5);
 
     Choose(parameters.evaluationMode, EvaluationMode::BestHit);
     EXPECT_FALSE(outputIndicators);
@@ -96,7 +96,7 @@ TEST_F(BindingTest, MaxColLimitWithoutGroupsIsShownOnceAndApplied) {
             EXPECT_EQ(pagesBrought, std::vector<int>{kParameterTabPage});
         }
         EXPECT_EQ(parameters.WordValue(Word::MaxVecNo), c.expected);
-        ExpectActiveRows(grid, groups, specificationLabels, c.expected);
+        ExpectActiveRows(grid, groups, attributesLabels, c.expected);
         // HOLD FAIL turns green with vector 0 and is otherwise left as it was.
         EXPECT_EQ(groups.holdTable->RowLabelColour(0),
                   c.expected > 0 ? WordTable::kGreen : 0x123456u);
@@ -222,7 +222,7 @@ TEST_F(BindingTest, PanelStateRefreshAppliesTheRulesToLoadedValues) {
     EXPECT_TRUE(grid.ColumnEditable(2));
     EXPECT_FALSE(parameters.externTeach->isEnabled());
     EXPECT_FALSE(set0.isEnabled());
-    ExpectActiveRows(grid, groups, specificationLabels, 3);
+    ExpectActiveRows(grid, groups, attributesLabels, 3);
     EXPECT_EQ(labels, 1);
     EXPECT_EQ(Messages(), 0);
 }
