@@ -7,7 +7,8 @@ namespace teach {
 namespace {
 
 constexpr std::string_view kRowColour = "Row color";
-constexpr std::string_view kRowSpecification = "Row specification";
+// The item name the attributes files have always used for the row text.
+constexpr std::string_view kRowDescriptionItem = "Row specification";
 
 // A text item as UTF-8, cut to maxChars characters; empty when missing.
 QString GetText(const config::SettingsFile& file, std::string_view section, std::string_view tag,
@@ -43,8 +44,8 @@ void WriteTableAttributes(config::SettingsFile& file, const RowAttributes& attri
         config::Ini_PutInt(file, section, kRowColour,
                            static_cast<int>(attributes.RowColours[static_cast<std::size_t>(row)]));
         config::Ini_PutString(
-            file, section, kRowSpecification,
-            attributes.specifications[static_cast<std::size_t>(row)].toUtf8().toStdString());
+            file, section, kRowDescriptionItem,
+            attributes.descriptions[static_cast<std::size_t>(row)].toUtf8().toStdString());
     }
 }
 
@@ -64,8 +65,8 @@ TableAttributesReadResult ReadTableAttributes(const config::SettingsFile& file,
             failures += '\n';
             ++result.failedRows;
         }
-        attributes.specifications[index] =
-            GetText(file, section, kRowSpecification, kMaxSpecificationLength);
+        attributes.descriptions[index] =
+            GetText(file, section, kRowDescriptionItem, kMaxDescriptionLength);
     }
     result.failureText = QString::fromUtf8(failures);
     return result;

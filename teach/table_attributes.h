@@ -1,5 +1,5 @@
 // Row attributes of the teach table that live only on the PC: an indicator
-// colour and a free-text specification per row, and their sections in a
+// colour and a free-text description per row, and their sections in a
 // settings object ("TABLE ATTR OF TEACH VECTOR r").
 #pragma once
 
@@ -17,7 +17,7 @@ namespace teach {
 
 inline constexpr int kTeachRowCount = 31;
 inline constexpr std::size_t kRowColourCount = 45;
-inline constexpr qsizetype kMaxSpecificationLength = 99; // characters read back from a file
+inline constexpr qsizetype kMaxDescriptionLength = 99; // characters read back from a file
 
 // Fifteen colours (0xRRGGBB) repeated three times: row r gets entry r.
 inline constexpr std::array<std::uint32_t, kRowColourCount> DefaultRowColours = {
@@ -29,11 +29,11 @@ inline constexpr std::array<std::uint32_t, kRowColourCount> DefaultRowColours = 
     0x80FFFF, 0xFF0080, 0x400080, 0xFF00FF, 0x008000, 0x408080, 0x800000,
 };
 
-// The colours and specifications of the teach rows. Entries 0..30 of
+// The colours and descriptions of the teach rows. Entries 0..30 of
 // RowColours belong to rows 0..30; the rest are kept as they are.
 struct RowAttributes {
     std::array<std::uint32_t, kRowColourCount> RowColours = DefaultRowColours;
-    std::array<QString, kTeachRowCount> specifications;
+    std::array<QString, kTeachRowCount> descriptions;
 
     friend bool operator==(const RowAttributes&, const RowAttributes&) = default;
 };

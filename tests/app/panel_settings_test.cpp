@@ -45,8 +45,8 @@ PanelSettings KnownSettings() {
     s.com.portText = QStringLiteral("10001");
     s.com.serialDevice = QStringLiteral("/dev/ttyUSB0");
     s.rows.RowColours[0] = 0x123456;
-    s.rows.specifications[0] = QStringLiteral("Cap A");
-    s.rows.specifications[30] = QStringLiteral("Last");
+    s.rows.descriptions[0] = QStringLiteral("Cap A");
+    s.rows.descriptions[30] = QStringLiteral("Last");
     return s;
 }
 
@@ -111,7 +111,7 @@ TEST(WritePanelSettings, ReadThenWriteAgainGivesIdenticalFile) {
     const QString second = dir.filePath(QStringLiteral("second.cfg"));
     PanelSettings settings = KnownSettings();
     settings.recentServers.append(QStringLiteral("  spaced host  "));
-    settings.rows.specifications[12] = QString::fromUtf8("Gr\xC3\xBCn \"B\"\t") + QString(90, u'y');
+    settings.rows.descriptions[12] = QString::fromUtf8("Gr\xC3\xBCn \"B\"\t") + QString(90, u'y');
     ASSERT_TRUE(app::WritePanelSettings(first, settings));
 
     const app::PanelSettingsRead read = app::ReadPanelSettings(first, QStringLiteral("/other"));

@@ -45,17 +45,17 @@ TEST(WriteTableAttributes, DefaultsGiveTheListedSections) {
     EXPECT_TRUE(bytes.ends_with(block(30)));
 }
 
-TEST(ReadTableAttributes, RoundTripKeepsColoursAndSpecifications) {
+TEST(ReadTableAttributes, RoundTripKeepsColoursAndDescriptions) {
     RowAttributes written;
     written.RowColours[3] = 0x123456;
     written.RowColours[30] = 0xABCDEF;
-    written.specifications[0] = QStringLiteral("Blue cap \"A\"\tline\\2");
-    written.specifications[30] = QString::fromUtf8("Gr\xC3\xBCn");
+    written.descriptions[0] = QStringLiteral("Blue cap \"A\"\tline\\2");
+    written.descriptions[30] = QString::fromUtf8("Gr\xC3\xBCn");
     config::SettingsFile file = config::Ini_New(0);
     WriteTableAttributes(file, written);
 
     RowAttributes read;
-    read.specifications[7] = QStringLiteral("overwritten");
+    read.descriptions[7] = QStringLiteral("overwritten");
     const auto result = ReadTableAttributes(config::SettingsFile::fromBytes(file.toBytes()), read);
     EXPECT_EQ(result.failedRows, 0);
     EXPECT_EQ(read, written);
@@ -65,7 +65,7 @@ TEST(ReadTableAttributes, MissingOrInvalidColourFallsBackAndIsListed) {
     config::SettingsFile file = config::Ini_New(0);
     RowAttributes stored;
     stored.RowColours.fill(0x010203);
-    stored.specifications[5] = QStringLiteral("kept");
+    stored.descriptions[5] = QStringLiteral("kept");
     WriteTableAttributes(file, stored);
     // Row 5 without "Row color", row 9 with text that is no integer.
     std::string bytes = file.toBytes();
@@ -85,30 +85,30 @@ TEST(ReadTableAttributes, MissingOrInvalidColourFallsBackAndIsListed) {
     EXPECT_EQ(read.RowColours[5], 0xFFFF00u);
     EXPECT_EQ(read.RowColours[9], 0xFF0080u);
     EXPECT_EQ(read.RowColours[4], 0x010203u);
-    EXPECT_EQ(read.specifications[5], QStringLiteral("kept"));
+    EXPECT_EQ(read.descriptions[5], QStringLiteral("kept"));
 }
 
 TEST(ReadTableAttributes, NoRowSectionsGivesDefaultsAndAllNames) {
     RowAttributes read;
     read.RowColours.fill(0);
-    read.specifications.fill(QStringLiteral("old"));
+    read.descriptions.fill(QStringLiteral("old"));
     const auto result = ReadTableAttributes(config::Ini_New(0), read);
 
     EXPECT_EQ(result.failedRows, 31);
     EXPECT_EQ(result.failureText.toStdString(), AllFailedText());
     for (std::size_t row = 0; row < 31; ++row) {
         EXPECT_EQ(read.RowColours[row], DefaultRowColours[row]) << row;
-        EXPECT_TRUE(read.specifications[row].isEmpty()) << row;
+        EXPECT_TRUE(read.descriptions[row].isEmpty()) << row;
     }
 }
 
-TEST(ReadTableAttributes, SpecificationCutTo99Characters) {
+TEST(ReadTableAttributes, DescriptionCutTo99Characters) {
     config::SettingsFile file = config::Ini_New(0);
     config::Ini_PutString(file, "TABLE ATTR OF TEACH VECTOR 2", "Row specification",
                           std::string(150, 'x'));
     RowAttributes read;
     ReadTableAttributes(file, read);
-    EXPECT_EQ(read.specifications[2], QString(99, u'x'));
+    EXPECT_EQ(read.descriptions[2], QString(99, u'x'));
 }
 
 } // namespace
