@@ -1,5 +1,5 @@
 // kalvoro3-scope: the desktop program.
-#include "app/ui/qt_dialogs.h"
+#include "toolkit/qt_dialogs.h"
 #include "app/ui/shell.h"
 #include "link/com_settings.h"
 
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
         options.com = com;
     }
 
-    app::QtDialogs dialogs;
+    toolkit::QtDialogs dialogs;
     app::Shell shell(dialogs, options);
     dialogs.setParent(&shell.mainPanel());
     QObject::connect(&shell, &app::Shell::quitRequestedSignal, &application, &QApplication::quit,

@@ -26,7 +26,7 @@ void PrintErr(const QString& text) {
 // The load's popups on stderr: each as its title line and its text. The
 // questions are answered by --force; the file is the one named on the
 // command line.
-class StderrDialogs : public app::Dialogs {
+class StderrDialogs : public toolkit::Dialogs {
 public:
     StderrDialogs(QString file, bool force) : file_(std::move(file)), force_(force) {}
 
@@ -41,8 +41,8 @@ public:
     std::optional<QString> Prompt(const QString&, const QString&, const QString&) override {
         return std::nullopt;
     }
-    app::FileChoice SelectFile(const QString&, const QString&, const QString&, const QString&,
-                               app::FileMode) override {
+    toolkit::FileChoice SelectFile(const QString&, const QString&, const QString&, const QString&,
+                               toolkit::FileMode) override {
         return {QFileInfo(file_).isFile() ? 1 : 2, file_};
     }
 

@@ -54,7 +54,7 @@ bool HeaderItemIs(const SettingsFile& object, const char* tag, const char* expec
 
 // Asks the header questions and reads the items; Declined when the operator
 // said no to a question.
-LoadOutcome ReadWithQuestions(app::Dialogs& dialogs, const SettingsFile& object,
+LoadOutcome ReadWithQuestions(toolkit::Dialogs& dialogs, const SettingsFile& object,
                               ConfigurationModel& model) {
     const ParameterFileHeader header = CheckParameterFileHeader(object);
     const auto declined = [&dialogs](const char* question) {
@@ -75,8 +75,8 @@ LoadOutcome ReadWithQuestions(app::Dialogs& dialogs, const SettingsFile& object,
     return reports.clean() ? LoadOutcome::Loaded : LoadOutcome::LoadedWithDefaults;
 }
 
-app::FileChoice AskForFile(app::Dialogs& dialogs, QString& rememberedPath, app::FileMode mode) {
-    app::FileChoice choice =
+toolkit::FileChoice AskForFile(toolkit::Dialogs& dialogs, QString& rememberedPath, toolkit::FileMode mode) {
+    toolkit::FileChoice choice =
         dialogs.SelectFile(ParameterDialogDirectory(rememberedPath), Latin1(Txt::DefaultName),
                            Latin1(Txt::Filter), Latin1(Txt::DialogTitle), mode);
     if (choice.result != 0 && !choice.path.isEmpty())
@@ -159,10 +159,10 @@ QString ParameterDialogDirectory(const QString& rememberedPath) {
     return info.isDir() ? info.absoluteFilePath() : info.absolutePath();
 }
 
-void SaveParameterFileWithDialog(app::Dialogs& dialogs, QString& rememberedPath,
+void SaveParameterFileWithDialog(toolkit::Dialogs& dialogs, QString& rememberedPath,
                                  ConfigurationModel& model,
                                  const std::function<void()>& controlsToModel) {
-    const app::FileChoice choice = AskForFile(dialogs, rememberedPath, app::FileMode::Save);
+    const toolkit::FileChoice choice = AskForFile(dialogs, rememberedPath, toolkit::FileMode::Save);
     if (choice.result == 0) {
         dialogs.Message(Latin1(Txt::Attention), Latin1(Txt::NoFileSelected));
         return;
@@ -172,10 +172,10 @@ void SaveParameterFileWithDialog(app::Dialogs& dialogs, QString& rememberedPath,
     SaveParameterFile(choice.path, model); // a failed write is not reported
 }
 
-LoadOutcome LoadParameterFileWithDialog(app::Dialogs& dialogs, QString& rememberedPath,
+LoadOutcome LoadParameterFileWithDialog(toolkit::Dialogs& dialogs, QString& rememberedPath,
                                         ConfigurationModel& model,
                                         const std::function<void()>& showModel) {
-    const app::FileChoice choice = AskForFile(dialogs, rememberedPath, app::FileMode::Load);
+    const toolkit::FileChoice choice = AskForFile(dialogs, rememberedPath, toolkit::FileMode::Load);
     if (choice.result != 1) {
         dialogs.Message(Latin1(Txt::Attention), Latin1(Txt::NoFileSelected));
         return LoadOutcome::NotSelected;
@@ -183,7 +183,7 @@ LoadOutcome LoadParameterFileWithDialog(app::Dialogs& dialogs, QString& remember
     return LoadParameterFileFrom(dialogs, choice.path, model, showModel);
 }
 
-LoadOutcome LoadParameterFileFrom(app::Dialogs& dialogs, const QString& path,
+LoadOutcome LoadParameterFileFrom(toolkit::Dialogs& dialogs, const QString& path,
                                   ConfigurationModel& model,
                                   const std::function<void()>& showModel) {
     SettingsFile object = Ini_New(0);

@@ -3,7 +3,7 @@
 // their popups.
 #pragma once
 
-#include "app/dialogs.h"
+#include "toolkit/dialogs.h"
 #include "config/parameter_model.h"
 #include "config/settings_file.h"
 
@@ -88,18 +88,18 @@ QString ParameterDialogDirectory(const QString& rememberedPath);
 
 // Save with the file dialog: asks for a path (stored as the remembered path),
 // takes the model from the controls, writes the file. A failed write is silent.
-void SaveParameterFileWithDialog(app::Dialogs& dialogs, QString& rememberedPath,
+void SaveParameterFileWithDialog(toolkit::Dialogs& dialogs, QString& rememberedPath,
                                  ConfigurationModel& model,
                                  const std::function<void()>& controlsToModel);
 
 // Load with the file dialog, the two header questions and the two reports;
 // shows the model afterwards, also when a question was declined.
-LoadOutcome LoadParameterFileWithDialog(app::Dialogs& dialogs, QString& rememberedPath,
+LoadOutcome LoadParameterFileWithDialog(toolkit::Dialogs& dialogs, QString& rememberedPath,
                                         ConfigurationModel& model,
                                         const std::function<void()>& showModel);
 
 // Load of an already chosen path (steps after the file dialog).
-LoadOutcome LoadParameterFileFrom(app::Dialogs& dialogs, const QString& path,
+LoadOutcome LoadParameterFileFrom(toolkit::Dialogs& dialogs, const QString& path,
                                   ConfigurationModel& model,
                                   const std::function<void()>& showModel);
 

@@ -1,7 +1,7 @@
 #include "app/ui/communication_page.h"
 
 #include "app/panel_settings.h"
-#include "app/ui/help.h"
+#include "toolkit/help.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -30,7 +30,7 @@ int ComPortNumberOf(const QString& device, const QStringList& listedDevices) {
     return index < 0 ? 0 : static_cast<int>(index) + 1;
 }
 
-CommunicationPage::CommunicationPage(Help& help, QWidget* parent) : QWidget(parent) {
+CommunicationPage::CommunicationPage(toolkit::Help& help, QWidget* parent) : QWidget(parent) {
     protocol = new QComboBox(this);
     protocol->addItem(QStringLiteral("RS232"), com232::Rs232);
     protocol->addItem(QStringLiteral("TCP/IP"), com232::TcpIp);

@@ -14,14 +14,16 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace app {
-
+namespace toolkit {
 class Help;
+}
+
+namespace app {
 
 class CommunicationPage : public QWidget {
     Q_OBJECT
 public:
-    CommunicationPage(Help& help, QWidget* parent = nullptr);
+    CommunicationPage(toolkit::Help& help, QWidget* parent = nullptr);
 
     QComboBox* protocol;
     QComboBox* comPort;

@@ -49,7 +49,7 @@ QWidget* MakeChildPanel(const QString& name) {
 
 } // namespace
 
-Shell::Shell(Dialogs& dialogs, StartOptions options)
+Shell::Shell(toolkit::Dialogs& dialogs, StartOptions options)
     : dialogs_(dialogs), options_(std::move(options)) {
     BuildPanels();
     BindCallbacks();
@@ -58,7 +58,7 @@ Shell::Shell(Dialogs& dialogs, StartOptions options)
 Shell::~Shell() { Shutdown(); }
 
 void Shell::BuildPanels() {
-    help_ = std::make_unique<Help>(dialogs_);
+    help_ = std::make_unique<toolkit::Help>(dialogs_);
     mainPanel_ = std::make_unique<MainPanel>();
     MainPanel& main = *mainPanel_;
 

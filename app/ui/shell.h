@@ -5,8 +5,8 @@
 
 #include "app/panel_settings.h"
 #include "app/ui/communication_page.h"
-#include "app/dialogs.h"
-#include "app/ui/help.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/help.h"
 #include "app/ui/main_panel.h"
 #include "app/ui/password_panel.h"
 #include "config/parameter_model.h"
@@ -55,7 +55,7 @@ struct StartOptions {
 class Shell : public QObject {
     Q_OBJECT
 public:
-    Shell(Dialogs& dialogs, StartOptions options);
+    Shell(toolkit::Dialogs& dialogs, StartOptions options);
     ~Shell() override;
 
     // Start-up in the fixed order; ends with one connect attempt.
@@ -150,7 +150,7 @@ public:
     teach::TeachGrid& teachGrid() { return *teachGrid_; }
     QSpinBox* teachRowField() { return teachRow_; }
     config::ParameterBinding& binding() { return *binding_; }
-    Help& help() { return *help_; }
+    toolkit::Help& help() { return *help_; }
     const QString& panelSettingsPath() const { return panelSettingsPath_; }
 
     // Set by the close event; the entry point leaves its event loop on it.
@@ -170,13 +170,13 @@ private:
     void ShowLinkReport(const QString& message);
     void ApplyPanelSettingsToControls();
 
-    Dialogs& dialogs_;
+    toolkit::Dialogs& dialogs_;
     StartOptions options_;
     QString panelSettingsPath_;
     QString installationPath_;
     bool quitRequested_ = false;
 
-    std::unique_ptr<Help> help_;
+    std::unique_ptr<toolkit::Help> help_;
     std::unique_ptr<MainPanel> mainPanel_;
     std::unique_ptr<measure::BigDisplay> colBig_;
     std::unique_ptr<measure::BigDisplay> grpBig_;

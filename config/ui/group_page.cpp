@@ -1,6 +1,6 @@
 #include "config/ui/group_page.h"
 
-#include "app/ui/help.h"
+#include "toolkit/help.h"
 #include "config/parameter_model.h"
 #include "config/ui/help_texts.h"
 #include "teach/table_attributes.h"
@@ -72,7 +72,7 @@ GroupPage::GroupPage(QWidget* parent) : QWidget(parent) {
     grid->setRowStretch(2, 1);
 }
 
-void GroupPage::AttachHelp(app::Help& help) {
+void GroupPage::AttachHelp(toolkit::Help& help) {
     help.Attach(colorGroup, help::EditColorGroups);
     help.Attach(holdTable, help::EditGridHold);
     help.Attach(resetHoldValue, help::EditResetHold);

@@ -11,7 +11,7 @@ class QCheckBox;
 class QPushButton;
 class QSpinBox;
 
-namespace app {
+namespace toolkit {
 class Help;
 }
 namespace teach {
@@ -29,7 +29,7 @@ public:
 
     explicit GroupPage(QWidget* parent = nullptr);
 
-    void AttachHelp(app::Help& help);
+    void AttachHelp(toolkit::Help& help);
 
     bool ColorGroupOn() const;
     void SetColorGroupOn(bool on); // silent

@@ -1,6 +1,6 @@
 #include "config/ui/parameter_binding.h"
 
-#include "app/dialogs.h"
+#include "toolkit/dialogs.h"
 #include "config/ui/group_page.h"
 #include "config/ui/parameter_page.h"
 #include "teach/ui/teach_grid.h"
@@ -13,7 +13,7 @@
 namespace config {
 
 ParameterBinding::ParameterBinding(ParameterPage& parameters, GroupPage& groups,
-                                   teach::TeachGrid& grid, app::Dialogs& dialogs,
+                                   teach::TeachGrid& grid, toolkit::Dialogs& dialogs,
                                    ConfigurationModel& model, int& parameterSet,
                                    QAbstractButton* set0, QAbstractButton* set1, QObject* parent)
     : QObject(parent), parameters_(parameters), groups_(groups), grid_(grid), dialogs_(dialogs),

@@ -15,7 +15,7 @@
 
 class QAbstractButton;
 
-namespace app {
+namespace toolkit {
 class Dialogs;
 }
 namespace teach {
@@ -75,7 +75,7 @@ public:
     // parameterSet is the shell's ParameterSet; set0 and set1 are the
     // parameter set buttons (either may be null).
     ParameterBinding(ParameterPage& parameters, GroupPage& groups, teach::TeachGrid& grid,
-                     app::Dialogs& dialogs, ConfigurationModel& model, int& parameterSet,
+                     toolkit::Dialogs& dialogs, ConfigurationModel& model, int& parameterSet,
                      QAbstractButton* set0, QAbstractButton* set1, QObject* parent = nullptr);
 
     ParameterBindingHooks hooks;
@@ -124,7 +124,7 @@ private:
     ParameterPage& parameters_;
     GroupPage& groups_;
     teach::TeachGrid& grid_;
-    app::Dialogs& dialogs_;
+    toolkit::Dialogs& dialogs_;
     ConfigurationModel& model_;
     int& parameterSet_;
     QAbstractButton* set0_;

@@ -1,6 +1,6 @@
 #include "config/ui/parameter_page.h"
 
-#include "app/ui/help.h"
+#include "toolkit/help.h"
 #include "config/parameter_model.h"
 #include "config/ui/help_texts.h"
 
@@ -134,7 +134,7 @@ ParameterPage::ParameterPage(QWidget* parent) : QWidget(parent) {
     powerReadout->setNum(power->value());
 }
 
-void ParameterPage::AttachHelp(app::Help& help) {
+void ParameterPage::AttachHelp(toolkit::Help& help) {
     help.Attach(power, help::SlidePower);
     help.Attach(powerReadout, help::SlidePower);
     help.Attach(powerMode, help::EditPmode);

@@ -11,7 +11,7 @@ class QLabel;
 class QSlider;
 class QSpinBox;
 
-namespace app {
+namespace toolkit {
 class Help;
 }
 
@@ -28,7 +28,7 @@ public:
     explicit ParameterPage(QWidget* parent = nullptr);
 
     // Attaches the right-click help texts.
-    void AttachHelp(app::Help& help);
+    void AttachHelp(toolkit::Help& help);
 
     // Reads the control of a parameter word (not HOLD FAIL, COLOR GROUP).
     std::uint16_t WordValue(int word) const;

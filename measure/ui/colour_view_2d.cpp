@@ -1,6 +1,6 @@
 #include "measure/ui/colour_view_2d.h"
 
-#include "app/ui/help.h"
+#include "toolkit/help.h"
 #include "measure/ui/help_texts.h"
 #include "measure/ui/live_plot.h"
 
@@ -72,7 +72,7 @@ void ColourView2D::SetIntensityAxis(AxisRange range) {
     int_->MarkDirty();
 }
 
-void ColourView2D::AttachHelp(app::Help& help) {
+void ColourView2D::AttachHelp(toolkit::Help& help) {
     help.Attach(this, QString::fromUtf8(help::kGraph2D));
 }
 

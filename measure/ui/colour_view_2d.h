@@ -13,7 +13,7 @@
 
 #include <optional>
 
-namespace app {
+namespace toolkit {
 class Help;
 }
 
@@ -43,7 +43,7 @@ public:
     // X axis of the intensity graph (0..4096 unless set).
     void SetIntensityAxis(AxisRange range);
 
-    void AttachHelp(app::Help& help);
+    void AttachHelp(toolkit::Help& help);
 
     LivePlot* xyGraph() const { return xy_; }
     LivePlot* intensityGraph() const { return int_; }

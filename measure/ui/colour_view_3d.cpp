@@ -1,6 +1,6 @@
 #include "measure/ui/colour_view_3d.h"
 
-#include "app/ui/help.h"
+#include "toolkit/help.h"
 #include "measure/ui/help_texts.h"
 #include "measure/ui/live_plot.h"
 #include "measure/ui/strip_chart.h"
@@ -97,7 +97,7 @@ void ColourView3D::SetLabels(std::uint16_t calcMode) {
     }
 }
 
-void ColourView3D::AttachHelp(app::Help& help) {
+void ColourView3D::AttachHelp(toolkit::Help& help) {
     help.Attach(this, QString::fromUtf8(help::kGraph3D));
 }
 

@@ -15,7 +15,7 @@
 
 class QLabel;
 
-namespace app {
+namespace toolkit {
 class Help;
 }
 
@@ -48,7 +48,7 @@ public:
 
     StripChart* rgbChart() const { return rgb_; }
 
-    void AttachHelp(app::Help& help);
+    void AttachHelp(toolkit::Help& help);
 
     LivePlot* graph(Graph g) const { return plots_[g]; }
     QString label(Graph g) const;

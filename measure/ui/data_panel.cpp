@@ -1,6 +1,6 @@
 #include "measure/ui/data_panel.h"
 
-#include "app/ui/help.h"
+#include "toolkit/help.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -41,7 +41,7 @@ void SetLamp(QLabel* lamp, bool on) {
 
 } // namespace
 
-DataPanel::DataPanel(app::Help& help, QWidget* parent) : QWidget(parent) {
+DataPanel::DataPanel(toolkit::Help& help, QWidget* parent) : QWidget(parent) {
     statusField = new QLineEdit(this);
     statusField->setReadOnly(true);
     statusField->setFocusPolicy(Qt::NoFocus);

@@ -15,7 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-namespace app {
+namespace toolkit {
 class Help;
 }
 
@@ -24,7 +24,7 @@ namespace measure {
 class DataPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit DataPanel(app::Help& help, QWidget* parent = nullptr);
+    explicit DataPanel(toolkit::Help& help, QWidget* parent = nullptr);
 
     QLineEdit* statusField;
     QLabel* comPortDisplay;

@@ -1,6 +1,6 @@
 #include "measure/ui/signal_graph_panel.h"
 
-#include "app/ui/help.h"
+#include "toolkit/help.h"
 #include "measure/live_view.h"
 #include "measure/ui/help_texts.h"
 #include "measure/ui/live_plot.h"
@@ -149,7 +149,7 @@ int SignalGraphPanel::selectedSignal() const {
     return ring_->currentData().toInt();
 }
 
-void SignalGraphPanel::AttachHelp(app::Help& help) {
+void SignalGraphPanel::AttachHelp(toolkit::Help& help) {
     help.Attach(ring_, QString::fromUtf8(help::kEditSignal));
     for (LivePlot* plot : graphs_)
         help.Attach(plot, QString::fromUtf8(help::kPanelGraphGraph));

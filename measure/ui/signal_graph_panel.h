@@ -22,7 +22,7 @@ class QPushButton;
 class QStackedWidget;
 class QCPCurve;
 
-namespace app {
+namespace toolkit {
 class Help;
 }
 
@@ -59,7 +59,7 @@ public:
     // Shows the graph of ring value `signal` only (as CBF_EditSignal does).
     void SelectSignal(int signal);
 
-    void AttachHelp(app::Help& help);
+    void AttachHelp(toolkit::Help& help);
 
     std::uint16_t sampleIndex() const { return sampleIndex_; }
     SignalPair xPair() const { return xPair_; }

@@ -1,6 +1,6 @@
 #include "measure/ui/strip_chart.h"
 
-#include "app/ui/help.h"
+#include "toolkit/help.h"
 #include "measure/ui/help_texts.h"
 
 #include <QMouseEvent>
@@ -57,7 +57,7 @@ void StripChart::ResetTraceAttribute() {
     MarkDirty();
 }
 
-void StripChart::AttachHelp(app::Help& help) {
+void StripChart::AttachHelp(toolkit::Help& help) {
     if (!helpText_.isEmpty())
         help.Attach(this, helpText_);
 }

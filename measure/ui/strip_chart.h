@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace app {
+namespace toolkit {
 class Help;
 }
 
@@ -58,7 +58,7 @@ public:
 
     void SetHelpText(const QString& text) { helpText_ = text; }
     QString helpText() const { return helpText_; }
-    void AttachHelp(app::Help& help);
+    void AttachHelp(toolkit::Help& help);
 
 protected:
     void PushData() override;

@@ -305,8 +305,8 @@ TEST(ParameterFileLoad, UnreadableFileAcceptedTwiceGivesAllDefaultsAndBothFullRe
 }
 
 TEST(ParameterFileLoad, AnythingButAnExistingFileIsNoSelection) {
-    for (const app::FileChoice& choice :
-         {app::FileChoice{0, QString()}, app::FileChoice{2, QStringLiteral("/tmp/new.ini")}}) {
+    for (const toolkit::FileChoice& choice :
+         {toolkit::FileChoice{0, QString()}, toolkit::FileChoice{2, QStringLiteral("/tmp/new.ini")}}) {
         ScriptedDialogs dialogs;
         dialogs.fileAnswers.push_back(choice);
         QString remembered = QStringLiteral("/somewhere/Parameter.ini");

@@ -2,7 +2,7 @@
 // the reset buttons.
 #include "binding_fixture.h"
 
-#include "app/ui/help.h"
+#include "toolkit/help.h"
 #include "config/ui/help_texts.h"
 
 #include <QCheckBox>
@@ -60,7 +60,7 @@ TEST_F(BindingTest, ModelToControlsAndBackKeepsEveryWordAndLeavesTheSpareWordAlo
 }
 
 TEST_F(BindingTest, EveryControlExplainsItselfOnRightClick) {
-    app::Help help(dialogs);
+    toolkit::Help help(dialogs);
     parameters.AttachHelp(help);
     groups.AttachHelp(help);
     const std::vector<std::pair<QWidget*, QString>> cases = {

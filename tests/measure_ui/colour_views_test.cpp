@@ -1,6 +1,6 @@
 // The 2D and 3D colour views: tolerance ellipses in the row colours, the
 // intensity band, cursor 1 and the axis ranges, the 3D labels and help.
-#include "app/ui/help.h"
+#include "toolkit/help.h"
 #include "measure/ui/colour_view_2d.h"
 #include "measure/ui/colour_view_3d.h"
 #include "measure/ui/help_texts.h"
@@ -167,7 +167,7 @@ TEST(ColourViews, RightClickShowsHelp) {
     ColourView2D view2(&throttle);
     ColourView3D view3(&throttle);
     testsupport::ScriptedDialogs dialogs;
-    app::Help help(dialogs);
+    toolkit::Help help(dialogs);
     view2.AttachHelp(help);
     view3.AttachHelp(help);
     view2.show();

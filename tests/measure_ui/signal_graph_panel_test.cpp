@@ -1,6 +1,6 @@
 // GRAPHP: the pairs and lines of UpdateSignalGraphs after ResetSignalGraphs,
 // signal selection, labels by calculation mode, the close button and help.
-#include "app/ui/help.h"
+#include "toolkit/help.h"
 #include "measure/ui/help_texts.h"
 #include "measure/ui/live_plot.h"
 #include "measure/ui/repaint_throttle.h"
@@ -136,7 +136,7 @@ TEST_F(PanelFixture, CloseButtonAndHelp) {
     EXPECT_EQ(closed.count(), 1);
 
     testsupport::ScriptedDialogs dialogs;
-    app::Help help(dialogs);
+    toolkit::Help help(dialogs);
     panel.AttachHelp(help);
     QTest::mouseClick(panel.signalRing(), Qt::RightButton);
     QTest::mouseClick(panel.graph(panel.selectedSignal()), Qt::RightButton, {}, QPoint(20, 20));

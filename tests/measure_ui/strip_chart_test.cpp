@@ -1,6 +1,6 @@
 // Strip charts: the history spread over three traces, the zoom clicks of
 // CBF_GraphRGB and CBF_GraphINT1, help and the size-change reset.
-#include "app/ui/help.h"
+#include "toolkit/help.h"
 #include "measure/ui/help_texts.h"
 #include "measure/ui/repaint_throttle.h"
 #include "measure/ui/strip_chart.h"
@@ -114,7 +114,7 @@ TEST_F(ChartFixture, ResetTraceAttributeKeepsTheTraces) {
 
 TEST_F(ChartFixture, RightClickShowsHelp) {
     testsupport::ScriptedDialogs dialogs;
-    app::Help help(dialogs);
+    toolkit::Help help(dialogs);
     rgb->AttachHelp(help);
     intensity->AttachHelp(help);
     const double top = rgb->yRange().upper;

@@ -4,7 +4,7 @@
 // when a queue is empty). No test ever waits on a real dialog.
 #pragma once
 
-#include "app/dialogs.h"
+#include "toolkit/dialogs.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,7 +19,7 @@ struct Popup {
     QString text;
 };
 
-class ScriptedDialogs : public app::Dialogs {
+class ScriptedDialogs : public toolkit::Dialogs {
 public:
     void Message(const QString& title, const QString& text) override {
         popups.push_back({QStringLiteral("message"), title, text});
@@ -42,9 +42,9 @@ public:
         promptAnswers.pop_front();
         return given ? std::optional<QString>(answer) : std::nullopt;
     }
-    app::FileChoice SelectFile(const QString& directory, const QString& defaultName,
+    toolkit::FileChoice SelectFile(const QString& directory, const QString& defaultName,
                                const QString& filter, const QString& title,
-                               app::FileMode) override {
+                               toolkit::FileMode) override {
         popups.push_back({QStringLiteral("file"), title,
                           directory + QLatin1Char('|') + defaultName + QLatin1Char('|') + filter});
         if (fileAnswers.empty())
@@ -57,7 +57,7 @@ public:
     std::vector<Popup> popups;
     std::deque<int> confirmAnswers;
     std::deque<std::optional<QString>> promptAnswers;
-    std::deque<app::FileChoice> fileAnswers;
+    std::deque<toolkit::FileChoice> fileAnswers;
 };
 
 } // namespace testsupport

@@ -1,4 +1,4 @@
-#include "app/ui/qt_dialogs.h"
+#include "toolkit/qt_dialogs.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -6,7 +6,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
-namespace app {
+namespace toolkit {
 
 void QtDialogs::Message(const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent_);
@@ -43,4 +43,4 @@ FileChoice QtDialogs::SelectFile(const QString& directory, const QString& defaul
     return {QFileInfo::exists(path) ? 1 : 2, QDir::toNativeSeparators(path)};
 }
 
-} // namespace app
+} // namespace toolkit

@@ -1,4 +1,4 @@
-#include "app/ui/help.h"
+#include "toolkit/help.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-namespace app {
+namespace toolkit {
 
 Help::Help(Dialogs& dialogs, QObject* parent) : QObject(parent), dialogs_(dialogs) {}
 
@@ -47,4 +47,4 @@ bool Help::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace app
+} // namespace toolkit

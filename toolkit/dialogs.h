@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-namespace app {
+namespace toolkit {
 
 // Result of a file selection: 0 nothing chosen, 1 an existing file, 2 a new name.
 struct FileChoice {
@@ -29,4 +29,4 @@ public:
                                   const QString& filter, const QString& title, FileMode mode) = 0;
 };
 
-} // namespace app
+} // namespace toolkit

@@ -1,7 +1,7 @@
 // Right click on a control opens its help text in a popup titled "INFO!".
 #pragma once
 
-#include "app/dialogs.h"
+#include "toolkit/dialogs.h"
 
 #include <QHash>
 #include <QObject>
@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace app {
+namespace toolkit {
 
 class Help : public QObject {
     Q_OBJECT
@@ -31,4 +31,4 @@ private:
     QHash<const QObject*, Entry> entries_;
 };
 
-} // namespace app
+} // namespace toolkit

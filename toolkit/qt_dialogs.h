@@ -1,12 +1,12 @@
 // The real popups: QMessageBox, QInputDialog and QFileDialog.
 #pragma once
 
-#include "app/dialogs.h"
+#include "toolkit/dialogs.h"
 
 #include <QPointer>
 #include <QWidget>
 
-namespace app {
+namespace toolkit {
 
 class QtDialogs : public Dialogs {
 public:
@@ -23,4 +23,4 @@ private:
     QPointer<QWidget> parent_;
 };
 
-} // namespace app
+} // namespace toolkit
