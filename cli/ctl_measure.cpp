@@ -3,18 +3,24 @@
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
 
+#include "measure/frame_text.h"
+#include "measure/go_loop.h"
+#include "measure/measurement_frame.h"
+
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 namespace cli {
 
 namespace {
 
 constexpr int kUsageError = 2;
-constexpr int kFrameWords = 14;
 constexpr qint64 kFlushEveryMs = 20;
 
 // Sleeps in an event loop so that the link's notifications are still served.
@@ -22,6 +28,24 @@ void PauseKeepingEvents(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+enum class Output { Open, ReaderGone, Failed };
+
+// Writes text to stdout and flushes it when asked. A closed pipe (EPIPE: the
+// reader went away, as with "| head -1") is the customary end of such a
+// command and ends it quietly; any other failed write is reported on stderr.
+Output WriteToStdout(std::string_view text, bool flush) {
+    errno = 0;
+    bool written = text.empty() || std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    if (written && flush)
+        written = std::fflush(stdout) == 0;
+    if (written && !std::ferror(stdout))
+        return Output::Open;
+    if (errno == EPIPE)
+        return Output::ReaderGone;
+    std::fprintf(stderr, "Cannot write the frames: %s\n", std::strerror(errno));
+    return Output::Failed;
 }
 
 } // namespace
@@ -43,7 +67,10 @@ int RunMeasure(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Print measurement frames, one line a frame: RED GREEN BLUE X/s Y/i "
-                       "INT/M deltaC COLOR GROUP TRIGGER TEMP rawRED rawGREEN rawBLUE."));
+                       "INT/M deltaC COLOR GROUP TRIGGER TEMP rawRED rawGREEN rawBLUE.\n"
+                       "When the reader of the output goes away (a closed pipe, as with "
+                       "'| head -1') the command ends at once with exit code 0; any other "
+                       "failed write ends it with a message and exit code 1."));
     parser.addOption({QStringLiteral("count"),
                       QStringLiteral("Number of frames; 0 (default) runs until interrupted."),
                       QStringLiteral("N"), QStringLiteral("0")});
@@ -68,40 +95,47 @@ int RunMeasure(const QStringList& arguments) {
     }
 
     InstallStopHandler();
+    ReportClosedPipeAsWriteError();
     CtlSession session(parser.isSet(QStringLiteral("verbose")));
     if (!session.Connect(choice.settings))
         return 1;
     auto& link = session.link();
     auto& flags = session.flags();
-    flags.GoRunning = true;
+    const int faultsBefore = session.faults();
+
+    measure::MeasurementFrame frame;
+    measure::FrameLineChars room;
+    Output output = Output::Open;
+    long long printed = 0;
     QElapsedTimer sinceFlush;
     sinceFlush.start();
-    for (long long n = 0; (count == 0 || n < count) && !StopRequested(); ++n) {
-        if (link.Exchange(link.BuildRequest(com232::Order::Measure, 0, 0)) != 1)
-            return 1;
-        com232::CopyToFrameWords(link.buffers);
-        const auto& w = link.buffers.FrameWords;
-        char line[160];
-        int used = 0;
-        for (int i = 0; i < kFrameWords; ++i) {
-            // delta C (word 6) is signed on the wire.
-            const int value = i == 6 ? static_cast<int>(static_cast<std::int16_t>(w[i])) : w[i];
-            used += std::snprintf(line + used, sizeof line - static_cast<std::size_t>(used),
-                                  i + 1 < kFrameWords ? "%d\t" : "%d\n", value);
-        }
-        std::fwrite(line, 1, static_cast<std::size_t>(used), stdout);
+    measure::GoLoopHooks hooks;
+    hooks.FrameReceived = [&] {
+        measure::TakeMeasurement(link.buffers.FrameWords.data(), frame);
         // Readers downstream see the frames at least every 20 ms without a
         // system call per frame at full speed.
-        if (intervalMs > 0 || sinceFlush.elapsed() >= kFlushEveryMs) {
-            std::fflush(stdout);
+        const bool flush = intervalMs > 0 || sinceFlush.elapsed() >= kFlushEveryMs;
+        output = WriteToStdout(measure::FrameLine(frame, room), flush);
+        if (flush)
             sinceFlush.restart();
+        ++printed;
+        if (output != Output::Open || (count != 0 && printed >= count) || StopRequested()) {
+            flags.GoRunning = false;
+            return;
         }
         if (intervalMs > 0)
             PauseKeepingEvents(intervalMs);
-    }
-    flags.GoRunning = false;
-    std::fflush(stdout);
-    return 0;
+        if (StopRequested())
+            flags.GoRunning = false;
+    };
+    if (!StopRequested())
+        measure::GoLoop(link, hooks);
+
+    if (output == Output::Open)
+        output = WriteToStdout({}, true);
+    if (output == Output::Failed)
+        return 1;
+    return session.faults() != faultsBefore ? 1 : 0;
 }
 
 } // namespace cli

@@ -23,6 +23,12 @@ void InstallStopHandler() {
     std::signal(SIGTERM, OnStopSignal);
 }
 
+void ReportClosedPipeAsWriteError() {
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
 CtlSession::CtlSession(bool verbose) : link_(flags_) {
     QObject::connect(&link_, &com232::Com232::linkErrorReported, [this](const QString& message) {
         ++faults_;

@@ -30,4 +30,9 @@ private:
 bool StopRequested();
 void InstallStopHandler();
 
+// A write to a closed pipe then fails with EPIPE on every transport instead
+// of ending the process by signal where the platform has SIGPIPE (Qt's TCP
+// socket already ignores it for the whole process; the serial port does not).
+void ReportClosedPipeAsWriteError();
+
 } // namespace cli

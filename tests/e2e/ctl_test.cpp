@@ -5,6 +5,7 @@
 #include "support/sim_process.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -79,6 +80,36 @@ TEST_P(CtlRoutes, MeasurePrintsFourteenWordsAFrame) {
             EXPECT_LE(value, 65535);
         }
     }
+}
+
+// "kalvoro3ctl measure | head -1": once the reader has its line and goes away,
+// the command must end by itself, with exit code 0 and nothing on stderr.
+TEST_P(CtlRoutes, MeasureEndsWhenTheReaderClosesThePipe) {
+    QProcess ctl;
+    QProcess head;
+    ctl.setStandardOutputProcess(&head);
+    head.start(QStringLiteral("head"), {QStringLiteral("-n"), QStringLiteral("1")});
+    ctl.start(testsupport::ProgramPath(QStringLiteral("kalvoro3ctl")),
+              QStringList{QStringLiteral("measure")} + target);
+    ctl.closeWriteChannel();
+    const bool headEnded = head.waitForFinished(10000);
+    // A hang check with a generous limit, not a timing assertion.
+    const bool ctlEnded = ctl.waitForFinished(10000);
+    for (QProcess* process : {&head, &ctl}) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(3000);
+        }
+    }
+    ASSERT_TRUE(headEnded);
+    const QStringList lines = QString::fromLocal8Bit(head.readAllStandardOutput())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].split(QLatin1Char('\t')).size(), 14) << lines[0].toStdString();
+    ASSERT_TRUE(ctlEnded) << "kalvoro3ctl measure kept running after its reader went away";
+    EXPECT_EQ(ctl.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ctl.exitCode(), 0);
+    EXPECT_EQ(QString::fromLocal8Bit(ctl.readAllStandardError()), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sim, CtlRoutes,
