@@ -1,44 +1,43 @@
 // The sensor link: one request/response exchange at a time over the selected
-// transport (serial port or TCP client), and the single way of reporting a
-// link fault.
+// transport (serial port, TCP client or, in tests, memory), and the single way
+// of reporting a link fault.
 #pragma once
 
 #include "link/com_settings.h"
 #include "link/frame_codec.h"
 #include "link/shared_flags.h"
+#include "link/transport.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
-
-class QSerialPort;
-class QTcpSocket;
-class QIODevice;
-class QEventLoop;
-class QTimer;
 
 namespace com232 {
 
 class Com232 : public QObject {
     Q_OBJECT
 public:
-    static constexpr double LinkTimeout = 3.0;        // seconds per wait phase
-    static constexpr int SerialPortTimeoutMs = 2000;  // port read/write time-out
-    static constexpr int TcpWriteTimeoutMs = 2000;
-    static constexpr int TcpConnectTimeoutMs = 5000;
+    // Each wait phase (header, then data) ends after this long without its bytes.
+    static constexpr std::chrono::milliseconds LinkTimeout{3000};
     static constexpr int MessageBufferSize = 256;
     static constexpr int FirmwareVersionSize = 72;    // kept text: up to 71 characters
 
-    explicit Com232(SharedFlags& flags, QObject* parent = nullptr);
+    explicit Com232(SharedFlags& flags, std::chrono::milliseconds phaseLimit = LinkTimeout,
+                    QObject* parent = nullptr);
     ~Com232() override;
+    std::chrono::milliseconds phaseLimit() const { return phaseLimit_; }
 
     // --- frames and exchange -------------------------------------------------
     LinkBuffers buffers;
     // The text ReportLinkError shows; callers fill it before calling.
     QString MessageBuffer;
+    // Response bytes received since the request went out (read into RxBuffer
+    // or still waiting on the line).
     int ReceivedCount = 0;
+    // The line's error status after the last wait; 0 when none.
     int PortErrorStatus = 0;
 
     SharedFlags& flags() { return flags_; }
@@ -47,8 +46,13 @@ public:
     // BuildRequest on this link's buffers; returns the byte count for Exchange.
     int BuildRequest(std::uint8_t order, std::uint16_t argument, std::uint16_t dataLength);
     // Sends byteCount bytes of TxBuffer and receives the response: 1 or -1.
+    // Exchanges never nest: one started by a callback while another waits is
+    // refused at once (-1, reported) and leaves the waiting one untouched. The
+    // same holds for ReceiveHeader and ReceiveData.
     int Exchange(int byteCount);
+    // Header into RxBuffer bytes 0-7, checked; error responses reported.
     int ReceiveHeader();
+    // The announced data block into RxBuffer from byte 8, CRC checked.
     int ReceiveData();
     int CheckResponseHeader();
     // Reports the text in MessageBuffer: clears GoRunning and LinkOk and emits
@@ -67,6 +71,8 @@ public:
     bool serialPortOpen() const;
     int ConnectTcpServer(const QString& server, int port);
     void DisconnectTcpServer();
+    // Puts an open transport in place of the current one (tests: a MemoryTransport).
+    void UseTransport(std::unique_ptr<Transport> transport);
 
     // --- connection ----------------------------------------------------------
     // Opens the transport the settings select and runs ConnectSensor on success.
@@ -91,27 +97,30 @@ Q_SIGNALS:
     void waitCursor(bool on);
 
 private:
-    // Waits in a local event loop until enough bytes are there or the phase
-    // limit passed; bytes complete in the last pass count. True on time-out.
-    bool WaitForBytes(int needed);
-    // Ends the current wait when enough bytes are there (WakeWait) or at once (EndWait).
-    void WakeWait();
-    void EndWait();
-    void TcpDataReady();
-    void TcpDisconnected();
-    int sampleReceivedCount();
-    QIODevice* activeDevice() const;
+    class Wait;
+    enum class WaitResult { Complete, TimedOut, LinkLost };
+    // Waits in a local event loop until the line holds needed bytes or the
+    // phase limit passed; bytes complete in the last pass count.
+    WaitResult WaitForBytes(int needed);
+    // Waits for count bytes and reads them into RxBuffer at offset.
+    WaitResult WaitAndRead(int offset, int count);
+    // Reports a nested exchange; true when one is refused.
+    bool RefuseNested();
+    qint64 bytesOnLine() const;
+    void OnDataReady();
+    void OnErrorRaised();
+    void OnLinkLost(const QString& reason);
+    // Closes the current transport; deletion waits for the event loop, since
+    // this may run inside one of the transport's own signals.
+    void DropTransport();
+    template <class Kind> bool transportIs() const;
 
     SharedFlags& flags_;
+    const std::chrono::milliseconds phaseLimit_;
     int protocol_ = Rs232;
     int openResult_ = -1;
-    std::unique_ptr<QSerialPort> serialPort_;
-    std::unique_ptr<QTcpSocket> tcpSocket_;
-    bool closingTcpOurselves_ = false;
-    bool linkLostDuringWait_ = false;
-    QEventLoop* waitLoop_ = nullptr; // the wait in progress, if any
-    int waitNeeded_ = 0;
-    std::unique_ptr<QTimer> waitDeadline_;
+    std::unique_ptr<Transport> transport_;
+    Wait* wait_ = nullptr; // the wait in progress, on its routine's stack
 };
 
 } // namespace com232

@@ -16,8 +16,7 @@ void Com232::TryToConnect(const ComSettings& settings) {
     Q_EMIT connectionTargetShown(settings);
     protocol_ = settings.protocol == TcpIp ? TcpIp : Rs232;
     if (protocol_ == Rs232) {
-        if (flags_.TcpConnected || tcpSocket_)
-            DisconnectTcpServer();
+        DisconnectTcpServer();
         OpenSerialPort(SerialDeviceOf(settings), settings.baudIndex);
     } else {
         ConnectTcpServer(settings.server, PortNumberFromText(settings.portText));

@@ -1,153 +1,146 @@
 // Request/response exchange: send a request, wait for the header and the data
-// block with 3.0 seconds for each phase, check both CRCs and the error codes.
+// block with one phase limit each, check both CRCs and the error codes.
 #include "link/com232.h"
 #include "link/link_messages.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QSerialPort>
-#include <QTcpSocket>
-#include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace com232 {
+
+// One wait of an exchange. It lives on the stack of the routine that waits;
+// the line's signals reach it through wait_, which the wait installs and
+// restores, so a callback running inside it cannot disturb it. It sleeps in
+// a local event loop (other callbacks run there) and wakes when bytes arrive,
+// the line fails or its deadline passes.
+class Com232::Wait : public QEventLoop {
+public:
+    explicit Wait(int needed) : needed(needed) {}
+    const int needed;
+    bool linkLost = false;
+
+    void sleepFor(std::chrono::milliseconds time) {
+        const int deadline = startTimer(time, Qt::PreciseTimer);
+        exec();
+        killTimer(deadline);
+    }
+
+protected:
+    void timerEvent(QTimerEvent*) override { quit(); }
+};
 
 int Com232::BuildRequest(std::uint8_t order, std::uint16_t argument, std::uint16_t dataLength) {
     return static_cast<int>(com232::BuildRequest(buffers, order, argument, dataLength));
 }
 
+bool Com232::RefuseNested() {
+    if (!wait_)
+        return false;
+    // Refused before anything of the waiting exchange is touched: its request
+    // is out, its reply lands in RxBuffer, its counts and deadline live in its
+    // own wait. The refusal is a fault like any other, so it goes through the
+    // one report, which also clears GoRunning and LinkOk: a GO loop then stops
+    // after its current frame, which is safe; the waiting exchange itself
+    // still completes when its reply arrives, or times out.
+    ReportLinkError(QString::fromLatin1(Text::SecondExchangeRefused));
+    return true;
+}
+
 int Com232::Exchange(int byteCount) {
+    if (RefuseNested())
+        return -1;
     buffers.RxBuffer.fill(0);
     PortErrorStatus = 0;
-    linkLostDuringWait_ = false;
+    ReceivedCount = 0;
     const int count = std::clamp(byteCount, 0, static_cast<int>(kBufferBytes));
-    const char* bytes = reinterpret_cast<const char*>(buffers.TxBuffer.data());
-
-    if (protocol_ == TcpIp) {
-        // Whatever arrived before the request (a late answer to an earlier,
-        // timed-out request) is not part of this response.
-        if (tcpSocket_ && tcpSocket_->bytesAvailable() > 0)
-            tcpSocket_->readAll();
-        ReceivedCount = 0;
-        if (tcpSocket_ && tcpSocket_->state() == QAbstractSocket::ConnectedState) {
-            tcpSocket_->write(bytes, count);
-            tcpSocket_->flush();
-        }
-    } else if (serialPort_ && serialPort_->isOpen()) {
-        serialPort_->clear(QSerialPort::AllDirections);
-        serialPort_->clearError();
-        serialPort_->write(bytes, count);
-        serialPort_->flush();
+    // Whatever arrived before the request (a late answer to an earlier,
+    // timed-out request) is not part of this response.
+    if (transport_)
+        transport_->discardInput();
+    // A request that could not be sent is reported now, not as a time-out later.
+    if (!transport_ ||
+        !transport_->write(reinterpret_cast<const char*>(buffers.TxBuffer.data()), count)) {
+        ReportLinkError(QString::fromLatin1(Text::RequestNotSent));
+        return -1;
     }
-
     int result = ReceiveHeader();
     if (result == 1 && buffers.Response.dataLength > 0)
         result = ReceiveData();
     return result;
 }
 
-int Com232::sampleReceivedCount() {
-    if (protocol_ == TcpIp)
-        return ReceivedCount;
-    if (serialPort_ && serialPort_->isOpen())
-        ReceivedCount = static_cast<int>(std::min<qint64>(serialPort_->bytesAvailable(), 0x7FFFFFFF));
-    else
-        ReceivedCount = 0;
-    return ReceivedCount;
-}
+qint64 Com232::bytesOnLine() const { return transport_ ? transport_->bytesAvailable() : 0; }
 
-QIODevice* Com232::activeDevice() const {
-    if (protocol_ == TcpIp)
-        return tcpSocket_.get();
-    return serialPort_.get();
-}
-
-bool Com232::WaitForBytes(int needed) {
+Com232::WaitResult Com232::WaitForBytes(int needed) {
     // The data block usually arrives with its header: nothing to wait for.
-    if (sampleReceivedCount() >= needed)
-        return false;
+    if (bytesOnLine() >= needed)
+        return WaitResult::Complete;
     QElapsedTimer clock;
     clock.start();
-    const qint64 limitMs = static_cast<qint64>(LinkTimeout * 1000.0);
-
-    // The wait sleeps in a local event loop that wakes when bytes arrive, the
-    // transport fails or the phase limit passes (WakeWait, connected once per
-    // transport); other callbacks (STOP, the TCP handlers, panel events) run
-    // inside it.
-    QEventLoop loop;
-    QEventLoop* const outer = waitLoop_;
-    waitLoop_ = &loop;
-    waitNeeded_ = needed;
-    if (!waitDeadline_) {
-        waitDeadline_ = std::make_unique<QTimer>();
-        waitDeadline_->setSingleShot(true);
-        waitDeadline_->setTimerType(Qt::PreciseTimer);
-        connect(waitDeadline_.get(), &QTimer::timeout, this, [this] {
-            if (waitLoop_)
-                waitLoop_->quit();
-        });
-    }
-
+    Wait wait(needed);
+    Wait* const outer = std::exchange(wait_, &wait); // none: nested waits are refused
     bool timedOut = false;
     for (;;) {
-        if (sampleReceivedCount() >= needed)
-            break;
-        if (linkLostDuringWait_ || (protocol_ != TcpIp && serialPort_ &&
-                                    serialPort_->error() != QSerialPort::NoError))
+        if (bytesOnLine() >= needed || wait.linkLost || !transport_ ||
+            transport_->errorStatus() > 0)
             break; // the outcome is decided; waiting longer changes nothing
-        const qint64 elapsed = clock.elapsed();
-        if (elapsed > limitMs) {
+        const auto elapsed = std::chrono::milliseconds(clock.elapsed());
+        if (elapsed > phaseLimit_) {
             timedOut = true;
             break;
         }
-        waitDeadline_->start(static_cast<int>(limitMs - elapsed + 1));
-        loop.exec();
+        wait.sleepFor(phaseLimit_ - elapsed + std::chrono::milliseconds(1));
     }
-    waitDeadline_->stop();
-    waitLoop_ = outer;
-    // Last pass: bytes that are complete now count even when the limit passed.
-    if (timedOut) {
+    // The last pass: bytes that are complete now count although the limit passed.
+    if (timedOut)
         QCoreApplication::processEvents();
-        if (sampleReceivedCount() >= needed)
-            timedOut = false;
+    wait_ = outer;
+    if (bytesOnLine() >= needed)
+        return WaitResult::Complete;
+    return wait.linkLost ? WaitResult::LinkLost : WaitResult::TimedOut;
+}
+
+Com232::WaitResult Com232::WaitAndRead(int offset, int count) {
+    const WaitResult result = WaitForBytes(count);
+    const qint64 onLine = bytesOnLine();
+    ReceivedCount = static_cast<int>(std::min<qint64>(offset + onLine, kBufferBytes));
+    PortErrorStatus = transport_ ? transport_->errorStatus() : 0;
+    // Read in every case, as much as is there of what was asked for.
+    if (transport_)
+        transport_->read(reinterpret_cast<char*>(buffers.RxBuffer.data() + offset),
+                         std::min<qint64>(count, onLine));
+    return result;
+}
+
+void Com232::OnDataReady() {
+    if (wait_ && bytesOnLine() >= wait_->needed)
+        wait_->quit();
+}
+
+void Com232::OnErrorRaised() {
+    if (wait_)
+        wait_->quit();
+}
+
+void Com232::OnLinkLost(const QString& reason) {
+    flags_.TcpConnected = false;
+    ReportLinkError(reason);
+    if (wait_) {
+        wait_->linkLost = true;
+        wait_->quit();
     }
-    if (sampleReceivedCount() < needed)
-        timedOut = true;
-    return timedOut;
 }
-
-void Com232::WakeWait() {
-    if (waitLoop_ && sampleReceivedCount() >= waitNeeded_)
-        waitLoop_->quit();
-}
-
-void Com232::EndWait() {
-    if (waitLoop_)
-        waitLoop_->quit();
-}
-
-namespace {
-int SerialErrorStatus(const QSerialPort* port) {
-    if (!port)
-        return 0;
-    const auto error = port->error();
-    return error == QSerialPort::NoError || error == QSerialPort::TimeoutError
-               ? 0
-               : static_cast<int>(error);
-}
-} // namespace
 
 int Com232::ReceiveHeader() {
-    bool timedOut = WaitForBytes(static_cast<int>(kHeaderBytes));
-    if (protocol_ != TcpIp) {
-        PortErrorStatus = SerialErrorStatus(serialPort_.get());
-        if (serialPort_ && serialPort_->isOpen())
-            serialPort_->read(reinterpret_cast<char*>(buffers.RxBuffer.data()), kHeaderBytes);
-    }
-    if (timedOut && linkLostDuringWait_)
-        return -1; // the disconnect has been reported already
-    if (timedOut || PortErrorStatus > 0) {
+    if (RefuseNested())
+        return -1;
+    const WaitResult got = WaitAndRead(0, static_cast<int>(kHeaderBytes));
+    if (got == WaitResult::LinkLost)
+        return -1; // the loss has been reported already
+    if (got == WaitResult::TimedOut || PortErrorStatus > 0) {
         ReportLinkError(QString::fromLatin1(Text::Timeout));
         return -1;
     }
@@ -167,23 +160,18 @@ int Com232::ReceiveHeader() {
 }
 
 int Com232::ReceiveData() {
+    if (RefuseNested())
+        return -1;
     const int length = buffers.Response.dataLength;
     // More than fits behind the header cannot be a frame of this protocol.
     if (length > static_cast<int>(kMaxDataBytes)) {
         ReportLinkError(QString::fromLatin1(Text::BadData));
         return -1;
     }
-    const int needed = protocol_ == TcpIp ? length + static_cast<int>(kHeaderBytes) : length;
-    bool timedOut = WaitForBytes(needed);
-    if (protocol_ != TcpIp) {
-        PortErrorStatus = SerialErrorStatus(serialPort_.get());
-        if (serialPort_ && serialPort_->isOpen())
-            serialPort_->read(reinterpret_cast<char*>(buffers.RxBuffer.data() + kHeaderBytes),
-                              length);
-    }
-    if (timedOut && linkLostDuringWait_)
+    const WaitResult got = WaitAndRead(static_cast<int>(kHeaderBytes), length);
+    if (got == WaitResult::LinkLost)
         return -1;
-    if (timedOut || PortErrorStatus > 0) {
+    if (got == WaitResult::TimedOut || PortErrorStatus > 0) {
         ReportLinkError(QString::fromLatin1(Text::Timeout));
         return -1;
     }

@@ -12,6 +12,10 @@ inline constexpr const char* InvalidOrder =
     "INVALIDE ORDER NUMBER!\nVERIFY PC AND SENSOR SOFTWARE!";
 inline constexpr const char* ControlUnitError =
     "COMMUNICATION ERROR ON CONTROL UNIT!\nYOU MAY HAVE TO REDUCE THE BAUDRATE!";
+inline constexpr const char* RequestNotSent =
+    "ATTENTION! \nREQUEST COULD NOT BE SENT!\nCHECK THE CONNECTION AND TRY TO CONNECT AGAIN!";
+inline constexpr const char* SecondExchangeRefused =
+    "ATTENTION! \nA SECOND EXCHANGE WAS REFUSED WHILE ONE IS RUNNING!";
 inline constexpr const char* ServerClosed = "SERVER HAS CLOSED CONNECTION!";
 inline constexpr const char* StatusTimeout = "TIMEOUT!";
 inline constexpr const char* TryToConnect = "TRY TO CONNECT!";

@@ -1,0 +1,104 @@
+#include "link/serial_transport.h"
+
+#include "link/com_settings.h"
+#include "link/link_messages.h"
+
+#include <QSerialPort>
+
+namespace com232 {
+
+namespace {
+
+// Maps the serial-port layer's errors onto the open results the operator texts know.
+int SerialOpenResult(QSerialPort::SerialPortError error) {
+    switch (error) {
+    case QSerialPort::NoError: return 0;
+    case QSerialPort::DeviceNotFoundError: return -6;
+    case QSerialPort::PermissionError: return -7;
+    case QSerialPort::OpenError: return -7;
+    case QSerialPort::UnsupportedOperationError: return -14;
+    case QSerialPort::TimeoutError: return -99;
+    case QSerialPort::WriteError:
+    case QSerialPort::ReadError:
+    case QSerialPort::ResourceError: return -4;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+OpenAttempt SerialTransport::Open(const QString& device, int baudIndex) {
+    OpenAttempt attempt;
+    if (device.trimmed().isEmpty()) {
+        attempt.result = -2;
+        attempt.failureText = SerialOpenErrorText(attempt.result);
+        return attempt;
+    }
+    auto port = std::make_unique<QSerialPort>(device);
+    port->setBaudRate(BaudRateForIndex(baudIndex));
+    port->setDataBits(QSerialPort::Data8);
+    port->setParity(QSerialPort::NoParity);
+    port->setStopBits(QSerialPort::OneStop);
+    port->setFlowControl(QSerialPort::NoFlowControl);
+    port->setReadBufferSize(0); // the exchange reads what it needs
+    if (!port->open(QIODevice::ReadWrite)) {
+        attempt.result = SerialOpenResult(port->error());
+        attempt.failureText = SerialOpenErrorText(attempt.result);
+#ifdef Q_OS_LINUX
+        if (port->error() == QSerialPort::PermissionError)
+            attempt.failureText += QString::fromLatin1(Text::DialoutHint);
+#endif
+        return attempt;
+    }
+    // The exchange has its own phase limit, so no wait ever blocks on the port.
+    // Queues flushed, no handshake.
+    port->clearError();
+    port->clear(QSerialPort::AllDirections);
+    attempt.result = 0;
+    attempt.transport.reset(new SerialTransport(std::move(port)));
+    return attempt;
+}
+
+SerialTransport::SerialTransport(std::unique_ptr<QSerialPort> port) : port_(std::move(port)) {
+    connect(port_.get(), &QSerialPort::readyRead, this, &Transport::dataReady);
+    connect(port_.get(), &QSerialPort::errorOccurred, this, [this] {
+        if (errorStatus() > 0)
+            Q_EMIT errorRaised();
+    });
+}
+
+SerialTransport::~SerialTransport() { close(); }
+
+bool SerialTransport::write(const char* bytes, qint64 count) {
+    if (!port_->isOpen() || port_->write(bytes, count) != count)
+        return false;
+    port_->flush();
+    return true;
+}
+
+qint64 SerialTransport::bytesAvailable() const { return port_->bytesAvailable(); }
+
+qint64 SerialTransport::read(char* into, qint64 count) {
+    return std::max<qint64>(port_->read(into, count), 0);
+}
+
+void SerialTransport::discardInput() {
+    if (port_->isOpen())
+        port_->clear(QSerialPort::AllDirections);
+    port_->clearError();
+}
+
+int SerialTransport::errorStatus() const {
+    const auto error = port_->error();
+    // A time-out of the port's own waits is no line fault.
+    return error == QSerialPort::NoError || error == QSerialPort::TimeoutError
+               ? 0
+               : static_cast<int>(error);
+}
+
+void SerialTransport::close() {
+    port_->disconnect(this);
+    port_->close();
+}
+
+} // namespace com232
