@@ -1,8 +1,8 @@
 #include "config/ui/parameter_page.h"
 
-#include "toolkit/help.h"
 #include "config/parameter_model.h"
 #include "config/ui/help_texts.h"
+#include "toolkit/help.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -13,6 +13,7 @@
 #include <QSpinBox>
 
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace config {
@@ -35,6 +36,56 @@ QSpinBox* MakeNumeric(QWidget* parent, int minimum, int maximum) {
     numeric->setKeyboardTracking(false);
     return numeric;
 }
+
+// The kinds of control a word has on the page.
+struct SliderWithReadout {
+    QSlider* ParameterPage::*slider;
+    QLabel* ParameterPage::*readout; // shows the slider's value beside it
+};
+using Spin = QSpinBox* ParameterPage::*;
+using Ring = QComboBox* ParameterPage::*; // item data: the word's code
+
+struct WordRow {
+    int word;
+    const char* label;
+    std::variant<SliderWithReadout, Spin, Ring> control;
+    const QString* help;
+};
+
+// Every parameter word the page shows, in the order of the form. HOLD FAIL
+// and COLOR GROUP are on the group page.
+constexpr WordRow kWordRows[] = {
+    {Word::Power, QT_TR_NOOP("POWER"),
+     SliderWithReadout{&ParameterPage::power, &ParameterPage::powerReadout}, &help::SlidePower},
+    {Word::PowerMode, QT_TR_NOOP("POWER MODE"), &ParameterPage::powerMode, &help::EditPmode},
+    {Word::LedMode, QT_TR_NOOP("LED MODE"), &ParameterPage::ledMode, &help::EditLedMode},
+    {Word::Gain, QT_TR_NOOP("GAIN"), &ParameterPage::gain, &help::EditGain},
+    {Word::Average, QT_TR_NOOP("AVERAGE"), &ParameterPage::average, &help::EditAverage},
+    {Word::Integral, QT_TR_NOOP("INTEGRAL"), &ParameterPage::integral, &help::EditIntegral},
+    {Word::DynWinLo, QT_TR_NOOP("DYN WIN LO"), &ParameterPage::dynWinLo, &help::EditDynWinLoHi},
+    {Word::DynWinHi, QT_TR_NOOP("DYN WIN HI"), &ParameterPage::dynWinHi, &help::EditDynWinLoHi},
+    {Word::EvaluationMode, QT_TR_NOOP("EVALMODE"), &ParameterPage::evaluationMode,
+     &help::EditEvalmode},
+    {Word::CalculationMode, QT_TR_NOOP("CALCMODE"), &ParameterPage::calculationMode,
+     &help::EditCalcmode},
+    {Word::IntLim, QT_TR_NOOP("INTLIM"), &ParameterPage::intLim, &help::EditIntlim},
+    {Word::MaxVecNo, QT_TR_NOOP("MAXCOL-No."), &ParameterPage::maxVecNo, &help::EditMaxcolNo},
+    {Word::DigitalOutmode, QT_TR_NOOP("OUTMODE"), &ParameterPage::digitalOutmode,
+     &help::EditDigOutmode},
+    {Word::Trigger, QT_TR_NOOP("TRIGGER"), &ParameterPage::trigger, &help::EditTrigger},
+    {Word::ExternTeach, QT_TR_NOOP("EXT. TEACH"), &ParameterPage::externTeach, &help::EditExteach},
+};
+
+const WordRow* RowOfWord(int word) {
+    for (const WordRow& row : kWordRows) {
+        if (row.word == word)
+            return &row;
+    }
+    return nullptr;
+}
+
+// Calls the visitor that takes the row's kind of control.
+template <typename... Visitors> struct Overloaded : Visitors... { using Visitors::operator()...; };
 
 } // namespace
 
@@ -100,172 +151,72 @@ ParameterPage::ParameterPage(QWidget* parent) : QWidget(parent) {
     gain = MakeRing(this, stages);
     integral = MakeNumeric(this, 0, kMaxIntegral);
 
-    auto* powerRow = new QHBoxLayout;
-    powerRow->setContentsMargins(0, 0, 0, 0);
-    powerRow->addWidget(power, 1);
-    powerRow->addWidget(powerReadout);
-
     auto* form = new QFormLayout(this);
     form->setContentsMargins(4, 4, 4, 4);
     form->setHorizontalSpacing(6);
     form->setVerticalSpacing(2);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    form->addRow(tr("POWER"), powerRow);
-    form->addRow(tr("POWER MODE"), powerMode);
-    form->addRow(tr("LED MODE"), ledMode);
-    form->addRow(tr("GAIN"), gain);
-    form->addRow(tr("AVERAGE"), average);
-    form->addRow(tr("INTEGRAL"), integral);
-    form->addRow(tr("DYN WIN LO"), dynWinLo);
-    form->addRow(tr("DYN WIN HI"), dynWinHi);
-    form->addRow(tr("EVALMODE"), evaluationMode);
-    form->addRow(tr("CALCMODE"), calculationMode);
-    form->addRow(tr("INTLIM"), intLim);
-    form->addRow(tr("MAXCOL-No."), maxVecNo);
-    form->addRow(tr("OUTMODE"), digitalOutmode);
-    form->addRow(tr("TRIGGER"), trigger);
-    form->addRow(tr("EXT. TEACH"), externTeach);
-
-    for (int w = 0; w < kParameterWords; ++w) {
-        if (w != Word::HoldFail && w != Word::ColorGroup)
-            SetWordValue(w, kParameterFileDefaults[static_cast<std::size_t>(w)]);
+    for (const WordRow& row : kWordRows) {
+        const QString label = tr(row.label);
+        std::visit(Overloaded{[&](const SliderWithReadout& control) {
+                                  auto* line = new QHBoxLayout;
+                                  line->setContentsMargins(0, 0, 0, 0);
+                                  line->addWidget(this->*control.slider, 1);
+                                  line->addWidget(this->*control.readout);
+                                  form->addRow(label, line);
+                              },
+                              [&](auto control) { form->addRow(label, this->*control); }},
+                   row.control);
     }
-    powerReadout->setNum(power->value());
+
+    for (const WordRow& row : kWordRows)
+        SetWordValue(row.word, kParameterFileDefaults[static_cast<std::size_t>(row.word)]);
 }
 
 void ParameterPage::AttachHelp(toolkit::Help& help) {
-    help.Attach(power, help::SlidePower);
-    help.Attach(powerReadout, help::SlidePower);
-    help.Attach(powerMode, help::EditPmode);
-    help.Attach(average, help::EditAverage);
-    help.Attach(evaluationMode, help::EditEvalmode);
-    help.Attach(intLim, help::EditIntlim);
-    help.Attach(maxVecNo, help::EditMaxcolNo);
-    help.Attach(digitalOutmode, help::EditDigOutmode);
-    help.Attach(trigger, help::EditTrigger);
-    help.Attach(externTeach, help::EditExteach);
-    help.Attach(calculationMode, help::EditCalcmode);
-    help.Attach(dynWinLo, help::EditDynWinLoHi);
-    help.Attach(dynWinHi, help::EditDynWinLoHi);
-    help.Attach(ledMode, help::EditLedMode);
-    help.Attach(gain, help::EditGain);
-    help.Attach(integral, help::EditIntegral);
+    for (const WordRow& row : kWordRows) {
+        std::visit(Overloaded{[&](const SliderWithReadout& control) {
+                                  help.Attach(this->*control.slider, *row.help);
+                                  help.Attach(this->*control.readout, *row.help);
+                              },
+                              [&](auto control) { help.Attach(this->*control, *row.help); }},
+                   row.control);
+    }
 }
 
 std::uint16_t ParameterPage::WordValue(int word) const {
-    int value = 0;
-    switch (word) {
-    case Word::Power:
-        value = power->value();
-        break;
-    case Word::PowerMode:
-        value = RingValue(*powerMode);
-        break;
-    case Word::Average:
-        value = average->value();
-        break;
-    case Word::EvaluationMode:
-        value = RingValue(*evaluationMode);
-        break;
-    case Word::IntLim:
-        value = intLim->value();
-        break;
-    case Word::MaxVecNo:
-        value = maxVecNo->value();
-        break;
-    case Word::DigitalOutmode:
-        value = RingValue(*digitalOutmode);
-        break;
-    case Word::Trigger:
-        value = RingValue(*trigger);
-        break;
-    case Word::ExternTeach:
-        value = RingValue(*externTeach);
-        break;
-    case Word::CalculationMode:
-        value = RingValue(*calculationMode);
-        break;
-    case Word::DynWinLo:
-        value = dynWinLo->value();
-        break;
-    case Word::DynWinHi:
-        value = dynWinHi->value();
-        break;
-    case Word::LedMode:
-        value = RingValue(*ledMode);
-        break;
-    case Word::Gain:
-        value = RingValue(*gain);
-        break;
-    case Word::Integral:
-        value = integral->value();
-        break;
-    default:
-        break;
-    }
+    const WordRow* row = RowOfWord(word);
+    if (row == nullptr)
+        return 0;
+    const int value =
+        std::visit(Overloaded{[this](const SliderWithReadout& control) {
+                                  return (this->*control.slider)->value();
+                              },
+                              [this](Spin control) { return (this->*control)->value(); },
+                              [this](Ring control) { return RingValue(*(this->*control)); }},
+                   row->control);
     return static_cast<std::uint16_t>(value);
 }
 
 void ParameterPage::SetWordValue(int word, std::uint16_t value) {
-    const auto setNumeric = [value](QAbstractSlider* slider) {
-        const QSignalBlocker quiet(slider);
-        slider->setValue(value);
-    };
-    const auto setSpin = [value](QSpinBox* spin) {
-        const QSignalBlocker quiet(spin);
-        spin->setValue(value);
-    };
-    switch (word) {
-    case Word::Power:
-        setNumeric(power);
-        powerReadout->setNum(power->value());
-        break;
-    case Word::PowerMode:
-        SetRingValue(*powerMode, value);
-        break;
-    case Word::Average:
-        setSpin(average);
-        break;
-    case Word::EvaluationMode:
-        SetRingValue(*evaluationMode, value);
-        break;
-    case Word::IntLim:
-        setSpin(intLim);
-        break;
-    case Word::MaxVecNo:
-        setSpin(maxVecNo);
-        break;
-    case Word::DigitalOutmode:
-        SetRingValue(*digitalOutmode, value);
-        break;
-    case Word::Trigger:
-        SetRingValue(*trigger, value);
-        break;
-    case Word::ExternTeach:
-        SetRingValue(*externTeach, value);
-        break;
-    case Word::CalculationMode:
-        SetRingValue(*calculationMode, value);
-        break;
-    case Word::DynWinLo:
-        setSpin(dynWinLo);
-        break;
-    case Word::DynWinHi:
-        setSpin(dynWinHi);
-        break;
-    case Word::LedMode:
-        SetRingValue(*ledMode, value);
-        break;
-    case Word::Gain:
-        SetRingValue(*gain, value);
-        break;
-    case Word::Integral:
-        setSpin(integral);
-        break;
-    default:
-        break;
-    }
+    const WordRow* row = RowOfWord(word);
+    if (row == nullptr)
+        return;
+    std::visit(Overloaded{[this, value](const SliderWithReadout& control) {
+                              QSlider* slider = this->*control.slider;
+                              {
+                                  const QSignalBlocker quiet(slider);
+                                  slider->setValue(value);
+                              }
+                              (this->*control.readout)->setNum(slider->value());
+                          },
+                          [this, value](Spin control) {
+                              const QSignalBlocker quiet(this->*control);
+                              (this->*control)->setValue(value);
+                          },
+                          [this, value](Ring control) { SetRingValue(*(this->*control), value); }},
+               row->control);
 }
 
 } // namespace config
