@@ -59,26 +59,7 @@ std::string Bytes(const QString& text) {
     return text.toUtf8().toStdString();
 }
 
-// A text item as UTF-8, cut to maxChars characters; false when missing.
-bool GetText(const config::SettingsFile& file, std::string_view section, std::string_view tag,
-             qsizetype maxChars, QString& text) {
-    std::string buffer;
-    // Room for maxChars characters of up to four bytes each.
-    const auto bufferSize = static_cast<std::size_t>(maxChars) * 4 + 1;
-    if (config::Ini_GetStringIntoBuffer(file, section, tag, buffer, bufferSize) < 1) {
-        return false;
-    }
-    buffer.resize(std::string_view(buffer.c_str()).size()); // ends at a zero byte
-    text = QString::fromUtf8(buffer);
-    if (text.size() > maxChars) {
-        qsizetype cut = maxChars;
-        if (text.at(cut - 1).isHighSurrogate()) {
-            --cut; // never split a surrogate pair
-        }
-        text.truncate(cut);
-    }
-    return true;
-}
+using config::GetText;
 
 // Integer item; the value keeps its default unless the item reads as an integer.
 void GetInt(const config::SettingsFile& file, std::string_view section, std::string_view tag,

@@ -171,6 +171,25 @@ std::string UnescapeValue(std::string_view stored) {
     return out;
 }
 
+bool GetText(const SettingsFile& file, std::string_view section, std::string_view tag,
+             qsizetype maxChars, QString& text) {
+    std::string buffer;
+    const auto bufferSize = static_cast<std::size_t>(maxChars) * 4 + 1;
+    if (Ini_GetStringIntoBuffer(file, section, tag, buffer, bufferSize) < 1) {
+        return false;
+    }
+    buffer.resize(std::string_view(buffer.c_str()).size()); // ends at a zero byte
+    text = QString::fromUtf8(buffer);
+    if (text.size() > maxChars) {
+        qsizetype cut = maxChars;
+        if (text.at(cut - 1).isHighSurrogate()) {
+            --cut;
+        }
+        text.truncate(cut);
+    }
+    return true;
+}
+
 int ParseIniInt(std::string_view text, int& value) {
     text = Trimmed(text);
     if (text.empty()) {

@@ -84,6 +84,13 @@ std::string UnescapeValue(std::string_view stored);
 // IniError::InvalidInteger otherwise.
 int ParseIniInt(std::string_view text, int& value);
 
+// A string item as UTF-8 text of at most maxChars characters (the bytes go
+// through a buffer with room for maxChars characters of up to four bytes;
+// the text ends at a zero byte; a surrogate pair is never split). False,
+// and text unchanged, when the item is missing.
+bool GetText(const SettingsFile& file, std::string_view section, std::string_view tag,
+             qsizetype maxChars, QString& text);
+
 // The kit's operations under their names. Ini_New's argument (automatic
 // sorting) is always 0 in this program; objects are never sorted.
 inline SettingsFile Ini_New(int /*automaticSorting*/) {

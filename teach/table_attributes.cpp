@@ -10,28 +10,6 @@ constexpr std::string_view kRowColour = "Row color";
 // The item name the attributes files have always used for the row text.
 constexpr std::string_view kRowDescriptionItem = "Row specification";
 
-// A text item as UTF-8, cut to maxChars characters; empty when missing.
-QString GetText(const config::SettingsFile& file, std::string_view section, std::string_view tag,
-                qsizetype maxChars) {
-    std::string buffer;
-    // Room for maxChars characters of up to four bytes each.
-    const auto bufferSize = static_cast<std::size_t>(maxChars) * 4 + 1;
-    if (config::Ini_GetStringIntoBuffer(file, section, tag, buffer, bufferSize) < 1) {
-        return {};
-    }
-    // The text ends at a zero byte, as in a character buffer.
-    buffer.resize(std::string_view(buffer.c_str()).size());
-    QString text = QString::fromUtf8(buffer);
-    if (text.size() > maxChars) {
-        qsizetype cut = maxChars;
-        if (text.at(cut - 1).isHighSurrogate()) {
-            --cut; // never split a surrogate pair
-        }
-        text.truncate(cut);
-    }
-    return text;
-}
-
 } // namespace
 
 std::string RowSectionName(int row) {
@@ -65,8 +43,9 @@ TableAttributesReadResult ReadTableAttributes(const config::SettingsFile& file,
             failures += '\n';
             ++result.failedRows;
         }
-        attributes.descriptions[index] =
-            GetText(file, section, kRowDescriptionItem, kMaxDescriptionLength);
+        QString& description = attributes.descriptions[index];
+        description.clear(); // a missing item gives an empty text
+        config::GetText(file, section, kRowDescriptionItem, kMaxDescriptionLength, description);
     }
     result.failureText = QString::fromUtf8(failures);
     return result;

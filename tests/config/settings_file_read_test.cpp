@@ -174,3 +174,37 @@ TEST(SettingsFileRead, UnreadableFileGivesEmptyObject) {
 }
 
 } // namespace
+
+TEST(SettingsFileRead, TextItemIsUtf8CutToCharactersWithoutSplittingAPair) {
+    const std::string smile = "\xF0\x9F\x98\x80"; // U+1F600: a surrogate pair in UTF-16
+    const SettingsFile object =
+        SettingsFile::fromBytes("[S]\r\nSHORT = \"abc\"\r\nLONG = \"" + std::string(120, 'x') +
+                                "\"\r\nUMLAUT = \"Gr\xC3\xBCn\"\r\nPAIR = \"a" + smile +
+                                "b\"\r\nZERO = \"ab\\x00cd\"\r\nBARE = 42\r\n");
+    struct Case {
+        const char* tag;
+        qsizetype maxChars;
+        bool found;
+        QString text;
+    };
+    const QString pair = QString::fromStdString("a" + smile + "b");
+    const std::vector<Case> cases = {
+        {"SHORT", 99, true, "abc"},
+        {"short", 2, true, "ab"},
+        {"LONG", 99, true, QString(99, u'x')},
+        {"UMLAUT", 3, true, QString::fromUtf8("Gr\xC3\xBC")},
+        {"UMLAUT", 4, true, QString::fromUtf8("Gr\xC3\xBCn")},
+        {"PAIR", 2, true, "a"}, // the pair would be split: both halves go
+        {"PAIR", 3, true, pair.left(3)},
+        {"PAIR", 4, true, pair},
+        {"ZERO", 99, true, "ab"},
+        {"BARE", 99, true, "42"},
+        {"MISSING", 99, false, "kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.tag << " " << c.maxChars);
+        QString text = QStringLiteral("kept");
+        EXPECT_EQ(config::GetText(object, "s", c.tag, c.maxChars, text), c.found);
+        EXPECT_EQ(text, c.text);
+    }
+}
