@@ -1,11 +1,10 @@
 #include "measure/ui/live_plot.h"
 
-#include "measure/ui/repaint_throttle.h"
 
 namespace measure {
 
 LivePlot::LivePlot(RepaintThrottle* throttle, QWidget* parent)
-    : QCustomPlot(parent), throttle_(throttle) {
+    : QCustomPlot(parent), Repaintable(throttle) {
     // Live plots are watched, not edited: no drag, zoom or selection.
     setInteractions(QCP::Interactions());
     setNoAntialiasingOnDrag(true);
@@ -15,23 +14,8 @@ void LivePlot::SetPushHandler(std::function<void()> handler) {
     pushHandler_ = std::move(handler);
 }
 
-void LivePlot::MarkDirty() {
-    dirty_ = true;
-    if (throttle_ != nullptr) {
-        throttle_->Schedule(*this);
-        return;
-    }
-    if (isVisible()) {
-        PushData();
-        dirty_ = false;
-        ++pushCount_;
-        replot(rpQueuedReplot);
-    }
-}
-
 void LivePlot::Repaint() {
     PushData();
-    dirty_ = false;
     ++pushCount_;
     replot();
 }
@@ -44,8 +28,8 @@ void LivePlot::PushData() {
 void LivePlot::showEvent(QShowEvent* event) {
     QCustomPlot::showEvent(event);
     // Values stored while hidden are drawn before the plot is first seen.
-    if (dirty_)
-        Repaint();
+    if (isDirty())
+        RepaintNow();
 }
 
 QColor ColourOf(std::uint32_t rgb) {

@@ -1,8 +1,32 @@
 #include "measure/ui/repaint_throttle.h"
 
-#include "measure/ui/live_plot.h"
+#include "measure/ui/repaintable.h"
+
+#include <algorithm>
 
 namespace measure {
+
+Repaintable::Repaintable(RepaintThrottle* throttle) : throttle_(throttle) {}
+
+Repaintable::~Repaintable() {
+    if (throttle_ && queued_)
+        throttle_->Forget(*this);
+}
+
+void Repaintable::MarkDirty() {
+    dirty_ = true;
+    if (throttle_) {
+        throttle_->Schedule(*this);
+        return;
+    }
+    if (isShown())
+        RepaintNow();
+}
+
+void Repaintable::RepaintNow() {
+    dirty_ = false;
+    Repaint();
+}
 
 RepaintThrottle::RepaintThrottle(QObject* parent, int intervalMs) : QObject(parent) {
     timer_.setSingleShot(true);
@@ -11,13 +35,19 @@ RepaintThrottle::RepaintThrottle(QObject* parent, int intervalMs) : QObject(pare
     connect(&timer_, &QTimer::timeout, this, &RepaintThrottle::Tick);
 }
 
-void RepaintThrottle::Schedule(LivePlot& plot) {
-    if (!plot.queued_) {
-        plot.queued_ = true;
-        queued_.emplace_back(&plot);
+void RepaintThrottle::Schedule(Repaintable& client) {
+    if (!client.queued_) {
+        client.queued_ = true;
+        queued_.push_back(&client);
     }
     if (!timer_.isActive())
         timer_.start();
+}
+
+void RepaintThrottle::Forget(Repaintable& client) {
+    queued_.erase(std::remove(queued_.begin(), queued_.end(), &client), queued_.end());
+    std::replace(ticking_.begin(), ticking_.end(), &client, static_cast<Repaintable*>(nullptr));
+    client.queued_ = false;
 }
 
 void RepaintThrottle::Flush() {
@@ -26,17 +56,19 @@ void RepaintThrottle::Flush() {
 }
 
 void RepaintThrottle::Tick() {
-    // A replot may run other callbacks that queue plots again; they wait for
-    // the next tick.
-    std::vector<QPointer<LivePlot>> due;
-    due.swap(queued_);
-    for (const QPointer<LivePlot>& plot : due) {
-        if (plot.isNull())
+    // A repaint may run other callbacks that queue clients again; they wait
+    // for the next tick. A client deleted during the tick forgets itself.
+    ticking_.clear();
+    ticking_.swap(queued_);
+    for (std::size_t i = 0; i < ticking_.size(); ++i) {
+        Repaintable* client = ticking_[i];
+        if (client == nullptr)
             continue;
-        plot->queued_ = false;
-        if (plot->isDirty() && plot->isVisible())
-            plot->Repaint();
+        client->queued_ = false;
+        if (client->isDirty() && client->isShown())
+            client->RepaintNow();
     }
+    ticking_.clear();
 }
 
 } // namespace measure

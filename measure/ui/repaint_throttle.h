@@ -1,20 +1,19 @@
-// One coarse timer of at most 60 Hz for all live plots. A plot marked dirty
-// is queued; at the next tick every queued plot that is visible pushes its
-// stored values and replots once, however many frames arrived in between.
-// A hidden plot leaves the queue but stays dirty and replots when shown.
-// So a fast link is not slowed by painting, and a slow link still shows
-// every frame. The timer runs only while plots are queued.
+// One coarse timer of at most 60 Hz for everything painted live: plots and
+// numeric displays. A client marked dirty is queued; at the next tick every
+// queued client that is shown repaints once, however many frames arrived in
+// between. A hidden client leaves the queue but stays dirty and repaints when
+// shown. So a fast link is not slowed by painting, and a slow link still
+// shows every frame. The timer runs only while clients are queued.
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 
 #include <vector>
 
 namespace measure {
 
-class LivePlot;
+class Repaintable;
 
 class RepaintThrottle : public QObject {
     Q_OBJECT
@@ -23,8 +22,10 @@ public:
 
     explicit RepaintThrottle(QObject* parent = nullptr, int intervalMs = kDefaultIntervalMs);
 
-    // Queues the plot for the next tick (no-op when already queued).
-    void Schedule(LivePlot& plot);
+    // Queues the client for the next tick (no-op when already queued).
+    void Schedule(Repaintable& client);
+    // Drops a client that is going away.
+    void Forget(Repaintable& client);
 
     // Runs the tick now (tests, and before a screenshot).
     void Flush();
@@ -36,7 +37,8 @@ private:
     void Tick();
 
     QTimer timer_;
-    std::vector<QPointer<LivePlot>> queued_;
+    std::vector<Repaintable*> queued_;
+    std::vector<Repaintable*> ticking_; // the clients of the tick under way
 };
 
 } // namespace measure

@@ -1,0 +1,40 @@
+// Something painted at the repaint throttle's tick: a live plot, or the
+// numeric displays of the data panel. The owner stores new values and marks
+// it dirty; the next tick repaints it once if it is shown. A hidden one stays
+// dirty until it is shown.
+#pragma once
+
+#include <QPointer>
+
+namespace measure {
+
+class RepaintThrottle;
+
+class Repaintable {
+public:
+    // Without a throttle every MarkDirty repaints at once while shown.
+    explicit Repaintable(RepaintThrottle* throttle);
+    virtual ~Repaintable();
+    Repaintable(const Repaintable&) = delete;
+    Repaintable& operator=(const Repaintable&) = delete;
+
+    // Cheap: records that the stored values changed since the last repaint.
+    void MarkDirty();
+    bool isDirty() const { return dirty_; }
+
+    // Repaints now and clears the dirty mark.
+    void RepaintNow();
+
+protected:
+    virtual bool isShown() const = 0;
+    // Moves the stored values onto the screen.
+    virtual void Repaint() = 0;
+
+private:
+    friend class RepaintThrottle;
+    QPointer<RepaintThrottle> throttle_;
+    bool dirty_ = false;
+    bool queued_ = false; // waiting in the throttle's list
+};
+
+} // namespace measure
