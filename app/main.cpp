@@ -57,9 +57,7 @@ int main(int argc, char** argv) {
     toolkit::QtDialogs dialogs;
     app::Shell shell(dialogs, options);
     dialogs.setParent(&shell.mainPanel());
-    QObject::connect(&shell, &app::Shell::quitRequestedSignal, &application, &QApplication::quit,
-                     Qt::QueuedConnection);
-    shell.InitProgram();
+    shell.InitProgram(); // closing the main panel ends the event loop
     if (parser.isSet(QStringLiteral("go")) && shell.flags.LinkOk)
         QTimer::singleShot(0, &shell, &app::Shell::CBF_ButtonGo);
     if (!shell.quitRequested())

@@ -165,7 +165,11 @@ void CommunicationPage::SetComSettings(const com232::ComSettings& settings) {
 #endif
     }
     comPort->setCurrentIndex(ComPortIndexOf(device));
-    baudrate->setCurrentIndex(std::clamp(settings.baudIndex, 0, 4));
+    // An index the list does not hold opens at the rate the link gives it.
+    int baudIndex = baudrate->findData(settings.baudIndex);
+    if (baudIndex < 0)
+        baudIndex = baudrate->findText(QString::number(com232::BaudRateForIndex(settings.baudIndex)));
+    baudrate->setCurrentIndex(baudIndex);
     server->setEditText(settings.server);
     portNumber->setText(settings.portText);
 }

@@ -1,7 +1,6 @@
 #include "app/ui/main_panel.h"
 
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -122,14 +121,6 @@ void MainPanel::RestoreDefaultSizeCentred() {
     }
 }
 
-void MainPanel::closeEvent(QCloseEvent* event) {
-    // The owner clears GoRunning, writes the settings and ends the event loop;
-    // the window itself stays until the program discards it.
-    event->ignore();
-    if (onClose)
-        onClose();
-}
-
 void MainPanel::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         RestoreDefaultSizeCentred();
@@ -141,8 +132,7 @@ void MainPanel::mouseDoubleClickEvent(QMouseEvent* event) {
 void MainPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     LayOut();
-    if (onSizeChanged)
-        onSizeChanged();
+    Q_EMIT sizeChanged();
 }
 
 } // namespace app

@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QWidget>
-#include <functional>
 
 class QButtonGroup;
 class QFrame;
@@ -55,15 +54,13 @@ public:
     // Places a child panel at top 63, left 286; it fills the rest of the window.
     void AddChildPanel(QWidget* panel);
 
-    // CBF_MAINP: close asks the owner, a right double click restores 790 x 548 centred.
-    std::function<void()> onClose;
-    std::function<void()> onSizeChanged;
-
-    // Size 790 x 548, centred on the screen.
+    // Size 790 x 548, centred on the screen (CBF_MAINP on a right double click).
     void RestoreDefaultSizeCentred();
 
+Q_SIGNALS:
+    void sizeChanged();
+
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
 
 class QLineEdit;
 
@@ -15,10 +14,12 @@ public:
     explicit PasswordPanel(QWidget* parent = nullptr);
 
     QLineEdit* field;
-    // CBF_StringEnterPW: called with the entered text on commit.
-    std::function<void(const QByteArray&)> onEnter;
 
     void ClearField();
+
+Q_SIGNALS:
+    // CBF_StringEnterPW: the entered text on commit.
+    void entered(const QByteArray& text);
 };
 
 } // namespace app

@@ -1,126 +1,108 @@
 #include "app/ui/shell.h"
 
 #include "app/settings_location.h"
-#include "app/service_password.h"
+#include "app/ui/communication_controller.h"
 #include "app/ui/logo.h"
 #include "config/ui/parameter_binding.h"
-#include "measure/ui/repaint_throttle.h"
+#include "measure/ui/data_panel.h"
+#include "measure/ui/data_panel_controller.h"
+#include "measure/ui/signal_graph_controller.h"
+#include "service/ui/calibration_page_controller.h"
+#include "service/ui/offset_page_controller.h"
+#include "teach/ui/teach_page_controller.h"
 
-#include <QApplication>
 #include <QButtonGroup>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QFrame>
-#include <QLabel>
-#include <QMouseEvent>
-#include <QPushButton>
-#include <QTabBar>
-#include <QVBoxLayout>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QTabWidget>
 
 namespace app {
 
-namespace {
-
-// A decoration that answers only a right double click.
-class RightDoubleClickFilter : public QObject {
-public:
-    RightDoubleClickFilter(QObject* parent, std::function<void()> action)
-        : QObject(parent), action_(std::move(action)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonDblClick &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            action_();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> action_;
-};
-
-QWidget* MakeChildPanel(const QString& name) {
-    auto* panel = new QWidget;
-    panel->setObjectName(name);
-    return panel;
-}
-
-} // namespace
-
 Shell::Shell(toolkit::Dialogs& dialogs, StartOptions options)
-    : dialogs_(dialogs), options_(std::move(options)) {
-    BuildPanels();
-    BindCallbacks();
+    : dialogs_(dialogs), options_(std::move(options)), mainPanel_(std::make_unique<MainPanel>()) {
+    passwordPanel_ = std::make_unique<PasswordPanel>(mainPanel_.get());
+    BuildCommandButtons();
+    BuildPages();
+    BindConfiguration();
+    BindPanels();
 }
 
 Shell::~Shell() { Shutdown(); }
 
-void Shell::BuildPanels() {
-    help_ = std::make_unique<toolkit::Help>(dialogs_);
-    mainPanel_ = std::make_unique<MainPanel>();
-    MainPanel& main = *mainPanel_;
-
-    comPage_ = new CommunicationPage(*help_, main.pages[Page::Communication]);
-    auto* comLayout = new QVBoxLayout(main.pages[Page::Communication]);
-    comLayout->setContentsMargins(2, 2, 2, 2);
-    comLayout->addWidget(comPage_);
-
-    // The decoration framing the calibration controls: the way to the
-    // service password.
-    calibrationDeco_ = new QFrame(main.pages[Page::Calibration]);
-    static_cast<QFrame*>(calibrationDeco_)->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    auto* calibrationLayout = new QVBoxLayout(main.pages[Page::Calibration]);
-    calibrationLayout->addWidget(calibrationDeco_);
-    calibrationDeco_->installEventFilter(
-        new RightDoubleClickFilter(calibrationDeco_, [this] { CBF_DecoCalibrate1(); }));
-
-    closeOffset_ = new QPushButton(QStringLiteral("CLOSE"), main.pages[Page::Offset]);
-    auto* offsetLayout = new QVBoxLayout(main.pages[Page::Offset]);
-    offsetLayout->addStretch(1);
-    offsetLayout->addWidget(closeOffset_);
-    help_->Attach(closeOffset_, QStringLiteral("Close PANEL and return to MAIN PANEL. "));
-
-    BuildConfigurationPages();
-
-    dataPanel_ = new measure::DataPanel(*help_);
-    dataPanel_->setObjectName(QStringLiteral("DATAP"));
-    BuildLiveGraphs();
-    teachPanel1_ = MakeChildPanel(QStringLiteral("TEACHP1"));
-    teachPanel2_ = MakeChildPanel(QStringLiteral("TEACHP2"));
-    for (QWidget* panel : {static_cast<QWidget*>(dataPanel_), graphPanel_, teachPanel1_, teachPanel2_})
-        main.AddChildPanel(panel);
-
-    colBig_ = std::make_unique<measure::BigDisplay>(QStringLiteral("COLOR"));
-    grpBig_ = std::make_unique<measure::BigDisplay>(QStringLiteral("GROUP"));
-    passwordPanel_ = std::make_unique<PasswordPanel>(mainPanel_.get());
-
-    help_->Attach(main.tabs->tabBar(), QStringLiteral("Select TAB-window."));
-    help_->Attach(main.send,
-                  QStringLiteral("All the parameters of the PC-User-Interface are transferred to "
-                                 "the sensor or to a selectable file. \nThe target of the "
-                                 "parameter transfer is determined by the select button (RAM, "
-                                 "EEPROM, FILE). \n\nShortcut Key: F9. "));
-    help_->Attach(main.get,
-                  QStringLiteral("Sensor or file parameters are transferred to the "
-                                 "PC-User-Interface. \nThe source of the parameter transfer is "
-                                 "determined by the select button (RAM, EEPROM, FILE). "
-                                 "\n\nShortcut Key: F10. "));
-    help_->Attach(main.go, QStringLiteral("Starts data transfer from sensor to PC. \n\nShortcut "
-                                          "Key: F11. "));
-    help_->Attach(main.stop, QStringLiteral("Stops data transfer from sensor to PC. \n\nShortcut "
-                                            "Key: F12. "));
-    for (QPushButton* b : {main.ram, main.eeprom, main.file})
-        help_->Attach(b, QStringLiteral("Select source respectively the target for the "
-                                        "parameter transfer."));
-    for (QPushButton* b : {main.set0, main.set1})
-        help_->Attach(b, QStringLiteral("Select parameter set which should be transfered."));
+template <class Controller, class... Args>
+Controller& Shell::AddPage(int tab, Args&&... args) {
+    auto controller = std::make_unique<Controller>(context_, *mainPanel_->pages[tab],
+                                                   std::forward<Args>(args)...);
+    Controller& added = *controller;
+    Adopt(std::move(controller));
+    return added;
 }
 
-void Shell::BindCallbacks() {
+template <class Controller, class... Args>
+Controller& Shell::AddChildPanel(Args&&... args) {
+    auto* panel = new QWidget;
+    mainPanel_->AddChildPanel(panel);
+    childPanels_.push_back(panel);
+    auto controller = std::make_unique<Controller>(context_, *panel, std::forward<Args>(args)...);
+    Controller& added = *controller;
+    Adopt(std::move(controller));
+    return added;
+}
+
+void Shell::Adopt(std::unique_ptr<toolkit::PageController> controller) {
+    connect(controller.get(), &toolkit::PageController::pageWanted, this, &Shell::BringToFront);
+    connect(controller.get(), &toolkit::PageController::childPanelWanted, this,
+            &Shell::ShowChildPanel);
+    controllers_.push_back(std::move(controller));
+}
+
+// One line a page; the child panels are numbered in the order they are added.
+void Shell::BuildPages() {
+    communication_ = &AddPage<CommunicationController>(Page::Communication);
+    parameters_ = &AddPage<config::ParameterPageController>(Page::Parameters);
+    groups_ = &AddPage<config::GroupPageController>(Page::Groups);
+    teachPage_ = &AddPage<teach::TeachPageController>(Page::Teach);
+    calibration_ = &AddPage<service::CalibrationPageController>(Page::Calibration);
+    offset_ = &AddPage<service::OffsetPageController>(Page::Offset);
+
+    data_ = &AddChildPanel<measure::DataPanelController>();
+    signalGraphs_ = &AddChildPanel<measure::SignalGraphController>(data_->throttle());
+    // TEACHP1 and TEACHP2 are still empty.
+    AddChildPanel<toolkit::PageController>();
+    AddChildPanel<toolkit::PageController>();
+    const char* names[] = {"DATAP", "GRAPHP", "TEACHP1", "TEACHP2"};
+    for (std::size_t i = 0; i < childPanels_.size(); ++i)
+        childPanels_[i]->setObjectName(QString::fromLatin1(names[i]));
+}
+
+void Shell::BuildCommandButtons() {
     MainPanel& main = *mainPanel_;
-    main.onClose = [this] { CBF_MAINP_Close(); };
+    using Rule = toolkit::BusyState::DimRule;
+    busy_.Register(main.go, Rule::Always);
+    for (QPushButton* b : {main.send, main.get, main.ram, main.eeprom, main.file})
+        busy_.Register(b, Rule::NotDuringGo);
+
+    help_.Attach(main.tabs->tabBar(), QStringLiteral("Select TAB-window."));
+    help_.Attach(main.send,
+                 QStringLiteral("All the parameters of the PC-User-Interface are transferred to "
+                                "the sensor or to a selectable file. \nThe target of the "
+                                "parameter transfer is determined by the select button (RAM, "
+                                "EEPROM, FILE). \n\nShortcut Key: F9. "));
+    help_.Attach(main.get,
+                 QStringLiteral("Sensor or file parameters are transferred to the "
+                                "PC-User-Interface. \nThe source of the parameter transfer is "
+                                "determined by the select button (RAM, EEPROM, FILE). "
+                                "\n\nShortcut Key: F10. "));
+    help_.Attach(main.go, QStringLiteral("Starts data transfer from sensor to PC. \n\nShortcut "
+                                         "Key: F11. "));
+    help_.Attach(main.stop, QStringLiteral("Stops data transfer from sensor to PC. \n\nShortcut "
+                                           "Key: F12. "));
+    for (QPushButton* b : {main.ram, main.eeprom, main.file})
+        help_.Attach(b, QStringLiteral("Select source respectively the target for the "
+                                       "parameter transfer."));
+    for (QPushButton* b : {main.set0, main.set1})
+        help_.Attach(b, QStringLiteral("Select parameter set which should be transfered."));
+
     connect(main.tabs, &QTabWidget::currentChanged, this, &Shell::CBF_TabMain1);
     connect(main.go, &QPushButton::clicked, this, &Shell::CBF_ButtonGo);
     connect(main.send, &QPushButton::clicked, this, &Shell::CBF_ButtonSend);
@@ -128,40 +110,46 @@ void Shell::BindCallbacks() {
     connect(main.stop, &QPushButton::clicked, this, &Shell::CBF_ButtonStop);
     connect(main.memoryGroup, &QButtonGroup::idClicked, this, &Shell::CBF_SelectMem);
     connect(main.setGroup, &QButtonGroup::idClicked, this, [this](int set) { ParameterSet = set; });
-    BindConfiguration();
-    BindLiveGraphs();
-    connect(closeOffset_, &QPushButton::clicked, this, &Shell::CBF_ButtonCloseOffsetCompensation);
-    passwordPanel_->onEnter = [this](const QByteArray& entered) { CBF_StringEnterPW(entered); };
-
-    connect(comPage_, &CommunicationPage::connectRequested, this, &Shell::CBF_ButtonTryToConnect);
-    connect(comPage_, &CommunicationPage::acceptRequested, this, &Shell::CBF_ButtonAccept);
-    connect(comPage_, &CommunicationPage::changeBaudRequested, this,
-            &Shell::CBF_ButtonChangeBaudrate);
-    connect(comPage_, &CommunicationPage::panelIdEdited, this, &Shell::CBF_EditID);
-    dataPanel_->onStatusRightDoubleClick = [this] { comPage_->ResetStatusBox(); };
-
-    // After the firmware handshake the sensor's parameters fill the controls.
-    link.afterConnect = [this] { Get(); };
-    connect(&link, &com232::Com232::linkErrorReported, this, &Shell::ShowLinkReport);
-    connect(&link, &com232::Com232::statusFieldChanged, dataPanel_->statusField, &QLineEdit::setText);
-    connect(&link, &com232::Com232::statusBoxAppended, comPage_, &CommunicationPage::AppendStatus);
-    connect(&link, &com232::Com232::linkButtonsEnabled, comPage_,
-            &CommunicationPage::SetLinkButtonsEnabled);
-    connect(&link, &com232::Com232::connectionTargetShown, this,
-            [this](const com232::ComSettings& s) {
-                dataPanel_->ShowComPort(s.comPort, s.serialDevice);
-                dataPanel_->ShowServer(s.server);
-                dataPanel_->SetTargetVisible(s.protocol != com232::TcpIp);
-            });
-    connect(&link, &com232::Com232::waitCursor, this, [](bool on) {
-        if (on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
+    main.installEventFilter(this); // the close box
+    // A close put off by a running operation is carried out once it returned.
+    connect(&busy_, &toolkit::BusyState::released, this, [this] {
+        if (quitRequested_)
+            mainPanel_->close();
     });
 }
 
-void Shell::RegisterDimmedWithGo(QWidget* control) { dimmedWithGo_.emplace_back(control); }
+// The panels' requests that cross from one controller to another.
+void Shell::BindPanels() {
+    CommunicationController& com = *communication_;
+    connect(&com, &CommunicationController::acceptRequested, this, [this] {
+        WritePanelSettings(); // CBF_ButtonAccept
+        mainPanel_->tabs->setCurrentIndex(Page::Parameters);
+    });
+    connect(&com, &CommunicationController::panelIdEdited, this, &Shell::CBF_EditID);
+    connect(data_, &measure::DataPanelController::statusResetRequested, &com.view(),
+            &CommunicationPage::ResetStatusBox);
+    connect(mainPanel_.get(), &MainPanel::sizeChanged, data_,
+            &measure::DataPanelController::ResetTraces);
+    connect(calibration_, &service::CalibrationPageController::serviceAccessRequested, this,
+            &Shell::CBF_DecoCalibrate1);
+    connect(offset_, &service::OffsetPageController::closeRequested, this,
+            &Shell::CBF_ButtonCloseOffsetCompensation);
+    connect(passwordPanel_.get(), &PasswordPanel::entered, this, &Shell::CBF_StringEnterPW);
+    // After the firmware handshake the sensor's parameters fill the controls.
+    link.afterConnect = [this] { Get(); };
+}
+
+void Shell::BringToFront(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        const int index = mainPanel_->tabs->indexOf(w);
+        if (index >= 0) {
+            mainPanel_->tabs->setCurrentIndex(index);
+            return;
+        }
+    }
+}
+
+CommunicationPage& Shell::comPage() { return communication_->view(); }
 
 void Shell::InitProgram() {
     flags = com232::SharedFlags{};
@@ -181,19 +169,17 @@ void Shell::InitProgram() {
 
     MainPanel& main = *mainPanel_;
     main.tabs->setCurrentIndex(Page::Parameters);
-    dataPanel_->tabs->setCurrentIndex(3);
+    data_->view().tabs->setCurrentIndex(measure::DataPage::View3D);
     main.tabs->setTabVisible(Page::Offset, false);
     ShowChildPanel(1);
     main.show();
 
-    comPage_->SetComSettings(options_.com ? *options_.com : LoadComSettings(panelSettingsPath_));
-    comPage_->ShowComControls();
-    comPage_->SetLinkButtonsEnabled(false);
-    if (options_.connectAtStart) {
-        SetButtonsDimmed(0, 1);
-        TryToConnect();
-        SetButtonsDimmed(0, 0);
-    }
+    CommunicationPage& com = comPage();
+    com.SetComSettings(options_.com ? *options_.com : LoadComSettings(panelSettingsPath_));
+    com.ShowComControls();
+    com.SetLinkButtonsEnabled(false);
+    if (options_.connectAtStart)
+        busy_.RunExclusive([this] { communication_->TryToConnect(); });
 }
 
 void Shell::Shutdown() {
@@ -204,45 +190,31 @@ void Shell::Shutdown() {
     link.CloseComPort();
     binding_.reset();
     passwordPanel_.reset();
-    if (repaintTimer_)
-        repaintTimer_->stop();
-    colBig_.reset();
-    grpBig_.reset();
+    controllers_.clear();
     mainPanel_.reset();
-    help_.reset();
 }
 
-void Shell::SetButtonsDimmed(int goMode, int dimmed) {
-    const bool enabled = dimmed == 0;
-    MainPanel& main = *mainPanel_;
-    if (goMode == 0) {
-        for (QPushButton* b : {main.send, main.get, main.ram, main.eeprom, main.file})
-            b->setEnabled(enabled);
-    }
-    main.go->setEnabled(enabled);
-    comPage_->connectButton->setEnabled(enabled);
-    comPage_->baudrate->setEnabled(enabled);
-    if (dimmed == 1) {
-        comPage_->changeBaudrate->setEnabled(false);
-        comPage_->hwInfoFile->setEnabled(false);
-    }
-    for (const auto& control : dimmedWithGo_)
-        if (control)
-            control->setEnabled(enabled);
-    busy_ = dimmed == 1;
-    if (!busy_ && quitRequested_ && !quitSignalled_) {
-        quitSignalled_ = true;
-        Q_EMIT quitRequestedSignal();
-    }
-    QCoreApplication::processEvents();
-}
+void Shell::SetButtonsDimmed(int goMode, int dimmed) { busy_.SetButtonsDimmed(goMode, dimmed); }
 
 void Shell::ShowChildPanel(int n) {
-    QWidget* panels[] = {dataPanel_, graphPanel_, teachPanel1_, teachPanel2_};
-    for (QWidget* panel : panels)
+    for (QWidget* panel : childPanels_)
         panel->hide();
-    if (n >= 1 && n <= 4)
-        panels[n - 1]->show();
+    if (n >= 1 && n <= static_cast<int>(childPanels_.size()))
+        childPanels_[static_cast<std::size_t>(n - 1)]->show();
+}
+
+bool Shell::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mainPanel_.get() && event->type() == QEvent::Close) {
+        CBF_MAINP_Close();
+        if (busy_.busy()) {
+            // The running operation returns first and releases the buttons;
+            // then the window closes, so that none of its waits is cut short.
+            event->ignore();
+            return true;
+        }
+        QuitWhenIdle();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void Shell::CBF_MAINP_Close() {
@@ -251,18 +223,18 @@ void Shell::CBF_MAINP_Close() {
         return; // written once; the loops are on their way out
     WritePanelSettings();
     quitRequested_ = true;
-    // A running operation returns first and releases the buttons; the event
-    // loop is left only then, so that no wait of that operation is cut short.
-    if (!busy_) {
-        quitSignalled_ = true;
-        Q_EMIT quitRequestedSignal();
-    }
+}
+
+// Leaves the event loop once the close event has been handled.
+void Shell::QuitWhenIdle() {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
 }
 
 void Shell::CBF_TabMain1(int page) {
     if (page == Page::Communication) {
         flags.GoRunning = false;
-        comPage_->SetLinkButtonsEnabled(false);
+        comPage().SetLinkButtonsEnabled(false);
     }
 }
 

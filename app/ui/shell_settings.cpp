@@ -1,8 +1,12 @@
 // The shell's part of the panel settings file and of the service access.
 #include "app/service_password.h"
+#include "app/ui/communication_controller.h"
 #include "app/ui/shell.h"
+#include "config/ui/parameter_binding.h"
+#include "measure/ui/data_panel_controller.h"
 
 #include <QLineEdit>
+#include <QTabWidget>
 
 namespace app {
 
@@ -17,19 +21,23 @@ void Shell::ReadPanelSettings() {
         main.move(p.left, p.top);
         main.resize(p.width, p.height);
     }
-    comPage_->SetRecentServers(settings.recentServers);
+    comPage().SetRecentServers(settings.recentServers);
     ApplyPanelSettingsToControls();
 }
 
 void Shell::ApplyPanelSettingsToControls() {
-    comPage_->panelId->setText(settings.PanelId);
-    colBig_->SetPanelId(settings.PanelId);
-    grpBig_->SetPanelId(settings.PanelId);
+    comPage().panelId->setText(settings.PanelId);
+    data_->SetPanelId(settings.PanelId);
+    // The rows' colours: teach grid, group and hold tables, and the figures.
+    const auto& colours = settings.rows.RowColours;
+    for (int row = 0; row < config::kTeachRows; ++row)
+        binding_->PaintRowColour(row, colours[static_cast<std::size_t>(row)]);
+    data_->SetRowColours(colours);
 }
 
 void Shell::WritePanelSettings() {
     MainPanel& main = *mainPanel_;
-    settings.PanelId = comPage_->panelId->text().left(kMaxPanelIdLength);
+    settings.PanelId = comPage().panelId->text().left(kMaxPanelIdLength);
     PanelPlacement& p = settings.placement;
     p.windowState = main.isMaximized() ? kWindowMaximised
                     : main.isMinimized() ? kWindowMinimised
@@ -38,9 +46,14 @@ void Shell::WritePanelSettings() {
     p.top = main.y();
     p.width = main.width();
     p.height = main.height();
-    settings.recentServers = comPage_->RecentServers();
-    settings.com = comPage_->ComSettingsFromControls();
+    settings.recentServers = comPage().RecentServers();
+    settings.com = comPage().ComSettingsFromControls();
     app::WritePanelSettings(panelSettingsPath_, settings); // a failed write is not reported
+}
+
+void Shell::CBF_EditID(const QString& id) {
+    settings.PanelId = id.left(kMaxPanelIdLength);
+    data_->SetPanelId(settings.PanelId);
 }
 
 void Shell::CBF_DecoCalibrate1() {

@@ -84,17 +84,14 @@ void ParameterBinding::R2() {
     ApplyGridToleranceColumns();
 
     const bool col5 = model_.word(Word::EvaluationMode) == EvaluationMode::Col5;
-    if (hooks.showOutputIndicators)
-        hooks.showOutputIndicators(col5);
+    Q_EMIT outputIndicatorsShown(col5);
     if (col5) {
         groups_.SetColorGroupOn(false);
         groups_.colorGroup->setEnabled(false);
         groups_.groupTable->setEnabled(false);
         groups_.resetGroupButton->setEnabled(false);
-        if (hooks.showGroupDisplay)
-            hooks.showGroupDisplay(false);
-        if (hooks.hideBigGroupDisplay)
-            hooks.hideBigGroupDisplay();
+        Q_EMIT groupDisplayShown(false);
+        Q_EMIT bigGroupDisplayHidden();
         p.SetWordValue(Word::MaxVecNo, 5);
         p.maxVecNo->setEnabled(false);
         p.SetWordValue(Word::DigitalOutmode, DigitalOutmode::Binary);
@@ -107,8 +104,7 @@ void ParameterBinding::R2() {
         groups_.groupTable->setEnabled(true);
         groups_.resetGroupButton->setEnabled(true);
     }
-    if (hooks.applySignalLabels)
-        hooks.applySignalLabels();
+    Q_EMIT signalLabelsChanged(parameters_.WordValue(Word::CalculationMode));
 }
 
 // In MIN DIST the teach functions write a fixed colour tolerance, so that
@@ -156,8 +152,7 @@ void ParameterBinding::R4() {
         parameters_.SetWordValue(Word::ExternTeach, ExternTeach::Off);
         parameters_.externTeach->setEnabled(false);
     }
-    if (hooks.showTriggerIndicator)
-        hooks.showTriggerIndicator(trigger != Trigger::Cont);
+    Q_EMIT triggerIndicatorShown(trigger != Trigger::Cont);
 
     const bool para = trigger == Trigger::Para;
     for (QAbstractButton* button : {set0_, set1_}) {
@@ -177,10 +172,9 @@ void ParameterBinding::R4() {
 void ParameterBinding::R5() {
     ReadWord(Word::ColorGroup);
     const bool on = model_.word(Word::ColorGroup) != 0;
-    if (hooks.showGroupDisplay)
-        hooks.showGroupDisplay(on);
-    if (!on && hooks.hideBigGroupDisplay)
-        hooks.hideBigGroupDisplay();
+    Q_EMIT groupDisplayShown(on);
+    if (!on)
+        Q_EMIT bigGroupDisplayHidden();
 }
 
 // Limits of MAX VEC NO and the groups, then the active-row labels.
@@ -193,8 +187,7 @@ void ParameterBinding::R6() {
     if (model_.word(Word::ColorGroup) == 0) {
         const std::uint16_t limit = binary ? 31 : 5;
         if (model_.word(Word::MaxVecNo) > limit) {
-            if (hooks.bringTabPageToFront)
-                hooks.bringTabPageToFront(kParameterTabPage);
+            Q_EMIT pageWanted(&parameters_);
             dialogs_.Message(QStringLiteral("INFO!"), kMaxColTooHighText);
             parameters_.SetWordValue(Word::MaxVecNo, limit);
         }
@@ -211,8 +204,7 @@ void ParameterBinding::R6() {
             }
         }
         if (corrected) {
-            if (hooks.bringTabPageToFront)
-                hooks.bringTabPageToFront(kGroupTabPage);
+            Q_EMIT pageWanted(&groups_);
             dialogs_.Message(QStringLiteral("INFO!"), kGroupTooHighText);
         }
     }
@@ -222,8 +214,7 @@ void ParameterBinding::R6() {
     for (int n = 0; n < kTeachRows; ++n) {
         const std::uint32_t colour = n < active ? teach::WordTable::kGreen : teach::WordTable::kRed;
         grid_.SetRowLabelColour(n, colour);
-        if (hooks.setAttributesRowLabelColour)
-            hooks.setAttributesRowLabelColour(n, colour);
+        Q_EMIT attributesRowLabelColourChanged(n, colour);
         groups_.groupTable->SetRowLabelColour(n, colour);
         groups_.holdTable->SetRowLabelColour(n + 1, colour);
     }

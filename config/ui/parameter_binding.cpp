@@ -107,22 +107,19 @@ void ParameterBinding::PanelStateRefresh() {
     R4();
     R5();
     R6();
-    if (hooks.applyTeachPanelLabels)
-        hooks.applyTeachPanelLabels();
+    Q_EMIT teachPanelLabelsChanged();
 }
 
 void ParameterBinding::ApplyCalculationModeLabels() {
     const int mode = parameters_.WordValue(Word::CalculationMode);
     grid_.ApplyCalculationModeLabels(mode);
-    if (hooks.applyDataPanelCalculationModeLabels)
-        hooks.applyDataPanelCalculationModeLabels(mode);
+    Q_EMIT calculationModeLabelsChanged(mode);
 }
 
 void ParameterBinding::PaintRowColour(int row, std::uint32_t colour) {
     grid_.PaintRowColour(row, colour);
     groups_.PaintRowColour(row, colour);
-    if (hooks.paintAttributesRowColour)
-        hooks.paintAttributesRowColour(row, colour);
+    Q_EMIT attributesRowColourPainted(row, colour);
 }
 
 void ParameterBinding::CBF_EditPmode() {
@@ -143,8 +140,7 @@ void ParameterBinding::CBF_EditTrigger() {
 
 void ParameterBinding::CBF_EditEvalmode() {
     R2();
-    if (hooks.applyTeachPanelLabels)
-        hooks.applyTeachPanelLabels();
+    Q_EMIT teachPanelLabelsChanged();
 }
 
 void ParameterBinding::CBF_EditCalcmode() {
@@ -155,11 +151,9 @@ void ParameterBinding::CBF_EditCalcmode() {
     TeachWordsToGrid();
     ApplyCalculationModeLabels();
     R2();
-    if (hooks.applyTeachPanelLabels)
-        hooks.applyTeachPanelLabels();
+    Q_EMIT teachPanelLabelsChanged();
     ControlsToModel();
-    if (hooks.redrawTeachFigures)
-        hooks.redrawTeachFigures();
+    Q_EMIT teachFiguresChanged();
 }
 
 void ParameterBinding::CBF_EditMaxcolNo() {

@@ -2,8 +2,7 @@
 // configuration model: controls to model, model to controls, the panel state
 // refresh, the rules R1 to R6 between values and the controls' callbacks.
 // Effects on panels owned elsewhere (data panel, big displays, teach panels,
-// table-attributes table, main tab control) go through the hooks; an empty hook
-// does nothing.
+// table-attributes table, main tab control) are signals to the owner.
 #pragma once
 
 #include "config/parameter_model.h"
@@ -27,10 +26,6 @@ namespace config {
 class GroupPage;
 class ParameterPage;
 
-// Main tab pages that the limit messages bring to the front.
-inline constexpr int kParameterTabPage = 1;
-inline constexpr int kGroupTabPage = 2;
-
 inline const QString kMaxColTooHighText =
     "ATTENTION! \n\nMAXCOL-No. is too high. \n\nIf color group is disabled and OUMODE=DIRECT LO "
     "or \nDIRECT HI, the maximum number is 5. \nIf OUTMODE=BINARY, the maximum number is 31. "
@@ -43,31 +38,6 @@ inline const QString kGroupTooHighText =
 inline const QString kResetTitle = "ATTENTION!";
 inline const QString kResetQuestion = "Do you really want to reset the table?";
 
-struct ParameterBindingHooks {
-    // Data panel: true shows the output indicators OUT0 to OUT4 and hides the
-    // colour-number and delta C displays (COL5); false the reverse.
-    std::function<void(bool col5)> showOutputIndicators;
-    // Data panel's group display.
-    std::function<void(bool visible)> showGroupDisplay;
-    // Hides the big group display GRPBIGP.
-    std::function<void()> hideBigGroupDisplay;
-    // Data panel's trigger indicator LED TRIG.
-    std::function<void(bool visible)> showTriggerIndicator;
-    // ApplySignalLabels: X, Y and INT displays labelled for the calculation mode.
-    std::function<void()> applySignalLabels;
-    // Data panel part of ApplyCalculationModeLabels (tab pages, 3D graph
-    // labels, intensity chart range) for this calculation mode.
-    std::function<void(int calculationMode)> applyDataPanelCalculationModeLabels;
-    // The teach panel labels of the mean-value teach panel.
-    std::function<void()> applyTeachPanelLabels;
-    std::function<void()> redrawTeachFigures;
-    // Brings main tab page kParameterTabPage or kGroupTabPage to the front.
-    std::function<void(int page)> bringTabPageToFront;
-    // Row label colour of the table-attributes table (row = vector).
-    std::function<void(int row, std::uint32_t colour)> setAttributesRowLabelColour;
-    // Colour cell of the table-attributes table and entry of RowColours.
-    std::function<void(int row, std::uint32_t colour)> paintAttributesRowColour;
-};
 
 class ParameterBinding : public QObject {
     Q_OBJECT
@@ -77,8 +47,6 @@ public:
     ParameterBinding(ParameterPage& parameters, GroupPage& groups, teach::TeachGrid& grid,
                      toolkit::Dialogs& dialogs, ConfigurationModel& model, int& parameterSet,
                      QAbstractButton* set0, QAbstractButton* set1, QObject* parent = nullptr);
-
-    ParameterBindingHooks hooks;
 
     // Every control into its word; teach words 0 to 6 from the three tables.
     // The spare word 7 of each vector is left alone.
@@ -113,6 +81,32 @@ public:
     void CBF_EditGridGroups();
     void CBF_ButtonResetGroupTable();
     void CBF_ButtonResetHoldTable();
+
+Q_SIGNALS:
+    // Data panel: true shows the output indicators OUT0 to OUT4 and hides the
+    // colour-number and delta C displays (COL5); false the reverse.
+    void outputIndicatorsShown(bool col5);
+    // Data panel's group display.
+    void groupDisplayShown(bool visible);
+    // The big group display GRPBIGP is to be hidden.
+    void bigGroupDisplayHidden();
+    // Data panel's trigger indicator LED TRIG.
+    void triggerIndicatorShown(bool visible);
+    // ApplySignalLabels: X, Y and INT displays labelled for the calculation mode.
+    void signalLabelsChanged(int calculationMode);
+    // ApplyCalculationModeLabels for the pages outside this binding (the data
+    // panel's tab pages, 3D labels and intensity range, the teach panels).
+    void calculationModeLabelsChanged(int calculationMode);
+    // The labels of the mean-value teach panel follow the evaluation mode.
+    void teachPanelLabelsChanged();
+    // RedrawTeachFigures: the teach table in the model changed.
+    void teachFiguresChanged();
+    // A limit message is about to be shown for this page (parameters or groups).
+    void pageWanted(QWidget* page);
+    // Row label colour of the table-attributes table (row = vector).
+    void attributesRowLabelColourChanged(int row, std::uint32_t colour);
+    // Colour cell of the table-attributes table and entry of RowColours.
+    void attributesRowColourPainted(int row, std::uint32_t colour);
 
 private:
     void Wire();

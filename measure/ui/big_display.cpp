@@ -1,6 +1,5 @@
 #include "measure/ui/big_display.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -33,11 +32,6 @@ void BigDisplay::mousePressEvent(QMouseEvent* event) {
         return;
     }
     QWidget::mousePressEvent(event);
-}
-
-void BigDisplay::closeEvent(QCloseEvent* event) {
-    event->ignore(); // kept for later: only hidden
-    hide();
 }
 
 } // namespace measure

@@ -1,5 +1,6 @@
 // COLBIGP and GRPBIGP: a large number with the sensor identification, as a
-// window of its own. A right click or the close box hides it.
+// window of its own. A right click or the close box hides it (a closed
+// window is only hidden; it never holds up the end of the program).
 #pragma once
 
 #include <QWidget>
@@ -20,7 +21,6 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     QLabel* id_;

@@ -241,16 +241,15 @@ bool DataPanel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) {
         const auto button = static_cast<QMouseEvent*>(event)->button();
         if (watched == statusField && button == Qt::RightButton) {
-            if (onStatusRightDoubleClick)
-                onStatusRightDoubleClick();
+            Q_EMIT statusRightDoubleClicked();
             return true;
         }
-        if (watched == colour && button == Qt::LeftButton && onColourDoubleClick) {
-            onColourDoubleClick();
+        if (watched == colour && button == Qt::LeftButton) {
+            Q_EMIT colourDoubleClicked();
             return true;
         }
-        if (watched == group && button == Qt::LeftButton && onGroupDoubleClick) {
-            onGroupDoubleClick();
+        if (watched == group && button == Qt::LeftButton) {
+            Q_EMIT groupDoubleClicked();
             return true;
         }
     }

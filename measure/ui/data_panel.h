@@ -8,7 +8,6 @@
 
 #include <QWidget>
 #include <array>
-#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -71,11 +70,12 @@ public:
     void ShowGroupDisplay(bool visible);
     void ShowTriggerIndicator(bool visible);
 
+Q_SIGNALS:
     // CBF_DispStatus: right double click clears the status box.
-    std::function<void()> onStatusRightDoubleClick;
+    void statusRightDoubleClicked();
     // CBF_DispCOL / CBF_DispGroup: left double click opens the big displays.
-    std::function<void()> onColourDoubleClick;
-    std::function<void()> onGroupDoubleClick;
+    void colourDoubleClicked();
+    void groupDoubleClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,7 +2,9 @@
 // output lamps in COL5 only, the labels by calculation mode, the big displays.
 #include "shell_fixture.h"
 
+#include "measure/ui/big_display.h"
 #include "measure/ui/data_panel.h"
+#include "measure/ui/data_panel_controller.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +26,7 @@ bool Lit(const QLabel* lamp) { return lamp->styleSheet().contains(QStringLiteral
 
 TEST_F(ShellTest, DataPanelShowsOneFrame) {
     StartShell();
-    auto& panel = shell->dataPanel();
+    auto& panel = shell->data().view();
     panel.ShowMeasurement(Frame(5), true);
     EXPECT_EQ(panel.deltaC->text(), QStringLiteral("0")) << "written at the next repaint only";
     panel.ApplyPending();
@@ -48,7 +50,7 @@ TEST_F(ShellTest, DataPanelShowsOneFrame) {
 
 TEST_F(ShellTest, DataPanelLabelsAndDoubleClicks) {
     StartShell();
-    auto& panel = shell->dataPanel();
+    auto& panel = shell->data().view();
     panel.ApplySignalLabels(1);
     EXPECT_EQ(panel.xLabel->text() + panel.yLabel->text() + panel.intLabel->text(), QStringLiteral("siM"));
     EXPECT_TRUE(panel.y->styleSheet().contains(QStringLiteral("#ffff00")));
@@ -56,15 +58,15 @@ TEST_F(ShellTest, DataPanelLabelsAndDoubleClicks) {
     EXPECT_EQ(panel.xLabel->text() + panel.yLabel->text() + panel.intLabel->text(), QStringLiteral("XYINT"));
 
     QTest::mouseDClick(panel.colour, Qt::LeftButton);
-    EXPECT_TRUE(shell->colourBig().isVisible());
-    QTest::mouseClick(&shell->colourBig(), Qt::RightButton);
-    EXPECT_FALSE(shell->colourBig().isVisible());
+    EXPECT_TRUE(shell->data().colourBig().isVisible());
+    QTest::mouseClick(&shell->data().colourBig(), Qt::RightButton);
+    EXPECT_FALSE(shell->data().colourBig().isVisible());
 
     shell->comPage().AppendStatus(QStringLiteral("old text"));
     QTest::mouseDClick(panel.statusField, Qt::RightButton);
     EXPECT_TRUE(shell->comPage().statusBox->toPlainText().isEmpty());
 
     QTest::mouseClick(panel.showGraph, Qt::LeftButton);
-    EXPECT_TRUE(shell->graphPanel()->isVisible());
+    EXPECT_TRUE(shell->childPanel(2).isVisible());
     EXPECT_FALSE(panel.isVisible());
 }

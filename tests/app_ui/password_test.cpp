@@ -1,5 +1,7 @@
 // Service access: the password popup and the offset page.
 #include "shell_fixture.h"
+#include "service/ui/calibration_page_controller.h"
+#include "service/ui/offset_page_controller.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -13,9 +15,9 @@ TEST_F(ShellTest, ServicePasswordOpensTheOffsetPage) {
     StartShell();
     auto& popup = shell->passwordPanel();
     auto& tabs = *shell->mainPanel().tabs;
-    QTest::mouseDClick(shell->calibrationDecoration(), Qt::LeftButton);
+    QTest::mouseDClick(&shell->calibration().decoration(), Qt::LeftButton);
     EXPECT_FALSE(popup.isVisible()) << "only a right double click opens it";
-    QTest::mouseDClick(shell->calibrationDecoration(), Qt::RightButton);
+    QTest::mouseDClick(&shell->calibration().decoration(), Qt::RightButton);
     ASSERT_TRUE(popup.isVisible());
     EXPECT_TRUE(popup.field->text().isEmpty());
     EXPECT_EQ(popup.field->echoMode(), QLineEdit::Password);
@@ -41,12 +43,12 @@ TEST_F(ShellTest, ServicePasswordOpensTheOffsetPage) {
 
     // Open again: empty field.
     popup.field->setText(QStringLiteral("left over"));
-    QTest::mouseDClick(shell->calibrationDecoration(), Qt::RightButton);
+    QTest::mouseDClick(&shell->calibration().decoration(), Qt::RightButton);
     EXPECT_TRUE(popup.field->text().isEmpty());
     popup.reject(); // the close box
     EXPECT_EQ(tabs.currentIndex(), app::Page::Offset) << "closing the popup changes no page";
 
-    QTest::mouseClick(shell->closeOffsetButton(), Qt::LeftButton);
+    QTest::mouseClick(&shell->offset().closeButton(), Qt::LeftButton);
     EXPECT_FALSE(tabs.isTabVisible(app::Page::Offset));
     EXPECT_EQ(tabs.currentIndex(), app::Page::Parameters);
 }
@@ -55,7 +57,7 @@ TEST_F(ShellTest, ClosingThePasswordPopupChangesNothing) {
     StartShell();
     auto& tabs = *shell->mainPanel().tabs;
     tabs.setCurrentIndex(app::Page::Calibration);
-    QTest::mouseDClick(shell->calibrationDecoration(), Qt::RightButton);
+    QTest::mouseDClick(&shell->calibration().decoration(), Qt::RightButton);
     shell->passwordPanel().reject();
     EXPECT_FALSE(shell->passwordPanel().isVisible());
     EXPECT_EQ(tabs.currentIndex(), app::Page::Calibration);

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "app/ui/shell.h"
+#include "app/ui/communication_page.h"
+#include "measure/ui/data_panel.h"
+#include "measure/ui/data_panel_controller.h"
 #include "support/scripted_dialogs.h"
 
 #include <QTemporaryDir>

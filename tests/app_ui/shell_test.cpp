@@ -27,7 +27,7 @@ TEST_F(ShellTest, SetButtonsDimmedStates) {
     auto& main = shell->mainPanel();
     auto& com = shell->comPage();
     QPushButton pageButton;
-    shell->RegisterDimmedWithGo(&pageButton);
+    shell->busy().Register(&pageButton); // another page's exchange button
     com.SetLinkButtonsEnabled(true); // as after a good connect
 
     auto states = [&] {
@@ -64,7 +64,7 @@ TEST_F(ShellTest, LinkReportScreenEffectsTwiceInARow) {
     shell->link.ReportLinkError(QString::fromLatin1(com232::Text::Timeout));
     EXPECT_EQ(StatusBoxText(), QString::fromLatin1(com232::Text::BadHeader) + QStringLiteral("\n\n") +
                                    QString::fromLatin1(com232::Text::Timeout) + QStringLiteral("\n\n"));
-    EXPECT_EQ(shell->dataPanel().statusField->text(), QStringLiteral("TIMEOUT!"));
+    EXPECT_EQ(shell->data().view().statusField->text(), QStringLiteral("TIMEOUT!"));
     EXPECT_EQ(shell->mainPanel().tabs->currentIndex(), Page::Communication);
     EXPECT_FALSE(shell->flags.GoRunning);
     EXPECT_FALSE(shell->comPage().accept->isEnabled());
@@ -91,11 +91,11 @@ TEST_F(ShellTest, StartUpPagesAndChildPanels) {
     EXPECT_EQ(main.windowTitle(), QStringLiteral("KALVORO3-Scope V4.0"));
     EXPECT_EQ(main.tabs->currentIndex(), Page::Parameters);
     EXPECT_FALSE(main.tabs->isTabVisible(Page::Offset));
-    EXPECT_EQ(shell->dataPanel().tabs->currentIndex(), 3);
-    EXPECT_EQ(shell->dataPanel().geometry().topLeft(), QPoint(286, 63));
+    EXPECT_EQ(shell->data().view().tabs->currentIndex(), 3);
+    EXPECT_EQ(shell->childPanel(1).geometry().topLeft(), QPoint(286, 63));
 
-    QWidget* panels[] = {&shell->dataPanel(), shell->graphPanel(), shell->teachPanel1(),
-                         shell->teachPanel2()};
+    QWidget* panels[] = {&shell->childPanel(1), &shell->childPanel(2), &shell->childPanel(3),
+                         &shell->childPanel(4)};
     for (int n = 0; n <= 5; ++n) {
         shell->ShowChildPanel(n);
         for (int i = 0; i < 4; ++i)

@@ -1,5 +1,5 @@
 // The two pages, the teach grid and the binding on one model, with scripted
-// popups and recorded hooks.
+// popups and recorded signals.
 #pragma once
 
 #include "config/parameter_model.h"
@@ -28,14 +28,20 @@ protected:
         setGroup.addButton(&set0);
         setGroup.addButton(&set1);
         set0.setChecked(true);
-        binding.hooks.bringTabPageToFront = [this](int page) { pagesBrought.push_back(page); };
-        binding.hooks.showGroupDisplay = [this](bool visible) { groupDisplayVisible = visible; };
-        binding.hooks.showTriggerIndicator = [this](bool visible) { triggerIndicator = visible; };
-        binding.hooks.showOutputIndicators = [this](bool col5) { outputIndicators = col5; };
-        binding.hooks.redrawTeachFigures = [this] { ++redraws; };
-        binding.hooks.setAttributesRowLabelColour = [this](int row, std::uint32_t colour) {
-            attributesLabels[static_cast<std::size_t>(row)] = colour;
-        };
+        QObject::connect(&binding, &config::ParameterBinding::pageWanted, &binding,
+                         [this](QWidget* page) { pagesBrought.push_back(page); });
+        QObject::connect(&binding, &config::ParameterBinding::groupDisplayShown, &binding,
+                         [this](bool visible) { groupDisplayVisible = visible; });
+        QObject::connect(&binding, &config::ParameterBinding::triggerIndicatorShown, &binding,
+                         [this](bool visible) { triggerIndicator = visible; });
+        QObject::connect(&binding, &config::ParameterBinding::outputIndicatorsShown, &binding,
+                         [this](bool col5) { outputIndicators = col5; });
+        QObject::connect(&binding, &config::ParameterBinding::teachFiguresChanged, &binding,
+                         [this] { ++redraws; });
+        QObject::connect(&binding, &config::ParameterBinding::attributesRowLabelColourChanged,
+                         &binding, [this](int row, std::uint32_t colour) {
+                             attributesLabels[static_cast<std::size_t>(row)] = colour;
+                         });
         binding.ControlsToModel();
     }
 
@@ -65,7 +71,7 @@ protected:
     QButtonGroup setGroup;
     config::ParameterBinding binding;
 
-    std::vector<int> pagesBrought;
+    std::vector<QWidget*> pagesBrought;
     bool groupDisplayVisible = true;
     bool triggerIndicator = false;
     bool outputIndicators = false;

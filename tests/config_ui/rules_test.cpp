@@ -93,7 +93,7 @@ TEST_F(BindingTest, MaxColLimitWithoutGroupsIsShownOnceAndApplied) {
         if (c.messages == 1) {
             EXPECT_EQ(dialogs.popups[0].title, QStringLiteral("INFO!"));
             EXPECT_EQ(dialogs.popups[0].text, kMaxColTooHighText);
-            EXPECT_EQ(pagesBrought, std::vector<int>{kParameterTabPage});
+            EXPECT_EQ(pagesBrought, std::vector<QWidget*>{&parameters});
         }
         EXPECT_EQ(parameters.WordValue(Word::MaxVecNo), c.expected);
         ExpectActiveRows(grid, groups, attributesLabels, c.expected);
@@ -133,7 +133,7 @@ TEST_F(BindingTest, GroupsAboveTheLimitBecomeZeroAndRedWithOneMessage) {
         EXPECT_EQ(Messages(), any ? 1 : 0);
         if (any) {
             EXPECT_EQ(dialogs.popups[0].text, kGroupTooHighText);
-            EXPECT_EQ(pagesBrought, std::vector<int>{kGroupTabPage});
+            EXPECT_EQ(pagesBrought, std::vector<QWidget*>{&groups});
         }
         for (int n = 0; n < GroupPage::kGroupRows; ++n) {
             const bool wasCorrected =
@@ -215,7 +215,8 @@ TEST_F(BindingTest, PanelStateRefreshAppliesTheRulesToLoadedValues) {
     model.word(Word::Trigger) = Trigger::Ext1;
     binding.ModelToControls();
     int labels = 0;
-    binding.hooks.applyTeachPanelLabels = [&labels] { ++labels; };
+    QObject::connect(&binding, &config::ParameterBinding::teachPanelLabelsChanged, &binding,
+                     [&labels] { ++labels; });
     binding.PanelStateRefresh();
     EXPECT_EQ(grid.ValueLabel(3), QStringLiteral("TOL"));
     EXPECT_FALSE(grid.ColumnEditable(3)); // MIN DIST closes TOL in 3D

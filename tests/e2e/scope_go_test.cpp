@@ -2,11 +2,15 @@
 // during GO is served once between two frames, STOP and a fault end the loop,
 // the communication page and closing the main window end it too.
 #include "app/ui/shell.h"
+#include "app/ui/communication_page.h"
+#include "measure/ui/data_panel.h"
+#include "measure/ui/data_panel_controller.h"
 #include "link/link_messages.h"
 #include "measure/ui/repaint_throttle.h"
 #include "support/scope_options.h"
 #include "support/scripted_dialogs.h"
 #include "support/sim_process.h"
+#include "support/window_close.h"
 
 #include <QFile>
 #include <QLabel>
@@ -75,10 +79,11 @@ TEST_F(ScopeGo, ShowsFramesUntilStop) {
     EXPECT_EQ(Orders().size(), orders.size()) << "nothing is sent after STOP";
 
     // The last frame is on the displays and in the history.
-    shell->RepaintLiveDisplays();
-    EXPECT_EQ(shell->dataPanel().red->text(), QString::number(shell->frame.red));
-    EXPECT_EQ(shell->history.RgbHistory[297], shell->frame.red);
-    EXPECT_GT(shell->frame.red + shell->frame.green + shell->frame.blue, 0);
+    shell->data().throttle().Flush();
+    const measure::MeasurementFrame& frame = shell->data().frame();
+    EXPECT_EQ(shell->data().view().red->text(), QString::number(frame.red));
+    EXPECT_EQ(shell->data().history().RgbHistory[297], frame.red);
+    EXPECT_GT(frame.red + frame.green + frame.blue, 0);
     EXPECT_TRUE(shell->comPage().statusBox->toPlainText().endsWith(QStringLiteral("\n\n")));
 }
 
@@ -109,7 +114,7 @@ TEST_F(ScopeGo, AFaultDuringGoStopsItWithOneReport) {
     EXPECT_FALSE(shell->flags.GoRunning);
     EXPECT_EQ(shell->comPage().statusBox->toPlainText(),
               before + QString::fromLatin1(com232::Text::InvalidOrder) + QStringLiteral("\n\n"));
-    EXPECT_EQ(shell->dataPanel().statusField->text(), QStringLiteral("TIMEOUT!"));
+    EXPECT_EQ(shell->data().view().statusField->text(), QStringLiteral("TIMEOUT!"));
     EXPECT_EQ(shell->mainPanel().tabs->currentIndex(), app::Page::Communication);
     EXPECT_TRUE(shell->mainPanel().go->isEnabled());
     EXPECT_EQ(Orders().count(QStringLiteral("8 0 0")), 21);
@@ -124,18 +129,22 @@ TEST_F(ScopeGo, SwitchingToTheCommunicationPageEndsGo) {
     EXPECT_TRUE(shell->mainPanel().go->isEnabled());
 }
 
-TEST_F(ScopeGo, ClosingTheMainWindowDuringGoEndsTheLoopThenQuits) {
+TEST_F(ScopeGo, ClosingTheMainWindowDuringGoEndsTheLoopThenTheProgram) {
     Start();
-    QSignalSpy quit(shell.get(), &app::Shell::quitRequestedSignal);
-    int quitsDuringGo = -1;
+    bool windowStayedDuringGo = false;
+    QTimer::singleShot(0, shell.get(), [this] { ClickGo(); });
     During(200, [&] {
-        shell->mainPanel().close();
-        quitsDuringGo = static_cast<int>(quit.count());
+        testsupport::CloseLikeWindowManager(shell->mainPanel());
+        windowStayedDuringGo = shell->mainPanel().isVisible();
     });
-    ClickGo();
-    EXPECT_EQ(quitsDuringGo, 0) << "the event loop is left only after the loop returned";
-    EXPECT_EQ(quit.count(), 1);
+    EXPECT_EQ(testsupport::RunEventLoopUntilItEnds(), 0);
+    EXPECT_TRUE(windowStayedDuringGo) << "the window closes only after the loop returned";
     EXPECT_FALSE(shell->flags.GoRunning);
+    EXPECT_FALSE(shell->mainPanel().isVisible());
     EXPECT_TRUE(QFile::exists(shell->panelSettingsPath()));
     EXPECT_TRUE(shell->mainPanel().go->isEnabled());
+    const qsizetype frames = Orders().count(QStringLiteral("8 0 0"));
+    EXPECT_GT(frames, 0);
+    QTest::qWait(100);
+    EXPECT_EQ(Orders().count(QStringLiteral("8 0 0")), frames) << "nothing is sent after the close";
 }

@@ -2,6 +2,11 @@
 // arrive after the connect, a change sent to EEPROM survives a restart of the
 // simulator, and the parameter file round trip through FILE.
 #include "app/ui/shell.h"
+#include "teach/ui/teach_page_controller.h"
+#include "teach/ui/teach_grid.h"
+#include "app/ui/communication_page.h"
+#include "measure/ui/data_panel.h"
+#include "measure/ui/data_panel_controller.h"
 #include "config/parameter_file.h"
 #include "config/ui/parameter_page.h"
 #include "support/scope_options.h"
@@ -34,7 +39,7 @@ TEST(ScopeParameters, ChangeSentToEepromComesBackAfterASimulatorRestart) {
     auto& page = shell.parameterPage();
     EXPECT_EQ(page.maxVecNo->value(), 5);
     EXPECT_EQ(page.power->value(), 500);
-    EXPECT_GT(shell.teachGrid().Word(0, 0), 10) << "the simulator's taught row 0";
+    EXPECT_GT(shell.teachPage().grid().Word(0, 0), 10) << "the simulator's taught row 0";
     EXPECT_EQ(shell.model.teach(3, config::TeachWord::Spare), 0x7000 + 3);
 
     page.power->setValue(777);

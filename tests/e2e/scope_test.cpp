@@ -2,6 +2,9 @@
 // shows the firmware version; a closed port shows the mapped text; the real
 // program connects and stops cleanly.
 #include "app/ui/shell.h"
+#include "app/ui/communication_page.h"
+#include "measure/ui/data_panel.h"
+#include "measure/ui/data_panel_controller.h"
 #include "support/scope_options.h"
 #include "support/scripted_dialogs.h"
 #include "support/ser2net_process.h"
@@ -31,7 +34,7 @@ TEST(Scope, ConnectsAtStartUpAndShowsTheFirmwareVersion) {
     shell.InitProgram();
     EXPECT_EQ(shell.comPage().statusBox->toPlainText(),
               QStringLiteral("TRY TO CONNECT!\n") + kFirmware + QStringLiteral("\n\n"));
-    EXPECT_EQ(shell.dataPanel().statusField->text(), kFirmware);
+    EXPECT_EQ(shell.data().view().statusField->text(), kFirmware);
     EXPECT_TRUE(shell.comPage().accept->isEnabled());
     EXPECT_TRUE(shell.comPage().connectButton->isEnabled());
     EXPECT_TRUE(shell.flags.TcpConnected);
@@ -47,7 +50,7 @@ TEST(Scope, ClosedPortShowsTheMappedText) {
     shell.InitProgram();
     EXPECT_EQ(shell.comPage().statusBox->toPlainText(),
               QStringLiteral("TRY TO CONNECT!\nUnableToEstablishConnection\n\n"));
-    EXPECT_EQ(shell.dataPanel().statusField->text(), QStringLiteral("TIMEOUT!"));
+    EXPECT_EQ(shell.data().view().statusField->text(), QStringLiteral("TIMEOUT!"));
     EXPECT_EQ(shell.mainPanel().tabs->currentIndex(), app::Page::Communication);
     EXPECT_FALSE(shell.comPage().accept->isEnabled());
     shell.Shutdown();

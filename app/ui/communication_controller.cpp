@@ -1,0 +1,72 @@
+#include "app/ui/communication_controller.h"
+
+#include "link/com232.h"
+#include "toolkit/busy_state.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace app {
+
+CommunicationController::CommunicationController(toolkit::PageContext& context, QWidget& page)
+    : PageController(context, page), view_(new CommunicationPage(context.help, &page)) {
+    auto* layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(view_);
+
+    using Rule = toolkit::BusyState::DimRule;
+    context.busy.Register(view_->connectButton, Rule::Always);
+    context.busy.Register(view_->baudrate, Rule::Always);
+    context.busy.Register(view_->changeBaudrate, Rule::DimOnly);
+    context.busy.Register(view_->hwInfoFile, Rule::DimOnly);
+
+    connect(view_, &CommunicationPage::connectRequested, this,
+            &CommunicationController::CBF_ButtonTryToConnect);
+    connect(view_, &CommunicationPage::acceptRequested, this,
+            &CommunicationController::acceptRequested);
+    connect(view_, &CommunicationPage::changeBaudRequested, this,
+            &CommunicationController::CBF_ButtonChangeBaudrate);
+    connect(view_, &CommunicationPage::panelIdEdited, this,
+            &CommunicationController::panelIdEdited);
+
+    com232::Com232& link = context.link;
+    connect(&link, &com232::Com232::linkErrorReported, this,
+            &CommunicationController::ShowLinkReport);
+    connect(&link, &com232::Com232::statusBoxAppended, view_, &CommunicationPage::AppendStatus);
+    connect(&link, &com232::Com232::linkButtonsEnabled, view_,
+            &CommunicationPage::SetLinkButtonsEnabled);
+    connect(&link, &com232::Com232::waitCursor, this, [](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
+}
+
+// The page's share of a fault report: the message in the status box, the
+// link buttons dimmed, the page in front.
+void CommunicationController::ShowLinkReport(const QString& message) {
+    view_->AppendStatus(message + QStringLiteral("\n\n"));
+    view_->SetLinkButtonsEnabled(false);
+    Q_EMIT pageWanted(&page_);
+}
+
+void CommunicationController::TryToConnect() {
+    context_.link.TryToConnect(view_->ComSettingsFromControls());
+}
+
+void CommunicationController::CBF_ButtonTryToConnect() {
+    context_.busy.RunExclusive([this] { TryToConnect(); });
+}
+
+void CommunicationController::CBF_ButtonChangeBaudrate() {
+    context_.busy.RunExclusive([this] {
+        view_->SetLinkButtonsEnabled(false);
+        const com232::ComSettings settings = view_->ComSettingsFromControls();
+        context_.link.ChangeBaudrate(settings, settings.baudIndex);
+    });
+}
+
+} // namespace app

@@ -1,0 +1,35 @@
+// The controller of main tab page 0: the communication settings, connect,
+// accept, change of baud rate, the status box and the sensor identification.
+#pragma once
+
+#include "app/ui/communication_page.h"
+#include "toolkit/page_controller.h"
+
+namespace app {
+
+class CommunicationController : public toolkit::PageController {
+    Q_OBJECT
+public:
+    CommunicationController(toolkit::PageContext& context, QWidget& page);
+
+    CommunicationPage& view() { return *view_; }
+
+    // Connects with the settings on the page (no dimming: the caller's).
+    void TryToConnect();
+
+    void CBF_ButtonTryToConnect();
+    void CBF_ButtonChangeBaudrate();
+
+Q_SIGNALS:
+    // CBF_ButtonAccept: the settings are to be written and the parameter page shown.
+    void acceptRequested();
+    // CBF_EditID.
+    void panelIdEdited(const QString& id);
+
+private:
+    void ShowLinkReport(const QString& message);
+
+    CommunicationPage* view_; // owned by the page
+};
+
+} // namespace app

@@ -1,0 +1,182 @@
+#include "measure/ui/data_panel_controller.h"
+
+#include "config/parameter_codes.h"
+#include "config/parameter_model.h"
+#include "link/com232.h"
+#include "link/link_messages.h"
+#include "measure/teach_figures.h"
+#include "measure/ui/big_display.h"
+#include "measure/ui/colour_view_2d.h"
+#include "measure/ui/colour_view_3d.h"
+#include "measure/ui/data_panel.h"
+#include "measure/ui/repaint_throttle.h"
+#include "measure/ui/repaintable.h"
+#include "measure/ui/strip_chart.h"
+#include "toolkit/help.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace measure {
+
+// The numeric displays of the data panel and the two big displays: written
+// at the throttle's tick with the latest frame, never more often.
+class DataPanelController::Displays : public Repaintable {
+public:
+    Displays(RepaintThrottle& throttle, DataPanelController& owner)
+        : Repaintable(&throttle), owner_(owner) {}
+
+protected:
+    bool isShown() const override { return true; }
+    void Repaint() override {
+        owner_.view_->ApplyPending();
+        owner_.colourBig_->SetValue(owner_.frame_.color);
+        owner_.groupBig_->SetValue(owner_.frame_.group);
+    }
+
+private:
+    DataPanelController& owner_;
+};
+
+DataPanelController::DataPanelController(toolkit::PageContext& context, QWidget& panel)
+    : PageController(context, panel), throttle_(std::make_unique<RepaintThrottle>()) {
+    view_ = new DataPanel(context.help, &panel);
+    auto* layout = new QVBoxLayout(&panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+    colourBig_ = std::make_unique<BigDisplay>(QStringLiteral("COLOR"));
+    groupBig_ = std::make_unique<BigDisplay>(QStringLiteral("GROUP"));
+    displays_ = std::make_unique<Displays>(*throttle_, *this);
+    BuildGraphs();
+    BindLink();
+
+    connect(view_, &DataPanel::statusRightDoubleClicked, this,
+            &DataPanelController::statusResetRequested);
+    connect(view_, &DataPanel::colourDoubleClicked, colourBig_.get(), &QWidget::show);
+    connect(view_, &DataPanel::groupDoubleClicked, groupBig_.get(), &QWidget::show);
+    // CBF_ButtonShowGraph.
+    connect(view_->showGraph, &QPushButton::clicked, this, [this] { Q_EMIT childPanelWanted(2); });
+}
+
+DataPanelController::~DataPanelController() = default;
+
+void DataPanelController::BuildGraphs() {
+    rgbChart_ = MakeRgbChart(throttle_.get(), *view_);
+    // CBF_GraphINT1: a left click fixes the range the calculation mode allows.
+    intChart_ = MakeIntensityChart([this] { return calculationMode_; }, throttle_.get(), *view_);
+    view2D_ = new ColourView2D(throttle_.get());
+    view3D_ = new ColourView3D(throttle_.get());
+    view_->SetPageGraph(DataPage::Rgb, rgbChart_);
+    view_->SetPageGraph(DataPage::Int, intChart_);
+    view_->SetPageGraph(DataPage::View2D, view2D_);
+    view_->SetPageGraph(DataPage::View3D, view3D_);
+    for (StripChart* chart : {rgbChart_, intChart_, view3D_->rgbChart()})
+        chart->AttachHelp(context_.help);
+    view2D_->AttachHelp(context_.help);
+    view3D_->AttachHelp(context_.help);
+}
+
+void DataPanelController::BindLink() {
+    com232::Com232& link = context_.link;
+    connect(&link, &com232::Com232::statusFieldChanged, view_->statusField, &QLineEdit::setText);
+    connect(&link, &com232::Com232::linkErrorReported, view_, [this] {
+        view_->statusField->setText(QString::fromLatin1(com232::Text::StatusTimeout));
+    });
+    connect(&link, &com232::Com232::connectionTargetShown, view_,
+            [this](const com232::ComSettings& s) {
+                view_->ShowComPort(s.comPort, s.serialDevice);
+                view_->ShowServer(s.server);
+                view_->SetTargetVisible(s.protocol != com232::TcpIp);
+            });
+}
+
+void DataPanelController::FrameReceived() {
+    TakeMeasurement(context_.link.buffers.FrameWords.data(), frame_);
+    Q_EMIT frameTaken(frame_);
+    ShowMeasurement();
+    RefreshLiveGraphs();
+}
+
+void DataPanelController::ShowMeasurement() {
+    const bool col5 =
+        context_.model.word(config::Word::EvaluationMode) == config::EvaluationMode::Col5;
+    view_->ShowMeasurement(frame_, col5);
+    displays_->MarkDirty();
+    UpdateHistory();
+}
+
+void DataPanelController::UpdateHistory() {
+    const auto teach = RowIntensity(context_.model.table[static_cast<std::size_t>(teachRow_)],
+                                    calculationMode_);
+    const auto band = IntensityBand(teach.intensity, teach.tolerance);
+    measure::UpdateHistory(history_, frame_, band.upper, band.lower);
+}
+
+void DataPanelController::RefreshLiveGraphs() {
+    rgbChart_->SetHistory(history_.RgbHistory);
+    intChart_->SetHistory(history_.IntHistory);
+    if (config::CalculationMode::Is3D(calculationMode_)) {
+        view3D_->SetCursor(View3D(teachExtents_, frame_.x, frame_.y, frame_.intensity), frame_.x,
+                           frame_.y, frame_.intensity);
+        view3D_->rgbChart()->SetHistory(history_.RgbHistory);
+    } else {
+        view2D_->SetCursor(View2D(teachExtents_, frame_.x, frame_.y), frame_.x, frame_.y,
+                           IntensityCursor(frame_.intensity, calculationMode_));
+    }
+}
+
+void DataPanelController::RedrawTeachFigures() {
+    DrawIntensityBand();
+    const auto figures = TeachFigures(context_.model.table, calculationMode_);
+    view2D_->SetTeachFigures(figures, rowColours_);
+    view3D_->SetTeachFigures(figures, rowColours_);
+    teachExtents_ = TeachExtents(context_.model.table, calculationMode_);
+}
+
+void DataPanelController::DrawIntensityBand() {
+    const auto teach = RowIntensity(context_.model.table[static_cast<std::size_t>(teachRow_)],
+                                    calculationMode_);
+    view2D_->SetBand(IntensityBandRect(teach.intensity, teach.tolerance));
+}
+
+void DataPanelController::ApplySignalLabels(int calculationMode) {
+    view_->ApplySignalLabels(calculationMode);
+}
+
+void DataPanelController::ApplyCalculationModeLabels(int calculationMode) {
+    calculationMode_ = static_cast<std::uint16_t>(calculationMode);
+    QTabWidget& tabs = *view_->tabs;
+    const int active = tabs.currentIndex();
+    tabs.setTabVisible(DataPage::View2D, false);
+    tabs.setTabVisible(DataPage::View3D, false);
+    const bool is3D = config::CalculationMode::Is3D(calculationMode_);
+    if (is3D)
+        view3D_->SetLabels(calculationMode_);
+    const int shown = is3D ? DataPage::View3D : DataPage::View2D;
+    tabs.setTabVisible(shown, true);
+    if (active == DataPage::View2D || active == DataPage::View3D)
+        tabs.setCurrentIndex(shown);
+    intChart_->RefreshFixedRange(); // a fixed axis takes the mode's range, autoscale stays
+    view2D_->SetIntensityAxis(IntensityChartRange(calculationMode_));
+}
+
+void DataPanelController::SetTeachRow(int row) {
+    teachRow_ = std::clamp(row, 0, config::kTeachRows - 1);
+    DrawIntensityBand();
+}
+
+void DataPanelController::SetRowColours(const RowColourTable& colours) { rowColours_ = colours; }
+
+void DataPanelController::SetPanelId(const QString& id) {
+    colourBig_->SetPanelId(id);
+    groupBig_->SetPanelId(id);
+}
+
+void DataPanelController::ResetTraces() {
+    for (StripChart* chart : {rgbChart_, intChart_, view3D_->rgbChart()})
+        chart->ResetTraceAttribute();
+}
+
+} // namespace measure

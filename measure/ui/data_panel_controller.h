@@ -1,0 +1,100 @@
+// The controller of DATAP, the live data panel: the numeric displays, the
+// strip charts and colour views on its four tab pages, and the two big
+// displays. It takes every measurement frame from the GO loop, keeps the
+// history buffers and the teach figures, and repaints through one throttle.
+#pragma once
+
+#include "measure/history.h"
+#include "measure/live_view.h"
+#include "measure/measurement_frame.h"
+#include "measure/ui/figure_items.h"
+#include "toolkit/page_controller.h"
+
+#include <memory>
+
+namespace measure {
+
+class BigDisplay;
+class ColourView2D;
+class ColourView3D;
+class DataPanel;
+class RepaintThrottle;
+class StripChart;
+
+// The data panel's tab pages.
+namespace DataPage {
+inline constexpr int Rgb = 0;
+inline constexpr int Int = 1;
+inline constexpr int View2D = 2;
+inline constexpr int View3D = 3;
+} // namespace DataPage
+
+class DataPanelController : public toolkit::PageController {
+    Q_OBJECT
+public:
+    DataPanelController(toolkit::PageContext& context, QWidget& panel);
+    ~DataPanelController() override;
+
+    // One frame in FrameWords: TakeMeasurement, ShowMeasurement, the graphs.
+    void FrameReceived();
+    void ShowMeasurement();
+    void UpdateHistory();
+    void RefreshLiveGraphs();
+    // The teach figures of the model's table in the rows' colours.
+    void RedrawTeachFigures();
+    void DrawIntensityBand();
+    void ApplySignalLabels(int calculationMode);
+    // The data panel's share of relabelling for a calculation mode: the 2D or
+    // 3D page, the 3D graph labels, the intensity chart's fixed range.
+    void ApplyCalculationModeLabels(int calculationMode);
+
+    // The No. field of the teach page: the row of the intensity band.
+    void SetTeachRow(int row);
+    void SetRowColours(const RowColourTable& colours);
+    void SetPanelId(const QString& id);
+    // Size change of the main panel: the strip charts' pens back to width 1.
+    void ResetTraces();
+
+    DataPanel& view() { return *view_; }
+    BigDisplay& colourBig() { return *colourBig_; }
+    BigDisplay& groupBig() { return *groupBig_; }
+    StripChart& rgbChart() { return *rgbChart_; }
+    StripChart& intChart() { return *intChart_; }
+    ColourView2D& view2D() { return *view2D_; }
+    ColourView3D& view3D() { return *view3D_; }
+    RepaintThrottle& throttle() { return *throttle_; }
+    const MeasurementFrame& frame() const { return frame_; }
+    const History& history() const { return history_; }
+    const Extents& teachExtents() const { return teachExtents_; }
+
+Q_SIGNALS:
+    // Every frame taken (the calibration page's raw values, the service
+    // page's temperature).
+    void frameTaken(const measure::MeasurementFrame& frame);
+    // CBF_DispStatus: the communication page's status box is to be cleared.
+    void statusResetRequested();
+
+private:
+    class Displays;
+    void BuildGraphs();
+    void BindLink();
+
+    std::unique_ptr<RepaintThrottle> throttle_;
+    DataPanel* view_ = nullptr; // owned by the panel
+    std::unique_ptr<BigDisplay> colourBig_;
+    std::unique_ptr<BigDisplay> groupBig_;
+    std::unique_ptr<Displays> displays_;
+    StripChart* rgbChart_ = nullptr; // owned by the data panel's pages
+    StripChart* intChart_ = nullptr;
+    ColourView2D* view2D_ = nullptr;
+    ColourView3D* view3D_ = nullptr;
+
+    MeasurementFrame frame_{};
+    History history_;
+    Extents teachExtents_;
+    RowColourTable rowColours_{};
+    std::uint16_t calculationMode_ = 0;
+    int teachRow_ = 0;
+};
+
+} // namespace measure

@@ -1,0 +1,20 @@
+#include "measure/ui/signal_graph_controller.h"
+
+#include "measure/ui/signal_graph_panel.h"
+
+#include <QVBoxLayout>
+
+namespace measure {
+
+SignalGraphController::SignalGraphController(toolkit::PageContext& context, QWidget& panel,
+                                             RepaintThrottle& throttle)
+    : PageController(context, panel), view_(new SignalGraphPanel(&throttle, &panel)) {
+    auto* layout = new QVBoxLayout(&panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+    view_->AttachHelp(context.help);
+    // CBF_ButtonGpClose: back to the data panel.
+    connect(view_, &SignalGraphPanel::closeRequested, this, [this] { Q_EMIT childPanelWanted(1); });
+}
+
+} // namespace measure

@@ -1,0 +1,49 @@
+#include "toolkit/busy_state.h"
+
+#include <QCoreApplication>
+
+namespace toolkit {
+
+BusyState::BusyState(QObject* parent) : QObject(parent) {}
+
+void BusyState::Register(QWidget* control, DimRule rule) {
+    controls_.push_back({control, rule});
+    if (busy_ && rule != DimRule::NotDuringGo)
+        control->setEnabled(false);
+}
+
+void BusyState::SetButtonsDimmed(int goMode, int dimmed) {
+    const bool enabled = dimmed == 0;
+    for (const Entry& entry : controls_) {
+        if (!entry.control)
+            continue;
+        switch (entry.rule) {
+        case DimRule::Always:
+            entry.control->setEnabled(enabled);
+            break;
+        case DimRule::NotDuringGo:
+            if (goMode == 0)
+                entry.control->setEnabled(enabled);
+            break;
+        case DimRule::DimOnly:
+            if (!enabled)
+                entry.control->setEnabled(false);
+            break;
+        }
+    }
+    busy_ = !enabled;
+    if (enabled)
+        Q_EMIT released();
+    QCoreApplication::processEvents();
+}
+
+bool BusyState::RunExclusive(const std::function<void()>& operation, int goMode) {
+    if (busy_)
+        return false;
+    SetButtonsDimmed(goMode, 1);
+    operation();
+    SetButtonsDimmed(0, 0);
+    return true;
+}
+
+} // namespace toolkit
