@@ -21,6 +21,9 @@ TEST_F(ShellTest, ServicePasswordOpensTheOffsetPage) {
     ASSERT_TRUE(popup.isVisible());
     EXPECT_TRUE(popup.field->text().isEmpty());
     EXPECT_EQ(popup.field->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(popup.field, QStringLiteral("abc"));
+    EXPECT_EQ(popup.field->displayText(), QStringLiteral("***")) << "every character shows as *";
+    popup.field->clear();
     EXPECT_EQ(popup.field->maxLength(), 20);
 
     for (const char* wrong : {"tavrik ", "Tavrik", ""}) {

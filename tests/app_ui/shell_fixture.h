@@ -7,6 +7,7 @@
 #include "measure/ui/data_panel_controller.h"
 #include "support/scripted_dialogs.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -25,6 +26,8 @@ protected:
     void TearDown() override {
         if (shell)
             shell->Shutdown();
+        // A quit queued by a close must not end the next test's event loop.
+        QCoreApplication::processEvents();
     }
     QString StatusBoxText() const;
 

@@ -38,6 +38,7 @@ protected:
     void TearDown() override {
         if (shell)
             shell->Shutdown();
+        QCoreApplication::processEvents(); // a quit queued by a close ends no later loop
     }
     // Runs action after ms milliseconds of GO; GO runs inside the click.
     void During(int ms, std::function<void()> action) {

@@ -1,0 +1,53 @@
+// Start-up from a settings file: the rows' colours reach every table that
+// shows rows, and a baud-rate index outside the list opens at 115200.
+#include "shell_fixture.h"
+
+#include "app/panel_settings.h"
+#include "app/settings_location.h"
+#include "config/ui/group_page.h"
+#include "teach/ui/teach_grid.h"
+#include "teach/ui/teach_page_controller.h"
+
+#include <QComboBox>
+
+namespace {
+
+void WriteSettings(const QString& dir, const app::PanelSettings& settings) {
+    ASSERT_TRUE(app::WritePanelSettings(app::PanelSettingsPath(dir), settings));
+}
+
+} // namespace
+
+TEST_F(ShellTest, RowColoursFromTheSettingsFilePaintAllThreeTables) {
+    app::PanelSettings settings;
+    const std::pair<int, std::uint32_t> rows[] = {{0, 0x123456}, {15, 0xFFEE00}, {30, 0x00FF7F}};
+    for (auto [row, colour] : rows)
+        settings.rows.RowColours[static_cast<std::size_t>(row)] = colour;
+    WriteSettings(dir.path(), settings);
+    StartShell();
+
+    const teach::WordTable& grid = shell->teachPage().grid();
+    const teach::WordTable& groups = *shell->groupPage().groupTable;
+    const teach::WordTable& holds = *shell->groupPage().holdTable;
+    for (auto [row, colour] : rows) {
+        EXPECT_EQ(grid.CellBackground(row, grid.ColourColumn()), colour) << "row " << row;
+        EXPECT_EQ(groups.CellBackground(row, groups.ColourColumn()), colour) << "row " << row;
+        EXPECT_EQ(holds.CellBackground(row + 1, holds.ColourColumn()), colour) << "row " << row;
+    }
+}
+
+TEST_F(ShellTest, BaudRateIndexOutsideTheListOpensAt115200) {
+    const std::pair<int, int> cases[] = {{-1, 4}, {5, 4}, {-100, 4}, {0, 0}, {2, 2}, {4, 4}};
+    for (auto [stored, opened] : cases) {
+        app::PanelSettings settings;
+        settings.com.baudIndex = stored;
+        WriteSettings(dir.path(), settings);
+        StartShell();
+        const com232::ComSettings com = shell->comPage().ComSettingsFromControls();
+        EXPECT_EQ(com.baudIndex, opened) << "BAUDRATE = " << stored;
+        EXPECT_EQ(com232::BaudRateForIndex(com.baudIndex), com232::BaudRateForIndex(stored))
+            << "BAUDRATE = " << stored;
+        shell->Shutdown();
+        shell.reset();
+    }
+}
