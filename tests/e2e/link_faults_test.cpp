@@ -1,6 +1,7 @@
 // Every fault of the exchange, injected by the simulator, over TCP and over
 // the simulator's pseudo-terminal: exactly one report with the exact text,
-// the right result, and GoRunning and LinkOk cleared.
+// the right result, and GoRunning and LinkOk cleared. Silence runs into the
+// real 3-second limit; faults that end in a time-out anyway use a shorter one.
 #include "link/com232.h"
 #include "link/link_messages.h"
 #include "support/sim_process.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace com232;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -17,11 +19,12 @@ struct FaultCase {
     const char* fault;
     const char* tcpText; // nullptr: the exchange succeeds
     const char* ptyText;
+    std::chrono::milliseconds phaseLimit = Com232::LinkTimeout;
 };
 
 const FaultCase kFaults[] = {
     {"silence", Text::Timeout, Text::Timeout},
-    {"drop", Text::Timeout, Text::Timeout},
+    {"drop", Text::Timeout, Text::Timeout, 1s},
     {"header-crc", Text::BadHeader, Text::BadHeader},
     {"sync", Text::BadHeader, Text::BadHeader},
     {"garbage", Text::BadHeader, Text::BadHeader},
@@ -29,7 +32,7 @@ const FaultCase kFaults[] = {
     {"error2", Text::ControlUnitError, Text::ControlUnitError},
     {"data-crc", Text::BadData, Text::BadData},
     {"oversize", Text::BadData, Text::BadData},
-    {"truncate", Text::Timeout, Text::Timeout},
+    {"truncate", Text::Timeout, Text::Timeout, 1s},
     // The server closes the connection mid-frame; on a serial line the
     // sensor stops mid-frame.
     {"close", Text::ServerClosed, Text::Timeout},
@@ -60,7 +63,7 @@ TEST_P(LinkFaults, ReportedExactlyOnce) {
     ASSERT_TRUE(sim.ok()) << sim.errorOutput().toStdString();
 
     SharedFlags flags;
-    Com232 link(flags);
+    Com232 link(flags, fault.phaseLimit);
     QStringList reports;
     QObject::connect(&link, &Com232::linkErrorReported, [&](const QString& m) { reports << m; });
     if (pty) {
