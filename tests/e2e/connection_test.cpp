@@ -3,10 +3,12 @@
 // stays at its old rate.
 #include "link/com232.h"
 #include "link/link_messages.h"
+#include "support/ser2net_process.h"
 #include "support/sim_process.h"
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <QTcpServer>
 #include <gtest/gtest.h>
 
 using namespace com232;
@@ -98,7 +100,9 @@ TEST(Connection, SensorStuckAtTheOldRateGivesNoConfirmationLine) {
                                  QStringLiteral("--fault-order"), QStringLiteral("190")});
     ASSERT_TRUE(sim.ok());
     SharedFlags flags;
-    Com232 link(flags);
+    // The reconnect at the new rate ends in a time-out; a 1-second limit gives
+    // the same outcome sooner.
+    Com232 link(flags, std::chrono::seconds(1));
     ComSettings settings;
     settings.serialDevice = sim.ptyPath();
     link.TryToConnect(settings);
@@ -111,6 +115,28 @@ TEST(Connection, SensorStuckAtTheOldRateGivesNoConfirmationLine) {
     EXPECT_FALSE(seen.box.contains(QString::fromLatin1(Text::ConfirmBaudrate)));
     EXPECT_EQ(seen.reports, QStringList{QString::fromLatin1(Text::Timeout)});
     EXPECT_FALSE(flags.LinkOk);
+}
+
+TEST(Connection, OverSer2netWhoseFirstPortAnotherProgramHolds) {
+    testsupport::SimProcess sim({QStringLiteral("--pty"), QStringLiteral("--no-tcp"),
+                                 QStringLiteral("--firmware"), kFirmware});
+    ASSERT_TRUE(sim.ok());
+    QTcpServer other; // took the port before ser2net could bind it
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost, 0));
+    testsupport::Ser2netProcess ser2net(sim.ptyPath(), other.serverPort());
+    ASSERT_TRUE(ser2net.ok()) << ser2net.errorOutput().toStdString();
+    EXPECT_NE(ser2net.port(), other.serverPort());
+
+    SharedFlags flags;
+    Com232 link(flags);
+    Recorder seen(link);
+    ComSettings settings;
+    settings.protocol = TcpIp;
+    settings.server = QStringLiteral("127.0.0.1");
+    settings.portText = QString::number(ser2net.port());
+    link.TryToConnect(settings);
+    EXPECT_TRUE(seen.reports.isEmpty()) << seen.reports.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(link.FirmwareVersion, kFirmware.toLatin1());
 }
 
 int main(int argc, char** argv) {
