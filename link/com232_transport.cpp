@@ -76,7 +76,6 @@ int Com232::ConnectTcpServer(const QString& server, int port) {
         return openResult_;
     }
     UseTransport(std::move(attempt.transport));
-    ReceivedCount = 0;
     flags_.TcpConnected = true;
     return openResult_;
 }

@@ -28,6 +28,15 @@ struct Recorder {
     QList<bool> buttons;
 };
 
+// Settings for a TCP connection to 127.0.0.1 with the given port text.
+ComSettings LoopbackTcp(const QString& portText) {
+    ComSettings settings;
+    settings.protocol = TcpIp;
+    settings.server = QStringLiteral("127.0.0.1");
+    settings.portText = portText;
+    return settings;
+}
+
 } // namespace
 
 TEST(Connection, TryToConnectOverTcpShowsTheFirmwareAndEnablesTheLinkButtons) {
@@ -41,11 +50,7 @@ TEST(Connection, TryToConnectOverTcpShowsTheFirmwareAndEnablesTheLinkButtons) {
         ++getRuns;
         EXPECT_TRUE(flags.LinkOk) << "the parameter read runs with LinkOk set";
     };
-    ComSettings settings;
-    settings.protocol = TcpIp;
-    settings.server = QStringLiteral("127.0.0.1");
-    settings.portText = QStringLiteral("%1xyz").arg(sim.tcpPort()); // digits then letters
-    link.TryToConnect(settings);
+    link.TryToConnect(LoopbackTcp(QStringLiteral("%1xyz").arg(sim.tcpPort()))); // digits then letters
 
     EXPECT_EQ(seen.box, (QStringList{QStringLiteral("TRY TO CONNECT!\n"), kFirmware + QStringLiteral("\n\n")}));
     EXPECT_EQ(seen.field, (QStringList{QStringLiteral("TRY TO CONNECT!"), kFirmware}));
@@ -60,11 +65,7 @@ TEST(Connection, FailedConnectReportsAndSkipsTheHandshake) {
     SharedFlags flags;
     Com232 link(flags);
     Recorder seen(link);
-    ComSettings settings;
-    settings.protocol = TcpIp;
-    settings.server = QStringLiteral("127.0.0.1");
-    settings.portText = QString(); // port 0
-    link.TryToConnect(settings);
+    link.TryToConnect(LoopbackTcp(QString())); // port 0
     EXPECT_LT(link.openResult(), 0);
     EXPECT_EQ(seen.reports, QStringList{QStringLiteral("InvalidParameter")});
     EXPECT_TRUE(seen.buttons.isEmpty());
@@ -130,11 +131,7 @@ TEST(Connection, OverSer2netWhoseFirstPortAnotherProgramHolds) {
     SharedFlags flags;
     Com232 link(flags);
     Recorder seen(link);
-    ComSettings settings;
-    settings.protocol = TcpIp;
-    settings.server = QStringLiteral("127.0.0.1");
-    settings.portText = QString::number(ser2net.port());
-    link.TryToConnect(settings);
+    link.TryToConnect(LoopbackTcp(QString::number(ser2net.port())));
     EXPECT_TRUE(seen.reports.isEmpty()) << seen.reports.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(link.FirmwareVersion, kFirmware.toLatin1());
 }
