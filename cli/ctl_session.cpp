@@ -30,12 +30,14 @@ void ReportClosedPipeAsWriteError() {
 }
 
 CtlSession::CtlSession(bool verbose) : link_(flags_) {
-    QObject::connect(&link_, &com232::Com232::linkErrorReported, [this](const QString& message) {
-        ++faults_;
-        PrintErr(message + QStringLiteral("\n"));
-    });
+    // The link is the context: the connections end with it.
+    QObject::connect(&link_, &com232::Com232::linkErrorReported, &link_,
+                     [this](const QString& message) {
+                         ++faults_;
+                         PrintErr(message + QStringLiteral("\n"));
+                     });
     if (verbose) {
-        QObject::connect(&link_, &com232::Com232::statusBoxAppended,
+        QObject::connect(&link_, &com232::Com232::statusBoxAppended, &link_,
                          [](const QString& text) { PrintErr(text); });
     }
 }
