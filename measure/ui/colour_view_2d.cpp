@@ -63,8 +63,8 @@ void ColourView2D::SetCursor(GraphRanges xyRanges, int x, int y, int intensityCu
     ranges_ = xyRanges;
     cursor_ = QPointF(x, y);
     intensity_ = intensityCursor;
-    xy_->MarkDirty();
-    int_->MarkDirty();
+    xy_->MarkLiveDirty();
+    int_->MarkLiveDirty();
 }
 
 void ColourView2D::SetIntensityAxis(AxisRange range) {

@@ -77,7 +77,7 @@ void ColourView3D::SetCursor(const View3DRanges& ranges, int x, int y, int inten
     ranges_ = {ranges.xy, ranges.xInt, ranges.yInt};
     points_ = {QPointF(x, y), QPointF(x, intensity), QPointF(y, intensity)};
     for (LivePlot* plot : plots_)
-        plot->MarkDirty();
+        plot->MarkLiveDirty();
 }
 
 void ColourView3D::SetLabels(std::uint16_t calcMode) {

@@ -17,25 +17,37 @@ namespace measure {
 
 namespace {
 
-QLabel* Display(QWidget* parent) {
-    auto* label = new QLabel(QStringLiteral("0"), parent);
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setMinimumWidth(52);
-    label->setAutoFillBackground(true);
-    return label;
-}
+NumberDisplay* Display(QWidget* parent) { return new NumberDisplay(parent); }
 
 QString Css(std::uint32_t colour) { return QStringLiteral("#%1").arg(colour, 6, 16, QLatin1Char('0')); }
 
-void SetColours(QLabel* label, std::uint32_t labelColour, QLabel* display, std::uint32_t background) {
+void SetColours(QLabel* label, std::uint32_t labelColour, NumberDisplay* display,
+                std::uint32_t background) {
     label->setStyleSheet(QStringLiteral("QLabel { background-color: %1; }").arg(Css(labelColour)));
     label->setAutoFillBackground(true);
-    display->setStyleSheet(QStringLiteral("QLabel { background-color: %1; }").arg(Css(background)));
+    display->setStyleSheet(QStringLiteral("background-color: %1;").arg(Css(background)));
+}
+
+// A style sheet repolishes its widget even when it is the same text: the
+// displays written at every repaint set it only when it changed.
+void SetSheet(QWidget* widget, const QString& sheet) {
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
+}
+
+// The colour of the frame changes with nearly every frame: a palette is far
+// cheaper to change than a style sheet.
+void SetSwatch(QLabel* swatch, std::uint32_t colour) {
+    const QColor wanted = QColor::fromRgb(static_cast<QRgb>(colour));
+    if (swatch->palette().color(QPalette::Window) == wanted)
+        return;
+    QPalette palette = swatch->palette();
+    palette.setColor(QPalette::Window, wanted);
+    swatch->setPalette(palette);
 }
 
 void SetLamp(QLabel* lamp, bool on) {
-    lamp->setStyleSheet(on ? QStringLiteral("QLabel { background-color: #00C000; color: white; }")
+    SetSheet(lamp, on ? QStringLiteral("QLabel { background-color: #00C000; color: white; }")
                            : QStringLiteral("QLabel { background-color: #404040; color: #C0C0C0; }"));
 }
 
@@ -55,7 +67,7 @@ DataPanel::DataPanel(toolkit::Help& help, QWidget* parent) : QWidget(parent) {
     swatch = new QLabel(this);
     swatch->setMinimumSize(52, 22);
     swatch->setAutoFillBackground(true);
-    swatch->setStyleSheet(QStringLiteral("QLabel { background-color: #000000; }"));
+    SetSwatch(swatch, 0x000000);
     xLabel = new QLabel(QStringLiteral("X"), this);
     yLabel = new QLabel(QStringLiteral("Y"), this);
     intLabel = new QLabel(QStringLiteral("INT"), this);
@@ -135,7 +147,7 @@ DataPanel::DataPanel(toolkit::Help& help, QWidget* parent) : QWidget(parent) {
     ShowOutputIndicators(false);
 
     const QString rgbHelp = QStringLiteral("Displays the current color intensity of RED,GREEN and BLUE. ");
-    for (QLabel* d : {red, green, blue, swatch})
+    for (QWidget* d : std::initializer_list<QWidget*>{red, green, blue, swatch})
         help.Attach(d, rgbHelp);
     help.Attach(x, QStringLiteral("Displays the red content of the color currently arriving at the receiver."));
     help.Attach(y, QStringLiteral("Displays the green content of the color currently arriving at the receiver. "));
@@ -201,7 +213,7 @@ void DataPanel::ApplyPending() {
     colour->setNum(f.color);
     group->setNum(f.group);
     SetLamp(triggerLed, f.trigger != 0);
-    swatch->setStyleSheet(QStringLiteral("QLabel { background-color: %1; }").arg(Css(CurrentColour(f))));
+    SetSwatch(swatch, CurrentColour(f));
     if (col5_) {
         const auto lit = OutputLamps(f.color);
         for (std::size_t i = 0; i < lamps.size(); ++i)
@@ -226,7 +238,7 @@ void DataPanel::ApplySignalLabels(int calculationMode) {
 void DataPanel::ShowOutputIndicators(bool col5) {
     for (QLabel* lamp : lamps)
         lamp->setVisible(col5);
-    for (QLabel* w : {colour, colourLabel, deltaC, deltaCLabel})
+    for (QWidget* w : std::initializer_list<QWidget*>{colour, colourLabel, deltaC, deltaCLabel})
         w->setVisible(!col5);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "measure/measurement_frame.h"
+#include "measure/ui/number_display.h"
 
 #include <QWidget>
 #include <array>
@@ -30,25 +31,25 @@ public:
     QLabel* serverDisplay;
     QTabWidget* tabs; // pages 0 RGB, 1 INT, 2 2D, 3 3D
     QPushButton* showGraph; // CBF_ButtonShowGraph
-    QLabel* red;
-    QLabel* green;
-    QLabel* blue;
+    NumberDisplay* red;
+    NumberDisplay* green;
+    NumberDisplay* blue;
     QLabel* swatch;
     QLabel* xLabel;
     QLabel* yLabel;
     QLabel* intLabel;
-    QLabel* x;
-    QLabel* y;
-    QLabel* intensity;
+    NumberDisplay* x;
+    NumberDisplay* y;
+    NumberDisplay* intensity;
     QLabel* deltaCLabel;
-    QLabel* deltaC;
+    NumberDisplay* deltaC;
     QLabel* colourLabel;
-    QLabel* colour;
+    NumberDisplay* colour;
     QLabel* groupLabel;
-    QLabel* group;
+    NumberDisplay* group;
     QLabel* triggerLed;
     std::array<QLabel*, 5> lamps{}; // OUT0 .. OUT4
-    std::array<std::array<QLabel*, 3>, 3> pageRgb{}; // RGB displays of graph pages 0, 1, 2
+    std::array<std::array<NumberDisplay*, 3>, 3> pageRgb{}; // RGB displays of graph pages 0, 1, 2
 
     // Places a graph widget on one of the four tab pages (below the page's displays).
     void SetPageGraph(int page, QWidget* graph);

@@ -8,6 +8,29 @@ LivePlot::LivePlot(RepaintThrottle* throttle, QWidget* parent)
     // Live plots are watched, not edited: no drag, zoom or selection.
     setInteractions(QCP::Interactions());
     setNoAntialiasingOnDrag(true);
+    // The overlay layer, on top and buffered on its own, is the live layer.
+    liveLayer()->setMode(QCPLayer::lmBuffered);
+}
+
+QCPLayer* LivePlot::liveLayer() const { return layer(QStringLiteral("overlay")); }
+
+void LivePlot::MarkDirty() {
+    onlyLiveChanged_ = false;
+    Repaintable::MarkDirty();
+}
+
+void LivePlot::MarkLiveDirty() {
+    if (!isDirty())
+        onlyLiveChanged_ = true;
+    Repaintable::MarkDirty();
+}
+
+std::vector<QCPRange> LivePlot::AxisRanges() const {
+    std::vector<QCPRange> ranges;
+    for (const QCPAxisRect* rect : axisRects())
+        for (const QCPAxis* axis : rect->axes())
+            ranges.push_back(axis->range());
+    return ranges;
 }
 
 void LivePlot::SetPushHandler(std::function<void()> handler) {
@@ -15,9 +38,25 @@ void LivePlot::SetPushHandler(std::function<void()> handler) {
 }
 
 void LivePlot::Repaint() {
+    const bool onlyLive = onlyLiveChanged_;
+    onlyLiveChanged_ = false;
     PushData();
     ++pushCount_;
-    replot();
+    std::vector<QCPRange> ranges = AxisRanges();
+    const auto same = [](const QCPRange& a, const QCPRange& b) {
+        return a.lower == b.lower && a.upper == b.upper;
+    };
+    const bool axesKept = ranges.size() == drawnRanges_.size() &&
+                          std::equal(ranges.begin(), ranges.end(), drawnRanges_.begin(), same);
+    if (onlyLive && axesKept && size() == drawnSize_) {
+        liveLayer()->replot(); // falls back to a full replot when the buffers are not valid
+    } else {
+        replot();
+        ++fullReplots_;
+        drawnRanges_ = std::move(ranges);
+        drawnSize_ = size();
+    }
+    Q_EMIT repainted();
 }
 
 void LivePlot::PushData() {

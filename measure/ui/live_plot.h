@@ -2,6 +2,11 @@
 // stores the latest values and marks the plot dirty; the throttle's tick
 // pushes them into the plot and replots it while it is visible. A hidden
 // plot stays dirty and catches up when it is shown.
+//
+// What moves with every frame (traces, cursors) lies on the live layer, which
+// has a paint buffer of its own. When only the live things changed and the
+// axes kept their ranges, only that layer is drawn again; grid, axes, tick
+// labels and teach figures stay in their cached buffer.
 #pragma once
 
 #include "measure/ui/repaintable.h"
@@ -9,6 +14,7 @@
 #include <qcustomplot.h>
 
 #include <functional>
+#include <vector>
 
 namespace measure {
 
@@ -22,8 +28,23 @@ public:
     // owners that compose plain plots.
     void SetPushHandler(std::function<void()> handler);
 
+    // Anything may have changed: the next repaint draws every layer.
+    void MarkDirty();
+    // The stored values of the live layer changed (traces, cursors); axis
+    // ranges may change with them. MarkDirty is for anything else.
+    void MarkLiveDirty();
+
+    // The layer of the things that move with every frame.
+    QCPLayer* liveLayer() const;
+
     // Number of pushes so far (test hook).
     int pushCount() const { return pushCount_; }
+    // Full replots so far, every layer drawn (test hook).
+    int fullReplotCount() const { return fullReplots_; }
+
+Q_SIGNALS:
+    // After every repaint, full or of the live layer only.
+    void repainted();
 
 protected:
     // Moves the stored values into the plot's graphs and items.
@@ -34,8 +55,15 @@ protected:
     void Repaint() override;
 
 private:
+    // The ranges of every axis, to tell whether a push moved one.
+    std::vector<QCPRange> AxisRanges() const;
+
     std::function<void()> pushHandler_;
     int pushCount_ = 0;
+    int fullReplots_ = 0;
+    bool onlyLiveChanged_ = false; // since the last repaint, only MarkLiveDirty was called
+    std::vector<QCPRange> drawnRanges_; // the axis ranges of the last full replot
+    QSize drawnSize_;
 };
 
 // 0xRRGGBB to a QColor.

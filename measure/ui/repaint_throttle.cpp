@@ -40,8 +40,14 @@ void RepaintThrottle::Schedule(Repaintable& client) {
         client.queued_ = true;
         queued_.push_back(&client);
     }
-    if (!timer_.isActive())
+    if (enabled_ && !timer_.isActive())
         timer_.start();
+}
+
+void RepaintThrottle::SetPaintingEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (!enabled)
+        timer_.stop();
 }
 
 void RepaintThrottle::Forget(Repaintable& client) {

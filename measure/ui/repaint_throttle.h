@@ -30,6 +30,9 @@ public:
     // Runs the tick now (tests, and before a screenshot).
     void Flush();
 
+    // Off: nothing is painted live any more (the benchmark's floor).
+    void SetPaintingEnabled(bool enabled);
+
     int intervalMs() const { return timer_.interval(); }
     bool isPending() const { return timer_.isActive(); }
 
@@ -39,6 +42,7 @@ private:
     QTimer timer_;
     std::vector<Repaintable*> queued_;
     std::vector<Repaintable*> ticking_; // the clients of the tick under way
+    bool enabled_ = true;
 };
 
 } // namespace measure

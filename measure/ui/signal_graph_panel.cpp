@@ -60,6 +60,7 @@ SignalGraphPanel::SignalGraphPanel(RepaintThrottle* throttle, QWidget* parent)
         curves_[s] = new QCPCurve(plot->xAxis, plot->yAxis); // owned by the plot
         curves_[s]->setPen(QPen(ColourOf(kSignals[s].colour), 1));
         curves_[s]->setLineStyle(QCPCurve::lsLine);
+        curves_[s]->setLayer(plot->liveLayer());
         curves_[s]->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
         plot->SetPushHandler([this, s] { Push(s); });
         plot->xAxis->setRange(0, 100);
@@ -98,7 +99,7 @@ void SignalGraphPanel::UpdateSignalGraphs(const MeasurementFrame& frame) {
         // Every graph gets its line, whichever is visible.
         AppendLine(s, QPointF(xPair_.previous, pair.previous),
                    QPointF(xPair_.current, pair.current));
-        graphs_[s]->MarkDirty();
+        graphs_[s]->MarkLiveDirty();
     }
     ++sampleIndex_; // 16 bits: wraps to 0 after 65535
 }

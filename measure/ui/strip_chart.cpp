@@ -15,6 +15,7 @@ StripChart::StripChart(const std::array<TraceStyle, kStripTraces>& traces,
         trace->setName(style.name);
         trace->setPen(QPen(ColourOf(style.colour), 1));
         trace->setAdaptiveSampling(false);
+        trace->setLayer(liveLayer());
     }
     // One screen of 101 points: the 100 samples sit at 0..99.
     xAxis->setRange(0, kStripPointsPerScreen - 1);
@@ -23,7 +24,7 @@ StripChart::StripChart(const std::array<TraceStyle, kStripTraces>& traces,
 
 void StripChart::SetHistory(const std::array<double, kHistoryLength>& history) {
     history_ = history;
-    MarkDirty();
+    MarkLiveDirty();
 }
 
 void StripChart::SetFixedRange(AxisRange range) {

@@ -33,7 +33,7 @@ TEST_F(ShellTest, DataPanelShowsOneFrame) {
     EXPECT_EQ(panel.deltaC->text(), QStringLiteral("-1"));
     EXPECT_EQ(panel.red->text(), QStringLiteral("4095"));
     EXPECT_EQ(panel.pageRgb[2][2]->text(), QStringLiteral("2048"));
-    EXPECT_TRUE(panel.swatch->styleSheet().contains(QStringLiteral("#ff0080")));
+    EXPECT_EQ(panel.swatch->palette().color(QPalette::Window), QColor(0xFF, 0x00, 0x80));
     const bool col5Lamps[5] = {true, false, true, false, false}; // OUT0 .. OUT4 for colour 5
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(Lit(panel.lamps[static_cast<std::size_t>(i)]), col5Lamps[i]) << "OUT" << i;

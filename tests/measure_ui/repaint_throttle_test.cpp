@@ -1,5 +1,6 @@
-// The throttle replots each visible dirty plot once per tick and leaves
-// hidden plots dirty until they are shown.
+// The throttle repaints each visible dirty plot once per tick and leaves
+// hidden plots dirty until they are shown; a steady stream of frames redraws
+// the live layer only.
 #include "measure/ui/repaint_throttle.h"
 #include "measure/ui/strip_chart.h"
 
@@ -26,7 +27,8 @@ struct Counted {
     Counted() {
         window.resize(400, 300);
         chart->resize(400, 300);
-        QObject::connect(chart, &QCustomPlot::afterReplot, [this] { ++replots; });
+        // Every repaint, full or of the live layer only.
+        QObject::connect(chart, &LivePlot::repainted, chart, [this] { ++replots; });
     }
 };
 
@@ -69,6 +71,37 @@ TEST(RepaintThrottle, TimerTickDrawsWithoutFlush) {
     EXPECT_TRUE(c.throttle.isPending());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !c.chart->isDirty(); }));
     EXPECT_DOUBLE_EQ(c.chart->graph(2)->data()->at(99)->value, 3.0 + 299.0);
+}
+
+} // namespace
+} // namespace measure
+
+namespace measure {
+namespace {
+
+// Frames with unchanged axes (a fixed range) redraw the live layer only: the
+// grid, the axes and their tick labels stay in their cached buffer.
+TEST(RepaintThrottle, SteadyFramesWithUnchangedAxesRedrawOnlyTheLiveLayer) {
+    Counted c;
+    c.window.show();
+    QCoreApplication::processEvents();
+    c.replots = 0;
+    const int fullBefore = c.chart->fullReplotCount();
+    for (int tick = 0; tick < 100; ++tick) {
+        c.chart->SetHistory(Ramp(tick % 7 * 100)); // values inside the fixed range
+        c.throttle.Flush();
+    }
+    EXPECT_EQ(c.replots, 100);
+    EXPECT_LE(c.chart->fullReplotCount() - fullBefore, 1) << "at most the first tick draws all";
+    EXPECT_DOUBLE_EQ(c.chart->graph(0)->data()->at(0)->value, 100.0); // tick 99: 99 % 7 * 100
+
+    // An axis that moves (autoscale) draws everything again.
+    c.chart->SetAutoscale();
+    c.throttle.Flush();
+    const int afterAutoscale = c.chart->fullReplotCount();
+    c.chart->SetHistory(Ramp(5000));
+    c.throttle.Flush();
+    EXPECT_EQ(c.chart->fullReplotCount(), afterAutoscale + 1);
 }
 
 } // namespace
