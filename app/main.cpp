@@ -1,12 +1,34 @@
 // kalvoro3-scope: the desktop program.
 #include "toolkit/qt_dialogs.h"
 #include "app/ui/shell.h"
+#include "measure/ui/data_panel.h"
+#include "measure/ui/data_panel_controller.h"
+#include "measure/ui/repaint_throttle.h"
 #include "link/com_settings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
+
+namespace {
+
+// rgb, int, view (the 2D or 3D page the calculation mode shows) or graph.
+void ShowBenchPage(app::Shell& shell, const QString& page) {
+    QTabWidget& tabs = *shell.data().view().tabs;
+    if (page == QLatin1String("rgb"))
+        tabs.setCurrentIndex(measure::DataPage::Rgb);
+    else if (page == QLatin1String("int"))
+        tabs.setCurrentIndex(measure::DataPage::Int);
+    else if (page == QLatin1String("view"))
+        tabs.setCurrentIndex(tabs.isTabVisible(measure::DataPage::View3D) ? measure::DataPage::View3D
+                                                                         : measure::DataPage::View2D);
+    else if (page == QLatin1String("graph"))
+        shell.ShowChildPanel(2);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -32,6 +54,13 @@ int main(int argc, char** argv) {
                       QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("go"),
                       QStringLiteral("Start GO (live measurement) right after the start-up connect.")});
+    // For ./scripts/bench only: the page on screen, and no painting at all (the floor).
+    QCommandLineOption benchPage(QStringLiteral("bench-page"), QString(), QStringLiteral("PAGE"));
+    QCommandLineOption benchNoPaint(QStringLiteral("bench-no-paint"));
+    for (QCommandLineOption* option : {&benchPage, &benchNoPaint}) {
+        option->setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(*option);
+    }
     parser.process(application);
 
     app::StartOptions options;
@@ -58,6 +87,10 @@ int main(int argc, char** argv) {
     app::Shell shell(dialogs, options);
     dialogs.setParent(&shell.mainPanel());
     shell.InitProgram(); // closing the main panel ends the event loop
+    if (parser.isSet(benchPage))
+        ShowBenchPage(shell, parser.value(benchPage));
+    if (parser.isSet(benchNoPaint))
+        shell.data().throttle().SetPaintingEnabled(false);
     if (parser.isSet(QStringLiteral("go")) && shell.flags.LinkOk)
         QTimer::singleShot(0, &shell, &app::Shell::CBF_ButtonGo);
     if (!shell.quitRequested())

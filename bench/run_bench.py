@@ -19,6 +19,7 @@ the calling shell can stop it as well should this script be killed.
 import argparse
 import os
 import select
+import shutil
 import signal
 import subprocess
 import sys
@@ -29,6 +30,8 @@ WIRE_BYTES_PER_S = 115200 / 10  # 8N1: ten bit times per byte
 EXCHANGE_BYTES = 8 + 8 + 28     # request header, reply header, 28 data bytes
 WIRE_EXCHANGES_PER_S = WIRE_BYTES_PER_S / EXCHANGE_BYTES
 CLK_TCK = os.sysconf("SC_CLK_TCK")
+PAINT_PAGES = ("rgb", "int", "view", "graph")  # the data panel's pages and the signal graphs
+PAINT_TARGET = 0.05  # CPU s/s at most, and at most twice the no-painting floor
 
 
 class BenchError(Exception):
@@ -202,16 +205,71 @@ class Bench:
         finally:
             sim.stop()
 
-    def scope(self, name, link_args, sim):
+    def scope(self, name, link_args, sim, platform="offscreen", display=None, extra=()):
         settings = os.path.join(self.work, f"{name}-settings")
         os.makedirs(settings, exist_ok=True)
-        env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+        env = dict(os.environ, QT_QPA_PLATFORM=platform)
+        if display:
+            env["DISPLAY"] = display
         err = os.path.join(self.work, f"{name}-scope.log")
         child = self.procs.start(
             [os.path.join(self.bin, "kalvoro3-scope")] + link_args +
-            ["--settings-dir", settings, "--go"],
+            ["--settings-dir", settings, "--go"] + list(extra),
             stdin=subprocess.DEVNULL, stdout=open(err, "wb"), stderr=subprocess.STDOUT, env=env)
         return child, err
+
+    def scope_pty_window(self, name, platform="offscreen", display=None, extra=()):
+        """GO over the pty at 115200 baud: (frames/s, CPU s/s)."""
+        sim = self.sim(name, ["--no-tcp", "--pty", "--baud", "4"])
+        child = None
+        try:
+            child, log = self.scope(name, ["--serial", sim.pty, "--baud", "4"], sim, platform,
+                                    display, extra)
+            if not sim.wait_for_order(8, 20.0):
+                raise BenchError(f"kalvoro3-scope never reached GO over the pty ({name})\n" +
+                                 tail(log))
+            return window(sim, child, self.args.warmup, self.args.seconds)
+        finally:
+            if child:
+                self.procs.stop(child)
+            sim.stop()
+
+    def start_xvfb(self):
+        """A virtual X server for the xcb figures; None when Xvfb is missing."""
+        if not shutil.which("Xvfb"):
+            return None, None
+        for number in range(151, 200):
+            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                continue
+            server = self.procs.start(["Xvfb", f":{number}", "-screen", "0", "1024x768x24",
+                                       "-nolisten", "tcp"], stdin=subprocess.DEVNULL,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            deadline = time.monotonic() + 10.0
+            while time.monotonic() < deadline and server.poll() is None:
+                if os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                    return server, f":{number}"
+                time.sleep(0.05)
+            self.procs.stop(server)
+        return None, None
+
+    def measure_painting(self):
+        """CPU of GO at serial speed for each data-panel page, painted and not."""
+        server, display = self.start_xvfb()
+        platforms = [("offscreen", None)] + ([("xcb", display)] if display else [])
+        try:
+            for platform, disp in platforms:
+                for page in PAINT_PAGES:
+                    _, cpu = self.scope_pty_window(f"paint-{platform}-{page}", platform, disp,
+                                                   ["--bench-page", page])
+                    self.results[f"paint_{platform}_{page}"] = cpu
+                _, cpu = self.scope_pty_window(f"paint-{platform}-floor", platform, disp,
+                                               ["--bench-page", "rgb", "--bench-no-paint"])
+                self.results[f"paint_{platform}_floor"] = cpu
+        finally:
+            if server:
+                self.procs.stop(server)
+        if not display:
+            self.notes.append("painting under xcb: not measured (no Xvfb)")
 
     def measure_scope_tcp(self):
         sim = self.sim("scope-tcp", ["--port", "0"])
@@ -250,19 +308,9 @@ class Bench:
             sim.stop()
 
     def measure_scope_pty(self):
-        sim = self.sim("scope-pty", ["--no-tcp", "--pty", "--baud", "4"])
-        child = None
-        try:
-            child, log = self.scope("scope-pty", ["--serial", sim.pty, "--baud", "4"], sim)
-            if not sim.wait_for_order(8, 20.0):
-                raise BenchError("kalvoro3-scope never reached GO over the pty\n" + tail(log))
-            rate, cpu = window(sim, child, self.args.warmup, self.args.seconds)
-            self.results["scope_pty_rate"] = rate
-            self.results["scope_pty_cpu"] = cpu
-        finally:
-            if child:
-                self.procs.stop(child)
-            sim.stop()
+        rate, cpu = self.scope_pty_window("scope-pty")
+        self.results["scope_pty_rate"] = rate
+        self.results["scope_pty_cpu"] = cpu
 
     def measure_scope_waiting(self):
         """CPU while the start-up connect waits 3.0 s for a silent sensor."""
@@ -302,6 +350,7 @@ class Bench:
             ("kalvoro3ctl measure over TCP", self.measure_ctl_tcp),
             ("kalvoro3-scope GO over the pty at 115200 baud", self.measure_scope_pty),
             ("kalvoro3-scope waiting on a silent sensor", self.measure_scope_waiting),
+            ("kalvoro3-scope painting at serial speed, page by page", self.measure_painting),
         ]
         for title, step in steps:
             print(f"  measuring: {title} ...", flush=True)
@@ -316,6 +365,47 @@ def fmt(value, digits=1, unit=""):
     if value is None:
         return "-"
     return f"{value:.{digits}f}{unit}"
+
+
+def print_table(header, rows):
+    widths = [max(len(str(row[i])) for row in rows + [header]) for i in range(len(header))]
+
+    def line(row):
+        return "  ".join(str(cell).ljust(widths[i]) for i, cell in enumerate(row)).rstrip()
+
+    print()
+    print(line(header))
+    print(line(tuple("-" * w for w in widths)))
+    for row in rows:
+        print(line(row))
+
+
+def painting_report(r):
+    """The CPU table of GO at serial speed by page; returns the rows that fall short."""
+    platforms = [p for p in ("offscreen", "xcb") if f"paint_{p}_floor" in r]
+    if not platforms:
+        return ["6 painting at serial speed"]
+    rows, short = [], []
+    for page in PAINT_PAGES:
+        row = [f"6 GO over the pty, page {page}"]
+        for p in platforms:
+            cpu, floor = r.get(f"paint_{p}_{page}"), r[f"paint_{p}_floor"]
+            ok = cpu is not None and cpu <= PAINT_TARGET and cpu <= 2 * max(floor, 1 / CLK_TCK)
+            row += [fmt(cpu, 3), "PASS" if ok else "SHORT"]
+            if not ok:
+                short.append(f"{row[0]} ({p})")
+        rows.append(tuple(row))
+    floor_row = ["6 no painting (floor)"]
+    for p in platforms:
+        floor_row += [fmt(r[f"paint_{p}_floor"], 3), "-"]
+    rows.append(tuple(floor_row))
+    header = ["CPU s/s, 115200 baud pty"]
+    for p in platforms:
+        header += [p, "Result"]
+    print_table(tuple(header), rows)
+    print(f"Target: at most {PAINT_TARGET} CPU s/s on every page and at most twice the floor "
+          f"(painting switched off with --bench-no-paint).")
+    return short
 
 
 def report(bench):
@@ -365,17 +455,8 @@ def report(bench):
     rows.append(("5 scope peak RSS (VmHWM) during GO, MB", fmt(x), f"{fmt(base)} no GO",
                  fmt(ratio(x, base), 2), "<= 150 MB", verdict(None if x is None else x <= 150)))
 
-    header = ("Figure", "Measured", "Baseline", "Ratio", "Target", "Result")
-    widths = [max(len(str(row[i])) for row in rows + [header]) for i in range(len(header))]
-
-    def line(row):
-        return "  ".join(str(cell).ljust(widths[i]) for i, cell in enumerate(row)).rstrip()
-
-    print()
-    print(line(header))
-    print(line(tuple("-" * w for w in widths)))
-    for row in rows:
-        print(line(row))
+    short = [row[0] for row in rows if row[5] in ("SHORT", "NOT MEASURED")]
+    print_table(("Figure", "Measured", "Baseline", "Ratio", "Target", "Result"), rows)
     print()
     print("Baselines: 'raw' = blocking POSIX-socket ping-pong of the same 8-byte request and "
           "36-byte reply against the same simulator, measured just before figures 1 and 2; 'wire' = 11520 bytes/s / 44 "
@@ -406,8 +487,8 @@ def report(bench):
               f"on {os.cpu_count()} CPUs (other work on the machine skews the rates).")
     for note in bench.notes:
         print("NOTE: " + note)
+    short += painting_report(r)
 
-    short = [row[0] for row in rows if row[5] in ("SHORT", "NOT MEASURED")]
     print()
     if short:
         print("FALLS SHORT OR NOT MEASURED:")
