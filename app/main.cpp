@@ -22,8 +22,7 @@ void ShowBenchPage(app::Shell& shell, const QString& page) {
     else if (page == QLatin1String("int"))
         tabs.setCurrentIndex(measure::DataPage::Int);
     else if (page == QLatin1String("view"))
-        tabs.setCurrentIndex(tabs.isTabVisible(measure::DataPage::View3D) ? measure::DataPage::View3D
-                                                                         : measure::DataPage::View2D);
+        shell.data().ShowColourViewPage();
     else if (page == QLatin1String("graph"))
         shell.ShowChildPanel(2);
 }

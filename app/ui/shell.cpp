@@ -169,7 +169,7 @@ void Shell::InitProgram() {
 
     MainPanel& main = *mainPanel_;
     main.tabs->setCurrentIndex(Page::Parameters);
-    data_->view().tabs->setCurrentIndex(measure::DataPage::View3D);
+    data_->ShowColourViewPage();
     main.tabs->setTabVisible(Page::Offset, false);
     ShowChildPanel(1);
     main.show();

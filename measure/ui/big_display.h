@@ -21,8 +21,11 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void FitDigits();
+
     QLabel* id_;
     QLabel* value_;
 };

@@ -122,8 +122,10 @@ DataPanel::DataPanel(toolkit::Help& help, QWidget* parent) : QWidget(parent) {
         layout->setContentsMargins(2, 2, 2, 2);
         if (page < 3) {
             auto* rgb = new QHBoxLayout;
+            static const char* names[] = {"R", "G", "B"};
             for (int c = 0; c < 3; ++c) {
                 pageRgb[static_cast<std::size_t>(page)][static_cast<std::size_t>(c)] = Display(widget);
+                rgb->addWidget(new QLabel(QString::fromLatin1(names[c]), widget));
                 rgb->addWidget(pageRgb[static_cast<std::size_t>(page)][static_cast<std::size_t>(c)]);
             }
             rgb->addStretch(1);
@@ -149,6 +151,9 @@ DataPanel::DataPanel(toolkit::Help& help, QWidget* parent) : QWidget(parent) {
     const QString rgbHelp = QStringLiteral("Displays the current color intensity of RED,GREEN and BLUE. ");
     for (QWidget* d : std::initializer_list<QWidget*>{red, green, blue, swatch})
         help.Attach(d, rgbHelp);
+    for (const auto& page : pageRgb)
+        for (NumberDisplay* d : page)
+            help.Attach(d, rgbHelp);
     help.Attach(x, QStringLiteral("Displays the red content of the color currently arriving at the receiver."));
     help.Attach(y, QStringLiteral("Displays the green content of the color currently arriving at the receiver. "));
     help.Attach(intensity, QStringLiteral("Displays the intensity of the color currently arriving at the receiver. "));
@@ -182,6 +187,13 @@ void DataPanel::ShowComPort(int number, const QString& device) {
 }
 
 void DataPanel::ShowServer(const QString& server) { serverDisplay->setText(server); }
+
+void DataPanel::ShowStatus(const QString& text) {
+    // A long firmware text shows its start; the whole of it is the tooltip.
+    statusField->setText(text);
+    statusField->setCursorPosition(0);
+    statusField->setToolTip(text);
+}
 
 void DataPanel::SetTargetVisible(bool serial) {
     comPortDisplay->setVisible(serial);

@@ -56,6 +56,8 @@ public:
 
     void ShowComPort(int number, const QString& device);
     void ShowServer(const QString& server);
+    // The link's status text in the status field.
+    void ShowStatus(const QString& text);
     void SetTargetVisible(bool serial);
 
     // Stores the frame; ApplyPending writes it to the displays (steps 1, 2, 6, 7

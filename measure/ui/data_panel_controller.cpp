@@ -80,9 +80,9 @@ void DataPanelController::BuildGraphs() {
 
 void DataPanelController::BindLink() {
     com232::Com232& link = context_.link;
-    connect(&link, &com232::Com232::statusFieldChanged, view_->statusField, &QLineEdit::setText);
+    connect(&link, &com232::Com232::statusFieldChanged, view_, &DataPanel::ShowStatus);
     connect(&link, &com232::Com232::linkErrorReported, view_, [this] {
-        view_->statusField->setText(QString::fromLatin1(com232::Text::StatusTimeout));
+        view_->ShowStatus(QString::fromLatin1(com232::Text::StatusTimeout));
     });
     connect(&link, &com232::Com232::connectionTargetShown, view_,
             [this](const com232::ComSettings& s) {
@@ -160,6 +160,12 @@ void DataPanelController::ApplyCalculationModeLabels(int calculationMode) {
         tabs.setCurrentIndex(shown);
     intChart_->RefreshFixedRange(); // a fixed axis takes the mode's range, autoscale stays
     view2D_->SetIntensityAxis(IntensityChartRange(calculationMode_));
+}
+
+void DataPanelController::ShowColourViewPage() {
+    QTabWidget& tabs = *view_->tabs;
+    tabs.setCurrentIndex(tabs.isTabVisible(DataPage::View3D) ? DataPage::View3D
+                                                             : DataPage::View2D);
 }
 
 void DataPanelController::SetTeachRow(int row) {

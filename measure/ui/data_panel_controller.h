@@ -48,6 +48,10 @@ public:
     // 3D page, the 3D graph labels, the intensity chart's fixed range.
     void ApplyCalculationModeLabels(int calculationMode);
 
+    // The colour view in front: the 3D page, or the 2D page where the
+    // calculation mode hides the 3D one.
+    void ShowColourViewPage();
+
     // The No. field of the teach page: the row of the intensity band.
     void SetTeachRow(int row);
     void SetRowColours(const RowColourTable& colours);

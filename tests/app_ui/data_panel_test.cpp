@@ -6,7 +6,9 @@
 #include "measure/ui/data_panel.h"
 #include "measure/ui/data_panel_controller.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -69,4 +71,60 @@ TEST_F(ShellTest, DataPanelLabelsAndDoubleClicks) {
     QTest::mouseClick(panel.showGraph, Qt::LeftButton);
     EXPECT_TRUE(shell->childPanel(2).isVisible());
     EXPECT_FALSE(panel.isVisible());
+}
+
+// The first page in front is the colour view the calculation mode shows (2D
+// by default): never a hidden page under a tab bar with no tab selected.
+TEST_F(ShellTest, DataPanelStartsOnTheColourViewTheModeShows) {
+    StartShell();
+    const QTabWidget& tabs = *shell->data().view().tabs;
+    EXPECT_TRUE(tabs.isTabVisible(tabs.currentIndex()));
+    EXPECT_EQ(tabs.currentIndex(), measure::DataPage::View2D);
+}
+
+// The boxes above the RGB, INT and 2D graphs say what they show.
+TEST_F(ShellTest, GraphPageBoxesAreLabelledAndHelped) {
+    StartShell();
+    const auto& panel = shell->data().view();
+    for (const auto& page : panel.pageRgb) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            const auto labels = page[c]->parentWidget()->findChildren<QLabel*>();
+            const bool labelled = std::any_of(labels.begin(), labels.end(), [&](const QLabel* l) {
+                return l->text() == QString(QLatin1Char("RGB"[c]));
+            });
+            EXPECT_TRUE(labelled) << "box " << c;
+            EXPECT_FALSE(shell->help().TextOf(page[c]).isEmpty()) << "box " << c;
+        }
+    }
+}
+
+// A long status text shows its start; the whole text is the tooltip.
+TEST_F(ShellTest, StatusFieldShowsTheStartOfALongText) {
+    StartShell();
+    auto& panel = shell->data().view();
+    const QString firmware = QStringLiteral("KALVORO3 SIM V4.0 (simulated RGB colour sensor) with a long tail");
+    panel.ShowStatus(firmware);
+    EXPECT_EQ(panel.statusField->text(), firmware);
+    EXPECT_EQ(panel.statusField->cursorPosition(), 0);
+    EXPECT_EQ(panel.statusField->toolTip(), firmware);
+}
+
+// The big displays are read from a distance: the number grows with the window.
+TEST_F(ShellTest, BigDisplayDigitFillsItsWindow) {
+    StartShell();
+    measure::BigDisplay& big = shell->data().colourBig();
+    big.SetValue(255);
+    big.show();
+    int sizes[2] = {};
+    const QSize windows[2] = {QSize(320, 240), QSize(900, 700)};
+    for (int i = 0; i < 2; ++i) {
+        big.resize(windows[i]);
+        QCoreApplication::processEvents();
+        const QLabel* value = big.findChildren<QLabel*>().back();
+        const QFontMetrics metrics(value->font());
+        sizes[i] = metrics.height();
+        EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("255")), value->width()) << i;
+        EXPECT_GE(metrics.height(), value->height() / 2) << "the digit fills the height " << i;
+    }
+    EXPECT_GT(sizes[1], 2 * sizes[0]);
 }

@@ -91,7 +91,7 @@ TEST_F(ShellTest, StartUpPagesAndChildPanels) {
     EXPECT_EQ(main.windowTitle(), QStringLiteral("KALVORO3-Scope V4.0"));
     EXPECT_EQ(main.tabs->currentIndex(), Page::Parameters);
     EXPECT_FALSE(main.tabs->isTabVisible(Page::Offset));
-    EXPECT_EQ(shell->data().view().tabs->currentIndex(), 3);
+    EXPECT_EQ(shell->data().view().tabs->currentIndex(), measure::DataPage::View2D) << "the colour view the default 2D mode shows";
     EXPECT_EQ(shell->childPanel(1).geometry().topLeft(), QPoint(286, 63));
 
     QWidget* panels[] = {&shell->childPanel(1), &shell->childPanel(2), &shell->childPanel(3),
