@@ -1,18 +1,230 @@
 #include "service/ui/calibration_page_controller.h"
 
+#include "link/com232.h"
+#include "service/service_orders.h"
+#include "service/service_texts.h"
+#include "service/ui/offset_page_controller.h"
+#include "toolkit/busy_state.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/help.h"
+
 #include <QEvent>
 #include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace service {
 
-CalibrationPageController::CalibrationPageController(toolkit::PageContext& context, QWidget& page)
-    : PageController(context, page), decoration_(new QFrame(&page)) {
+namespace {
+
+constexpr int kWordMaximum = 65535;
+constexpr int kDefaultSetValue = 2000;
+constexpr int kDefaultMaxDelta = 500;
+const char* const kColours[] = {"RED", "GREEN", "BLUE"};
+
+QString Latin1(const char* text) { return QString::fromLatin1(text); }
+
+QProgressBar* Bar(QWidget* parent) {
+    auto* bar = new QProgressBar(parent);
+    bar->setRange(0, kWordMaximum);
+    bar->setTextVisible(false);
+    return bar;
+}
+
+QSpinBox* Box(QWidget* parent, int maximum, int value) {
+    auto* box = new QSpinBox(parent);
+    box->setRange(0, maximum);
+    box->setValue(value);
+    return box;
+}
+
+} // namespace
+
+CalibrationPageController::CalibrationPageController(toolkit::PageContext& context, QWidget& page,
+                                                     OffsetPageController& offsets)
+    : PageController(context, page), offsets_(offsets), decoration_(new QFrame(&page)) {
     decoration_->setFrameStyle(QFrame::Box | QFrame::Sunken);
     auto* layout = new QVBoxLayout(&page);
     layout->addWidget(decoration_);
     decoration_->installEventFilter(this);
+    BuildControls();
+    AttachHelp();
+
+    using Rule = toolkit::BusyState::DimRule;
+    for (QPushButton* b : {controls_.sendCf, controls_.getCf, controls_.calcCf,
+                           controls_.selfCalibration})
+        context.busy.Register(b, Rule::Always);
+    connect(controls_.sendCf, &QPushButton::clicked, this,
+            &CalibrationPageController::CBF_ButtonSendCF);
+    connect(controls_.getCf, &QPushButton::clicked, this,
+            &CalibrationPageController::CBF_ButtonGetCF);
+    connect(controls_.calcCf, &QPushButton::clicked, this,
+            &CalibrationPageController::CBF_ButtonCalcCF);
+    connect(controls_.selfCalibration, &QPushButton::clicked, this,
+            &CalibrationPageController::CBF_ButtonStartSelfCalibration);
+    // Detecting offsets ends with this page's get.
+    connect(&offsets_, &OffsetPageController::calibrationReadWanted, this,
+            [this] { GetCF(); });
+}
+
+void CalibrationPageController::BuildControls() {
+    Controls& c = controls_;
+    auto* grid = new QGridLayout(decoration_);
+    QWidget* parent = decoration_;
+    grid->addWidget(new QLabel(QStringLiteral("RAW DATA"), parent), 0, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("CALIBRATED DATA"), parent), 0, 3, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("CALIBRATION FACTOR"), parent), 0, 5);
+    for (int i = 0; i < 3; ++i) {
+        const int row = i + 1;
+        const auto k = static_cast<std::size_t>(i);
+        grid->addWidget(new QLabel(Latin1(kColours[i]), parent), row, 0);
+        c.raw[k] = new QLabel(QStringLiteral("0"), parent);
+        c.rawBars[k] = Bar(parent);
+        c.calibrated[k] = new QLabel(QStringLiteral("0"), parent);
+        c.calibratedBars[k] = Bar(parent);
+        c.factors[k] = Box(parent, kMaxFactor, kDefaultFactor);
+        grid->addWidget(c.raw[k], row, 1);
+        grid->addWidget(c.rawBars[k], row, 2);
+        grid->addWidget(c.calibrated[k], row, 3);
+        grid->addWidget(c.calibratedBars[k], row, 4);
+        grid->addWidget(c.factors[k], row, 5);
+    }
+    grid->addWidget(new QLabel(QStringLiteral("DELTA OF RAW DATAS"), parent), 4, 0);
+    c.rawDelta = new QLabel(QStringLiteral("0"), parent);
+    grid->addWidget(c.rawDelta, 4, 1);
+
+    grid->addWidget(new QLabel(QStringLiteral("SET VALUE"), parent), 5, 0);
+    c.setValue = Box(parent, kWordMaximum, kDefaultSetValue);
+    grid->addWidget(c.setValue, 5, 1);
+    grid->addWidget(new QLabel(QStringLiteral("MAXIMUM DELTA OF RAW DATAS"), parent), 6, 0);
+    c.maxDelta = Box(parent, kWordMaximum, kDefaultMaxDelta);
+    grid->addWidget(c.maxDelta, 6, 1);
+
+    c.sendCf = new QPushButton(QStringLiteral("SEND CF"), parent);
+    c.getCf = new QPushButton(QStringLiteral("GET CF"), parent);
+    c.calcCf = new QPushButton(QStringLiteral("CALCULATE CALIBRATION FACTORS"), parent);
+    c.selfCalibration = new QPushButton(QStringLiteral("START SELF CALIBRATION"), parent);
+    grid->addWidget(c.sendCf, 5, 5);
+    grid->addWidget(c.getCf, 6, 5);
+    grid->addWidget(c.calcCf, 7, 0, 1, 3);
+    grid->addWidget(c.selfCalibration, 7, 3, 1, 3);
+    grid->setRowStretch(8, 1);
+}
+
+void CalibrationPageController::AttachHelp() {
+    toolkit::Help& help = context_.help;
+    const Controls& c = controls_;
+    help.Attach(c.sendCf, QStringLiteral("Calibration factors for RED,GREEN and BLUE will be send "
+                                         "to the EEPROM of the sensor."));
+    help.Attach(c.getCf, QStringLiteral("Calibration factors for RED,GREEN and BLUE will be read "
+                                        "from the sensor."));
+    help.Attach(c.calcCf,
+                QStringLiteral("Calculate the calibration factors for RED, GREEN and BLUE. "));
+    help.Attach(c.selfCalibration, QStringLiteral(" Sensor calculates the calibration factors "
+                                                  "for RED, GREEN and BLUE. "));
+    for (QSpinBox* box : c.factors)
+        help.Attach(box, QStringLiteral("Edit Box for the calibration factor.\nDefault value is "
+                                        "1024. \nMinimum value is 0. \nMaximum value is 4096."));
+    help.Attach(c.setValue, QStringLiteral("Choose the setvalue for RED,GREEN and BLUE. "));
+    help.Attach(c.maxDelta, QStringLiteral("Choose the maximum DELTA value of RED,GREEN and BLUE. "));
+    for (QProgressBar* bar : c.rawBars)
+        help.Attach(bar, QStringLiteral("Displays the RAW values of RED, GREEN and BLUE."));
+    help.Attach(c.rawDelta,
+                QStringLiteral("Displays the delta of the raw values of RED, GREEN and BLUE. "
+                               "\nDelta is the peak to peak value of the lowest number of RED, "
+                               "GREEN or BLUE \nand the highest number of RED, GREEN or BLUE of "
+                               "the RAW-DATAS."));
+    for (QProgressBar* bar : c.calibratedBars)
+        help.Attach(bar, QStringLiteral("Displays the calibrated values of RED, GREEN and BLUE. "
+                                        "\nFormula: CALIBRATED DATA = (RAW DATA * CF) / 1024 "));
+}
+
+Triple CalibrationPageController::factors() const {
+    Triple values{};
+    for (std::size_t i = 0; i < 3; ++i)
+        values[i] = static_cast<std::uint16_t>(controls_.factors[i]->value());
+    return values;
+}
+
+void CalibrationPageController::SetFactors(const Triple& factors) {
+    for (std::size_t i = 0; i < 3; ++i)
+        controls_.factors[i]->setValue(factors[i]);
+}
+
+void CalibrationPageController::ShowFrame(const measure::MeasurementFrame& frame) {
+    const std::uint16_t raw[] = {frame.rawRed, frame.rawGreen, frame.rawBlue};
+    const std::uint16_t calibrated[] = {frame.red, frame.green, frame.blue};
+    for (std::size_t i = 0; i < 3; ++i) {
+        controls_.raw[i]->setText(QString::number(raw[i]));
+        controls_.rawBars[i]->setValue(raw[i]);
+        controls_.calibrated[i]->setText(QString::number(calibrated[i]));
+        controls_.calibratedBars[i]->setValue(calibrated[i]);
+    }
+    controls_.rawDelta->setText(QString::number(RawDelta(frame)));
+}
+
+int CalibrationPageController::SendCF() {
+    return SendCalibrationTriple(context_.link, kFactorsArgument, factors());
+}
+
+int CalibrationPageController::GetCF() {
+    CalibrationWords words;
+    if (GetCalibration(context_.link, words) != 1)
+        return -1;
+    SetFactors(words.factors);
+    offsets_.SetOffsets(words.offsets);
+    return 1;
+}
+
+void CalibrationPageController::CBF_ButtonSendCF() {
+    context_.busy.RunExclusive([this] { SendCF(); });
+}
+
+void CalibrationPageController::CBF_ButtonGetCF() {
+    context_.busy.RunExclusive([this] { GetCF(); });
+}
+
+void CalibrationPageController::SetCalculateColour(std::uint32_t colour) {
+    controls_.calcCf->setStyleSheet(
+        QStringLiteral("background-color: #%1").arg(colour, 6, 16, QLatin1Char('0')));
+}
+
+void CalibrationPageController::CBF_ButtonCalcCF() {
+    if (context_.dialogs.Confirm(Latin1(Text::SendPowerTitle), Latin1(Text::WhiteTarget)) == 0)
+        return;
+    CalculationHooks hooks;
+    hooks.measure.Blink = [this](std::uint32_t colour) { SetCalculateColour(colour); };
+    hooks.measure.FrameTaken = [this](const measure::MeasurementFrame& f) { ShowFrame(f); };
+    hooks.SetValue = [this] { return static_cast<std::uint16_t>(controls_.setValue->value()); };
+    hooks.MaxDelta = [this] { return static_cast<std::uint16_t>(controls_.maxDelta->value()); };
+    hooks.ShowFactors = [this](const Triple& f) { SetFactors(f); };
+    hooks.SendFactors = [this] { SendCF(); };
+    CalculationEnd end = CalculationEnd::Abandoned;
+    context_.busy.RunExclusive(
+        [&] { end = CalculateFactors(context_.link, context_.dialogs, hooks); });
+    SetCalculateColour(kBlinkGrey);
+    if (end == CalculationEnd::Sent)
+        Q_EMIT goWanted();
+}
+
+void CalibrationPageController::CBF_ButtonStartSelfCalibration() {
+    if (context_.dialogs.Confirm(Latin1(Text::SendPowerTitle), Latin1(Text::WhiteTarget)) == 0)
+        return;
+    context_.busy.RunExclusive([this] {
+        SelfCalibrationWords words;
+        if (SelfCalibrate(context_.link, words) != 1)
+            return;
+        SetFactors(words.factors);
+        controls_.setValue->setValue(words.setValue);
+        controls_.maxDelta->setValue(words.maxDelta);
+        context_.dialogs.Message(Latin1(Text::Attention), Latin1(Text::ConfirmWithSendCf));
+    });
 }
 
 bool CalibrationPageController::eventFilter(QObject* watched, QEvent* event) {

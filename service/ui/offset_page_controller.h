@@ -1,10 +1,16 @@
 // The controller of the offset page (OFFSET), shown only after the service
-// password was entered.
+// password was entered: offsets detected by the sensor, read, edited and
+// sent back.
 #pragma once
 
+#include "service/calibration.h"
 #include "toolkit/page_controller.h"
 
+#include <array>
+
+class QLabel;
 class QPushButton;
+class QSpinBox;
 
 namespace service {
 
@@ -13,13 +19,37 @@ class OffsetPageController : public toolkit::PageController {
 public:
     OffsetPageController(toolkit::PageContext& context, QWidget& page);
 
+    // Red, green, blue in this order.
+    struct Controls {
+        std::array<QSpinBox*, 3> edits{};
+        std::array<QLabel*, 3> displays{};
+        QPushButton* detect = nullptr;
+        QPushButton* send = nullptr;
+        QPushButton* get = nullptr;
+    };
+    const Controls& controls() const { return controls_; }
     QPushButton& closeButton() { return *close_; }
+
+    Triple offsets() const;         // the edit boxes
+    void SetOffsets(const Triple& offsets);
+    Triple detectedOffsets() const; // the displays
+
+    // Order 101 argument 1 with the edit boxes' offsets.
+    int SendOffsets();
+
+    void CBF_ButtonCalcOffset();
+    void CBF_ButtonSendOffset();
+    void CBF_ButtonGetOffset();
 
 Q_SIGNALS:
     // CBF_ButtonCloseOffsetCompensation: the page is hidden again.
     void closeRequested();
+    // The get of the calibration page (order 102), which fills the CF boxes
+    // and this page's edit boxes; emitted inside an operation that owns the link.
+    void calibrationReadWanted();
 
 private:
+    Controls controls_;
     QPushButton* close_; // owned by the page
 };
 

@@ -1,0 +1,94 @@
+#include "service/ui/service_page_controller.h"
+
+#include "service/cycle_time.h"
+#include "service/ui/calibration_page_controller.h"
+#include "service/ui/offset_page_controller.h"
+#include "toolkit/busy_state.h"
+#include "toolkit/help.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace service {
+
+ServicePageController::ServicePageController(toolkit::PageContext& context, QWidget& page,
+                                             CalibrationPageController& calibration,
+                                             OffsetPageController& offsets,
+                                             ServiceShellAccess shell)
+    : PageController(context, page), calibration_(calibration), offsets_(offsets),
+      shell_(std::move(shell)) {
+    Controls& c = controls_;
+    auto* layout = new QVBoxLayout(&page);
+    auto* box = new QGroupBox(QStringLiteral("SERVICE INFORMATION"), &page);
+    layout->addWidget(box);
+    layout->addStretch(1);
+    auto* grid = new QGridLayout(box);
+    c.getCycleTime = new QPushButton(QStringLiteral("GET CYCLE TIME"), box);
+    c.cycleTime = new QLabel(NoCycleTime().cycleTimeText(), box);
+    c.scanFrequency = new QLabel(NoCycleTime().scanFrequencyText(), box);
+    c.temperature = new QLabel(QStringLiteral("0"), box);
+    grid->addWidget(c.getCycleTime, 0, 0, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("CYCLE TIME [ms]"), box), 1, 0);
+    grid->addWidget(c.cycleTime, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("SCAN FREQUENCY [Hz]"), box), 2, 0);
+    grid->addWidget(c.scanFrequency, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("TEMPERATURE"), box), 3, 0);
+    grid->addWidget(c.temperature, 3, 1);
+
+    const QString quiet = QStringLiteral("\nDon't interrupt the sensor for 8 seconds \nthen press "
+                                         "the button.");
+    context.help.Attach(c.getCycleTime, QStringLiteral("Get cycle time from sensor. ") + quiet);
+    context.help.Attach(c.scanFrequency, QStringLiteral("Sensor scanfrequency. ") + quiet);
+    context.help.Attach(c.temperature,
+                        QStringLiteral("Displays actual temperature in the sensor."));
+    context.busy.Register(c.getCycleTime, toolkit::BusyState::DimRule::Always);
+    connect(c.getCycleTime, &QPushButton::clicked, this,
+            &ServicePageController::CBF_ButtonGetCycleTime);
+}
+
+void ServicePageController::ShowCycleTime(const CycleTime& reading) {
+    controls_.cycleTime->setText(reading.cycleTimeText());
+    controls_.scanFrequency->setText(reading.scanFrequencyText());
+}
+
+void ServicePageController::CBF_ButtonGetCycleTime() {
+    context_.busy.RunExclusive([this] {
+        CycleCounters counters;
+        // B of 0 or negative counts show 0, as a failed read does.
+        ShowCycleTime(ReadCycleCounters(context_.link, counters) == 1
+                          ? CycleTimeFromCounts(counters)
+                          : NoCycleTime());
+    });
+}
+
+void ServicePageController::ShowTemperature(const measure::MeasurementFrame& frame) {
+    controls_.temperature->setText(QString::number(frame.temp));
+}
+
+void ServicePageController::CBF_ButtonGenHwInfoFile() {
+    HardwareExportHooks hooks;
+    hooks.ReadParameters = [this] {
+        return ReadParametersFromRam(context_.link, context_.model, shell_.parameters);
+    };
+    hooks.ReadCalibration = [this] { return calibration_.GetCF(); };
+    hooks.Contents = [this] {
+        if (shell_.parameters.hooks.ControlsToModel)
+            shell_.parameters.hooks.ControlsToModel();
+        HardwareInfoContents contents;
+        contents.factors = calibration_.factors();
+        contents.offsets = offsets_.offsets();
+        contents.model = context_.model;
+        return contents;
+    };
+    hooks.AppendStatus = [this](const QString& text) { Q_EMIT statusAppended(text); };
+    context_.busy.RunExclusive([&] {
+        ExportHardwareInfo(context_.link, context_.dialogs,
+                           ReadAccessValue(shell_.installationPath), shell_.hardwareIniFile,
+                           hooks);
+    });
+}
+
+} // namespace service

@@ -1,0 +1,62 @@
+// The controller of the service-information page (SERVICE): cycle time and
+// scan frequency read from the sensor, the temperature of every frame, and
+// the hardware-information file that the communication page's HARDWARE FILE
+// button asks for.
+#pragma once
+
+#include "measure/measurement_frame.h"
+#include "service/cycle_time.h"
+#include "service/hardware_info.h"
+#include "toolkit/page_controller.h"
+
+class QLabel;
+class QPushButton;
+
+namespace service {
+
+class CalibrationPageController;
+class OffsetPageController;
+
+// What the service page takes from the shell: its parameter transfer and two
+// of its files, all references to the shell's own members.
+struct ServiceShellAccess {
+    ParameterSource parameters;
+    QString& hardwareIniFile;        // remembered path of the hardware-info file
+    const QString& installationPath; // holds the access value of order 194
+};
+
+class ServicePageController : public toolkit::PageController {
+    Q_OBJECT
+public:
+    ServicePageController(toolkit::PageContext& context, QWidget& page,
+                          CalibrationPageController& calibration, OffsetPageController& offsets,
+                          ServiceShellAccess shell);
+
+    struct Controls {
+        QPushButton* getCycleTime = nullptr;
+        QLabel* cycleTime = nullptr;
+        QLabel* scanFrequency = nullptr;
+        QLabel* temperature = nullptr;
+    };
+    const Controls& controls() const { return controls_; }
+
+    void CBF_ButtonGetCycleTime();
+    // CBF_ButtonGenHwInfoFile of the communication page.
+    void CBF_ButtonGenHwInfoFile();
+    // The TEMP word of every frame, unconverted.
+    void ShowTemperature(const measure::MeasurementFrame& frame);
+
+Q_SIGNALS:
+    // Lines for the communication page's status box.
+    void statusAppended(const QString& text);
+
+private:
+    void ShowCycleTime(const CycleTime& reading);
+
+    CalibrationPageController& calibration_;
+    OffsetPageController& offsets_;
+    ServiceShellAccess shell_;
+    Controls controls_;
+};
+
+} // namespace service
