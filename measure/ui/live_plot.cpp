@@ -1,5 +1,7 @@
 #include "measure/ui/live_plot.h"
 
+#include "measure/ui/axis_ticks.h"
+
 
 namespace measure {
 
@@ -10,6 +12,23 @@ LivePlot::LivePlot(RepaintThrottle* throttle, QWidget* parent)
     setNoAntialiasingOnDrag(true);
     // The overlay layer, on top and buffered on its own, is the live layer.
     liveLayer()->setMode(QCPLayer::lmBuffered);
+    // Tick labels never run together: the tick count follows the axis
+    // length. The layout of a replot may change the lengths; a count that
+    // changes with them is drawn by one more replot.
+    connect(this, &QCustomPlot::beforeReplot, this, [this] { FitTickCounts(); });
+    connect(this, &QCustomPlot::afterLayout, this, [this] {
+        if (FitTickCounts())
+            replot(rpQueuedReplot);
+    });
+}
+
+bool LivePlot::FitTickCounts() {
+    bool changed = false;
+    for (QCPAxisRect* rect : axisRects())
+        for (QCPAxis* axis : rect->axes())
+            if (axis->visible() && axis->tickLabels())
+                changed = FitTickCount(*axis) || changed;
+    return changed;
 }
 
 QCPLayer* LivePlot::liveLayer() const { return layer(QStringLiteral("overlay")); }

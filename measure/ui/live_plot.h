@@ -55,6 +55,8 @@ protected:
     void Repaint() override;
 
 private:
+    // The tick counts of the shown axes by their lengths; true when one changed.
+    bool FitTickCounts();
     // The ranges of every axis, to tell whether a push moved one.
     std::vector<QCPRange> AxisRanges() const;
 
