@@ -7,6 +7,8 @@
 #include "teach/ui/word_table.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QScrollBar>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,10 +31,21 @@ QStringList NumberedRows(int count, const QString& first = {}) {
     return labels;
 }
 
+// Narrow, but never narrower than its row labels, its value column (header
+// and five digits), its colour column and its scroll bar: no column hides
+// behind the table's edge.
 void MakeNarrow(teach::WordTable* table) {
-    table->setColumnWidth(0, 52);
-    table->verticalHeader()->setMinimumWidth(34);
+    const QFontMetrics header(table->horizontalHeader()->font());
+    const QFontMetrics cells(table->font());
+    const int valueWidth = std::max(header.horizontalAdvance(table->horizontalHeaderItem(0)->text()),
+                                    cells.horizontalAdvance(QStringLiteral("65535"))) + 8;
+    table->setColumnWidth(0, valueWidth);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    int width = table->verticalHeader()->sizeHint().width() + 2 * table->frameWidth() +
+                table->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < table->columnCount(); ++c)
+        width += table->columnWidth(c);
+    table->setMinimumWidth(width);
 }
 
 } // namespace
@@ -49,6 +62,10 @@ GroupPage::GroupPage(QWidget* parent) : QWidget(parent) {
     resetHoldValue->setValue(kHoldDefault);
     resetGroupButton = new QPushButton(tr("RESET"), this);
     resetHoldButton = new QPushButton(tr("RESET"), this);
+    // The style's wide minimum button would push the tables out of the
+    // narrow tab page; the text sets the width.
+    for (QPushButton* button : {resetGroupButton, resetHoldButton})
+        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 16);
 
     for (int n = 0; n < kGroupRows; ++n)
         PaintRowColour(n, teach::DefaultRowColours[static_cast<std::size_t>(n)]);

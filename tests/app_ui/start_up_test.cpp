@@ -9,6 +9,9 @@
 #include "teach/ui/teach_page_controller.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTabWidget>
 
 namespace {
 
@@ -49,5 +52,23 @@ TEST_F(ShellTest, BaudRateIndexOutsideTheListOpensAt115200) {
             << "BAUDRATE = " << stored;
         shell->Shutdown();
         shell.reset();
+    }
+}
+
+// At the design size the group and hold tables show every column: values and
+// row colours are not hidden behind the table's edge.
+TEST_F(ShellTest, GroupPageShowsEveryColumnAtTheDesignSize) {
+    StartShell();
+    shell->mainPanel().resize(app::kDefaultWidth, app::kDefaultHeight);
+    shell->mainPanel().tabs->setCurrentIndex(app::Page::Groups);
+    QCoreApplication::processEvents();
+    for (const teach::WordTable* table : {shell->groupPage().groupTable, shell->groupPage().holdTable}) {
+        int columns = 0;
+        for (int c = 0; c < table->columnCount(); ++c)
+            columns += table->columnWidth(c);
+        EXPECT_GE(table->viewport()->width(), columns) << table->horizontalHeaderItem(0)->text().toStdString();
+        const QFontMetrics header(table->horizontalHeader()->font());
+        EXPECT_GE(table->columnWidth(0), header.horizontalAdvance(table->horizontalHeaderItem(0)->text()));
+        EXPECT_TRUE(table->isVisible());
     }
 }
