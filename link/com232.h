@@ -55,6 +55,17 @@ public:
     // The announced data block into RxBuffer from byte 8, CRC checked.
     int ReceiveData();
     int CheckResponseHeader();
+    // Triggered sending: waits without a time limit for the header of a frame
+    // the sensor sends by itself and reads it, unchecked, into RxBuffer bytes
+    // 0-7: 1. Returns 0 as soon as GoRunning is cleared (looked at after every
+    // pass of pending events, so a STOP acts at once) and -1 when the line
+    // failed (reported). Refuses to nest like Exchange.
+    int ReceiveUnsolicitedHeader();
+    // Like Exchange, but what is on the line is kept and the first reply
+    // without data is the response: whole frames with data before it (those
+    // the sensor sent by itself before it read the request) are read and
+    // dropped. Ends triggered sending without losing step with the stream.
+    int ExchangeSkippingFrames(int byteCount);
     // Reports the text in MessageBuffer: clears GoRunning and LinkOk and emits
     // linkErrorReported for the screen effects.
     void ReportLinkError();
@@ -104,6 +115,9 @@ private:
     WaitResult WaitForBytes(int needed);
     // Waits for count bytes and reads them into RxBuffer at offset.
     WaitResult WaitAndRead(int offset, int count);
+    // Clears the response state and writes the request; false when it could
+    // not be sent (reported).
+    bool SendRequest(int byteCount);
     // Reports a nested exchange; true when one is refused.
     bool RefuseNested();
     qint64 bytesOnLine() const;

@@ -3,6 +3,7 @@
 #include "link/com232.h"
 #include "link/link_messages.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -49,27 +50,53 @@ bool Com232::RefuseNested() {
     return true;
 }
 
-int Com232::Exchange(int byteCount) {
-    if (RefuseNested())
-        return -1;
+bool Com232::SendRequest(int byteCount) {
     buffers.RxBuffer.fill(0);
     PortErrorStatus = 0;
     ReceivedCount = 0;
     const int count = std::clamp(byteCount, 0, static_cast<int>(kBufferBytes));
-    // Whatever arrived before the request (a late answer to an earlier,
-    // timed-out request) is not part of this response.
-    if (transport_)
-        transport_->discardInput();
     // A request that could not be sent is reported now, not as a time-out later.
     if (!transport_ ||
         !transport_->write(reinterpret_cast<const char*>(buffers.TxBuffer.data()), count)) {
         ReportLinkError(QString::fromLatin1(Text::RequestNotSent));
-        return -1;
+        return false;
     }
+    return true;
+}
+
+int Com232::Exchange(int byteCount) {
+    if (RefuseNested())
+        return -1;
+    // Whatever arrived before the request (a late answer to an earlier,
+    // timed-out request) is not part of this response.
+    if (transport_)
+        transport_->discardInput();
+    if (!SendRequest(byteCount))
+        return -1;
     int result = ReceiveHeader();
     if (result == 1 && buffers.Response.dataLength > 0)
         result = ReceiveData();
     return result;
+}
+
+int Com232::ExchangeSkippingFrames(int byteCount) {
+    if (RefuseNested() || !SendRequest(byteCount))
+        return -1;
+    // A sensor that went on sending frames for longer than one phase limit
+    // has not taken the request.
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        int result = ReceiveHeader();
+        if (result != 1 || buffers.Response.dataLength == 0)
+            return result;
+        if (ReceiveData() != 1)
+            return -1;
+        if (std::chrono::milliseconds(clock.elapsed()) > phaseLimit_) {
+            ReportLinkError(QString::fromLatin1(Text::Timeout));
+            return -1;
+        }
+    }
 }
 
 qint64 Com232::bytesOnLine() const { return transport_ ? transport_->bytesAvailable() : 0; }
@@ -113,6 +140,42 @@ Com232::WaitResult Com232::WaitAndRead(int offset, int count) {
         transport_->read(reinterpret_cast<char*>(buffers.RxBuffer.data() + offset),
                          std::min<qint64>(count, onLine));
     return result;
+}
+
+int Com232::ReceiveUnsolicitedHeader() {
+    if (RefuseNested())
+        return -1;
+    ReceivedCount = 0;
+    PortErrorStatus = 0;
+    constexpr int needed = static_cast<int>(kHeaderBytes);
+    Wait wait(needed);
+    Wait* const outer = std::exchange(wait_, &wait);
+    // GoRunning is a plain flag: it is looked at each time the wait is about
+    // to sleep, which is after every pass of pending events.
+    const QMetaObject::Connection stopCheck =
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                &wait, [this, &wait] {
+                    if (!flags_.GoRunning)
+                        wait.quit();
+                });
+    while (flags_.GoRunning && !wait.linkLost && transport_ && transport_->errorStatus() == 0 &&
+           bytesOnLine() < needed)
+        wait.exec();
+    disconnect(stopCheck);
+    wait_ = outer;
+
+    if (!flags_.GoRunning)
+        return 0;
+    if (wait.linkLost)
+        return -1; // the loss has been reported already
+    PortErrorStatus = transport_ ? transport_->errorStatus() : 0;
+    if (!transport_ || PortErrorStatus > 0) {
+        ReportLinkError(QString::fromLatin1(Text::TriggeredLineError));
+        return -1;
+    }
+    ReceivedCount = needed;
+    transport_->read(reinterpret_cast<char*>(buffers.RxBuffer.data()), needed);
+    return 1;
 }
 
 void Com232::OnDataReady() {
