@@ -11,5 +11,6 @@ int RunInfo(const QStringList& arguments);
 int RunMeasure(const QStringList& arguments);
 int RunGet(const QStringList& arguments);
 int RunSend(const QStringList& arguments);
+int RunRecord(const QStringList& arguments);
 
 } // namespace cli

@@ -18,6 +18,9 @@ const char* kUsage =
     "            --set 0|1); without --out the file goes to stdout\n"
     "  send      write a parameter file into a parameter set (FILE, --eeprom,\n"
     "            --set 0|1, --force)\n"
+    "  record    record frames into a record file (--out FILE, --count N,\n"
+    "            --interval S, --continuous | --triggered, --panel-id TEXT,\n"
+    "            --append | --replace)\n"
     "\n"
     "Every command takes --tcp HOST[:PORT] or --serial DEVICE [--baud INDEX].\n"
     "Run 'kalvoro3ctl COMMAND --help' for a command's options.\n"
@@ -36,6 +39,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("measure"), cli::RunMeasure},
         {QStringLiteral("get"), cli::RunGet},
         {QStringLiteral("send"), cli::RunSend},
+        {QStringLiteral("record"), cli::RunRecord},
     };
     QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() < 2 || arguments[1] == QLatin1String("--help") ||

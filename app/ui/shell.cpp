@@ -7,6 +7,7 @@
 #include "measure/ui/data_panel.h"
 #include "measure/ui/data_panel_controller.h"
 #include "measure/ui/signal_graph_controller.h"
+#include "record/ui/recorder_page_controller.h"
 #include "service/ui/calibration_page_controller.h"
 #include "service/ui/offset_page_controller.h"
 #include "teach/ui/teach_page_controller.h"
@@ -67,6 +68,7 @@ void Shell::BuildPages() {
 
     data_ = &AddChildPanel<measure::DataPanelController>();
     signalGraphs_ = &AddChildPanel<measure::SignalGraphController>(data_->throttle());
+    recorder_ = &AddPage<record::RecorderPageController>(Page::Recorder, *data_, *signalGraphs_);
     // TEACHP1 and TEACHP2 are still empty.
     AddChildPanel<toolkit::PageController>();
     AddChildPanel<toolkit::PageController>();
@@ -135,6 +137,8 @@ void Shell::BindPanels() {
     connect(offset_, &service::OffsetPageController::closeRequested, this,
             &Shell::CBF_ButtonCloseOffsetCompensation);
     connect(passwordPanel_.get(), &PasswordPanel::entered, this, &Shell::CBF_StringEnterPW);
+    connect(recorder_, &record::RecorderPageController::recordFileChanged, this,
+            [this](const QString& path) { settings.recordFile = path; });
     // After the firmware handshake the sensor's parameters fill the controls.
     link.afterConnect = [this] { Get(); };
 }

@@ -34,6 +34,9 @@ class SignalGraphController;
 namespace teach {
 class TeachPageController;
 }
+namespace record {
+class RecorderPageController;
+}
 namespace service {
 class CalibrationPageController;
 class OffsetPageController;
@@ -114,6 +117,7 @@ public:
     teach::TeachPageController& teachPage() { return *teachPage_; }
     measure::DataPanelController& data() { return *data_; }
     measure::SignalGraphController& signalGraphs() { return *signalGraphs_; }
+    record::RecorderPageController& recorder() { return *recorder_; }
     service::CalibrationPageController& calibration() { return *calibration_; }
     service::OffsetPageController& offset() { return *offset_; }
     config::ParameterBinding& binding() { return *binding_; }
@@ -165,6 +169,7 @@ private:
     teach::TeachPageController* teachPage_ = nullptr;
     measure::DataPanelController* data_ = nullptr;
     measure::SignalGraphController* signalGraphs_ = nullptr;
+    record::RecorderPageController* recorder_ = nullptr;
     service::CalibrationPageController* calibration_ = nullptr;
     service::OffsetPageController* offset_ = nullptr;
     std::unique_ptr<config::ParameterBinding> binding_;

@@ -4,6 +4,7 @@
 #include "app/ui/shell.h"
 #include "config/ui/parameter_binding.h"
 #include "measure/ui/data_panel_controller.h"
+#include "record/ui/recorder_page_controller.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -28,6 +29,8 @@ void Shell::ReadPanelSettings() {
 void Shell::ApplyPanelSettingsToControls() {
     comPage().panelId->setText(settings.PanelId);
     data_->SetPanelId(settings.PanelId);
+    recorder_->SetPanelId(settings.PanelId);
+    recorder_->SetRecordFile(settings.recordFile);
     // The rows' colours: teach grid, group and hold tables, and the figures.
     const auto& colours = settings.rows.RowColours;
     for (int row = 0; row < config::kTeachRows; ++row)
@@ -54,6 +57,7 @@ void Shell::WritePanelSettings() {
 void Shell::CBF_EditID(const QString& id) {
     settings.PanelId = id.left(kMaxPanelIdLength);
     data_->SetPanelId(settings.PanelId);
+    recorder_->SetPanelId(settings.PanelId);
 }
 
 void Shell::CBF_DecoCalibrate1() {

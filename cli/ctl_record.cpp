@@ -1,0 +1,227 @@
+// kalvoro3ctl record: measurement frames into a record file, unattended, with
+// the header and data lines of the recorder page, written by the same writer.
+#include "cli/ctl_commands.h"
+#include "cli/ctl_options.h"
+#include "cli/ctl_session.h"
+
+#include "measure/measurement_frame.h"
+#include "record/record_file.h"
+#include "record/record_time.h"
+#include "record/recording.h"
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTimer>
+#include <cmath>
+#include <cstdio>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace cli {
+
+namespace {
+
+constexpr int kUsageError = 2;
+// How often a stop signal is looked for while the recording waits.
+constexpr int kStopCheckMs = 100;
+
+bool StderrIsTerminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(fileno(stderr)) != 0;
+#endif
+}
+
+// "N frames written, R frames/s" on one line of a terminal, at most once a
+// second; nothing when stderr is a file or a pipe.
+class Progress {
+public:
+    Progress() : shown_(StderrIsTerminal()) { clock_.start(); }
+    void Frame() {
+        ++frames_;
+        if (shown_ && clock_.elapsed() - lastMs_ >= 1000)
+            Print();
+    }
+    void Finish() {
+        if (shown_ && lastMs_ > 0) {
+            Print();
+            std::fputc('\n', stderr);
+        }
+    }
+    long long frames() const { return frames_; }
+
+private:
+    void Print() {
+        lastMs_ = std::max<qint64>(1, clock_.elapsed());
+        std::fprintf(stderr, "\r%lld frames written, %.1f frames/s   ", frames_,
+                     1000.0 * static_cast<double>(frames_) / static_cast<double>(lastMs_));
+        std::fflush(stderr);
+    }
+    bool shown_;
+    QElapsedTimer clock_;
+    qint64 lastMs_ = 0;
+    long long frames_ = 0;
+};
+
+struct RecordOptions {
+    QString out;
+    QString panelId;
+    long long count = 10;
+    bool countGiven = false;
+    double interval = record::kMinimumInterval;
+    bool continuous = false;
+    bool triggered = false;
+    bool append = false;
+    bool replace = false;
+};
+
+// The options, or a usage error printed on stderr.
+std::optional<RecordOptions> ReadOptions(const QCommandLineParser& parser) {
+    RecordOptions o;
+    o.out = parser.value(QStringLiteral("out"));
+    o.panelId = parser.value(QStringLiteral("panel-id"));
+    o.continuous = parser.isSet(QStringLiteral("continuous"));
+    o.triggered = parser.isSet(QStringLiteral("triggered"));
+    o.append = parser.isSet(QStringLiteral("append"));
+    o.replace = parser.isSet(QStringLiteral("replace"));
+    o.countGiven = parser.isSet(QStringLiteral("count"));
+    const char* problem = nullptr;
+    bool ok = false;
+    o.count = parser.value(QStringLiteral("count")).toLongLong(&ok);
+    if (o.out.isEmpty())
+        problem = "--out FILE names the record file.";
+    else if (!ok || o.count < 1)
+        problem = "--count takes a whole number of frames from 1.";
+    else if (o.continuous && o.triggered)
+        problem = "Choose either --continuous or --triggered.";
+    else if (o.append && o.replace)
+        problem = "Choose either --append or --replace.";
+    if (!problem) {
+        o.interval = parser.value(QStringLiteral("interval")).toDouble(&ok);
+        if (!ok || !std::isfinite(o.interval) || o.interval < 0)
+            problem = "--interval takes a number of seconds.";
+    }
+    if (problem) {
+        std::fprintf(stderr, "%s\n", problem);
+        return std::nullopt;
+    }
+    if (o.interval < record::kMinimumInterval) {
+        std::fprintf(stderr, "The interval is raised to the minimum of %.2f s.\n",
+                     record::kMinimumInterval);
+        o.interval = record::kMinimumInterval;
+    }
+    return o;
+}
+
+} // namespace
+
+int RunRecord(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Record measurement frames into a record file (tab-separated text, one line a frame).\n"
+        "Counted by default: --count frames, one every --interval seconds (start to start).\n"
+        "--continuous records until SIGINT or SIGTERM; --triggered records the frames the "
+        "sensor sends by itself on its trigger input until SIGINT or SIGTERM (or --count "
+        "frames when given), then ends the sensor's triggered sending.\n"
+        "A new file gets the header; an existing file is refused unless --append (lines only) "
+        "or --replace (emptied, header written). A signal finishes the current line and ends "
+        "with exit code 0; a link fault ends with exit code 1, every line written so far "
+        "intact."));
+    parser.addOption({QStringLiteral("out"), QStringLiteral("The record file."),
+                      QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("count"),
+                      QStringLiteral("Frames to record (default 10; triggered: no limit unless "
+                                     "given)."),
+                      QStringLiteral("N"), QStringLiteral("10")});
+    parser.addOption({QStringLiteral("interval"),
+                      QStringLiteral("Seconds from the start of one frame to the next, at least "
+                                     "0.25 (default)."),
+                      QStringLiteral("S"), QStringLiteral("0.25")});
+    parser.addOption({QStringLiteral("continuous"),
+                      QStringLiteral("Record until SIGINT or SIGTERM.")});
+    parser.addOption({QStringLiteral("triggered"),
+                      QStringLiteral("Record the frames the sensor sends on its trigger input.")});
+    parser.addOption({QStringLiteral("panel-id"),
+                      QStringLiteral("Sensor identification for the header's PANEL ID line."),
+                      QStringLiteral("TEXT")});
+    parser.addOption({QStringLiteral("append"),
+                      QStringLiteral("Append lines to an existing file, without a header.")});
+    parser.addOption({QStringLiteral("replace"),
+                      QStringLiteral("Empty an existing file and write the header.")});
+    ConnectionChoice choice;
+    if (!ParseOrComplain(parser, arguments, choice))
+        return kUsageError;
+    const std::optional<RecordOptions> options = ReadOptions(parser);
+    if (!options)
+        return kUsageError;
+    const RecordOptions& o = *options;
+    const bool exists = QFileInfo::exists(o.out);
+    if (exists && !o.append && !o.replace) {
+        std::fprintf(stderr, "%s exists; give --append or --replace.\n", qPrintable(o.out));
+        return kUsageError;
+    }
+
+    InstallStopHandler();
+    CtlSession session(parser.isSet(QStringLiteral("verbose")));
+    if (!session.Connect(choice.settings))
+        return 1;
+    if ((!exists || o.replace) && !record::StartRecordFile(o.out, o.panelId)) {
+        std::fprintf(stderr, "Cannot write %s.\n", qPrintable(o.out));
+        return 1;
+    }
+    auto& link = session.link();
+    auto& flags = session.flags();
+    const int faultsBefore = session.faults();
+
+    // A signal only sets a flag; the recording's waits wake for this check.
+    QTimer stopCheck;
+    QObject::connect(&stopCheck, &QTimer::timeout, &stopCheck, [&flags] {
+        if (StopRequested())
+            flags.GoRunning = false;
+    });
+    stopCheck.start(kStopCheckMs);
+
+    measure::MeasurementFrame frame;
+    Progress progress;
+    long long skipped = 0;
+    const auto recordFrame = [&] {
+        measure::TakeMeasurement(link.buffers.FrameWords.data(), frame);
+        if (!record::WriteDataLine(o.out, frame))
+            ++skipped;
+        progress.Frame();
+    };
+    if (StopRequested()) {
+        // Stopped before the first frame: nothing more to do.
+    } else if (o.triggered) {
+        record::TriggeredRecording(link, [&] {
+            recordFrame();
+            if (o.countGiven && progress.frames() >= o.count)
+                flags.GoRunning = false;
+        });
+    } else {
+        long long cycles = 0;
+        record::RecordLoopHooks hooks;
+        hooks.FrameReceived = recordFrame;
+        hooks.CycleEnded = [&] {
+            if (!o.continuous && ++cycles >= o.count)
+                flags.GoRunning = false;
+        };
+        record::RecordLoop(
+            link, std::chrono::milliseconds(std::llround(o.interval * 1000.0)), hooks);
+    }
+    progress.Finish();
+    if (skipped > 0) {
+        std::fprintf(stderr, "%lld lines could not be written to %s.\n", skipped,
+                     qPrintable(o.out));
+        return 1;
+    }
+    return session.faults() != faultsBefore ? 1 : 0;
+}
+
+} // namespace cli

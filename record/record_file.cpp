@@ -1,0 +1,57 @@
+#include "record/record_file.h"
+
+#include "config/parameter_file.h"
+
+#include <QFile>
+#include <cstdio>
+
+namespace record {
+
+QByteArray HeaderBlock(const QString& panelId) {
+    QByteArray block = "\nRECORD RESULTS OF: ";
+    block += config::kScopeVersion;
+    block += "\r\n";
+    if (!panelId.isEmpty())
+        block += "PANEL ID: " + panelId.toUtf8() + "\r\n";
+    block += "\r\n";
+    block += "DATE\tTIME\tRED\tGREEN\tBLUE\tX s\tY i\tINT M\tdelta C\tCOLOR\tGROUP\tTRIGGER\tTEMP"
+             "\r\n";
+    return block;
+}
+
+QByteArray DataLine(const measure::MeasurementFrame& frame, const QDateTime& at) {
+    // Room for the date, the time and eleven values of up to six characters.
+    char line[128];
+    const QDate date = at.date();
+    const QTime time = at.time();
+    const int length = std::snprintf(
+        line, sizeof line, "%02d-%02d-%04d\t%02d:%02d:%02d\t%u\t%u\t%u\t%u\t%u\t%u\t%d\t%u\t%u\t%u\t%u\r\n",
+        date.month(), date.day(), date.year(), time.hour(), time.minute(), time.second(),
+        unsigned{frame.red}, unsigned{frame.green}, unsigned{frame.blue}, unsigned{frame.x},
+        unsigned{frame.y}, unsigned{frame.intensity}, int{frame.deltaC}, unsigned{frame.color},
+        unsigned{frame.group}, unsigned{frame.trigger}, unsigned{frame.temp});
+    return QByteArray(line, length);
+}
+
+bool AppendToRecordFile(const QString& path, const QByteArray& bytes) {
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    // Binary: the line ends are written as they stand on every platform.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const bool written = file.write(bytes) == bytes.size();
+    file.close();
+    return written && file.error() == QFileDevice::NoError;
+}
+
+bool StartRecordFile(const QString& path, const QString& panelId) {
+    QFile::remove(path);
+    return AppendToRecordFile(path, HeaderBlock(panelId));
+}
+
+bool WriteDataLine(const QString& path, const measure::MeasurementFrame& frame) {
+    return AppendToRecordFile(path, DataLine(frame, QDateTime::currentDateTime()));
+}
+
+} // namespace record

@@ -1,0 +1,26 @@
+// The operator's choice of the record file (the file button of the recorder
+// page): the file selection, the three questions and messages, and the header
+// block written into the chosen file.
+#pragma once
+
+#include <QString>
+
+namespace toolkit {
+class Dialogs;
+}
+
+namespace record {
+
+// The text shown before every recording, and after choosing an existing file.
+inline constexpr const char* kFileNotOpenWarning =
+    " Make sure, that the file is not opened by any other program. \n Otherwise it can not be "
+    "saved.";
+
+// Offers the selection in the directory of the current path and returns the
+// record file path in force afterwards: empty when nothing was chosen (later
+// lines are then not written), the current one when the operator keeps it,
+// otherwise the new path, whose file now holds the header block alone.
+QString ChooseRecordFile(toolkit::Dialogs& dialogs, const QString& current,
+                         const QString& panelId);
+
+} // namespace record

@@ -1,0 +1,100 @@
+#include "record/ui/recorder_page.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace record {
+
+namespace {
+
+QLineEdit* Display(QWidget* parent) {
+    auto* display = new QLineEdit(parent);
+    display->setReadOnly(true);
+    display->setFocusPolicy(Qt::NoFocus);
+    return display;
+}
+
+// A row of the page: a label and the given field.
+QWidget* Row(QWidget& page, const QString& label, QWidget* field) {
+    auto* row = new QWidget(&page);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* text = new QLabel(label, row);
+    text->setMinimumWidth(130);
+    layout->addWidget(text);
+    field->setParent(row);
+    layout->addWidget(field, 1);
+    return row;
+}
+
+} // namespace
+
+RecorderPage::RecorderPage(QWidget& page)
+    : recordFile(Display(&page)), fileButton(new QPushButton(QStringLiteral("RECORD FILE"), &page)),
+      mode(new QComboBox(&page)), panelId(Display(&page)), interval(new QDoubleSpinBox(&page)),
+      values(new QSpinBox(&page)), days(Display(&page)), hours(Display(&page)),
+      minutes(Display(&page)), seconds(Display(&page)), recordedValues(Display(&page)),
+      remaining(Display(&page)), frames(Display(&page)),
+      start(new QPushButton(QStringLiteral("START"), &page)),
+      stop(new QPushButton(QStringLiteral("STOP"), &page)),
+      manual(new QPushButton(QStringLiteral("RECORD FRAME"), &page)),
+      triggeredStart(new QPushButton(QStringLiteral("START TRIGGERED"), &page)) {
+    page.setObjectName(QStringLiteral("RECORDER"));
+    mode->addItems({QStringLiteral("COUNTED"), QStringLiteral("CONTINUOUS"),
+                    QStringLiteral("MANUAL"), QStringLiteral("TRIGGERED")});
+    // Committed on Enter, on leaving the field and on the arrows, not on
+    // every keystroke (0.1 typed on its way to 0.15 is not raised).
+    interval->setRange(0.0, 86400.0);
+    interval->setDecimals(2);
+    interval->setSingleStep(0.25);
+    interval->setValue(1.0);
+    interval->setSuffix(QStringLiteral(" s"));
+    interval->setKeyboardTracking(false);
+    values->setRange(1, 65535);
+    values->setValue(100);
+    values->setKeyboardTracking(false);
+
+    auto* time = new QWidget(&page);
+    auto* timeLayout = new QHBoxLayout(time);
+    timeLayout->setContentsMargins(0, 0, 0, 0);
+    for (auto [display, unit] : {std::pair{days, "d"}, std::pair{hours, "h"},
+                                 std::pair{minutes, "min"}, std::pair{seconds, "s"}}) {
+        display->setParent(time);
+        timeLayout->addWidget(display, 1);
+        timeLayout->addWidget(new QLabel(QString::fromLatin1(unit), time));
+    }
+
+    auto* fileLine = new QHBoxLayout;
+    fileLine->addWidget(fileButton);
+    fileLine->addWidget(recordFile, 1);
+
+    intervalRow = Row(page, QStringLiteral("INTERVAL:"), interval);
+    valuesRow = Row(page, QStringLiteral("VALUES:"), values);
+    recordTimeRow = Row(page, QStringLiteral("RECORD TIME:"), time);
+    recordedRow = Row(page, QStringLiteral("RECORDED VALUES:"), recordedValues);
+    remainingRow = Row(page, QStringLiteral("REMAINING:"), remaining);
+    framesRow = Row(page, QStringLiteral("FRAMES:"), frames);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {start, triggeredStart, manual, stop})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+
+    auto* layout = new QVBoxLayout(&page);
+    layout->addLayout(fileLine);
+    layout->addWidget(Row(page, QStringLiteral("RECORD MODE:"), mode));
+    layout->addWidget(Row(page, QStringLiteral("PANEL ID:"), panelId));
+    for (QWidget* row : {intervalRow, valuesRow, recordTimeRow, recordedRow, remainingRow, framesRow})
+        layout->addWidget(row);
+    layout->addLayout(buttons);
+    layout->addStretch(1);
+}
+
+} // namespace record

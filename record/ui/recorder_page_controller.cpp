@@ -1,0 +1,256 @@
+#include "record/ui/recorder_page_controller.h"
+
+#include "link/com232.h"
+#include "measure/ui/data_panel_controller.h"
+#include "measure/ui/signal_graph_controller.h"
+#include "measure/ui/signal_graph_panel.h"
+#include "record/record_file.h"
+#include "record/record_file_choice.h"
+#include "record/record_time.h"
+#include "record/recording.h"
+#include "toolkit/busy_state.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/help.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <array>
+#include <cmath>
+
+namespace record {
+
+namespace {
+
+const QString kAttention = QStringLiteral("ATTENTION!");
+const QString kRightFileQuestion =
+    QStringLiteral("Are you sure, that you have selected the right file name?");
+const QString kRunningColour = QStringLiteral("background-color: #FF0000;");
+const QString kIdleColour = QStringLiteral("background-color: #E0E0E0;");
+
+} // namespace
+
+RecorderPageController::RecorderPageController(toolkit::PageContext& context, QWidget& page,
+                                               measure::DataPanelController& data,
+                                               measure::SignalGraphController& signalGraphs)
+    : PageController(context, page), data_(data), signalGraphs_(signalGraphs), view_(page) {
+    using Rule = toolkit::BusyState::DimRule;
+    for (QWidget* control : {static_cast<QWidget*>(view_.fileButton),
+                             static_cast<QWidget*>(view_.mode), static_cast<QWidget*>(view_.start),
+                             static_cast<QWidget*>(view_.triggeredStart)})
+        context.busy.Register(control, Rule::Always);
+    // Single frames can be recorded while GO runs.
+    context.busy.Register(view_.manual, Rule::NotDuringGo);
+    for (QPushButton* b : {view_.start, view_.triggeredStart})
+        b->setStyleSheet(kIdleColour);
+    AttachHelp();
+
+    connect(view_.fileButton, &QPushButton::clicked, this,
+            &RecorderPageController::CBF_ButtonSelRecFile);
+    connect(view_.start, &QPushButton::clicked, this,
+            &RecorderPageController::CBF_ButtonStartRecord);
+    connect(view_.triggeredStart, &QPushButton::clicked, this,
+            &RecorderPageController::CBF_ButtonStartTrigRec);
+    connect(view_.manual, &QPushButton::clicked, this,
+            &RecorderPageController::CBF_ButtonManualRecord);
+    connect(view_.stop, &QPushButton::clicked, this,
+            &RecorderPageController::CBF_ButtonStopRecord);
+    connect(view_.mode, &QComboBox::activated, this,
+            &RecorderPageController::CBF_EditSelectDataRec);
+    connect(view_.interval, &QDoubleSpinBox::valueChanged, this,
+            &RecorderPageController::ComputeRecordTime);
+    connect(view_.values, &QSpinBox::valueChanged, this,
+            &RecorderPageController::ComputeRecordTime);
+    page.installEventFilter(this); // the page becoming the active tab page
+
+    SetModeVisibility(Mode::Counted);
+    ComputeRecordTime();
+}
+
+void RecorderPageController::AttachHelp() {
+    toolkit::Help& help = context_.help;
+    help.Attach(view_.fileButton, QStringLiteral("Select a record file for data save. "));
+    help.Attach(view_.recordFile, QStringLiteral("Shows the path of the record file. "));
+    help.Attach(view_.start, QStringLiteral("Start data record."));
+    help.Attach(view_.triggeredStart, QStringLiteral("Start data record."));
+    help.Attach(view_.stop, QStringLiteral("Stop data record."));
+    help.Attach(view_.manual,
+                QStringLiteral("Record one frame manually \nand append to existing file. "));
+    help.Attach(view_.mode, QStringLiteral("Select how to record data frame. "));
+    help.Attach(view_.interval, QStringLiteral("Choose a interval in secondes for recording. "
+                                               "\nMinimum interval is 0,25 second."));
+    help.Attach(view_.values, QStringLiteral("Choose how many data frames should be recorded. "));
+    for (QLineEdit* d : {view_.days, view_.hours, view_.minutes, view_.seconds})
+        help.Attach(d, QStringLiteral("Displays the time for recording \nwhen all VALUES will "
+                                      "be recorded."));
+    help.Attach(view_.recordedValues,
+                QStringLiteral("Displays how many values are already recorded."));
+    help.Attach(view_.remaining,
+                QStringLiteral("Displays how many values remain to be recorded."));
+}
+
+void RecorderPageController::SetRecordFile(const QString& path) {
+    recordFile_ = path;
+    view_.recordFile->clear();
+    view_.recordFile->setText(path);
+}
+
+void RecorderPageController::SetPanelId(const QString& id) { view_.panelId->setText(id); }
+
+int RecorderPageController::RecordMode() const { return view_.mode->currentIndex(); }
+
+bool RecorderPageController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &page_ && event->type() == QEvent::Show) {
+        SetModeVisibility(RecordMode());
+        if (RecordMode() == Mode::Counted)
+            ComputeRecordTime();
+    }
+    return PageController::eventFilter(watched, event);
+}
+
+void RecorderPageController::ComputeRecordTime() {
+    view_.recordedValues->setText(QStringLiteral("0"));
+    view_.remaining->setText(QString::number(view_.values->value()));
+    const double interval = RecordInterval(view_.interval->value());
+    if (interval != view_.interval->value()) {
+        const QSignalBlocker quiet(view_.interval);
+        view_.interval->setValue(interval);
+    }
+    const RecordTime time =
+        record::ComputeRecordTime(interval, static_cast<std::uint16_t>(view_.values->value()));
+    view_.days->setText(QString::number(time.days));
+    view_.hours->setText(QString::number(time.hours));
+    view_.minutes->setText(QString::number(time.minutes));
+    view_.seconds->setText(QString::number(time.seconds, 'f', 2));
+}
+
+void RecorderPageController::SetModeVisibility(int mode) {
+    struct Shown {
+        QWidget* control;
+        std::array<bool, 4> inMode; // counted, continuous, manual, triggered
+    };
+    const Shown table[] = {
+        {view_.intervalRow, {true, true, false, false}},
+        {view_.valuesRow, {true, false, false, false}},
+        {view_.recordTimeRow, {true, false, false, false}},
+        {view_.recordedRow, {true, false, true, false}},
+        {view_.remainingRow, {true, false, false, false}},
+        {view_.framesRow, {false, true, false, true}},
+        {view_.start, {true, true, false, false}},
+        {view_.stop, {true, true, false, true}},
+        {view_.manual, {false, false, true, false}},
+        {view_.triggeredStart, {false, false, false, true}},
+    };
+    if (mode < Mode::Counted || mode > Mode::Triggered)
+        return;
+    for (const Shown& row : table)
+        row.control->setVisible(row.inMode[static_cast<std::size_t>(mode)]);
+}
+
+void RecorderPageController::CBF_EditSelectDataRec(int mode) {
+    context_.flags.GoRunning = false;
+    if (mode == Mode::Manual) {
+        recordedCounter_ = 0;
+        view_.recordedValues->setText(QStringLiteral("0"));
+    }
+    if (mode == Mode::Counted)
+        ComputeRecordTime();
+    signalGraphs_.view().ResetSignalGraphs(data_.frame());
+    SetModeVisibility(mode);
+}
+
+void RecorderPageController::CBF_ButtonSelRecFile() {
+    const QString chosen = ChooseRecordFile(context_.dialogs, recordFile_, view_.panelId->text());
+    if (chosen == recordFile_)
+        return; // the previous file stays in force
+    SetRecordFile(chosen);
+    Q_EMIT recordFileChanged(chosen);
+}
+
+void RecorderPageController::ShowRecording(QPushButton* button, bool running) {
+    view_.interval->setReadOnly(running);
+    view_.values->setReadOnly(running);
+    button->setStyleSheet(running ? kRunningColour : kIdleColour);
+}
+
+void RecorderPageController::RecordFrame() {
+    data_.FrameReceived(); // TakeMeasurement, ShowMeasurement, RefreshLiveGraphs
+    signalGraphs_.view().UpdateSignalGraphs(data_.frame());
+    WriteDataLine(recordFile_, data_.frame());
+}
+
+void RecorderPageController::ShowCounters() {
+    view_.recordedValues->setText(QString::number(recordedCounter_));
+    view_.remaining->setText(QString::number(view_.values->value() - recordedCounter_));
+    view_.frames->setText(QString::number(framesCounter_, 'f', 0));
+}
+
+void RecorderPageController::FileSaved() {
+    context_.dialogs.Message(QStringLiteral("INFO!"), QStringLiteral("File has been saved!"));
+}
+
+void RecorderPageController::CBF_ButtonStartRecord() {
+    context_.busy.RunExclusive([this] {
+        signalGraphs_.view().ResetSignalGraphs(data_.frame());
+        if (context_.dialogs.Confirm(kAttention, kRightFileQuestion) != 1)
+            return;
+        context_.dialogs.Message(kAttention, QString::fromLatin1(kFileNotOpenWarning));
+        ShowRecording(view_.start, true);
+        recordedCounter_ = 0;
+        ComputeRecordTime(); // also raises the interval to its minimum
+        framesCounter_ = 0;
+        const auto interval =
+            std::chrono::milliseconds(std::llround(view_.interval->value() * 1000.0));
+        RecordLoopHooks hooks;
+        hooks.FrameReceived = [this] { RecordFrame(); };
+        hooks.CycleEnded = [this] {
+            const int mode = RecordMode();
+            if (mode == Mode::Counted) {
+                ++recordedCounter_;
+                if (recordedCounter_ == view_.values->value())
+                    context_.flags.GoRunning = false;
+            } else if (mode == Mode::Continuous) {
+                ++framesCounter_;
+            }
+            ShowCounters();
+        };
+        RecordLoop(context_.link, interval, hooks);
+        FileSaved();
+        ShowRecording(view_.start, false);
+    });
+}
+
+void RecorderPageController::CBF_ButtonStartTrigRec() {
+    if (context_.dialogs.Confirm(kAttention, kRightFileQuestion) != 1)
+        return;
+    context_.busy.RunExclusive([this] {
+        context_.dialogs.Message(kAttention, QString::fromLatin1(kFileNotOpenWarning));
+        ShowRecording(view_.triggeredStart, true);
+        framesCounter_ = 0;
+        view_.frames->setText(QStringLiteral("0"));
+        TriggeredRecording(context_.link, [this] {
+            RecordFrame();
+            ++framesCounter_;
+            view_.frames->setText(QString::number(framesCounter_, 'f', 0));
+        });
+        FileSaved();
+        ShowRecording(view_.triggeredStart, false);
+    });
+}
+
+void RecorderPageController::CBF_ButtonManualRecord() {
+    view_.manual->setEnabled(false);
+    signalGraphs_.view().UpdateSignalGraphs(data_.frame());
+    WriteDataLine(recordFile_, data_.frame());
+    ++recordedCounter_;
+    view_.recordedValues->setText(QString::number(recordedCounter_));
+    view_.manual->setEnabled(true);
+}
+
+void RecorderPageController::CBF_ButtonStopRecord() { context_.flags.GoRunning = false; }
+
+} // namespace record

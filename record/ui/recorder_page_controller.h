@@ -1,0 +1,73 @@
+// The controller of the recorder page: records measurement frames into the
+// record file in the counted, continuous, manual and triggered modes. Every
+// recorded frame is also shown on the data panel, in the live graphs and on
+// the signal graph panel.
+#pragma once
+
+#include "record/ui/recorder_page.h"
+#include "toolkit/page_controller.h"
+
+#include <cstdint>
+
+namespace measure {
+class DataPanelController;
+class SignalGraphController;
+} // namespace measure
+
+namespace record {
+
+class RecorderPageController : public toolkit::PageController {
+    Q_OBJECT
+public:
+    RecorderPageController(toolkit::PageContext& context, QWidget& page,
+                           measure::DataPanelController& data,
+                           measure::SignalGraphController& signalGraphs);
+
+    RecorderPage& view() { return view_; }
+    // The record file path in force and in the path display; empty: none.
+    const QString& recordFile() const { return recordFile_; }
+    void SetRecordFile(const QString& path);
+    void SetPanelId(const QString& id);
+    int RecordMode() const;
+    std::uint16_t recordedCounter() const { return recordedCounter_; }
+
+    // --- callbacks -----------------------------------------------------------
+    void CBF_ButtonSelRecFile();
+    // Counted (mode 0) or continuous (mode 1) recording.
+    void CBF_ButtonStartRecord();
+    void CBF_ButtonStartTrigRec();
+    // The frame held (the last of GO or of a recording), without a request.
+    void CBF_ButtonManualRecord();
+    void CBF_ButtonStopRecord();
+    void CBF_EditSelectDataRec(int mode);
+    // Record time of a counted series; resets the counter displays and raises
+    // the interval to its minimum in the field.
+    void ComputeRecordTime();
+
+Q_SIGNALS:
+    // The operator chose another record file (or none: empty).
+    void recordFileChanged(const QString& path);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void AttachHelp();
+    void SetModeVisibility(int mode);
+    // A recording's controls: the fields read-only and the button red while it runs.
+    void ShowRecording(QPushButton* button, bool running);
+    // FrameWords hold a frame: take and show it, the graphs, its line.
+    void RecordFrame();
+    void ShowCounters();
+    // "File has been saved!"
+    void FileSaved();
+
+    measure::DataPanelController& data_;
+    measure::SignalGraphController& signalGraphs_;
+    RecorderPage view_;
+    QString recordFile_;
+    std::uint16_t recordedCounter_ = 0;
+    double framesCounter_ = 0;
+};
+
+} // namespace record

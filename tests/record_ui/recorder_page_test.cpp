@@ -1,0 +1,339 @@
+// The recorder page offscreen on an in-memory line that answers every order:
+// help texts, the mode table, the record time, counted, continuous, manual
+// and triggered recordings with their popups and files, the file choice,
+// STOP during a long interval and a record file that cannot be opened.
+#include "record/ui/recorder_page_controller.h"
+
+#include "config/parameter_model.h"
+#include "link/com232.h"
+#include "link/memory_transport.h"
+#include "measure/ui/data_panel_controller.h"
+#include "measure/ui/signal_graph_controller.h"
+#include "measure/ui/signal_graph_panel.h"
+#include "record/record_file.h"
+#include "support/fake_peer.h"
+#include "support/scripted_dialogs.h"
+#include "toolkit/busy_state.h"
+#include "toolkit/help.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace com232;
+using namespace std::chrono_literals;
+using record::RecorderPageController;
+
+namespace {
+
+QByteArray FrameData(std::uint16_t red, std::int16_t deltaC = 5) {
+    QByteArray data(28, '\0');
+    auto put = [&](int word, std::uint16_t v) {
+        data[2 * word] = static_cast<char>(v & 0xFF);
+        data[2 * word + 1] = static_cast<char>(v >> 8);
+    };
+    put(0, red);
+    put(6, static_cast<std::uint16_t>(deltaC));
+    put(7, 3);
+    put(10, 300);
+    return data;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The values of the data lines behind the header (date and time left out).
+QStringList LineValues(const QByteArray& bytes, const QByteArray& header) {
+    EXPECT_TRUE(bytes.startsWith(header));
+    QStringList values;
+    for (const QByteArray& line : bytes.mid(header.size()).split('\n')) {
+        if (line.isEmpty())
+            continue;
+        EXPECT_TRUE(line.endsWith('\r'));
+        values << QString::fromLatin1(line.split('\t').mid(2).join(' ').chopped(1));
+    }
+    return values;
+}
+
+class RecorderPageTest : public ::testing::Test {
+protected:
+    RecorderPageTest() {
+        auto memory = std::make_unique<MemoryTransport>();
+        line = memory.get();
+        link.UseTransport(std::move(memory));
+        QObject::connect(&link, &Com232::linkErrorReported, &link,
+                         [this](const QString& m) { reports << m; });
+        QObject::connect(line, &MemoryTransport::written, line, [this](const QByteArray& request) {
+            const auto order = static_cast<std::uint8_t>(request[1]);
+            const int argument = static_cast<std::uint8_t>(request[2]);
+            orders << QStringLiteral("%1 %2").arg(order).arg(argument);
+            QTimer::singleShot(0, line, [this, order, argument] {
+                if (order == Order::Measure)
+                    line->push(testsupport::Frame(order, 0, FrameData(static_cast<std::uint16_t>(100 + orders.size()))));
+                else if (order == Order::TriggeredSending && argument == 1)
+                    line->push(testsupport::Frame(order, 0) + triggeredFrames);
+                else
+                    line->push(testsupport::Frame(order, 0));
+            });
+        });
+        path = dir.filePath(QStringLiteral("RecordFile.dat"));
+        record::StartRecordFile(path, QStringLiteral("ID 7"));
+        recorder.SetRecordFile(path);
+        recorder.SetPanelId(QStringLiteral("ID 7"));
+    }
+
+    record::RecorderPage& view() { return recorder.view(); }
+    QStringList Popups() const {
+        QStringList seen;
+        for (const auto& p : dialogs.popups)
+            seen << p.title + QLatin1Char('|') + p.text;
+        return seen;
+    }
+    void SelectMode(int mode) {
+        view().mode->setCurrentIndex(mode);
+        Q_EMIT view().mode->activated(mode);
+    }
+    void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    SharedFlags flags;
+    Com232 link{flags, 50ms};
+    MemoryTransport* line = nullptr; // owned by link
+    config::ConfigurationModel model;
+    testsupport::ScriptedDialogs dialogs;
+    toolkit::Help help{dialogs};
+    toolkit::BusyState busy;
+    toolkit::PageContext context{link, flags, model, dialogs, help, busy};
+    QWidget dataPanel, graphPanel, page;
+    measure::DataPanelController data{context, dataPanel};
+    measure::SignalGraphController graphs{context, graphPanel, data.throttle()};
+    RecorderPageController recorder{context, page, data, graphs};
+
+    QTemporaryDir dir;
+    QString path;
+    QStringList orders;
+    QStringList reports;
+    QByteArray triggeredFrames;
+
+    const QString kNotOpen = QStringLiteral("ATTENTION!| Make sure, that the file is not opened by "
+                                            "any other program. \n Otherwise it can not be saved.");
+    const QString kRightFile = QStringLiteral(
+        "ATTENTION!|Are you sure, that you have selected the right file name?");
+    const QString kSaved = QStringLiteral("INFO!|File has been saved!");
+};
+
+} // namespace
+
+TEST_F(RecorderPageTest, EveryControlHasItsHelpText) {
+    const std::pair<QWidget*, const char*> table[] = {
+        {view().fileButton, "Select a record file for data save. "},
+        {view().recordFile, "Shows the path of the record file. "},
+        {view().start, "Start data record."},
+        {view().triggeredStart, "Start data record."},
+        {view().stop, "Stop data record."},
+        {view().manual, "Record one frame manually \nand append to existing file. "},
+        {view().mode, "Select how to record data frame. "},
+        {view().interval, "Choose a interval in secondes for recording. \nMinimum interval is 0,25 second."},
+        {view().values, "Choose how many data frames should be recorded. "},
+        {view().days, "Displays the time for recording \nwhen all VALUES will be recorded."},
+        {view().seconds, "Displays the time for recording \nwhen all VALUES will be recorded."},
+        {view().recordedValues, "Displays how many values are already recorded."},
+        {view().remaining, "Displays how many values remain to be recorded."},
+    };
+    for (const auto& [control, text] : table)
+        EXPECT_EQ(help.TextOf(control), QString::fromLatin1(text)) << text;
+}
+
+TEST_F(RecorderPageTest, TheModeShowsItsControls) {
+    const std::pair<QWidget*, std::array<bool, 4>> table[] = {
+        {view().intervalRow, {true, true, false, false}},
+        {view().valuesRow, {true, false, false, false}},
+        {view().recordTimeRow, {true, false, false, false}},
+        {view().recordedRow, {true, false, true, false}},
+        {view().remainingRow, {true, false, false, false}},
+        {view().framesRow, {false, true, false, true}},
+        {view().start, {true, true, false, false}},
+        {view().stop, {true, true, false, true}},
+        {view().manual, {false, false, true, false}},
+        {view().triggeredStart, {false, false, false, true}},
+        {view().recordFile, {true, true, true, true}},
+        {view().fileButton, {true, true, true, true}},
+        {view().mode, {true, true, true, true}},
+        {view().panelId, {true, true, true, true}},
+    };
+    for (int mode : {3, 2, 1, 0}) {
+        flags.GoRunning = true;
+        SelectMode(mode);
+        EXPECT_FALSE(flags.GoRunning) << mode; // a mode change stops a recording
+        for (const auto& [control, shown] : table)
+            EXPECT_EQ(control->isVisibleTo(&page), shown[static_cast<std::size_t>(mode)])
+                << mode << " " << control->metaObject()->className();
+    }
+    EXPECT_EQ(view().panelId->text(), QStringLiteral("ID 7"));
+}
+
+TEST_F(RecorderPageTest, RecordTimeAndTheIntervalsMinimum) {
+    view().values->setValue(50000);
+    view().interval->setValue(2.5);
+    EXPECT_EQ(view().days->text(), QStringLiteral("1"));
+    EXPECT_EQ(view().hours->text(), QStringLiteral("10"));
+    EXPECT_EQ(view().minutes->text(), QStringLiteral("43"));
+    EXPECT_EQ(view().seconds->text(), QStringLiteral("20.00"));
+    EXPECT_EQ(view().remaining->text(), QStringLiteral("50000"));
+
+    view().interval->setValue(0.1);
+    EXPECT_DOUBLE_EQ(view().interval->value(), 0.25);
+    EXPECT_EQ(view().hours->text(), QStringLiteral("3"));
+    EXPECT_EQ(view().minutes->text(), QStringLiteral("28"));
+    EXPECT_EQ(view().seconds->text(), QStringLiteral("20.00"));
+}
+
+TEST_F(RecorderPageTest, ACountedRecordingWritesShowsAndCountsEveryFrame) {
+    view().values->setValue(3);
+    view().interval->setValue(0.25);
+    Click(view().start);
+    EXPECT_EQ(orders, QStringList({"8 0", "8 0", "8 0"}));
+    EXPECT_EQ(LineValues(ReadAll(path), record::HeaderBlock(QStringLiteral("ID 7"))),
+              QStringList({"101 0 0 0 0 0 5 3 0 0 300", "102 0 0 0 0 0 5 3 0 0 300",
+                           "103 0 0 0 0 0 5 3 0 0 300"}));
+    EXPECT_EQ(Popups(), QStringList({kRightFile, kNotOpen, kSaved}));
+    EXPECT_EQ(view().recordedValues->text(), QStringLiteral("3"));
+    EXPECT_EQ(view().remaining->text(), QStringLiteral("0"));
+    EXPECT_EQ(graphs.view().sampleIndex(), 3);
+    EXPECT_EQ(data.frame().red, 103);
+    EXPECT_TRUE(view().start->isEnabled());
+    EXPECT_FALSE(view().interval->isReadOnly());
+    EXPECT_FALSE(busy.busy());
+}
+
+TEST_F(RecorderPageTest, NoToTheRightFileQuestionRecordsNothing) {
+    dialogs.confirmAnswers.push_back(0);
+    Click(view().start);
+    EXPECT_TRUE(orders.isEmpty());
+    EXPECT_EQ(Popups(), QStringList{kRightFile});
+    EXPECT_TRUE(view().start->isEnabled());
+}
+
+TEST_F(RecorderPageTest, StopDuringALongIntervalEndsTheRecordingAtOnce) {
+    SelectMode(record::Mode::Continuous);
+    view().interval->setValue(3600);
+    bool stopUsable = false, othersDimmed = false;
+    QTimer::singleShot(50, &page, [&] {
+        stopUsable = view().stop->isEnabled();
+        othersDimmed = !view().start->isEnabled() && !view().fileButton->isEnabled() &&
+                       !view().mode->isEnabled() && view().interval->isReadOnly();
+        Click(view().stop);
+    });
+    Click(view().start);
+    EXPECT_TRUE(stopUsable);
+    EXPECT_TRUE(othersDimmed);
+    EXPECT_EQ(orders, QStringList{"8 0"});
+    EXPECT_EQ(view().frames->text(), QStringLiteral("1"));
+    EXPECT_EQ(Popups().last(), kSaved);
+}
+
+TEST_F(RecorderPageTest, ACancelledFileChoiceRecordsWithoutWriting) {
+    QFile::remove(path);
+    Click(view().fileButton); // nothing chosen
+    EXPECT_EQ(Popups().last(),
+              QStringLiteral("ATTENTION!|No filename was selected! \nRecording will not be done! "));
+    EXPECT_TRUE(recorder.recordFile().isEmpty());
+    EXPECT_TRUE(view().recordFile->text().isEmpty());
+    view().interval->setValue(0.25);
+    view().values->setValue(2);
+    Click(view().start);
+    EXPECT_EQ(orders.size(), 2);
+    EXPECT_EQ(view().recordedValues->text(), QStringLiteral("2"));
+    EXPECT_EQ(graphs.view().sampleIndex(), 2);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(RecorderPageTest, NoToTheExistingFileQuestionKeepsTheOldFile) {
+    const QString other = dir.filePath(QStringLiteral("Other.dat"));
+    QFile file(other);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("kept\r\n");
+    file.close();
+    const QByteArray before = ReadAll(path);
+    dialogs.fileAnswers.push_back({1, other});
+    dialogs.confirmAnswers.push_back(0);
+    Click(view().fileButton);
+    EXPECT_EQ(recorder.recordFile(), path);
+    EXPECT_EQ(view().recordFile->text(), path);
+    EXPECT_EQ(ReadAll(other), "kept\r\n");
+    EXPECT_EQ(ReadAll(path), before);
+
+    // Yes takes it: emptied, the header written, the path shown and reported.
+    QStringList changed;
+    QObject::connect(&recorder, &RecorderPageController::recordFileChanged, &page,
+                     [&](const QString& p) { changed << p; });
+    dialogs.fileAnswers.push_back({1, other});
+    Click(view().fileButton);
+    EXPECT_EQ(view().recordFile->text(), other);
+    EXPECT_EQ(changed, QStringList{other});
+    EXPECT_EQ(ReadAll(other), record::HeaderBlock(QStringLiteral("ID 7")));
+}
+
+TEST_F(RecorderPageTest, ManualRecordingDuringGoWritesTheFrameHeld) {
+    SelectMode(record::Mode::Manual);
+    // GO runs and has taken a no-hit frame.
+    busy.SetButtonsDimmed(1, 1);
+    flags.GoRunning = true;
+    std::copy_n(reinterpret_cast<const std::uint16_t*>(FrameData(812, -1).constData()), 14,
+                link.buffers.FrameWords.begin());
+    link.buffers.FrameWords[7] = 255;
+    link.buffers.FrameWords[8] = 255;
+    data.FrameReceived();
+    ASSERT_TRUE(view().manual->isEnabled());
+    Click(view().manual);
+    Click(view().manual);
+    EXPECT_TRUE(flags.GoRunning);
+    EXPECT_TRUE(orders.isEmpty());
+    EXPECT_EQ(LineValues(ReadAll(path), record::HeaderBlock(QStringLiteral("ID 7"))),
+              QStringList(2, QStringLiteral("812 0 0 0 0 0 -1 255 255 0 300")));
+    EXPECT_EQ(view().recordedValues->text(), QStringLiteral("2"));
+    EXPECT_EQ(graphs.view().sampleIndex(), 2);
+    EXPECT_TRUE(view().manual->isEnabled());
+    busy.SetButtonsDimmed(0, 0);
+}
+
+TEST_F(RecorderPageTest, ATriggeredRecordingTakesTheSensorsFramesUntilStop) {
+    SelectMode(record::Mode::Triggered);
+    for (std::uint16_t red : {201, 202, 203})
+        triggeredFrames += testsupport::Frame(Order::TriggeredSending, 0, FrameData(red));
+    QObject::connect(&data, &measure::DataPanelController::frameTaken, &page,
+                     [&](const measure::MeasurementFrame& f) {
+                         if (f.red == 203)
+                             QTimer::singleShot(10, &page, [&] { Click(view().stop); });
+                     });
+    Click(view().triggeredStart);
+    EXPECT_EQ(orders, QStringList({"30 1", "30 0"}));
+    EXPECT_EQ(LineValues(ReadAll(path), record::HeaderBlock(QStringLiteral("ID 7"))),
+              QStringList({"201 0 0 0 0 0 5 3 0 0 300", "202 0 0 0 0 0 5 3 0 0 300",
+                           "203 0 0 0 0 0 5 3 0 0 300"}));
+    EXPECT_EQ(view().frames->text(), QStringLiteral("3"));
+    EXPECT_EQ(graphs.view().sampleIndex(), 3);
+    EXPECT_EQ(Popups(), QStringList({kRightFile, kNotOpen, kSaved}));
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_TRUE(view().triggeredStart->isEnabled());
+}
+
+TEST_F(RecorderPageTest, ARecordFileThatCannotBeOpenedSkipsLinesSilently) {
+    recorder.SetRecordFile(dir.filePath(QStringLiteral("missing folder/RecordFile.dat")));
+    view().interval->setValue(0.25);
+    view().values->setValue(2);
+    Click(view().start);
+    EXPECT_EQ(orders.size(), 2);
+    EXPECT_EQ(view().recordedValues->text(), QStringLiteral("2"));
+    EXPECT_EQ(Popups(), QStringList({kRightFile, kNotOpen, kSaved}));
+    EXPECT_TRUE(reports.isEmpty());
+}
