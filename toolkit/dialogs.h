@@ -20,6 +20,9 @@ public:
     virtual ~Dialogs() = default;
     // A message with one button.
     virtual void Message(const QString& title, const QString& text) = 0;
+    // A control's help text. It does not wait for the operator: a loop that
+    // runs goes on behind it. Without a window of its own, a message.
+    virtual void ShowHelp(const QString& title, const QString& text) { Message(title, text); }
     // Yes returns 1, no returns 0.
     virtual int Confirm(const QString& title, const QString& text) = 0;
     // A text from the operator; nullopt when cancelled.

@@ -39,7 +39,7 @@ bool Help::eventFilter(QObject* watched, QEvent* event) {
             const auto it = entries_.constFind(watched);
             if (it != entries_.constEnd()) {
                 const Entry entry = *it; // the popup may run other callbacks
-                dialogs_.Message(entry.title, entry.text);
+                dialogs_.ShowHelp(entry.title, entry.text);
                 return true;
             }
         }

@@ -5,12 +5,36 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace toolkit {
 
 void QtDialogs::Message(const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent_);
     box.exec();
+}
+
+void QtDialogs::ShowHelp(const QString& title, const QString& text) {
+    if (!help_) {
+        help_ = new QDialog(parent_, Qt::Dialog);
+        help_->setAttribute(Qt::WA_DeleteOnClose);
+        help_->setModal(false);
+        helpText_ = new QLabel(help_);
+        helpText_->setTextFormat(Qt::PlainText);
+        helpText_->setWordWrap(false); // the texts carry their own line breaks
+        auto* ok = new QPushButton(QStringLiteral("OK"), help_);
+        QObject::connect(ok, &QPushButton::clicked, help_, &QDialog::close);
+        auto* layout = new QVBoxLayout(help_);
+        layout->addWidget(helpText_);
+        layout->addWidget(ok, 0, Qt::AlignRight);
+    }
+    help_->setWindowTitle(title);
+    helpText_->setText(text);
+    help_->adjustSize();
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
 }
 
 int QtDialogs::Confirm(const QString& title, const QString& text) {

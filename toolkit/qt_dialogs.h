@@ -3,6 +3,8 @@
 
 #include "toolkit/dialogs.h"
 
+#include <QDialog>
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 
@@ -13,6 +15,10 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
 
     void Message(const QString& title, const QString& text) override;
+    // One help window, non-modal, reused for the next help text; the text
+    // keeps its own line breaks.
+    void ShowHelp(const QString& title, const QString& text) override;
+    QWidget* helpWindow() const { return help_; }
     int Confirm(const QString& title, const QString& text) override;
     std::optional<QString> Prompt(const QString& title, const QString& text,
                                   const QString& initial) override;
@@ -21,6 +27,8 @@ public:
 
 private:
     QPointer<QWidget> parent_;
+    QPointer<QDialog> help_;
+    QPointer<QLabel> helpText_;
 };
 
 } // namespace toolkit

@@ -11,6 +11,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/sim_process.h"
 #include "support/window_close.h"
+#include "toolkit/qt_dialogs.h"
 
 #include <QFile>
 #include <QLabel>
@@ -31,7 +32,7 @@ protected:
         simOptions << QStringLiteral("--log-orders") << log;
         sim = std::make_unique<testsupport::SimProcess>(simOptions);
         ASSERT_TRUE(sim->ok());
-        shell = std::make_unique<app::Shell>(dialogs, testsupport::ScopeOptions(dir, sim->tcpPort()));
+        shell = std::make_unique<app::Shell>(*popups, testsupport::ScopeOptions(dir, sim->tcpPort()));
         shell->InitProgram();
         ASSERT_TRUE(shell->flags.LinkOk);
     }
@@ -55,6 +56,7 @@ protected:
     QTemporaryDir dir;
     QString log;
     testsupport::ScriptedDialogs dialogs;
+    toolkit::Dialogs* popups = &dialogs; // the shell's popups
     std::unique_ptr<testsupport::SimProcess> sim;
     std::unique_ptr<app::Shell> shell;
 };
@@ -148,4 +150,31 @@ TEST_F(ScopeGo, ClosingTheMainWindowDuringGoEndsTheLoopThenTheProgram) {
     EXPECT_GT(frames, 0);
     QTest::qWait(100);
     EXPECT_EQ(Orders().count(QStringLiteral("8 0 0")), frames) << "nothing is sent after the close";
+}
+
+// A help popup opened during GO (the real popups, offscreen) leaves the loop
+// running: frames go on arriving while it is shown.
+TEST_F(ScopeGo, HelpPopupDuringGoDoesNotStopFrames) {
+    toolkit::QtDialogs real;
+    popups = &real;
+    Start();
+    qsizetype framesWhenShown = -1;
+    qsizetype framesLater = -1;
+    bool shown = false;
+    During(150, [&] {
+        QTest::mouseClick(shell->data().view().red, Qt::RightButton);
+        shown = real.helpWindow() && real.helpWindow()->isVisible();
+        framesWhenShown = Orders().count(QStringLiteral("8 0 0"));
+    });
+    During(450, [&] {
+        framesLater = Orders().count(QStringLiteral("8 0 0"));
+        shell->CBF_ButtonStop();
+    });
+    ClickGo();
+    EXPECT_TRUE(shown);
+    EXPECT_GT(framesWhenShown, 0);
+    EXPECT_GT(framesLater, framesWhenShown) << "GO went on behind the help popup";
+    ASSERT_TRUE(real.helpWindow());
+    EXPECT_TRUE(real.helpWindow()->isVisible());
+    real.helpWindow()->close();
 }
