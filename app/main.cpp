@@ -4,6 +4,7 @@
 #include "measure/ui/data_panel.h"
 #include "measure/ui/data_panel_controller.h"
 #include "measure/ui/repaint_throttle.h"
+#include "record/ui/recorder_page_controller.h"
 #include "link/com_settings.h"
 
 #include <QApplication>
@@ -53,6 +54,12 @@ int main(int argc, char** argv) {
                       QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("go"),
                       QStringLiteral("Start GO (live measurement) right after the start-up connect.")});
+    parser.addOption({QStringLiteral("record"),
+                      QStringLiteral("Start a counted recording of COUNT frames, one every "
+                                     "INTERVAL seconds, into FILE right after the start-up "
+                                     "connect (a new file gets the header, an existing one "
+                                     "only the lines)."),
+                      QStringLiteral("COUNT:INTERVAL:FILE")});
     // For ./scripts/bench only: the page on screen, and no painting at all (the floor).
     QCommandLineOption benchPage(QStringLiteral("bench-page"), QString(), QStringLiteral("PAGE"));
     QCommandLineOption benchNoPaint(QStringLiteral("bench-no-paint"));
@@ -82,6 +89,18 @@ int main(int argc, char** argv) {
         options.com = com;
     }
 
+    // COUNT:INTERVAL:FILE; the file name may hold colons of its own.
+    const QStringList record = parser.value(QStringLiteral("record")).split(QLatin1Char(':'));
+    bool countOk = false, intervalOk = false;
+    const int recordCount = record.value(0).toInt(&countOk);
+    const double recordInterval = record.value(1).toDouble(&intervalOk);
+    const QString recordFile = record.mid(2).join(QLatin1Char(':'));
+    if (parser.isSet(QStringLiteral("record")) &&
+        (!countOk || recordCount < 1 || recordCount > 65535 || !intervalOk || recordFile.isEmpty())) {
+        std::fprintf(stderr, "--record takes COUNT:INTERVAL:FILE, COUNT from 1 to 65535.\n");
+        return 2;
+    }
+
     toolkit::QtDialogs dialogs;
     app::Shell shell(dialogs, options);
     dialogs.setParent(&shell.mainPanel());
@@ -92,6 +111,10 @@ int main(int argc, char** argv) {
         shell.data().throttle().SetPaintingEnabled(false);
     if (parser.isSet(QStringLiteral("go")) && shell.flags.LinkOk)
         QTimer::singleShot(0, &shell, &app::Shell::CBF_ButtonGo);
+    if (parser.isSet(QStringLiteral("record")) && shell.flags.LinkOk)
+        QTimer::singleShot(0, &shell, [&] {
+            shell.recorder().RecordFromCommandLine(recordFile, recordCount, recordInterval);
+        });
     if (!shell.quitRequested())
         QApplication::exec();
     shell.Shutdown();

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -199,29 +200,49 @@ void RecorderPageController::CBF_ButtonStartRecord() {
         if (context_.dialogs.Confirm(kAttention, kRightFileQuestion) != 1)
             return;
         context_.dialogs.Message(kAttention, QString::fromLatin1(kFileNotOpenWarning));
-        ShowRecording(view_.start, true);
-        recordedCounter_ = 0;
-        ComputeRecordTime(); // also raises the interval to its minimum
-        framesCounter_ = 0;
-        const auto interval =
-            std::chrono::milliseconds(std::llround(view_.interval->value() * 1000.0));
-        RecordLoopHooks hooks;
-        hooks.FrameReceived = [this] { RecordFrame(); };
-        hooks.CycleEnded = [this] {
-            const int mode = RecordMode();
-            if (mode == Mode::Counted) {
-                ++recordedCounter_;
-                if (recordedCounter_ == view_.values->value())
-                    context_.flags.GoRunning = false;
-            } else if (mode == Mode::Continuous) {
-                ++framesCounter_;
-            }
-            ShowCounters();
-        };
-        RecordLoop(context_.link, interval, hooks);
-        FileSaved();
-        ShowRecording(view_.start, false);
+        RunRecordLoop();
     });
+}
+
+void RecorderPageController::RecordFromCommandLine(const QString& path, int count,
+                                                   double interval) {
+    if (!QFileInfo::exists(path))
+        StartRecordFile(path, view_.panelId->text());
+    SetRecordFile(path);
+    view_.mode->setCurrentIndex(Mode::Counted);
+    CBF_EditSelectDataRec(Mode::Counted);
+    view_.values->setValue(count);
+    view_.interval->setValue(interval);
+    Q_EMIT pageWanted(&page_);
+    context_.busy.RunExclusive([this] {
+        signalGraphs_.view().ResetSignalGraphs(data_.frame());
+        RunRecordLoop();
+    });
+}
+
+void RecorderPageController::RunRecordLoop() {
+    ShowRecording(view_.start, true);
+    recordedCounter_ = 0;
+    ComputeRecordTime(); // also raises the interval to its minimum
+    framesCounter_ = 0;
+    const auto interval =
+        std::chrono::milliseconds(std::llround(view_.interval->value() * 1000.0));
+    RecordLoopHooks hooks;
+    hooks.FrameReceived = [this] { RecordFrame(); };
+    hooks.CycleEnded = [this] {
+        const int mode = RecordMode();
+        if (mode == Mode::Counted) {
+            ++recordedCounter_;
+            if (recordedCounter_ == view_.values->value())
+                context_.flags.GoRunning = false;
+        } else if (mode == Mode::Continuous) {
+            ++framesCounter_;
+        }
+        ShowCounters();
+    };
+    RecordLoop(context_.link, interval, hooks);
+    FileSaved();
+    ShowRecording(view_.start, false);
 }
 
 void RecorderPageController::CBF_ButtonStartTrigRec() {

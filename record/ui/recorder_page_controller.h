@@ -40,6 +40,11 @@ public:
     void CBF_ButtonManualRecord();
     void CBF_ButtonStopRecord();
     void CBF_EditSelectDataRec(int mode);
+    // A counted recording asked for at start-up (kalvoro3-scope --record): the
+    // file (a new one gets the header, an existing one the lines), the number
+    // and the interval set as the operator would, then START without the two
+    // questions, which the command line has answered.
+    void RecordFromCommandLine(const QString& path, int count, double interval);
     // Record time of a counted series; resets the counter displays and raises
     // the interval to its minimum in the field.
     void ComputeRecordTime();
@@ -59,6 +64,9 @@ private:
     // FrameWords hold a frame: take and show it, the graphs, its line.
     void RecordFrame();
     void ShowCounters();
+    // Steps 4 to 7 of START: the cycles until GoRunning is 0, then the
+    // closing message.
+    void RunRecordLoop();
     // "File has been saved!"
     void FileSaved();
 

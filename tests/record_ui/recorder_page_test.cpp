@@ -337,3 +337,19 @@ TEST_F(RecorderPageTest, ARecordFileThatCannotBeOpenedSkipsLinesSilently) {
     EXPECT_EQ(Popups(), QStringList({kRightFile, kNotOpen, kSaved}));
     EXPECT_TRUE(reports.isEmpty());
 }
+
+TEST_F(RecorderPageTest, ARecordingAskedForAtStartUpRunsWithoutTheQuestions) {
+    const QString fresh = dir.filePath(QStringLiteral("StartUp.dat"));
+    int pagesWanted = 0;
+    QObject::connect(&recorder, &RecorderPageController::pageWanted, &page,
+                     [&](QWidget* p) { pagesWanted += p == &page; });
+    recorder.RecordFromCommandLine(fresh, 2, 0.1);
+    EXPECT_EQ(pagesWanted, 1);
+    EXPECT_EQ(Popups(), QStringList{kSaved});
+    EXPECT_DOUBLE_EQ(view().interval->value(), 0.25);
+    EXPECT_EQ(view().recordFile->text(), fresh);
+    EXPECT_EQ(LineValues(ReadAll(fresh), record::HeaderBlock(QStringLiteral("ID 7"))).size(), 2);
+    // An existing file gets the lines only.
+    recorder.RecordFromCommandLine(fresh, 1, 0.25);
+    EXPECT_EQ(LineValues(ReadAll(fresh), record::HeaderBlock(QStringLiteral("ID 7"))).size(), 3);
+}
