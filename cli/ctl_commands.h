@@ -11,6 +11,11 @@ int RunInfo(const QStringList& arguments);
 int RunMeasure(const QStringList& arguments);
 int RunGet(const QStringList& arguments);
 int RunSend(const QStringList& arguments);
+int RunCycleTime(const QStringList& arguments);
+int RunHwInfo(const QStringList& arguments);
+int RunCf(const QStringList& arguments);
+int RunOffsets(const QStringList& arguments);
+int RunCalibrate(const QStringList& arguments);
 int RunRecord(const QStringList& arguments);
 
 } // namespace cli

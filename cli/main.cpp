@@ -21,6 +21,14 @@ const char* kUsage =
     "  record    record frames into a record file (--out FILE, --count N,\n"
     "            --interval S, --continuous | --triggered, --panel-id TEXT,\n"
     "            --append | --replace)\n"
+    "  cycletime print the sensor's cycle time and scan frequency\n"
+    "  hwinfo    write the hardware-information file (--out FILE,\n"
+    "            --access-value N, --set 0|1)\n"
+    "  cf        print the calibration factors, or send them (--send R G B)\n"
+    "  offsets   print the offsets, detect them (--detect) or send them\n"
+    "            (--send R G B)\n"
+    "  calibrate calculate the calibration factors on a white target\n"
+    "            (--set-value N, --max-delta N, --send)\n"
     "\n"
     "Every command takes --tcp HOST[:PORT] or --serial DEVICE [--baud INDEX].\n"
     "Run 'kalvoro3ctl COMMAND --help' for a command's options.\n"
@@ -39,6 +47,11 @@ int main(int argc, char** argv) {
         {QStringLiteral("measure"), cli::RunMeasure},
         {QStringLiteral("get"), cli::RunGet},
         {QStringLiteral("send"), cli::RunSend},
+        {QStringLiteral("cycletime"), cli::RunCycleTime},
+        {QStringLiteral("hwinfo"), cli::RunHwInfo},
+        {QStringLiteral("cf"), cli::RunCf},
+        {QStringLiteral("offsets"), cli::RunOffsets},
+        {QStringLiteral("calibrate"), cli::RunCalibrate},
         {QStringLiteral("record"), cli::RunRecord},
     };
     QStringList arguments = QCoreApplication::arguments();

@@ -10,6 +10,7 @@
 #include "record/ui/recorder_page_controller.h"
 #include "service/ui/calibration_page_controller.h"
 #include "service/ui/offset_page_controller.h"
+#include "service/ui/service_page_controller.h"
 #include "teach/ui/teach_page_controller.h"
 
 #include <QButtonGroup>
@@ -63,8 +64,12 @@ void Shell::BuildPages() {
     parameters_ = &AddPage<config::ParameterPageController>(Page::Parameters);
     groups_ = &AddPage<config::GroupPageController>(Page::Groups);
     teachPage_ = &AddPage<teach::TeachPageController>(Page::Teach);
-    calibration_ = &AddPage<service::CalibrationPageController>(Page::Calibration);
     offset_ = &AddPage<service::OffsetPageController>(Page::Offset);
+    calibration_ = &AddPage<service::CalibrationPageController>(Page::Calibration, *offset_);
+    service_ = &AddPage<service::ServicePageController>(
+        Page::Service, *calibration_, *offset_,
+        service::ServiceShellAccess{{MemoryTarget, ParameterSet, TransferHooks()},
+                                    settings.hardwareIniFile, installationPath_});
 
     data_ = &AddChildPanel<measure::DataPanelController>();
     signalGraphs_ = &AddChildPanel<measure::SignalGraphController>(data_->throttle());
@@ -136,6 +141,16 @@ void Shell::BindPanels() {
             &Shell::CBF_DecoCalibrate1);
     connect(offset_, &service::OffsetPageController::closeRequested, this,
             &Shell::CBF_ButtonCloseOffsetCompensation);
+    connect(calibration_, &service::CalibrationPageController::goWanted, this,
+            &Shell::CBF_ButtonGo, Qt::QueuedConnection);
+    connect(data_, &measure::DataPanelController::frameTaken, calibration_,
+            &service::CalibrationPageController::ShowFrame);
+    connect(data_, &measure::DataPanelController::frameTaken, service_,
+            &service::ServicePageController::ShowTemperature);
+    connect(&com.view(), &CommunicationPage::hwInfoFileRequested, service_,
+            &service::ServicePageController::CBF_ButtonGenHwInfoFile);
+    connect(service_, &service::ServicePageController::statusAppended, &com.view(),
+            &CommunicationPage::AppendStatus);
     connect(passwordPanel_.get(), &PasswordPanel::entered, this, &Shell::CBF_StringEnterPW);
     connect(recorder_, &record::RecorderPageController::recordFileChanged, this,
             [this](const QString& path) { settings.recordFile = path; });

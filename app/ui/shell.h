@@ -40,6 +40,7 @@ class RecorderPageController;
 namespace service {
 class CalibrationPageController;
 class OffsetPageController;
+class ServicePageController;
 } // namespace service
 
 namespace app {
@@ -120,6 +121,7 @@ public:
     record::RecorderPageController& recorder() { return *recorder_; }
     service::CalibrationPageController& calibration() { return *calibration_; }
     service::OffsetPageController& offset() { return *offset_; }
+    service::ServicePageController& servicePage() { return *service_; }
     config::ParameterBinding& binding() { return *binding_; }
     QWidget& childPanel(int n) { return *childPanels_.at(static_cast<std::size_t>(n - 1)); }
     const QString& panelSettingsPath() const { return panelSettingsPath_; }
@@ -172,6 +174,7 @@ private:
     record::RecorderPageController* recorder_ = nullptr;
     service::CalibrationPageController* calibration_ = nullptr;
     service::OffsetPageController* offset_ = nullptr;
+    service::ServicePageController* service_ = nullptr;
     std::unique_ptr<config::ParameterBinding> binding_;
 };
 

@@ -1,0 +1,157 @@
+// The calibration page in the shell: live raw and calibrated values, SEND CF
+// and GET CF, the PC calculation that ends in GO, and the self-calibration.
+#include "service_shell.h"
+
+#include "service/service_texts.h"
+
+#include <QProgressBar>
+
+using servicetest::MeasurementData;
+using servicetest::Words;
+
+namespace {
+
+TEST_F(ServiceShellTest, EveryFrameShowsRawDeltaCalibratedAndTemperature) {
+    measure::MeasurementFrame frame;
+    frame.red = 1100;
+    frame.green = 1200;
+    frame.blue = 1300;
+    frame.rawRed = 100;
+    frame.rawGreen = 300;
+    frame.rawBlue = 200;
+    frame.temp = 351;
+    Q_EMIT shell->data().frameTaken(frame);
+    const auto& c = calibration().controls();
+    EXPECT_EQ(c.rawDelta->text(), QStringLiteral("200"));
+    EXPECT_EQ(c.raw[1]->text(), QStringLiteral("300"));
+    EXPECT_EQ(c.rawBars[2]->value(), 200);
+    EXPECT_EQ(c.calibrated[0]->text(), QStringLiteral("1100"));
+    EXPECT_EQ(c.calibratedBars[2]->value(), 1300);
+    EXPECT_EQ(servicePage().controls().temperature->text(), QStringLiteral("351"));
+}
+
+TEST_F(ServiceShellTest, SendAndGetCalibrationFactors) {
+    const auto& c = calibration().controls();
+    EXPECT_EQ(BoxValues(c.factors), (service::Triple{1024, 1024, 1024}));
+    EXPECT_EQ(c.factors[0]->maximum(), 4096);
+    script->Reply(com232::Order::ReadCalibration, Words({900, 1000, 1100, 4, 5, 6}));
+    Click(c.getCf);
+    EXPECT_EQ(BoxValues(c.factors), (service::Triple{900, 1000, 1100}));
+    EXPECT_EQ(BoxValues(offset().controls().edits), (service::Triple{4, 5, 6}));
+    EXPECT_EQ(offset().detectedOffsets(), (service::Triple{0, 0, 0})) << "a get leaves them";
+
+    c.factors[2]->setValue(2048);
+    script->Reply(com232::Order::WriteCalibration, {});
+    Click(c.sendCf);
+    EXPECT_EQ(script->Orders(), (QStringList{"102 0 0", "101 0 6"}));
+    EXPECT_EQ(script->LastData(com232::Order::WriteCalibration), Words({900, 1000, 2048}));
+    EXPECT_TRUE(c.sendCf->isEnabled()) << "released after the exchange";
+
+    // A plausibility notice goes through the link report to the status box.
+    script->Reply(com232::Order::WriteCalibration, {}, 1);
+    Click(c.sendCf);
+    EXPECT_TRUE(StatusBox().contains(QStringLiteral("INFO!\n1 PARAMETER IN RAM DID NOT PASS")));
+}
+
+// Order 8 answers raw 2000, 1000, 500; GO after the calculation ends at the
+// third frame beyond the hundred.
+class Calculation : public ServiceShellTest {
+protected:
+    void SetUp() override {
+        ServiceShellTest::SetUp();
+        script->Reply(com232::Order::WriteCalibration, {});
+        script->replies[com232::Order::Measure] = [this](const QByteArray&) {
+            if (Count("8 0 0") == 103)
+                shell->flags.GoRunning = false; // STOP
+            return testsupport::Frame(com232::Order::Measure, 0,
+                                      MeasurementData(1, 2, 3, 2000, 1000, 500));
+        };
+        calibration().controls().setValue->setValue(1000);
+        calibration().controls().maxDelta->setValue(1500);
+    }
+    // The click, then the queued GO start.
+    void Calculate() {
+        Click(calibration().controls().calcCf);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(Calculation, PassedSendsTheNewFactorsAndStartsGo) {
+    Calculate();
+    const auto& c = calibration().controls();
+    EXPECT_EQ(BoxValues(c.factors), (service::Triple{512, 1024, 2048}));
+    const QStringList orders = script->Orders();
+    ASSERT_GE(orders.size(), 101);
+    EXPECT_EQ(orders[100], QStringLiteral("101 0 6"));
+    EXPECT_EQ(script->LastData(com232::Order::WriteCalibration), Words({512, 1024, 2048}));
+    EXPECT_EQ(Count("8 0 0"), 103) << "GO ran after the send";
+    ASSERT_EQ(dialogs.popups.size(), 3u);
+    EXPECT_EQ(dialogs.popups[0].title, QStringLiteral("SEND POWER"));
+    EXPECT_EQ(dialogs.popups[1].title, QStringLiteral("CONFIRM CALCULATION!"));
+    EXPECT_EQ(dialogs.popups[2].title, QStringLiteral("CALIBRATION PASSED!"));
+    EXPECT_EQ(c.raw[0]->text(), QStringLiteral("2000"));
+    EXPECT_EQ(c.rawDelta->text(), QStringLiteral("1500"));
+    EXPECT_TRUE(c.calcCf->styleSheet().contains(QStringLiteral("e0e0e0"))) << "ends light grey";
+    EXPECT_TRUE(c.calcCf->isEnabled());
+}
+
+TEST_F(Calculation, DeclinedConfirmationStillSendsAndStartsGo) {
+    dialogs.confirmAnswers = {1, 0};
+    calibration().controls().factors[0]->setValue(1111);
+    Calculate();
+    EXPECT_EQ(script->Orders().first(), QStringLiteral("101 0 6"));
+    EXPECT_EQ(script->LastData(com232::Order::WriteCalibration), Words({1111, 1024, 1024}));
+    EXPECT_EQ(Count("8 0 0"), 103) << "GO ran";
+    EXPECT_EQ(dialogs.popups.back().text, QString::fromLatin1(service::Text::CalculateAgain));
+}
+
+TEST_F(Calculation, OutOfRangeKeepsTheBoxesSendsThemAndStartsGo) {
+    calibration().controls().setValue->setValue(60000); // 60000 x 1024 / 500 > 4096
+    Calculate();
+    EXPECT_EQ(BoxValues(calibration().controls().factors), (service::Triple{1024, 1024, 1024}));
+    EXPECT_EQ(dialogs.popups.back().text, QString::fromLatin1(service::Text::FactorOutOfRange));
+    EXPECT_EQ(script->LastData(com232::Order::WriteCalibration), Words({1024, 1024, 1024}));
+    EXPECT_EQ(Count("8 0 0"), 103);
+}
+
+TEST_F(Calculation, NoWhiteTargetNothingHappens) {
+    dialogs.confirmAnswers = {0};
+    Calculate();
+    EXPECT_TRUE(script->Orders().isEmpty());
+    EXPECT_EQ(dialogs.popups.size(), 1u);
+}
+
+TEST_F(Calculation, FailedFrameAbandonsWithoutSendOrGo) {
+    script->replies[com232::Order::Measure] = [this](const QByteArray&) {
+        // The 11th frame is refused by the sensor.
+        return Count("8 0 0") == 11
+                   ? testsupport::Frame(0, com232::ErrorCode::InvalidOrder)
+                   : testsupport::Frame(com232::Order::Measure, 0,
+                                        MeasurementData(1, 2, 3, 2000, 1000, 500));
+    };
+    Calculate();
+    EXPECT_EQ(Count("8 0 0"), 11);
+    EXPECT_EQ(Count("101 0 6"), 0);
+    EXPECT_EQ(script->reports.size(), 1);
+    EXPECT_EQ(shell->mainPanel().tabs->currentIndex(), app::Page::Communication);
+}
+
+TEST_F(ServiceShellTest, SelfCalibrationFillsTheBoxesAndAsksForSendCf) {
+    script->Reply(com232::Order::SelfCalibration, Words({800, 900, 1000, 2000, 123}));
+    const auto& c = calibration().controls();
+    Click(c.selfCalibration);
+    EXPECT_EQ(script->Orders(), QStringList{"103 0 0"});
+    EXPECT_EQ(BoxValues(c.factors), (service::Triple{800, 900, 1000}));
+    EXPECT_EQ(c.setValue->value(), 2000);
+    EXPECT_EQ(c.maxDelta->value(), 123);
+    ASSERT_EQ(dialogs.popups.size(), 2u);
+    EXPECT_EQ(dialogs.popups[0].title, QStringLiteral("SEND POWER"));
+    EXPECT_EQ(dialogs.popups[1].title, QStringLiteral("ATTENTION!"));
+    EXPECT_EQ(dialogs.popups[1].text, QStringLiteral("Confirm calibration factors with SEND CF."));
+
+    dialogs.confirmAnswers = {0};
+    Click(c.selfCalibration);
+    EXPECT_EQ(script->Orders().size(), 1) << "declined: nothing sent";
+}
+
+} // namespace
