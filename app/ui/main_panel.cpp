@@ -1,6 +1,7 @@
 #include "app/ui/main_panel.h"
 
 #include <QButtonGroup>
+#include <algorithm>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -23,8 +24,14 @@ QPushButton* MakeButton(const QString& text, QWidget* parent, bool checkable = f
 }
 } // namespace
 
+int ChildPanelLeft(int windowWidth) {
+    return std::max(kChildPanelLeft, windowWidth * kChildPanelLeft / kDefaultWidth);
+}
+
 MainPanel::MainPanel(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("KALVORO3-Scope V4.0"));
+    // Below the design size labels would run into the value boxes.
+    setMinimumSize(kDefaultWidth, kDefaultHeight);
     resize(kDefaultWidth, kDefaultHeight);
 
     logoBand = new QFrame(this);
@@ -106,10 +113,10 @@ void MainPanel::LayOut() {
         x += 46;
     }
     const int tabsTop = rowTop + kMemoryRowHeight;
-    tabs->setGeometry(kMargin, tabsTop, kChildPanelLeft - 2 * kMargin, h - tabsTop - kMargin);
+    const int left = ChildPanelLeft(w);
+    tabs->setGeometry(kMargin, tabsTop, left - 2 * kMargin, h - tabsTop - kMargin);
     for (QWidget* panel : childPanels_)
-        panel->setGeometry(kChildPanelLeft, kChildPanelTop, w - kChildPanelLeft - kMargin,
-                           h - kChildPanelTop - kMargin);
+        panel->setGeometry(left, kChildPanelTop, w - left - kMargin, h - kChildPanelTop - kMargin);
 }
 
 void MainPanel::RestoreDefaultSizeCentred() {

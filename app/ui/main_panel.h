@@ -30,6 +30,10 @@ inline constexpr int kChildPanelLeft = 286;
 inline constexpr int kDefaultWidth = 790;
 inline constexpr int kDefaultHeight = 548;
 
+// Where the child panels start: 286 at the design size; a wider window gives
+// the pages on the left their share of the room.
+int ChildPanelLeft(int windowWidth);
+
 class MainPanel : public QWidget {
     Q_OBJECT
 public:

@@ -72,3 +72,28 @@ TEST_F(ShellTest, GroupPageShowsEveryColumnAtTheDesignSize) {
         EXPECT_TRUE(table->isVisible());
     }
 }
+
+// The window keeps at least its design size; enlarged, the pages on the left
+// get their share of the room and the teach grid shows all its columns.
+TEST_F(ShellTest, WindowSizeLimitsAndTheLeftPagesGrow) {
+    StartShell();
+    app::MainPanel& main = shell->mainPanel();
+    main.resize(400, 300);
+    EXPECT_GE(main.width(), app::kDefaultWidth);
+    EXPECT_GE(main.height(), app::kDefaultHeight);
+
+    main.resize(app::kDefaultWidth, app::kDefaultHeight);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shell->childPanel(1).x(), 286);
+
+    main.resize(1280, 900);
+    main.tabs->setCurrentIndex(app::Page::Teach);
+    QCoreApplication::processEvents();
+    EXPECT_GT(main.tabs->width(), 400);
+    EXPECT_EQ(shell->childPanel(1).geometry().left(), main.tabs->geometry().right() + 5);
+    const teach::WordTable& grid = shell->teachPage().grid();
+    int columns = 0;
+    for (int c = 0; c < grid.columnCount(); ++c)
+        columns += grid.columnWidth(c);
+    EXPECT_GE(grid.viewport()->width(), columns) << "every column of the teach grid in view";
+}
