@@ -3,6 +3,7 @@
 // counted, triggered, ended by a signal, and its file rules.
 #include "record/record_file.h"
 #include "record/recording.h"
+#include "record/test_files.h"
 
 #include "link/com232.h"
 #include "support/sim_process.h"
@@ -21,12 +22,9 @@ using testsupport::ProgramPath;
 using testsupport::RunProgram;
 using testsupport::SimProcess;
 
-namespace {
+using recordtest::ReadAll;
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+namespace {
 
 QStringList OrderLog(const QString& path) {
     QStringList lines = QString::fromLatin1(ReadAll(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -3,6 +3,7 @@
 #include "record/record_file_choice.h"
 
 #include "record/record_file.h"
+#include "record/test_files.h"
 #include "support/scripted_dialogs.h"
 
 #include <QDir>
@@ -10,22 +11,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using recordtest::ReadAll;
+using recordtest::WriteAll;
+
 namespace {
 
 const QString kAttention = QStringLiteral("ATTENTION!");
 const QString kNotOpen = QStringLiteral(
     " Make sure, that the file is not opened by any other program. \n Otherwise it can not be saved.");
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 struct ChoiceTest : ::testing::Test {
     QTemporaryDir dir;
@@ -34,8 +27,8 @@ struct ChoiceTest : ::testing::Test {
     QString existing = dir.filePath(QStringLiteral("Existing.dat"));
 
     void SetUp() override {
-        WriteAll(current, "old lines\r\n");
-        WriteAll(existing, "earlier recording\r\n");
+        ASSERT_TRUE(WriteAll(current, "old lines\r\n"));
+        ASSERT_TRUE(WriteAll(existing, "earlier recording\r\n"));
     }
     QStringList Popups() const {
         QStringList seen;
@@ -72,7 +65,7 @@ TEST_F(ChoiceTest, AnExistingFileIsTakenOnlyOnYes) {
         {1, existing, record::HeaderBlock(QStringLiteral("ID 1"))},
     };
     for (const Case& c : cases) {
-        WriteAll(existing, "earlier recording\r\n");
+        ASSERT_TRUE(WriteAll(existing, "earlier recording\r\n"));
         dialogs.popups.clear();
         dialogs.fileAnswers.push_back({1, existing});
         dialogs.confirmAnswers.push_back(c.answer);

@@ -2,6 +2,7 @@
 // ID, the data lines, appending line by line, and the lines skipped without
 // a word when the file cannot be opened.
 #include "record/record_file.h"
+#include "record/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,15 +12,12 @@
 using record::DataLine;
 using record::HeaderBlock;
 
+using recordtest::ReadAll;
+
 namespace {
 
 const QByteArray kColumns =
     "DATE\tTIME\tRED\tGREEN\tBLUE\tX s\tY i\tINT M\tdelta C\tCOLOR\tGROUP\tTRIGGER\tTEMP\r\n";
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 measure::MeasurementFrame Frame(std::array<int, 14> w) {
     measure::MeasurementFrame f;

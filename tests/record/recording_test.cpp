@@ -7,8 +7,7 @@
 
 #include "link/com232.h"
 #include "link/link_messages.h"
-#include "link/memory_transport.h"
-#include "support/fake_peer.h"
+#include "record/answering_line.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -21,49 +20,23 @@ using std::chrono::milliseconds;
 
 namespace {
 
-QByteArray FrameData(std::uint16_t first) {
-    QByteArray data(28, '\0');
-    data[0] = static_cast<char>(first & 0xFF);
-    data[1] = static_cast<char>(first >> 8);
-    return data;
-}
+using recordtest::FrameData;
 
 QByteArray Triggered(std::uint16_t first) {
     return testsupport::Frame(Order::TriggeredSending, 0, FrameData(first));
 }
 
 struct Rig {
-    Rig() {
-        auto memory = std::make_unique<MemoryTransport>();
-        line = memory.get();
-        link.UseTransport(std::move(memory));
-        QObject::connect(&link, &Com232::linkErrorReported, &link,
-                         [this](const QString& m) { reports << m; });
-        QObject::connect(line, &MemoryTransport::written, line, [this](const QByteArray& request) {
-            const auto order = static_cast<std::uint8_t>(request[1]);
-            const auto argument = static_cast<std::uint16_t>(
-                static_cast<std::uint8_t>(request[2]) | static_cast<std::uint8_t>(request[3]) << 8);
-            orders << QStringLiteral("%1 %2").arg(order).arg(argument);
-            const int number = static_cast<int>(line->requests.size());
-            QTimer::singleShot(0, line, [this, order, argument, number] {
-                if (answer)
-                    answer(order, argument, number);
-                else
-                    line->push(testsupport::Frame(order, 0, order == Order::Measure
-                                                                ? FrameData(static_cast<std::uint16_t>(number))
-                                                                : QByteArray()));
-            });
-        });
-        flags.LinkOk = true;
-    }
+    Rig() { flags.LinkOk = true; }
     std::uint16_t FirstWord() const { return link.buffers.FrameWords[0]; }
 
     SharedFlags flags;
     Com232 link{flags, 50ms};
-    MemoryTransport* line = nullptr; // owned by link
-    QStringList orders;
-    QStringList reports;
-    std::function<void(std::uint8_t order, std::uint16_t argument, int number)> answer;
+    recordtest::AnsweringLine peer{link};
+    com232::MemoryTransport* line = peer.line;
+    QStringList& orders = peer.orders;
+    QStringList& reports = peer.reports;
+    recordtest::AnsweringLine::Answer& answer = peer.answer;
 };
 
 // A clock that moves only when the loop pauses or a request takes time.

@@ -6,11 +6,12 @@
 
 #include "config/parameter_model.h"
 #include "link/com232.h"
-#include "link/memory_transport.h"
 #include "measure/ui/data_panel_controller.h"
 #include "measure/ui/signal_graph_controller.h"
 #include "measure/ui/signal_graph_panel.h"
+#include "record/answering_line.h"
 #include "record/record_file.h"
+#include "record/test_files.h"
 #include "support/fake_peer.h"
 #include "support/scripted_dialogs.h"
 #include "toolkit/busy_state.h"
@@ -34,22 +35,10 @@ using record::RecorderPageController;
 
 namespace {
 
-QByteArray FrameData(std::uint16_t red, std::int16_t deltaC = 5) {
-    QByteArray data(28, '\0');
-    auto put = [&](int word, std::uint16_t v) {
-        data[2 * word] = static_cast<char>(v & 0xFF);
-        data[2 * word + 1] = static_cast<char>(v >> 8);
-    };
-    put(0, red);
-    put(6, static_cast<std::uint16_t>(deltaC));
-    put(7, 3);
-    put(10, 300);
-    return data;
-}
+using recordtest::ReadAll;
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+QByteArray FrameData(std::uint16_t red, std::int16_t deltaC = 5) {
+    return recordtest::FrameData(red, deltaC, 3, 300);
 }
 
 // The values of the data lines behind the header (date and time left out).
@@ -68,24 +57,14 @@ QStringList LineValues(const QByteArray& bytes, const QByteArray& header) {
 class RecorderPageTest : public ::testing::Test {
 protected:
     RecorderPageTest() {
-        auto memory = std::make_unique<MemoryTransport>();
-        line = memory.get();
-        link.UseTransport(std::move(memory));
-        QObject::connect(&link, &Com232::linkErrorReported, &link,
-                         [this](const QString& m) { reports << m; });
-        QObject::connect(line, &MemoryTransport::written, line, [this](const QByteArray& request) {
-            const auto order = static_cast<std::uint8_t>(request[1]);
-            const int argument = static_cast<std::uint8_t>(request[2]);
-            orders << QStringLiteral("%1 %2").arg(order).arg(argument);
-            QTimer::singleShot(0, line, [this, order, argument] {
-                if (order == Order::Measure)
-                    line->push(testsupport::Frame(order, 0, FrameData(static_cast<std::uint16_t>(100 + orders.size()))));
-                else if (order == Order::TriggeredSending && argument == 1)
-                    line->push(testsupport::Frame(order, 0) + triggeredFrames);
-                else
-                    line->push(testsupport::Frame(order, 0));
-            });
-        });
+        peer.answer = [this](std::uint8_t order, std::uint16_t argument, int number) {
+            if (order == Order::Measure)
+                line->push(testsupport::Frame(order, 0, FrameData(static_cast<std::uint16_t>(100 + number))));
+            else if (order == Order::TriggeredSending && argument == 1)
+                line->push(testsupport::Frame(order, 0) + triggeredFrames);
+            else
+                line->push(testsupport::Frame(order, 0));
+        };
         path = dir.filePath(QStringLiteral("RecordFile.dat"));
         record::StartRecordFile(path, QStringLiteral("ID 7"));
         recorder.SetRecordFile(path);
@@ -107,7 +86,10 @@ protected:
 
     SharedFlags flags;
     Com232 link{flags, 50ms};
-    MemoryTransport* line = nullptr; // owned by link
+    recordtest::AnsweringLine peer{link};
+    MemoryTransport* line = peer.line;
+    QStringList& orders = peer.orders;
+    QStringList& reports = peer.reports;
     config::ConfigurationModel model;
     testsupport::ScriptedDialogs dialogs;
     toolkit::Help help{dialogs};
@@ -120,8 +102,6 @@ protected:
 
     QTemporaryDir dir;
     QString path;
-    QStringList orders;
-    QStringList reports;
     QByteArray triggeredFrames;
 
     const QString kNotOpen = QStringLiteral("ATTENTION!| Make sure, that the file is not opened by "
