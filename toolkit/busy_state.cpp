@@ -32,6 +32,7 @@ void BusyState::SetButtonsDimmed(int goMode, int dimmed) {
         }
     }
     busy_ = !enabled;
+    Q_EMIT stateChanged(busy_, busy_ && goMode == 1);
     if (enabled)
         Q_EMIT released();
     QCoreApplication::processEvents();

@@ -40,6 +40,8 @@ public:
 Q_SIGNALS:
     // The controls were released: the operation has returned.
     void released();
+    // Dimmed or released; go: the operation is GO (goMode 1).
+    void stateChanged(bool busy, bool go);
 
 private:
     struct Entry {

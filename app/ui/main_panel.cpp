@@ -15,6 +15,7 @@ namespace {
 constexpr int kBandHeight = 58;
 constexpr int kMargin = 4;
 constexpr int kMemoryRowHeight = 26;
+constexpr int kStateLineHeight = 18;
 
 QPushButton* MakeButton(const QString& text, QWidget* parent, bool checkable = false) {
     auto* button = new QPushButton(text, parent);
@@ -88,9 +89,19 @@ void MainPanel::AddChildPanel(QWidget* panel) {
     LayOut();
 }
 
+void MainPanel::SetStateLine(QWidget* line) {
+    line->setParent(this);
+    stateLine_ = line;
+    LayOut();
+}
+
 void MainPanel::LayOut() {
     const int w = width();
-    const int h = height();
+    int h = height();
+    if (stateLine_) {
+        stateLine_->setGeometry(kMargin, h - kStateLineHeight, w - 2 * kMargin, kStateLineHeight);
+        h -= kStateLineHeight - kMargin / 2;
+    }
     logoBand->setGeometry(0, 0, w, kBandHeight);
     logoBand->lower();
     const int right = w - kMargin;

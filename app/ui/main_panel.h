@@ -57,6 +57,8 @@ public:
 
     // Places a child panel at top 63, left 286; it fills the rest of the window.
     void AddChildPanel(QWidget* panel);
+    // A line at the foot of the window, below the pages and the child panels.
+    void SetStateLine(QWidget* line);
 
     // Size 790 x 548, centred on the screen (CBF_MAINP on a right double click).
     void RestoreDefaultSizeCentred();
@@ -71,6 +73,7 @@ protected:
 private:
     void LayOut();
     QList<QWidget*> childPanels_;
+    QWidget* stateLine_ = nullptr;
 };
 
 } // namespace app

@@ -3,6 +3,7 @@
 #include "app/settings_location.h"
 #include "app/ui/communication_controller.h"
 #include "app/ui/logo.h"
+#include "app/ui/state_indicator.h"
 #include "config/ui/parameter_binding.h"
 #include "measure/ui/data_panel.h"
 #include "measure/ui/data_panel_controller.h"
@@ -118,6 +119,7 @@ void Shell::BuildCommandButtons() {
     connect(main.memoryGroup, &QButtonGroup::idClicked, this, &Shell::CBF_SelectMem);
     connect(main.setGroup, &QButtonGroup::idClicked, this, [this](int set) { ParameterSet = set; });
     main.installEventFilter(this); // the close box
+    main.SetStateLine(new StateIndicator(link, busy_));
     // A close put off by a running operation is carried out once it returned.
     connect(&busy_, &toolkit::BusyState::released, this, [this] {
         if (quitRequested_)

@@ -9,6 +9,7 @@
 #include "teach/ui/teach_page_controller.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QTabWidget>
@@ -96,4 +97,21 @@ TEST_F(ShellTest, WindowSizeLimitsAndTheLeftPagesGrow) {
     for (int c = 0; c < grid.columnCount(); ++c)
         columns += grid.columnWidth(c);
     EXPECT_GE(grid.viewport()->width(), columns) << "every column of the teach grid in view";
+}
+
+// The foot line tells the link's state and a running loop, and changes
+// neither the status field nor the status box.
+TEST_F(ShellTest, StateLineShowsTheLinkAndARunningLoop) {
+    StartShell();
+    const auto* line = shell->mainPanel().findChild<QLabel*>(QStringLiteral("stateIndicator"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_TRUE(line->text().contains(QStringLiteral("NOT CONNECTED")));
+    shell->SetButtonsDimmed(1, 1);
+    EXPECT_TRUE(line->text().contains(QStringLiteral("GO RUNNING")));
+    shell->SetButtonsDimmed(0, 0);
+    EXPECT_FALSE(line->text().contains(QStringLiteral("RUNNING")));
+    shell->link.ReportLinkError(QStringLiteral("TIMEOUT!"));
+    EXPECT_TRUE(line->text().contains(QStringLiteral("LINK FAULT")));
+    EXPECT_GE(line->geometry().top(), shell->childPanel(1).geometry().bottom());
 }

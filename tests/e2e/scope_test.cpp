@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -39,6 +40,11 @@ TEST(Scope, ConnectsAtStartUpAndShowsTheFirmwareVersion) {
     EXPECT_TRUE(shell.comPage().connectButton->isEnabled());
     EXPECT_TRUE(shell.flags.TcpConnected);
     EXPECT_TRUE(dialogs.popups.empty());
+    const auto* line = shell.mainPanel().findChild<QLabel*>(QStringLiteral("stateIndicator"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->text().contains(
+        QStringLiteral("CONNECTED 127.0.0.1:%1").arg(sim.tcpPort())))
+        << line->text().toStdString();
     shell.Shutdown();
 }
 
