@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Live-measurement speed and cost of kalvoro3-scope and kalvoro3ctl.
+"""Live-measurement and recording speed and cost of kalvoro3-scope and kalvoro3ctl.
 
 Runs the programs against kalvoro3-sim on this machine, one measurement after
 the other, and prints every figure next to the baseline it is compared with
@@ -32,6 +32,9 @@ WIRE_EXCHANGES_PER_S = WIRE_BYTES_PER_S / EXCHANGE_BYTES
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 PAINT_PAGES = ("rgb", "int", "view", "graph")  # the data panel's pages and the signal graphs
 PAINT_TARGET = 0.05  # CPU s/s at most, and at most twice the no-painting floor
+TRIGGER_RATE_MAX = 1000  # the simulator's highest --trigger-rate, frames/s
+TRIGGER_RUN = 8          # the simulator's TRIGGER word runs 8 frames high, 8 low
+RECORD_WAIT_TARGET = 0.02  # CPU s/s of a counted recording at 0.25 s
 
 
 class BenchError(Exception):
@@ -176,6 +179,30 @@ def tail(path, lines=8):
         return ""
 
 
+def record_lines(path):
+    """The data lines of a record file (the header's lines do not start with a digit)."""
+    try:
+        with open(path, "rb") as f:
+            return [line for line in f.read().split(b"\r\n") if line[:1].isdigit()]
+    except FileNotFoundError:
+        return []
+
+
+def broken_trigger_runs(lines):
+    """Runs of the TRIGGER column other than 8 long, the first and last left out:
+    each one is a frame lost between the simulator and the file."""
+    runs = []
+    last = None
+    for line in lines:
+        value = line.split(b"\t")[11]
+        if value == last:
+            runs[-1] += 1
+        else:
+            runs.append(1)
+        last = value
+    return sum(1 for run in runs[1:-1] if run != TRIGGER_RUN)
+
+
 class Bench:
     def __init__(self, args, procs, work):
         self.args = args
@@ -205,7 +232,8 @@ class Bench:
         finally:
             sim.stop()
 
-    def scope(self, name, link_args, sim, platform="offscreen", display=None, extra=()):
+    def scope(self, name, link_args, sim, platform="offscreen", display=None, extra=(),
+              start=("--go",)):
         settings = os.path.join(self.work, f"{name}-settings")
         os.makedirs(settings, exist_ok=True)
         env = dict(os.environ, QT_QPA_PLATFORM=platform)
@@ -214,7 +242,7 @@ class Bench:
         err = os.path.join(self.work, f"{name}-scope.log")
         child = self.procs.start(
             [os.path.join(self.bin, "kalvoro3-scope")] + link_args +
-            ["--settings-dir", settings, "--go"] + list(extra),
+            ["--settings-dir", settings] + list(start) + list(extra),
             stdin=subprocess.DEVNULL, stdout=open(err, "wb"), stderr=subprocess.STDOUT, env=env)
         return child, err
 
@@ -336,6 +364,62 @@ class Bench:
                 self.procs.stop(child)
             sim.stop()
 
+    def measure_record_scope_tcp(self):
+        """CPU of kalvoro3-scope during a counted recording at 0.25 s over TCP."""
+        sim = self.sim("record-scope", ["--port", "0"])
+        child = None
+        out = os.path.join(self.work, "record-scope.dat")
+        try:
+            child, log = self.scope("record-scope", ["--tcp", sim.tcp], sim,
+                                    start=["--record", f"65535:0.25:{out}"])
+            if not sim.wait_for_order(8, 20.0):
+                raise BenchError("kalvoro3-scope --record sent no order 8\n" + tail(log))
+            # A longer window: at four frames a second the rate needs it.
+            rate, cpu = window(sim, child, self.args.warmup, max(self.args.seconds, 8.0))
+            self.results["record_scope_rate"] = rate
+            self.results["record_scope_cpu"] = cpu
+        finally:
+            if child:
+                self.procs.stop(child)
+            sim.stop()
+
+    def measure_record_triggered(self, route, rate=TRIGGER_RATE_MAX, name=None):
+        """kalvoro3ctl record --triggered at the given trigger rate (by default the
+        simulator's highest): frames recorded per second, frames lost, CPU per second."""
+        name = name or f"record-trig-{route}"
+        extra = ["--trigger-rate", str(rate)]
+        extra += ["--port", "0"] if route == "tcp" else ["--no-tcp", "--pty", "--baud", "4"]
+        sim = self.sim(name, extra)
+        out = os.path.join(self.work, f"{name}.dat")
+        err = os.path.join(self.work, f"{name}.err")
+        link = ["--tcp", sim.tcp] if route == "tcp" else ["--serial", sim.pty, "--baud", "4"]
+        child = None
+        try:
+            child = self.procs.start(
+                [os.path.join(self.bin, "kalvoro3ctl"), "record", "--triggered", "--out", out] +
+                link, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                stderr=open(err, "wb"))
+            if not sim.wait_for_order(30, 20.0):
+                raise BenchError("kalvoro3ctl record sent no order 30\n" + tail(err))
+            time.sleep(self.args.warmup)
+            t0, n0, c0 = time.monotonic(), len(record_lines(out)), cpu_seconds(child.pid)
+            time.sleep(self.args.seconds)
+            t1, n1, c1 = time.monotonic(), len(record_lines(out)), cpu_seconds(child.pid)
+            child.send_signal(signal.SIGINT)
+            code = child.wait(10.0)
+            if code != 0:
+                raise BenchError(f"kalvoro3ctl record ended with {code}\n" + tail(err))
+            lines = record_lines(out)
+            self.results[f"{name}_rate"] = (n1 - n0) / (t1 - t0)
+            self.results[f"{name}_cpu"] = (c1 - c0) / (t1 - t0)
+            self.results[f"{name}_broken"] = broken_trigger_runs(lines)
+            self.results[f"{name}_frames"] = len(lines)
+            self.results[f"{name}_stopped"] = sim.count_orders(30) == 2
+        finally:
+            if child:
+                self.procs.stop(child)
+            sim.stop()
+
     def run(self):
         steps = [
             ("Qt event-loop ping-pong over TCP", lambda: self.results.update(
@@ -351,6 +435,13 @@ class Bench:
             ("kalvoro3-scope GO over the pty at 115200 baud", self.measure_scope_pty),
             ("kalvoro3-scope waiting on a silent sensor", self.measure_scope_waiting),
             ("kalvoro3-scope painting at serial speed, page by page", self.measure_painting),
+            ("kalvoro3-scope counted recording at 0.25 s over TCP", self.measure_record_scope_tcp),
+            ("kalvoro3ctl record --triggered over TCP", lambda: self.measure_record_triggered("tcp")),
+            ("kalvoro3ctl record --triggered over the pty at 115200 baud",
+             lambda: self.measure_record_triggered("pty")),
+            # One frame in about 17 minutes: a sensor that does not trigger.
+            ("kalvoro3ctl record --triggered waiting on a sensor that does not trigger",
+             lambda: self.measure_record_triggered("tcp", 0.001, "record-trig-silent")),
         ]
         for title, step in steps:
             print(f"  measuring: {title} ...", flush=True)
@@ -405,6 +496,42 @@ def painting_report(r):
     print_table(tuple(header), rows)
     print(f"Target: at most {PAINT_TARGET} CPU s/s on every page and at most twice the floor "
           f"(painting switched off with --bench-no-paint).")
+    return short
+
+
+def record_report(r):
+    """The recorder's table; returns the rows that fall short."""
+    rows, short = [], []
+    x = r.get("record_scope_cpu")
+    ok = None if x is None else x <= RECORD_WAIT_TARGET
+    rows.append(("7a scope CPU s/s, counted recording at 0.25 s (TCP)", fmt(x, 3),
+                 f"{fmt(r.get('record_scope_rate'), 2)} frames/s", f"<= {RECORD_WAIT_TARGET}",
+                 "NOT MEASURED" if ok is None else "PASS" if ok else "SHORT"))
+    # A pty frame is 36 bytes paced at 11520 bytes/s.
+    for route, label, sent in (("tcp", "TCP", TRIGGER_RATE_MAX),
+                               ("pty", "pty 115200", min(TRIGGER_RATE_MAX, WIRE_BYTES_PER_S / 36))):
+        key = f"record-trig-{route}"
+        rate, cpu, broken = r.get(f"{key}_rate"), r.get(f"{key}_cpu"), r.get(f"{key}_broken")
+        ok = None if broken is None else broken == 0 and r.get(f"{key}_stopped", False)
+        rows.append((f"7b ctl triggered frames/s, {label}", fmt(rate), f"{sent:.0f}/s at most sent",
+                     "none lost", "NOT MEASURED" if ok is None else
+                     "PASS" if ok else f"SHORT ({broken} broken runs)"))
+        rows.append((f"7c ctl triggered CPU s/s, {label}", fmt(cpu, 3), "-", "info", "-"))
+    x = r.get("record-trig-silent_cpu")
+    ok = None if x is None else x <= RECORD_WAIT_TARGET
+    rows.append(("7d ctl triggered CPU s/s, no trigger (TCP)", fmt(x, 3), "-",
+                 f"<= {RECORD_WAIT_TARGET}", "NOT MEASURED" if ok is None else
+                 "PASS" if ok else "SHORT"))
+    for row in rows:
+        if row[4].startswith(("SHORT", "NOT")):
+            short.append(row[0])
+    print_table(("Recorder figure", "Measured", "Baseline", "Target", "Result"), rows)
+    print(f"Frames lost: the simulator's TRIGGER word runs {TRIGGER_RUN} frames high, "
+          f"{TRIGGER_RUN} low; a run of another length in the record file is a frame lost on the "
+          f"way (the simulator itself skips a frame when its output backlog is full, which is not "
+          f"a loss). 'sent' is the trigger rate ({TRIGGER_RATE_MAX}/s, the simulator's highest) "
+          f"or, on the pty, the 115200-baud wire limit of 36-byte frames. Every line is opened and "
+          f"closed on its own. Result PASS also needs order 30 seen twice (start and stop).")
     return short
 
 
@@ -488,6 +615,7 @@ def report(bench):
     for note in bench.notes:
         print("NOTE: " + note)
     short += painting_report(r)
+    short += record_report(r)
 
     print()
     if short:
