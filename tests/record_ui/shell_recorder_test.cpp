@@ -1,0 +1,64 @@
+// The recorder page in the shell: on its tab page, showing the record file
+// and the panel ID of the panel settings file, a newly chosen file kept in
+// that file when the program closes, the main STOP ending a recording.
+#include "app_ui/shell_fixture.h"
+
+#include "app/panel_settings.h"
+#include "app/ui/main_panel.h"
+#include "record/answering_line.h"
+#include "record/record_file.h"
+#include "record/ui/recorder_page_controller.h"
+
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace Page = app::Page;
+
+TEST_F(ShellTest, TheRecorderPageTakesItsFileAndPanelIdFromThePanelSettings) {
+    app::PanelSettings stored = app::DefaultPanelSettings(dir.path());
+    stored.recordFile = dir.filePath(QStringLiteral("Line3.dat"));
+    stored.PanelId = QStringLiteral("LINE 3");
+    ASSERT_TRUE(app::WritePanelSettings(dir.filePath(QStringLiteral("PanelSettings.cfg")), stored));
+    StartShell();
+    record::RecorderPageController& recorder = shell->recorder();
+    EXPECT_EQ(&recorder.page(), shell->mainPanel().tabs->widget(Page::Recorder));
+    EXPECT_EQ(recorder.view().recordFile->text(), stored.recordFile);
+    EXPECT_EQ(recorder.view().panelId->text(), QStringLiteral("LINE 3"));
+
+    // The panel ID typed on the communication page reaches the recorder.
+    shell->CBF_EditID(QStringLiteral("LINE 4"));
+    EXPECT_EQ(recorder.view().panelId->text(), QStringLiteral("LINE 4"));
+
+    // A new file chosen gets the header with the panel ID and is remembered.
+    const QString chosen = dir.filePath(QStringLiteral("Chosen.dat"));
+    dialogs.fileAnswers.push_back({2, chosen});
+    QTest::mouseClick(recorder.view().fileButton, Qt::LeftButton);
+    QFile file(chosen);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), record::HeaderBlock(QStringLiteral("LINE 4")));
+    shell->WritePanelSettings();
+    EXPECT_EQ(app::ReadPanelSettings(shell->panelSettingsPath(), dir.path()).settings.recordFile,
+              chosen);
+}
+
+TEST_F(ShellTest, TheMainStopEndsARecordingAndGoWaitsForIt) {
+    StartShell();
+    recordtest::AnsweringLine peer(shell->link);
+    record::RecorderPageController& recorder = shell->recorder();
+    recorder.SetRecordFile(QString());
+    bool goDimmed = false;
+    QTimer::singleShot(50, &recorder, [&] {
+        goDimmed = !shell->mainPanel().go->isEnabled();
+        QTest::mouseClick(shell->mainPanel().stop, Qt::LeftButton);
+    });
+    recorder.view().interval->setValue(3600);
+    QTest::mouseClick(recorder.view().start, Qt::LeftButton);
+    EXPECT_TRUE(goDimmed);
+    EXPECT_EQ(peer.orders, QStringList{"8 0"});
+    EXPECT_TRUE(shell->mainPanel().go->isEnabled());
+}
