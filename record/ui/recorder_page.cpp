@@ -61,14 +61,19 @@ RecorderPage::RecorderPage(QWidget& page)
     values->setValue(100);
     values->setKeyboardTracking(false);
 
-    auto* time = new QWidget(&page);
-    auto* timeLayout = new QHBoxLayout(time);
+    // The record time gets the page's whole width: its label above, the
+    // four displays with their units below.
+    recordTimeRow = new QWidget(&page);
+    auto* timeLayout = new QGridLayout(recordTimeRow);
     timeLayout->setContentsMargins(0, 0, 0, 0);
+    timeLayout->addWidget(new QLabel(QStringLiteral("RECORD TIME:"), recordTimeRow), 0, 0, 1, 8);
+    int column = 0;
     for (auto [display, unit] : {std::pair{days, "d"}, std::pair{hours, "h"},
                                  std::pair{minutes, "min"}, std::pair{seconds, "s"}}) {
-        display->setParent(time);
-        timeLayout->addWidget(display, 1);
-        timeLayout->addWidget(new QLabel(QString::fromLatin1(unit), time));
+        display->setParent(recordTimeRow);
+        display->setMinimumWidth(36);
+        timeLayout->addWidget(display, 1, column++);
+        timeLayout->addWidget(new QLabel(QString::fromLatin1(unit), recordTimeRow), 1, column++);
     }
 
     auto* fileLine = new QHBoxLayout;
@@ -77,7 +82,6 @@ RecorderPage::RecorderPage(QWidget& page)
 
     intervalRow = Row(page, QStringLiteral("INTERVAL:"), interval);
     valuesRow = Row(page, QStringLiteral("VALUES:"), values);
-    recordTimeRow = Row(page, QStringLiteral("RECORD TIME:"), time);
     recordedRow = Row(page, QStringLiteral("RECORDED VALUES:"), recordedValues);
     remainingRow = Row(page, QStringLiteral("REMAINING:"), remaining);
     framesRow = Row(page, QStringLiteral("FRAMES:"), frames);
