@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace service {
 
@@ -51,6 +52,7 @@ CalibrationPageController::CalibrationPageController(toolkit::PageContext& conte
     : PageController(context, page), offsets_(offsets), decoration_(new QFrame(&page)) {
     decoration_->setFrameStyle(QFrame::Box | QFrame::Sunken);
     auto* layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(decoration_);
     decoration_->installEventFilter(this);
     BuildControls();
@@ -74,47 +76,78 @@ CalibrationPageController::CalibrationPageController(toolkit::PageContext& conte
 }
 
 void CalibrationPageController::BuildControls() {
+    // Stacked sections, each a small grid: the page is a narrow column beside
+    // the data panel.
     Controls& c = controls_;
-    auto* grid = new QGridLayout(decoration_);
     QWidget* parent = decoration_;
-    grid->addWidget(new QLabel(QStringLiteral("RAW DATA"), parent), 0, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("CALIBRATED DATA"), parent), 0, 3, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("CALIBRATION FACTOR"), parent), 0, 5);
+    auto* column = new QVBoxLayout(decoration_);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(2);
+    const auto section = [&](const char* title) {
+        auto* label = new QLabel(Latin1(title), parent);
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+        column->addWidget(label);
+        auto* grid = new QGridLayout;
+        grid->setHorizontalSpacing(6);
+        grid->setVerticalSpacing(2);
+        grid->setColumnStretch(2, 1);
+        column->addLayout(grid);
+        return grid;
+    };
+    QGridLayout* raw = section("RAW DATA");
+    QGridLayout* calibrated = section("CALIBRATED DATA");
+    QGridLayout* factors = section("CALIBRATION FACTOR");
     for (int i = 0; i < 3; ++i) {
-        const int row = i + 1;
         const auto k = static_cast<std::size_t>(i);
-        grid->addWidget(new QLabel(Latin1(kColours[i]), parent), row, 0);
         c.raw[k] = new QLabel(QStringLiteral("0"), parent);
         c.rawBars[k] = Bar(parent);
         c.calibrated[k] = new QLabel(QStringLiteral("0"), parent);
         c.calibratedBars[k] = Bar(parent);
         c.factors[k] = Box(parent, kMaxFactor, kDefaultFactor);
-        grid->addWidget(c.raw[k], row, 1);
-        grid->addWidget(c.rawBars[k], row, 2);
-        grid->addWidget(c.calibrated[k], row, 3);
-        grid->addWidget(c.calibratedBars[k], row, 4);
-        grid->addWidget(c.factors[k], row, 5);
+        for (auto [grid, value, bar] : {std::tuple{raw, c.raw[k], c.rawBars[k]},
+                                        std::tuple{calibrated, c.calibrated[k],
+                                                   c.calibratedBars[k]}}) {
+            value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("65535")));
+            bar->setMaximumHeight(value->sizeHint().height() - 4);
+            grid->addWidget(new QLabel(Latin1(kColours[i]), parent), i, 0);
+            grid->addWidget(value, i, 1);
+            grid->addWidget(bar, i, 2);
+        }
+        factors->addWidget(new QLabel(Latin1(kColours[i]), parent), i, 0);
+        factors->addWidget(c.factors[k], i, 1);
     }
-    grid->addWidget(new QLabel(QStringLiteral("DELTA OF RAW DATAS"), parent), 4, 0);
+    raw->addWidget(new QLabel(QStringLiteral("DELTA OF RAW DATAS"), parent), 3, 0, 1, 2);
     c.rawDelta = new QLabel(QStringLiteral("0"), parent);
-    grid->addWidget(c.rawDelta, 4, 1);
-
-    grid->addWidget(new QLabel(QStringLiteral("SET VALUE"), parent), 5, 0);
-    c.setValue = Box(parent, kWordMaximum, kDefaultSetValue);
-    grid->addWidget(c.setValue, 5, 1);
-    grid->addWidget(new QLabel(QStringLiteral("MAXIMUM DELTA OF RAW DATAS"), parent), 6, 0);
-    c.maxDelta = Box(parent, kWordMaximum, kDefaultMaxDelta);
-    grid->addWidget(c.maxDelta, 6, 1);
+    raw->addWidget(c.rawDelta, 3, 2);
 
     c.sendCf = new QPushButton(QStringLiteral("SEND CF"), parent);
     c.getCf = new QPushButton(QStringLiteral("GET CF"), parent);
+    factors->addWidget(c.sendCf, 0, 2);
+    factors->addWidget(c.getCf, 1, 2);
+
+    auto* settings = new QGridLayout;
+    settings->setHorizontalSpacing(6);
+    c.setValue = Box(parent, kWordMaximum, kDefaultSetValue);
+    c.maxDelta = Box(parent, kWordMaximum, kDefaultMaxDelta);
+    auto* maxDeltaLabel = new QLabel(QStringLiteral("MAXIMUM DELTA OF RAW DATAS"), parent);
+    maxDeltaLabel->setWordWrap(true);
+    settings->addWidget(new QLabel(QStringLiteral("SET VALUE"), parent), 0, 0);
+    settings->addWidget(c.setValue, 0, 1);
+    settings->addWidget(maxDeltaLabel, 1, 0);
+    settings->addWidget(c.maxDelta, 1, 1);
+    settings->setColumnStretch(0, 1);
+    column->addSpacing(4);
+    column->addLayout(settings);
+
     c.calcCf = new QPushButton(QStringLiteral("CALCULATE CALIBRATION FACTORS"), parent);
     c.selfCalibration = new QPushButton(QStringLiteral("START SELF CALIBRATION"), parent);
-    grid->addWidget(c.sendCf, 5, 5);
-    grid->addWidget(c.getCf, 6, 5);
-    grid->addWidget(c.calcCf, 7, 0, 1, 3);
-    grid->addWidget(c.selfCalibration, 7, 3, 1, 3);
-    grid->setRowStretch(8, 1);
+    column->addSpacing(4);
+    column->addWidget(c.calcCf);
+    column->addWidget(c.selfCalibration);
+    column->addStretch(1);
 }
 
 void CalibrationPageController::AttachHelp() {

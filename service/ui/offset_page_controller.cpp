@@ -24,7 +24,9 @@ OffsetPageController::OffsetPageController(toolkit::PageContext& context, QWidge
     : PageController(context, page), close_(new QPushButton(QStringLiteral("CLOSE"), &page)) {
     Controls& c = controls_;
     auto* layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(4, 4, 4, 4);
     auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(4);
     layout->addLayout(grid);
     grid->addWidget(new QLabel(QStringLiteral("EDIT"), &page), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("DETECTED"), &page), 0, 2);
@@ -42,9 +44,10 @@ OffsetPageController::OffsetPageController(toolkit::PageContext& context, QWidge
     c.detect = new QPushButton(QStringLiteral("DETECT OFFSET"), &page);
     c.send = new QPushButton(QStringLiteral("SEND OFFSET"), &page);
     c.get = new QPushButton(QStringLiteral("GET OFFSET"), &page);
-    grid->addWidget(c.detect, 4, 0);
-    grid->addWidget(c.send, 4, 1);
-    grid->addWidget(c.get, 4, 2);
+    // One button a line: three in a row do not fit the narrow page.
+    grid->addWidget(c.detect, 4, 0, 1, 3);
+    grid->addWidget(c.send, 5, 0, 1, 3);
+    grid->addWidget(c.get, 6, 0, 1, 3);
     layout->addStretch(1);
     layout->addWidget(close_);
 

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QTabWidget>
@@ -114,4 +115,29 @@ TEST_F(ShellTest, StateLineShowsTheLinkAndARunningLoop) {
     shell->link.ReportLinkError(QStringLiteral("TIMEOUT!"));
     EXPECT_TRUE(line->text().contains(QStringLiteral("LINK FAULT")));
     EXPECT_GE(line->geometry().top(), shell->childPanel(1).geometry().bottom());
+}
+
+// At the design size no page of the main panel clips a label or a button's
+// text: each fits the width its widget got.
+TEST_F(ShellTest, NoPageClipsItsTextsAtTheDesignSize) {
+    StartShell();
+    app::MainPanel& main = shell->mainPanel();
+    main.resize(app::kDefaultWidth, app::kDefaultHeight);
+    main.tabs->setTabVisible(app::Page::Offset, true);
+    for (int page = 0; page < app::Page::Count; ++page) {
+        main.tabs->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        for (const QLabel* label : main.pages[page]->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->wordWrap() || label->text().contains(QLatin1Char('\n')))
+                continue;
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+                << "page " << page << ": \"" << label->text().toStdString() << "\"";
+        }
+        for (const QPushButton* button : main.pages[page]->findChildren<QPushButton*>()) {
+            if (!button->isVisible())
+                continue;
+            EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 8)
+                << "page " << page << ": \"" << button->text().toStdString() << "\"";
+        }
+    }
 }
