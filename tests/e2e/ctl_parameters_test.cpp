@@ -2,6 +2,7 @@
 // parameter file, the orders they send, and files that are refused.
 #include "config/parameter_file.h"
 #include "config/parameter_transfer.h"
+#include "support/ctl_rig.h"
 #include "support/sim_process.h"
 
 #include <QCoreApplication>
@@ -10,14 +11,10 @@
 #include <gtest/gtest.h>
 
 using testsupport::RunProgram;
+using testsupport::ReadAll;
 using testsupport::SimProcess;
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void WriteAll(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -25,35 +22,7 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
-class CtlParameters : public ::testing::Test {
-protected:
-    void SetUp() override {
-        logPath = dir.filePath(QStringLiteral("orders.log"));
-        sim = std::make_unique<SimProcess>(QStringList{QStringLiteral("--log-orders"), logPath});
-        ASSERT_TRUE(sim->ok()) << sim->errorOutput().toStdString();
-    }
-
-    testsupport::ProgramRun Ctl(QStringList arguments) {
-        return RunProgram(QStringLiteral("kalvoro3ctl"),
-                          arguments << QStringLiteral("--tcp") << sim->tcpTarget());
-    }
-    QString File(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-
-    // Requests logged since the last call, without the connect order 7.
-    QStringList NewOrders() {
-        const QStringList all =
-            QString::fromLatin1(ReadAll(logPath)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QStringList fresh = all.mid(seen);
-        seen = all.size();
-        fresh.removeAll(QStringLiteral("7 0 0"));
-        return fresh;
-    }
-
-    QTemporaryDir dir;
-    QString logPath;
-    std::unique_ptr<SimProcess> sim;
-    qsizetype seen = 0;
-};
+using CtlParameters = testsupport::CtlRig;
 
 TEST_F(CtlParameters, GetThenSendLeavesTheSensorAsItWas) {
     const auto got = Ctl({QStringLiteral("get"), QStringLiteral("--out"), File("A.ini")});

@@ -3,6 +3,7 @@
 // send (the simulator's order log).
 #include "service/cycle_time.h"
 #include "service/hardware_info.h"
+#include "support/ctl_rig.h"
 #include "support/sim_process.h"
 
 #include <QCoreApplication>
@@ -12,40 +13,16 @@
 #include <gtest/gtest.h>
 
 using testsupport::RunProgram;
+using testsupport::ReadAll;
 using testsupport::SimProcess;
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-class CtlService : public ::testing::Test {
+class CtlService : public testsupport::CtlRig {
 protected:
-    void SetUp() override {
-        logPath = dir.filePath(QStringLiteral("orders.log"));
-        // One target for the whole test, so that two calibrations see the same colour.
-        sim = std::make_unique<SimProcess>(QStringList{QStringLiteral("--log-orders"), logPath,
-                                                       QStringLiteral("--hold-frames"),
-                                                       QStringLiteral("1000000")});
-        ASSERT_TRUE(sim->ok()) << sim->errorOutput().toStdString();
-    }
-
-    testsupport::ProgramRun Ctl(QStringList arguments) {
-        return RunProgram(QStringLiteral("kalvoro3ctl"),
-                          arguments << QStringLiteral("--tcp") << sim->tcpTarget());
-    }
-    QString File(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-
-    // Requests logged since the last call, without the connect order 7.
-    QStringList NewOrders() {
-        const QStringList all =
-            QString::fromLatin1(ReadAll(logPath)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QStringList fresh = all.mid(seen);
-        seen = all.size();
-        fresh.removeAll(QStringLiteral("7 0 0"));
-        return fresh;
+    // One target for the whole test, so that two calibrations see the same colour.
+    QStringList SimOptions() const override {
+        return {QStringLiteral("--hold-frames"), QStringLiteral("1000000")};
     }
 
     // An in-process connection to the same simulator.
@@ -64,10 +41,6 @@ protected:
         return direct;
     }
 
-    QTemporaryDir dir;
-    QString logPath;
-    std::unique_ptr<SimProcess> sim;
-    qsizetype seen = 0;
 };
 
 TEST_F(CtlService, CycleTimePrintsBothValuesWithTheirPrecision) {
