@@ -32,7 +32,9 @@ int ReadableTickCount(double lower, double upper, int axisPixels,
     QCPAxisTicker ticker;
     ticker.setTickStepStrategy(QCPAxisTicker::tssReadability);
     const QCPRange range(lower, upper);
-    for (int count = kMostTicks; count > 1; --count) {
+    // No more ticks than the shortest label leaves room for.
+    const int room = axisPixels / (std::max(1, labelExtent(QStringLiteral("0"))) + kTickLabelGap) + 1;
+    for (int count = std::min(kMostTicks, room); count > 1; --count) {
         ticker.setTickCount(count);
         QVector<double> ticks;
         QVector<QString> labels;

@@ -26,8 +26,18 @@ bool LivePlot::FitTickCounts() {
     bool changed = false;
     for (QCPAxisRect* rect : axisRects())
         for (QCPAxis* axis : rect->axes())
-            if (axis->visible() && axis->tickLabels())
+            if (axis->visible() && axis->tickLabels()) {
+                // Only a new length or range can change the count.
+                const QRect rect = axis->axisRect()->rect();
+                const TickInputs inputs{axis->orientation() == Qt::Horizontal ? rect.width()
+                                                                              : rect.height(),
+                                        axis->range().lower, axis->range().upper};
+                TickInputs& last = tickInputs_[axis];
+                if (last == inputs)
+                    continue;
+                last = inputs;
                 changed = FitTickCount(*axis) || changed;
+            }
     return changed;
 }
 

@@ -14,6 +14,7 @@
 #include <qcustomplot.h>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace measure {
@@ -65,6 +66,13 @@ private:
     int fullReplots_ = 0;
     bool onlyLiveChanged_ = false; // since the last repaint, only MarkLiveDirty was called
     std::vector<QCPRange> drawnRanges_; // the axis ranges of the last full replot
+    struct TickInputs {
+        int pixels = -1;
+        double lower = 0;
+        double upper = 0;
+        friend bool operator==(const TickInputs&, const TickInputs&) = default;
+    };
+    std::map<const QCPAxis*, TickInputs> tickInputs_; // what each axis's tick count was fitted to
     QSize drawnSize_;
 };
 
