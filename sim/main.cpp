@@ -50,16 +50,20 @@ int main(int argc, char* argv[]) {
 
     sim::ExitWatch exitWatch(options->exitOnStdinEof);
     std::unique_ptr<sim::PtyPort> pty;
+    std::unique_ptr<sim::TcpListener> tcp;
     sim::SensorContext context{handler, faults, log, options->triggerRateHz, {}};
-    context.changeBaud = [&handler, &pty](int index) {
+    context.changeBaud = [&handler, &pty, &tcp, paced = options->paceTcp](int index) {
         handler.State().baudIndex = index;
         if (pty)
             pty->ApplyBaud(index);
+        if (tcp && paced)
+            tcp->PaceAtBaud(index);
     };
 
-    std::unique_ptr<sim::TcpListener> tcp;
     if (options->tcp) {
         tcp = std::make_unique<sim::TcpListener>(context);
+        if (options->paceTcp)
+            tcp->PaceAtBaud(options->baudIndex);
         if (!tcp->Listen(options->port, &error))
             return fail(
                 QStringLiteral("cannot listen on 127.0.0.1:%1: %2").arg(options->port).arg(error));

@@ -27,6 +27,9 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* me
                                   "TCP port on 127.0.0.1 (0: any free port).", "N", "10001");
     const QCommandLineOption noTcp(QStringLiteral("no-tcp"), "Do not listen on TCP.");
     const QCommandLineOption pty(QStringLiteral("pty"), "Serve on a pseudo-terminal as well.");
+    const QCommandLineOption paceTcp(
+        QStringLiteral("pace-tcp"),
+        "Pace TCP replies at the current baud rate, as a real sensor behind a serial server.");
     const QCommandLineOption baud(QStringLiteral("baud"),
                                   "Starting baud-rate index 0..4 (9600..115200).", "INDEX", "4");
     const QCommandLineOption eeprom(QStringLiteral("eeprom"),
@@ -58,7 +61,7 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* me
                                    "Only this order code counts and gets the fault.", "CODE");
     const QCommandLineOption drip(QStringLiteral("drip-ms"), "Byte interval of the drip fault.",
                                   "MS", "50");
-    p.addOptions({port, noTcp, pty, baud, eeprom, firmware, seed, hold, rate, access, verbose,
+    p.addOptions({port, noTcp, pty, paceTcp, baud, eeprom, firmware, seed, hold, rate, access, verbose,
                   logOrders, stdinEof, fault, after, count, order, drip});
 
     *exitCode = 2;
@@ -90,6 +93,7 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* me
     o.port = static_cast<quint16>(v);
     o.tcp = !p.isSet(noTcp);
     o.pty = p.isSet(pty);
+    o.paceTcp = p.isSet(paceTcp);
     if (!number(baud, 4))
         return std::nullopt;
     o.baudIndex = static_cast<int>(v);

@@ -15,6 +15,7 @@ struct SimOptions {
     bool tcp = true;
     quint16 port = kDefaultTcpPort;
     bool pty = false;
+    bool paceTcp = false; // TCP replies leave at the baud rate, like the serial line
     int baudIndex = kDefaultBaudIndex;
     QString eepromPath; // empty: EEPROM kept in memory only
     QString firmware = QString::fromLatin1(kDefaultFirmware);

@@ -1,5 +1,7 @@
 #include "sim/tcp_listener.h"
 
+#include "sim/sim_defaults.h"
+
 #include <QHostAddress>
 
 namespace sim {
@@ -15,6 +17,12 @@ bool TcpListener::Listen(quint16 port, QString* error) {
     if (error)
         *error = server_.errorString();
     return false;
+}
+
+void TcpListener::PaceAtBaud(int baudIndex) {
+    byteTimeNs_ = baudIndex < 0 ? 0 : PacedWriter::ByteTimeNsOfBaud(BaudRateOfIndex(baudIndex));
+    if (session_)
+        session_->SetByteTimeNs(byteTimeNs_);
 }
 
 void TcpListener::Drop() {
@@ -43,6 +51,7 @@ void TcpListener::Accept() {
                                           Qt::QueuedConnection);
         };
         session_.reset(new Session(context_, "tcp", write, close));
+        session_->SetByteTimeNs(byteTimeNs_);
         connect(socket_, &QTcpSocket::readyRead, this, [this, socket] {
             if (socket && session_) {
                 const QByteArray bytes = socket->readAll();

@@ -1,5 +1,6 @@
 // TCP server of the simulated sensor on 127.0.0.1. One client at a time: a
-// new client replaces the one before.
+// new client replaces the one before. Paced, the replies leave at the
+// sensor's baud rate as they would from a serial server in front of it.
 #pragma once
 
 #include "sim/session.h"
@@ -23,6 +24,8 @@ public:
 
     bool Listen(quint16 port, QString* error);
     quint16 Port() const { return server_.serverPort(); }
+    // Paces the replies at the rate of this baud-rate index; -1 sends at once.
+    void PaceAtBaud(int baudIndex);
 
 private:
     void Accept();
@@ -32,6 +35,7 @@ private:
     QTcpServer server_;
     QPointer<QTcpSocket> socket_;
     std::unique_ptr<Session, DeleteLater> session_;
+    qint64 byteTimeNs_ = 0;
 };
 
 } // namespace sim
