@@ -2,6 +2,7 @@
 // words 0 to 4 of each vector, and the colour column with the row colour.
 #pragma once
 
+#include "teach/teach_row.h"
 #include "teach/ui/word_table.h"
 
 #include <QString>
@@ -10,9 +11,6 @@
 #include <cstdint>
 
 namespace teach {
-
-// Words 0 to 4 of one teach vector as the grid shows them.
-using GridRow = std::array<std::uint16_t, 5>;
 
 class TeachGrid : public WordTable {
     Q_OBJECT
