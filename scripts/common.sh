@@ -5,7 +5,7 @@ KALVORO3_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-serialport-dev libqcustomplot-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  socat ser2net xvfb xauth
+  socat ser2net xvfb xauth ccache
 )
 
 # Installs the packages that are missing: apt-get as root, sudo otherwise.
@@ -37,9 +37,18 @@ ensure_packages() {
   "${runner[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# Configures and builds into $1 (default: build).
+# Configures and builds into $1 (default: build); further arguments go to
+# the configure step. ccache, when installed, is the compiler launcher; its
+# base_dir is this checkout, so that a clone in another folder (paths are
+# hashed relative to it) hits the objects every other checkout compiled.
 build_project() {
   local dir=${1:-build}
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  shift || true
+  local launcher=()
+  if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+  fi
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
+  cmake --build "$dir" -j "$(nproc)" ${KALVORO3_BUILD_TARGETS:+--target $KALVORO3_BUILD_TARGETS}
 }
