@@ -17,5 +17,6 @@ int RunCf(const QStringList& arguments);
 int RunOffsets(const QStringList& arguments);
 int RunCalibrate(const QStringList& arguments);
 int RunRecord(const QStringList& arguments);
+int RunTeach(const QStringList& arguments);
 
 } // namespace cli

@@ -29,6 +29,10 @@ const char* kUsage =
     "            (--send R G B)\n"
     "  calibrate calculate the calibration factors on a white target\n"
     "            (--set-value N, --max-delta N, --send)\n"
+    "  teach     teach one row from 1 to 100 captured frames, write back only the\n"
+    "            teach table (--row N, --frames K, --set 0|1, --eeprom,\n"
+    "            --cto-with/--ito-with value|distance|sum|keep, --cto V, --ito V,\n"
+    "            --tolerance-off); a ring not named keeps the row's tolerance\n"
     "\n"
     "Every command takes --tcp HOST[:PORT] or --serial DEVICE [--baud INDEX].\n"
     "Run 'kalvoro3ctl COMMAND --help' for a command's options.\n"
@@ -53,6 +57,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("offsets"), cli::RunOffsets},
         {QStringLiteral("calibrate"), cli::RunCalibrate},
         {QStringLiteral("record"), cli::RunRecord},
+        {QStringLiteral("teach"), cli::RunTeach},
     };
     QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() < 2 || arguments[1] == QLatin1String("--help") ||

@@ -47,7 +47,13 @@ int Send(com232::Com232& link, ConfigurationModel& model, int memoryTarget, int 
         return -1;
     CheckPlausibility(link, TransferText::RamNotPlausible);
 
-    TableToWords(model.table, words);
+    return SendTeachTable(link, model.table, memoryTarget, parameterSet);
+}
+
+int SendTeachTable(com232::Com232& link, const TeachTable& table, int memoryTarget,
+                   int parameterSet) {
+    const auto set = static_cast<std::uint16_t>(parameterSet);
+    TableToWords(table, link.buffers.TransferWords.data());
     if (Write(link, static_cast<std::uint16_t>(set + kTableArgumentOffset), kTableBytes) != 1)
         return -1;
     CheckPlausibility(link, TransferText::RamNotPlausible);

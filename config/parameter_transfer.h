@@ -32,6 +32,11 @@ struct TransferHooks {
 int Send(com232::Com232& link, ConfigurationModel& model, int memoryTarget, int parameterSet,
          const TransferHooks& hooks);
 
+// Writes only the teach table of the set to RAM (order 1, argument set + 2)
+// and, for EEPROM, stores RAM into EEPROM (order 3); the second half of Send.
+int SendTeachTable(com232::Com232& link, const TeachTable& table, int memoryTarget,
+                   int parameterSet);
+
 // Reads block and table of the set from RAM (orders 2), for EEPROM after
 // loading EEPROM into RAM (order 4). What arrived before a failed exchange
 // stays in the model. 1 when both reads arrived, -1 otherwise.
