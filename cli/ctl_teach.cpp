@@ -44,8 +44,8 @@ const char* kDescription =
     "X Y INT TOL 1 in 3D).";
 
 // A whole number from minimum to maximum, or nothing (reported).
-std::optional<int> NumberOption(const QCommandLineParser& parser, const QString& name,
-                                int minimum, int maximum) {
+std::optional<int> NumberOption(const QCommandLineParser& parser, const QString& name, int minimum,
+                                int maximum) {
     bool ok = false;
     const int value = parser.value(name).toInt(&ok);
     if (ok && value >= minimum && value <= maximum)
@@ -69,8 +69,9 @@ std::optional<teach::ToleranceChoice> RingOption(const QCommandLineParser& parse
     teach::ToleranceChoice choice{teach::ToleranceSource::Keep, 0};
     if (parser.isSet(ring)) {
         const QString word = parser.value(ring);
-        const auto* found = std::find_if(std::begin(kWords), std::end(kWords),
-                                         [&](const auto& w) { return word == QLatin1String(w.first); });
+        const auto* found = std::find_if(std::begin(kWords), std::end(kWords), [&](const auto& w) {
+            return word == QLatin1String(w.first);
+        });
         if (found == std::end(kWords)) {
             std::fprintf(stderr, "--%s takes value, distance, sum or keep.\n", qPrintable(ring));
             return std::nullopt;
