@@ -1,0 +1,132 @@
+#include "teach/ui/graph_teach_panel_controller.h"
+
+#include "link/com232.h"
+#include "measure/ui/number_display.h"
+#include "teach/graph_teach_loop.h"
+#include "teach/ui/graph_teach_panel.h"
+#include "teach/ui/graph_teach_plot.h"
+#include "teach/ui/teach_page_controller.h"
+#include "toolkit/busy_state.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/help.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace teach {
+
+GraphTeachPanelController::GraphTeachPanelController(toolkit::PageContext& context,
+                                                     QWidget& panel,
+                                                     TeachPageController& teachPage,
+                                                     measure::RepaintThrottle& throttle)
+    : PageController(context, panel), teachPage_(teachPage) {
+    auto* layout = new QVBoxLayout(&panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    view_ = new GraphTeachPanel(throttle, &panel);
+    layout->addWidget(view_);
+    GraphTeachPanel& view = *view_;
+
+    context.busy.Register(view.start, toolkit::BusyState::DimRule::Always);
+    toolkit::Help& help = context.help;
+    help.Attach(view.start, QStringLiteral("Start recording of values \nand displaying in the "
+                                           "graphs."));
+    help.Attach(view.reset, QStringLiteral("Reset graphs and counter."));
+    help.Attach(view.teach, QStringLiteral("Teach cursor position to the \nTEACH TABLE row "
+                                           "selected \nin the ROW No.: function field."));
+    help.Attach(view.counterDisplay, QStringLiteral("Displays the amount of recorded values. "));
+    help.Attach(view.close, QStringLiteral("Close PANEL and return to MAIN PANEL. "));
+    for (Projection projection : kProjections) {
+        GraphTeachPlot& plot = view.plot(projection);
+        help.Attach(&plot, QStringLiteral("Display for recorded values. \nMove cursor to select "
+                                          "a position \nwhich should be teached to the table."));
+        // The cursor snaps to the nearest recorded point, so that the exact
+        // search of the cursor follow finds it.
+        connect(&plot, &GraphTeachPlot::cursorDragged, this,
+                [this, projection](double h, double v, double hScale, double vScale) {
+                    const int nearest = points_.Nearest(projection, h, v, hScale, vScale);
+                    if (nearest < 0) {
+                        CursorFollow(projection, h, v);
+                        return;
+                    }
+                    const ProjectedPoint p = Project(points_.at(nearest), projection);
+                    CursorFollow(projection, p.h, p.v);
+                });
+    }
+
+    connect(view.start, &QPushButton::clicked, this, &GraphTeachPanelController::CBF_ButtonTP2Start);
+    connect(view.reset, &QPushButton::clicked, this, &GraphTeachPanelController::CBF_ButtonTP2Reset);
+    connect(view.teach, &QPushButton::clicked, this, &GraphTeachPanelController::CBF_ButtonTP2Teach);
+    connect(view.close, &QPushButton::clicked, this,
+            &GraphTeachPanelController::CBF_ButtonCloseTeachPanel);
+}
+
+void GraphTeachPanelController::CBF_ButtonTeachRecVal() {
+    Q_EMIT childPanelWanted(4);
+    ApplyCalculationModeLabels(teachPage_.Modes().calculationMode);
+}
+
+void GraphTeachPanelController::ApplyCalculationModeLabels(int calculationMode) {
+    view_->ApplyCalculationModeLabels(calculationMode);
+}
+
+void GraphTeachPanelController::CBF_ButtonTP2Start() {
+    context_.busy.RunExclusive(
+        [this] {
+            Q_EMIT recordingStarting();
+            GraphTeachHooks hooks;
+            hooks.PointAdded = [this](const measure::MeasurementFrame&, int entry) {
+                AddPoint(entry);
+            };
+            GraphTeachLoop(context_.link, points_, hooks);
+        },
+        0);
+}
+
+void GraphTeachPanelController::AddPoint(int entry) {
+    const RecordedPoint& point = points_.at(entry);
+    view_->ShowValues(static_cast<std::uint32_t>(point.x), static_cast<std::uint32_t>(point.y),
+                      static_cast<std::uint32_t>(point.intensity));
+    for (Projection projection : kProjections) {
+        const ProjectedPoint p = Project(point, projection);
+        GraphTeachPlot& plot = view_->plot(projection);
+        plot.AppendPoint(entry, p.h, p.v);
+        plot.MoveCursor(p.h, p.v);
+    }
+    view_->ShowCounter(points_.count());
+}
+
+void GraphTeachPanelController::CBF_ButtonTP2Reset() {
+    if (context_.dialogs.Confirm(QStringLiteral("ATTENTION!"),
+                                 QStringLiteral("Do you really want to reset the table?")) != 1)
+        return;
+    for (Projection projection : kProjections)
+        view_->plot(projection).ClearPoints();
+    points_.Reset();
+    view_->ShowCounter(0);
+}
+
+void GraphTeachPanelController::CBF_ButtonTP2Teach() {
+    const auto values = view_->values();
+    teachPage_.TeachValuesToRow(static_cast<std::uint16_t>(values[0]),
+                                static_cast<std::uint16_t>(values[1]),
+                                static_cast<std::uint16_t>(values[2]));
+}
+
+void GraphTeachPanelController::CBF_ButtonCloseTeachPanel() { Q_EMIT childPanelWanted(1); }
+
+void GraphTeachPanelController::CursorFollow(Projection projection, double h, double v) {
+    ShowEntry(points_.FirstMatch(projection, h, v));
+}
+
+void GraphTeachPanelController::ShowEntry(int entry) {
+    const RecordedPoint& point = points_.at(entry);
+    // Truncated to unsigned integers, as the displays hold them.
+    view_->ShowValues(static_cast<std::uint32_t>(point.x), static_cast<std::uint32_t>(point.y),
+                      static_cast<std::uint32_t>(point.intensity));
+    for (Projection projection : kProjections) {
+        const ProjectedPoint p = Project(point, projection);
+        view_->plot(projection).MoveCursor(p.h, p.v);
+    }
+}
+
+} // namespace teach

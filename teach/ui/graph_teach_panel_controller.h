@@ -1,0 +1,59 @@
+// The controller of TEACHP2, the graph teach panel: records a stream of
+// measurements as points of the X/Y, X/INT and Y/INT graphs (or s/i, s/M,
+// i/M), lets the operator pick one recorded point with the graph cursors and
+// teaches it into the teach grid's No. row like TEACH DATA TO does.
+#pragma once
+
+#include "teach/recorded_points.h"
+#include "toolkit/page_controller.h"
+
+namespace measure {
+class RepaintThrottle;
+}
+
+namespace teach {
+
+class GraphTeachPanel;
+class TeachPageController;
+
+class GraphTeachPanelController : public toolkit::PageController {
+    Q_OBJECT
+public:
+    GraphTeachPanelController(toolkit::PageContext& context, QWidget& panel,
+                              TeachPageController& teachPage, measure::RepaintThrottle& throttle);
+
+    GraphTeachPanel& view() { return *view_; }
+    const RecordedPoints& points() const { return points_; }
+
+    // --- callbacks ---------------------------------------------------------
+    // ShowChildPanel(4) and the labels of the current calculation mode.
+    void CBF_ButtonTeachRecVal();
+    // Records until GoRunning is cleared (STOP, a link fault, 60000 points).
+    void CBF_ButtonTP2Start();
+    // After its confirmation: every dot deleted, the counter 0.
+    void CBF_ButtonTP2Reset();
+    // The value displays into the No. row of the teach grid.
+    void CBF_ButtonTP2Teach();
+    // Back to the data panel.
+    void CBF_ButtonCloseTeachPanel();
+    // Graph `projection` moved its cursor to (h, v): the first recorded
+    // point there (entry 0 when none) goes to the displays and all cursors.
+    void CursorFollow(Projection projection, double h, double v);
+
+    void ApplyCalculationModeLabels(int calculationMode);
+
+Q_SIGNALS:
+    // A recording starts: controls to model and RedrawTeachFigures first.
+    void recordingStarting();
+
+private:
+    void AddPoint(int entry);
+    // Shows the entry in the displays and puts every cursor on it.
+    void ShowEntry(int entry);
+
+    TeachPageController& teachPage_;
+    GraphTeachPanel* view_; // owned by the panel
+    RecordedPoints points_;
+};
+
+} // namespace teach
