@@ -9,6 +9,7 @@
 #include "measure/ui/colour_view_2d.h"
 #include "measure/ui/colour_view_3d.h"
 #include "measure/ui/data_panel.h"
+#include "measure/ui/graph_export.h"
 #include "measure/ui/repaint_throttle.h"
 #include "measure/ui/repaintable.h"
 #include "measure/ui/strip_chart.h"
@@ -76,6 +77,21 @@ void DataPanelController::BuildGraphs() {
         chart->AttachHelp(context_.help);
     view2D_->AttachHelp(context_.help);
     view3D_->AttachHelp(context_.help);
+
+    // Every graph can be saved as a picture, the strip charts also as data.
+    const std::pair<StripChart*, const char*> charts[] = {
+        {rgbChart_, "rgb-chart"}, {intChart_, "int-chart"}, {view3D_->rgbChart(), "rgb-chart-3d"}};
+    for (const auto& [chart, stem] : charts)
+        AttachGraphExport(*chart, context_.dialogs, QString::fromLatin1(stem),
+                          [chart] { return chart->table(); });
+    AttachGraphExport(*view2D_->xyGraph(), context_.dialogs, QStringLiteral("colour-view-xy"));
+    AttachGraphExport(*view2D_->intensityGraph(), context_.dialogs,
+                      QStringLiteral("colour-view-int"));
+    const char* const stems3D[ColourView3D::kGraphs] = {"colour-view-3d-xy", "colour-view-3d-x-int",
+                                                        "colour-view-3d-y-int"};
+    for (int g = 0; g < ColourView3D::kGraphs; ++g)
+        AttachGraphExport(*view3D_->graph(static_cast<ColourView3D::Graph>(g)), context_.dialogs,
+                          QString::fromLatin1(stems3D[g]));
 }
 
 void DataPanelController::BindLink() {

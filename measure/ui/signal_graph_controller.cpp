@@ -1,5 +1,7 @@
 #include "measure/ui/signal_graph_controller.h"
 
+#include "measure/ui/graph_export.h"
+#include "measure/ui/live_plot.h"
 #include "measure/ui/signal_graph_panel.h"
 
 #include <QVBoxLayout>
@@ -13,6 +15,11 @@ SignalGraphController::SignalGraphController(toolkit::PageContext& context, QWid
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
     view_->AttachHelp(context.help);
+    // Every signal graph can be saved as a picture or as data.
+    for (int s = 0; s < kSignalCount; ++s)
+        AttachGraphExport(*view_->graph(s), context.dialogs,
+                          QStringLiteral("signal-") + view_->displayLabel(s).toLower(),
+                          [view = view_, s] { return view->table(s); });
     // CBF_ButtonGpClose: back to the data panel.
     connect(view_, &SignalGraphPanel::closeRequested, this, [this] { Q_EMIT childPanelWanted(1); });
 }

@@ -161,6 +161,17 @@ QString SignalGraphPanel::displayText(int signal) const {
     return displays_.at(signal)->text();
 }
 
+GraphTable SignalGraphPanel::table(int signal) const {
+    GraphTable table{{QStringLiteral("sample"), displayLabel(signal)}, {}};
+    const std::vector<QPointF>& points = traces_.at(signal).points;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i > 0 && points[i] == points[i - 1])
+            continue;
+        table.rows.push_back({points[i].x(), points[i].y()});
+    }
+    return table;
+}
+
 QString SignalGraphPanel::displayLabel(int signal) const {
     return labels_.at(signal)->text();
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "measure/measurement_frame.h"
+#include "measure/ui/graph_export.h"
 
 #include <QPointF>
 #include <QWidget>
@@ -66,6 +67,9 @@ public:
     SignalPair valuePair(int signal) const { return valuePairs_.at(signal); }
     // The polyline of a graph since the last reset; a dot is two equal points.
     const std::vector<QPointF>& storedPoints(int signal) const { return traces_.at(signal).points; }
+    // A graph's points as a table: "sample" and the signal's label, one row
+    // per point of the polyline (a repeated point, the first dot, only once).
+    GraphTable table(int signal) const;
     int selectedSignal() const;
     LivePlot* graph(int signal) const { return graphs_.at(signal); }
     QCPCurve* curve(int signal) const { return curves_.at(signal); }

@@ -63,6 +63,21 @@ void StripChart::AttachHelp(toolkit::Help& help) {
         help.Attach(this, helpText_);
 }
 
+GraphTable StripChart::table() const {
+    constexpr int samples = static_cast<int>(kHistoryLength) / kStripTraces;
+    GraphTable table;
+    table.columns << QStringLiteral("sample");
+    for (int t = 0; t < kStripTraces; ++t)
+        table.columns << graph(t)->name();
+    for (int i = 0; i < samples; ++i) {
+        std::vector<double> row{static_cast<double>(i)};
+        for (int t = 0; t < kStripTraces; ++t)
+            row.push_back(history_[static_cast<std::size_t>(i * kStripTraces + t)]);
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
+
 void StripChart::PushData() {
     constexpr int samples = static_cast<int>(kHistoryLength) / kStripTraces;
     for (int t = 0; t < kStripTraces; ++t) {

@@ -7,6 +7,7 @@
 
 #include "measure/history.h"
 #include "measure/live_view.h"
+#include "measure/ui/graph_export.h"
 #include "measure/ui/live_plot.h"
 
 #include <array>
@@ -55,6 +56,10 @@ public:
     // Size change of the main panel: every trace's pen width back to 1;
     // the traces stay drawn as before.
     void ResetTraceAttribute();
+
+    // The stored history as a table: "sample" and one column per trace, one
+    // row per sample (the values the traces show at the next repaint).
+    GraphTable table() const;
 
     void SetHelpText(const QString& text) { helpText_ = text; }
     QString helpText() const { return helpText_; }

@@ -1,0 +1,155 @@
+#include "measure/ui/graph_export.h"
+
+#include "toolkit/dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QSaveFile>
+#include <QStyle>
+#include <QToolButton>
+#include <qcustomplot.h>
+
+namespace measure {
+namespace {
+
+constexpr int kButtonSize = 18;
+constexpr int kButtonMargin = 1;
+const char* const kTitle = "SAVE GRAPH";
+
+} // namespace
+
+QByteArray CsvText(const GraphTable& table) {
+    QByteArray text = table.columns.join(QLatin1Char(',')).toUtf8() + '\n';
+    for (const auto& row : table.rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (i > 0)
+                text += ',';
+            // QByteArray::number ignores the locale: always '.' as decimal point.
+            text += QByteArray::number(row[i], 'g', 15);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+GraphExport::GraphExport(QCustomPlot& plot, toolkit::Dialogs& dialogs, QString fileStem,
+                         GraphTableSource table)
+    : QObject(&plot), plot_(plot), dialogs_(dialogs), fileStem_(std::move(fileStem)),
+      table_(std::move(table)), button_(new QToolButton(&plot)) {
+    button_->setObjectName(QStringLiteral("graphExportButton"));
+    button_->setAutoRaise(true);
+    button_->setFocusPolicy(Qt::NoFocus);
+    button_->setCursor(Qt::ArrowCursor);
+    button_->setFixedSize(kButtonSize, kButtonSize);
+    button_->setIconSize(QSize(kButtonSize - 4, kButtonSize - 4));
+    button_->setIcon(plot.style()->standardIcon(QStyle::SP_DialogSaveButton));
+    button_->setToolTip(table_ ? tr("Save the graph as a PNG picture or its data as CSV (Ctrl+S)")
+                               : tr("Save the graph as a PNG picture (Ctrl+S)"));
+    connect(button_, &QToolButton::clicked, this, [this] { Export(); });
+    plot.installEventFilter(this);
+    PlaceButton();
+    button_->show();
+}
+
+void GraphExport::PlaceButton() {
+    button_->move(plot_.width() - kButtonSize - kButtonMargin, kButtonMargin);
+    button_->raise();
+}
+
+bool GraphExport::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &plot_) {
+        switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::Show:
+            PlaceButton();
+            break;
+        case QEvent::Enter:
+            // Ctrl+S belongs to the graph under the mouse, wherever the focus is:
+            // the keys are watched only while the mouse is over this plot.
+            if (!watchingKeys_ && qApp) {
+                qApp->installEventFilter(this);
+                watchingKeys_ = true;
+            }
+            break;
+        case QEvent::Leave:
+        case QEvent::Hide:
+            if (watchingKeys_ && qApp) {
+                qApp->removeEventFilter(this);
+                watchingKeys_ = false;
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress && !exporting_) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_S && key->modifiers() == Qt::ControlModifier &&
+            plot_.isVisible() && plot_.underMouse()) {
+            Export();
+            return true;
+        }
+    }
+    return false;
+}
+
+QString GraphExport::Export() {
+    if (exporting_)
+        return {};
+    exporting_ = true;
+    const QString filter = table_ ? tr("PNG picture (*.png);;CSV data (*.csv)")
+                                  : tr("PNG picture (*.png)");
+    const toolkit::FileChoice choice =
+        dialogs_.SelectFile(directory_, fileStem_ + QStringLiteral(".png"), filter,
+                            QString::fromLatin1(kTitle), toolkit::FileMode::Save);
+    QString path = QDir::fromNativeSeparators(choice.path);
+    bool written = false;
+    if (choice.result != 0 && !path.isEmpty()) {
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        if (suffix.isEmpty())
+            path += QStringLiteral(".png");
+        written = table_ && suffix == QLatin1String("csv") ? SaveCsv(path) : SavePng(path);
+        directory_ = QFileInfo(path).absolutePath();
+    }
+    exporting_ = false;
+    return written ? path : QString();
+}
+
+bool GraphExport::SavePng(const QString& path) {
+    QSaveFile file(path);
+    const QPixmap picture = plot_.toPixmap();
+    if (file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit())
+        return true;
+    file.cancelWriting();
+    dialogs_.Message(QString::fromLatin1(kTitle),
+                     tr("The picture could not be written to %1.\n%2")
+                         .arg(QDir::toNativeSeparators(path), file.errorString()));
+    return false;
+}
+
+bool GraphExport::SaveCsv(const QString& path) {
+    return table_ && Write(path, CsvText(table_()));
+}
+
+bool GraphExport::Write(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    file.cancelWriting();
+    dialogs_.Message(QString::fromLatin1(kTitle),
+                     tr("The data could not be written to %1.\n%2")
+                         .arg(QDir::toNativeSeparators(path), file.errorString()));
+    return false;
+}
+
+GraphExport& AttachGraphExport(QCustomPlot& plot, toolkit::Dialogs& dialogs,
+                               const QString& fileStem, GraphTableSource table) {
+    return *new GraphExport(plot, dialogs, fileStem, std::move(table));
+}
+
+} // namespace measure

@@ -1,0 +1,166 @@
+// Graph export: the save button in a plot's corner (and Ctrl+S over the plot)
+// writes the plot as PNG or its data as CSV through the popups interface;
+// cancel writes nothing, a failed write is reported, the button keeps clear
+// of the axis labels.
+#include "measure/ui/graph_export.h"
+#include "measure/ui/live_plot.h"
+#include "measure/ui/repaint_throttle.h"
+#include "measure/ui/signal_graph_panel.h"
+#include "measure/ui/strip_chart.h"
+#include "support/scripted_dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace measure {
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct ExportFixture : ::testing::Test {
+    QTemporaryDir dir;
+    testsupport::ScriptedDialogs dialogs;
+    RepaintThrottle throttle;
+    QWidget window;
+    StripChart* chart = MakeRgbChart(&throttle, window);
+    GraphExport& exporter =
+        AttachGraphExport(*chart, dialogs, QStringLiteral("rgb-chart"),
+                          [this] { return chart->table(); });
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        chart->setGeometry(0, 0, 400, 250);
+        window.resize(400, 250);
+        window.show();
+        // History value k at index k: trace t of sample i holds 3 i + t, halved
+        // so that the CSV shows its decimal point.
+        std::array<double, kHistoryLength> history{};
+        for (std::size_t k = 0; k < kHistoryLength; ++k)
+            history[k] = static_cast<double>(k) / 2;
+        chart->SetHistory(history);
+    }
+    void Answer(const QString& name) {
+        dialogs.fileAnswers.push_back({2, QDir::toNativeSeparators(dir.filePath(name))});
+    }
+    void ClickSave() { QTest::mouseClick(exporter.button(), Qt::LeftButton); }
+};
+
+TEST_F(ExportFixture, ButtonWritesThePlotAsPng) {
+    Answer(QStringLiteral("chart.png"));
+    ClickSave();
+    ASSERT_EQ(dialogs.popups.size(), 1u);
+    EXPECT_EQ(dialogs.popups[0].kind, QStringLiteral("file"));
+    EXPECT_TRUE(dialogs.popups[0].text.contains(QStringLiteral("rgb-chart.png")));
+    EXPECT_TRUE(dialogs.popups[0].text.contains(QStringLiteral("*.csv")));
+    QImage image;
+    ASSERT_TRUE(image.load(dir.filePath(QStringLiteral("chart.png"))));
+    EXPECT_GT(image.width(), 0);
+    EXPECT_GT(image.height(), 0);
+}
+
+TEST_F(ExportFixture, NameWithoutEndingGetsPng) {
+    Answer(QStringLiteral("chart"));
+    ClickSave();
+    EXPECT_FALSE(QImage(dir.filePath(QStringLiteral("chart.png"))).isNull());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("chart"))));
+}
+
+TEST_F(ExportFixture, CsvHoldsHeaderAndOneLinePerSample) {
+    Answer(QStringLiteral("chart.csv"));
+    ClickSave();
+    const QList<QByteArray> lines = ReadAll(dir.filePath(QStringLiteral("chart.csv"))).split('\n');
+    ASSERT_EQ(lines.size(), 1 + 100 + 1); // header, 100 samples, empty after the last '\n'
+    EXPECT_EQ(lines[0], "sample,RED,GREEN,BLUE");
+    EXPECT_EQ(lines[1], "0,0,0.5,1");
+    EXPECT_EQ(lines[2], "1,1.5,2,2.5");
+    EXPECT_EQ(lines[100], "99,148.5,149,149.5");
+    EXPECT_EQ(lines[101], "");
+}
+
+TEST_F(ExportFixture, CancelWritesNothing) {
+    ClickSave(); // the script has no answer: nothing chosen
+    ASSERT_EQ(dialogs.popups.size(), 1u);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ExportFixture, FailedWriteIsReported) {
+    for (const char* name : {"missing/chart.png", "missing/chart.csv"}) {
+        dialogs.popups.clear();
+        Answer(QString::fromLatin1(name));
+        ClickSave();
+        ASSERT_EQ(dialogs.popups.size(), 2u) << name;
+        EXPECT_EQ(dialogs.popups[1].kind, QStringLiteral("message"));
+        EXPECT_TRUE(dialogs.popups[1].text.contains(QStringLiteral("chart"))) << name;
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(ExportFixture, CtrlSOverThePlotSaves) {
+    QTest::mouseMove(chart, QPoint(200, 120));
+    QCoreApplication::processEvents();
+    if (!chart->underMouse())
+        GTEST_SKIP() << "the platform does not track the mouse";
+    Answer(QStringLiteral("keys.png"));
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(QImage(dir.filePath(QStringLiteral("keys.png"))).isNull());
+}
+
+TEST(GraphExport, WithoutTableOnlyPngIsOffered) {
+    testsupport::ScriptedDialogs dialogs;
+    LivePlot plot(nullptr);
+    GraphExport& exporter = AttachGraphExport(plot, dialogs, QStringLiteral("view"));
+    exporter.Export();
+    ASSERT_EQ(dialogs.popups.size(), 1u);
+    EXPECT_FALSE(dialogs.popups[0].text.contains(QStringLiteral("csv")));
+}
+
+TEST(GraphExport, SignalGraphCsvHasOneLinePerSample) {
+    QTemporaryDir dir;
+    testsupport::ScriptedDialogs dialogs;
+    RepaintThrottle throttle;
+    SignalGraphPanel panel(&throttle);
+    MeasurementFrame frame;
+    panel.ResetSignalGraphs(frame);
+    for (std::uint16_t red : {100, 250, 40}) {
+        frame.red = red;
+        panel.UpdateSignalGraphs(frame);
+    }
+    GraphExport& exporter = AttachGraphExport(*panel.graph(0), dialogs, QStringLiteral("signal"),
+                                              [&panel] { return panel.table(0); });
+    ASSERT_TRUE(exporter.SaveCsv(dir.filePath(QStringLiteral("red.csv"))));
+    EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("red.csv"))),
+              QByteArray("sample,RED\n0,100\n1,250\n2,40\n"));
+}
+
+// The button sits in the top right corner, clear of the tick labels of the
+// left and bottom axes, at small and large sizes.
+TEST(GraphExport, ButtonKeepsClearOfTheAxisLabels) {
+    testsupport::ScriptedDialogs dialogs;
+    RepaintThrottle throttle;
+    for (const QSize size : {QSize(260, 160), QSize(400, 250), QSize(1200, 700)}) {
+        QWidget window;
+        StripChart* chart = MakeRgbChart(&throttle, window);
+        GraphExport& exporter = AttachGraphExport(*chart, dialogs, QStringLiteral("c"));
+        chart->setGeometry(QRect(QPoint(0, 0), size));
+        window.resize(size);
+        window.show();
+        chart->replot();
+        const QRect button = exporter.button()->geometry();
+        const QRect area = chart->axisRect()->rect();
+        EXPECT_TRUE(chart->rect().contains(button)) << size.width();
+        EXPECT_GE(button.left(), area.left()) << "over the Y labels at " << size.width();
+        EXPECT_LE(button.bottom(), area.bottom()) << "over the X labels at " << size.width();
+        EXPECT_LT(button.top(), area.top() + button.height()) << size.width();
+    }
+}
+
+} // namespace
+} // namespace measure
