@@ -1,7 +1,5 @@
 #include "config/parameter_file.h"
 
-#include <QFileInfo>
-
 #include <array>
 #include <string>
 
@@ -45,27 +43,14 @@ bool ReadWord(const SettingsFile& object, std::string_view section, std::string_
     return false;
 }
 
-bool HeaderItemIs(const SettingsFile& object, const char* tag, const char* expected) {
-    std::string buffer;
-    if (Ini_GetStringIntoBuffer(object, kGeneralInfoSection, tag, buffer, kHeaderBufferSize) < 1)
-        buffer.clear();
-    return buffer == expected;
-}
+constexpr SettingsFileKind kParameterFileKind{Txt::DialogTitle, Txt::DefaultName,
+                                              kParameterFileType, Txt::NotAParameterFile};
 
 // Asks the header questions and reads the items; Declined when the operator
 // said no to a question.
 LoadOutcome ReadWithQuestions(toolkit::Dialogs& dialogs, const SettingsFile& object,
                               ConfigurationModel& model) {
-    const ParameterFileHeader header = CheckParameterFileHeader(object);
-    const auto declined = [&dialogs](const char* question) {
-        if (dialogs.Confirm(Latin1(Txt::Attention), Latin1(question)) == 1)
-            return false;
-        dialogs.Message(Latin1(Txt::Attention), Latin1(Txt::NothingRead));
-        return true;
-    };
-    if (!header.fileTypeMatches && declined(Txt::NotAParameterFile))
-        return LoadOutcome::Declined;
-    if (!header.versionMatches && declined(Txt::VersionMismatch))
+    if (!AcceptFileHeader(dialogs, object, kParameterFileKind))
         return LoadOutcome::Declined;
     const ParameterFileReports reports = ReadParameterFileItems(object, model);
     if (!reports.parameters.isEmpty())
@@ -73,15 +58,6 @@ LoadOutcome ReadWithQuestions(toolkit::Dialogs& dialogs, const SettingsFile& obj
     if (!reports.teach.isEmpty())
         dialogs.Message(Latin1(Txt::ReportTitle), reports.teach);
     return reports.clean() ? LoadOutcome::Loaded : LoadOutcome::LoadedWithDefaults;
-}
-
-toolkit::FileChoice AskForFile(toolkit::Dialogs& dialogs, QString& rememberedPath, toolkit::FileMode mode) {
-    toolkit::FileChoice choice =
-        dialogs.SelectFile(ParameterDialogDirectory(rememberedPath), Latin1(Txt::DefaultName),
-                           Latin1(Txt::Filter), Latin1(Txt::DialogTitle), mode);
-    if (choice.result != 0 && !choice.path.isEmpty())
-        rememberedPath = choice.path;
-    return choice;
 }
 
 } // namespace
@@ -151,18 +127,10 @@ ParameterFileReports ReadParameterFileItems(const SettingsFile& object, Configur
     return reports;
 }
 
-QString ParameterDialogDirectory(const QString& rememberedPath) {
-    if (rememberedPath.isEmpty())
-        return {};
-    const QFileInfo info(rememberedPath);
-    // The remembered path starts out as the program's directory itself.
-    return info.isDir() ? info.absoluteFilePath() : info.absolutePath();
-}
-
 void SaveParameterFileWithDialog(toolkit::Dialogs& dialogs, QString& rememberedPath,
                                  ConfigurationModel& model,
                                  const std::function<void()>& controlsToModel) {
-    const toolkit::FileChoice choice = AskForFile(dialogs, rememberedPath, toolkit::FileMode::Save);
+    const toolkit::FileChoice choice = AskForSettingsFile(dialogs, rememberedPath, kParameterFileKind, toolkit::FileMode::Save);
     if (choice.result == 0) {
         dialogs.Message(Latin1(Txt::Attention), Latin1(Txt::NoFileSelected));
         return;
@@ -175,7 +143,8 @@ void SaveParameterFileWithDialog(toolkit::Dialogs& dialogs, QString& rememberedP
 LoadOutcome LoadParameterFileWithDialog(toolkit::Dialogs& dialogs, QString& rememberedPath,
                                         ConfigurationModel& model,
                                         const std::function<void()>& showModel) {
-    const toolkit::FileChoice choice = AskForFile(dialogs, rememberedPath, toolkit::FileMode::Load);
+    const toolkit::FileChoice choice =
+        AskForSettingsFile(dialogs, rememberedPath, kParameterFileKind, toolkit::FileMode::Load);
     if (choice.result != 1) {
         dialogs.Message(Latin1(Txt::Attention), Latin1(Txt::NoFileSelected));
         return LoadOutcome::NotSelected;

@@ -6,35 +6,29 @@
 #include "toolkit/dialogs.h"
 #include "config/parameter_model.h"
 #include "config/settings_file.h"
+#include "config/settings_file_dialogs.h"
 
 #include <QString>
 #include <functional>
 
 namespace config {
 
-inline constexpr const char* kGeneralInfoSection = "GENERAL INFO";
-inline constexpr const char* kFileTypeTag = "FILE TYPE:";
-inline constexpr const char* kScopeVersionTag = "SCOPE VERSION:";
 inline constexpr const char* kParameterFileType = "Parameter File";
-inline constexpr const char* kScopeVersion = "KALVORO3-Scope V4.0";
 inline constexpr const char* kParameterSection = "PARAMETER";
 inline constexpr const char* kTeachVectorSectionPrefix = "TEACH VECTOR ";
-// Header strings are read into a buffer of this size (at most 1023 characters).
-inline constexpr std::size_t kHeaderBufferSize = 1024;
 
 // Operator texts of the parameter file, exactly as the operators know them.
 namespace ParameterFileText {
 inline constexpr const char* DialogTitle = "Parameter";
 inline constexpr const char* DefaultName = "Parameter.ini";
-inline constexpr const char* Filter = "*.ini";
-inline constexpr const char* Attention = "ATTENTION!";
-inline constexpr const char* ReportTitle = "Attention!";
-inline constexpr const char* NoFileSelected = "No file was selected!";
+inline constexpr const char* Filter = SettingsFileText::Filter;
+inline constexpr const char* Attention = SettingsFileText::Attention;
+inline constexpr const char* ReportTitle = SettingsFileText::ReportTitle;
+inline constexpr const char* NoFileSelected = SettingsFileText::NoFileSelected;
 inline constexpr const char* NotAParameterFile =
     "Selected file is not a parameter file! \nDo you want to proceed anyway?";
-inline constexpr const char* VersionMismatch =
-    "Selected file and scope version do not match! \nDo you want to proceed anyway?";
-inline constexpr const char* NothingRead = "No parameter where read!";
+inline constexpr const char* VersionMismatch = SettingsFileText::VersionMismatch;
+inline constexpr const char* NothingRead = SettingsFileText::NothingRead;
 inline constexpr const char* ParameterReportHeader =
     "Following parameter could not be read \nand where set to default value:\n\n";
 inline constexpr const char* TeachReportHeader =
@@ -82,9 +76,6 @@ enum class LoadOutcome {
     Loaded,             // every item read into the model
     LoadedWithDefaults, // read, but some items took their defaults (reports shown)
 };
-
-// Starting directory of the file dialog for the remembered path.
-QString ParameterDialogDirectory(const QString& rememberedPath);
 
 // Save with the file dialog: asks for a path (stored as the remembered path),
 // takes the model from the controls, writes the file. A failed write is silent.
