@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 namespace toolkit {
@@ -30,6 +31,12 @@ public:
                                           const QString& initial) = 0;
     virtual FileChoice SelectFile(const QString& directory, const QString& defaultName,
                                   const QString& filter, const QString& title, FileMode mode) = 0;
+    // A colour (0xRRGGBB) picked by the operator, starting at initial;
+    // nullopt when cancelled. Without a picker nothing is picked.
+    virtual std::optional<std::uint32_t> SelectColour(const QString& /*title*/,
+                                                      std::uint32_t /*initial*/) {
+        return std::nullopt;
+    }
 };
 
 } // namespace toolkit

@@ -1,5 +1,6 @@
 #include "toolkit/qt_dialogs.h"
 
+#include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -65,6 +66,14 @@ FileChoice QtDialogs::SelectFile(const QString& directory, const QString& defaul
     if (path.isEmpty())
         return {};
     return {QFileInfo::exists(path) ? 1 : 2, QDir::toNativeSeparators(path)};
+}
+
+std::optional<std::uint32_t> QtDialogs::SelectColour(const QString& title, std::uint32_t initial) {
+    const QColor colour =
+        QColorDialog::getColor(QColor::fromRgb(static_cast<QRgb>(initial)), parent_, title);
+    if (!colour.isValid())
+        return std::nullopt;
+    return colour.rgb() & 0xFFFFFFu;
 }
 
 } // namespace toolkit

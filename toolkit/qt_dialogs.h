@@ -24,6 +24,7 @@ public:
                                   const QString& initial) override;
     FileChoice SelectFile(const QString& directory, const QString& defaultName,
                           const QString& filter, const QString& title, FileMode mode) override;
+    std::optional<std::uint32_t> SelectColour(const QString& title, std::uint32_t initial) override;
 
 private:
     QPointer<QWidget> parent_;

@@ -1,7 +1,7 @@
 // Popups answered from a script: every popup's kind, title and text is
 // recorded, and confirmations, prompts and file selections take their
-// answers from queues (confirm: yes, prompt: cancel, file: nothing chosen
-// when a queue is empty). No test ever waits on a real dialog.
+// answers from queues (confirm: yes, prompt: cancel, file: nothing chosen,
+// colour: cancel when a queue is empty). No test ever waits on a real dialog.
 #pragma once
 
 #include "toolkit/dialogs.h"
@@ -14,7 +14,7 @@
 namespace testsupport {
 
 struct Popup {
-    QString kind; // "message", "confirm", "prompt", "file"
+    QString kind; // "message", "confirm", "prompt", "file", "colour"
     QString title;
     QString text;
 };
@@ -53,11 +53,20 @@ public:
         fileAnswers.pop_front();
         return answer;
     }
+    std::optional<std::uint32_t> SelectColour(const QString& title, std::uint32_t) override {
+        popups.push_back({QStringLiteral("colour"), title, QString()});
+        if (colourAnswers.empty())
+            return std::nullopt;
+        const std::optional<std::uint32_t> answer = colourAnswers.front();
+        colourAnswers.pop_front();
+        return answer;
+    }
 
     std::vector<Popup> popups;
     std::deque<int> confirmAnswers;
     std::deque<std::optional<QString>> promptAnswers;
     std::deque<toolkit::FileChoice> fileAnswers;
+    std::deque<std::optional<std::uint32_t>> colourAnswers;
 };
 
 } // namespace testsupport

@@ -1,0 +1,84 @@
+// The table attributes area (on the service page): the specification table,
+// the colour mode switch, the row and colour fields with the set button, and
+// the save, load and reset of the row attributes. The colours reach the
+// other tables and the figures through the shell, which paints them
+// everywhere (PaintRowColour) and redraws the teach figures.
+#pragma once
+
+#include "teach/table_attributes.h"
+#include "toolkit/page_controller.h"
+
+#include <cstdint>
+
+class QComboBox;
+class QPushButton;
+class QSpinBox;
+
+namespace teach {
+
+class SpecificationTable;
+
+// What the area takes from the shell: references to its own members.
+struct TableAttributesAccess {
+    QString& tableAttributesFile; // remembered path of the attributes file
+    RowAttributes& rows;          // RowColours and the descriptions
+};
+
+class TableAttributesController : public toolkit::PageController {
+    Q_OBJECT
+public:
+    static constexpr int kManual = 0;
+    static constexpr int kAutomatic = 1;
+
+    TableAttributesController(toolkit::PageContext& context, QWidget& area,
+                              TableAttributesAccess shell);
+
+    struct Controls {
+        SpecificationTable* table = nullptr;
+        QComboBox* colourMode = nullptr;     // CBF_EditSetColor
+        QSpinBox* row = nullptr;             // CBF_EditRow
+        QSpinBox* colour = nullptr;          // CBF_EditColorNumericRow
+        QPushButton* pickColour = nullptr;   // the colour field's picker
+        QPushButton* setRowColour = nullptr; // CBF_ButtonSetRowColor
+        QPushButton* save = nullptr;         // CBF_ButtonSaveArray
+        QPushButton* load = nullptr;         // CBF_ButtonGetArray
+        QPushButton* reset = nullptr;        // CBF_ButtonTableAttrReset
+    };
+    const Controls& controls() const { return controls_; }
+    SpecificationTable& table() { return *controls_.table; }
+    bool automatic() const;
+
+    // Apply mode: manual enables the row field, the colour field and the
+    // set button; automatic dims them. Emits colourModeChanged.
+    void CBF_EditSetColor();
+    void CBF_ButtonSetRowColor();
+    void CBF_ButtonSaveArray();
+    void CBF_ButtonGetArray();
+    void CBF_ButtonTableAttrReset();
+
+    // The specification table's share of PaintRowColour.
+    void PaintRowColour(int row, std::uint32_t colour);
+    // Row label colour (active rows green, the others red).
+    void SetRowLabelColour(int row, std::uint32_t colour);
+    // The descriptions of the shell's row attributes into the table.
+    void ShowDescriptions();
+
+Q_SIGNALS:
+    // The colour mode switch: automatic recolours every taught row; the data
+    // panel's colour swatch is shown in automatic mode only.
+    void colourModeChanged(bool automatic);
+    // Set row colour: PaintRowColour, then RedrawTeachFigures.
+    void rowColourSet(int row, std::uint32_t colour);
+    // A load or a reset replaced the row attributes: every row is to be
+    // painted with its entry of RowColours, then RedrawTeachFigures.
+    void rowColoursReplaced();
+
+private:
+    void PickColour();
+    void ShowColourButton();
+
+    TableAttributesAccess shell_;
+    Controls controls_;
+};
+
+} // namespace teach
