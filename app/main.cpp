@@ -1,4 +1,5 @@
 // kalvoro3-scope: the desktop program.
+#include "kalvoro3/version.h"
 #include "toolkit/qt_dialogs.h"
 #include "app/ui/shell.h"
 #include "measure/ui/data_panel.h"
@@ -34,10 +35,12 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kalvoro3-scope"));
     QApplication::setOrganizationName(QStringLiteral("kalvoro3"));
-    QApplication::setApplicationVersion(QStringLiteral("4.0"));
+    // --version prints "kalvoro3-scope (KALVORO3-Scope V4.0)" like the other two programs.
+    QApplication::setApplicationVersion(
+        QStringLiteral("(%1)").arg(QLatin1String(kalvoro3::kSuiteVersion)));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("KALVORO3-Scope V4.0"));
+    parser.setApplicationDescription(QLatin1String(kalvoro3::kSuiteVersion));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption({QStringLiteral("tcp"),

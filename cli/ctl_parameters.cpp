@@ -136,6 +136,10 @@ int RunSend(const QStringList& arguments) {
         return kUsageError;
     const QString file = parser.positionalArguments().front();
     const bool force = parser.isSet(QStringLiteral("force"));
+    if (!QFileInfo(file).isFile()) {
+        PrintErr(QStringLiteral("Parameter file %1 not found. Nothing sent.\n").arg(file));
+        return kFault;
+    }
 
     // Check the file before anything reaches the sensor.
     StderrDialogs dialogs(file, force);

@@ -1,7 +1,13 @@
 #include "cli/ctl_session.h"
 
+#include <QFile>
+
 #include <csignal>
 #include <cstdio>
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace cli {
 
@@ -15,6 +21,20 @@ void PrintErr(const QString& text) {
     std::fflush(stderr);
 }
 } // namespace
+
+bool IsNonSerialFile(const QString& device) {
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false; // missing or not allowed: the link's report says so
+    const bool terminal = ::isatty(fd) != 0;
+    ::close(fd);
+    return !terminal;
+#else
+    Q_UNUSED(device);
+    return false;
+#endif
+}
 
 bool StopRequested() { return gStop != 0; }
 
@@ -45,7 +65,19 @@ CtlSession::CtlSession(bool verbose) : link_(flags_) {
 bool CtlSession::Connect(const com232::ComSettings& settings) {
     const int before = faults_;
     link_.TryToConnect(settings);
-    return faults_ == before && link_.openResult() >= 0;
+    if (faults_ == before && link_.openResult() >= 0)
+        return true;
+    // The link's report names no target: say which one failed, and why when
+    // the device is something other than a serial port (the link would only
+    // say its baud rate is invalid).
+    if (settings.protocol == com232::TcpIp)
+        PrintErr(QStringLiteral("Cannot connect to the sensor at %1:%2.\n")
+                     .arg(settings.server, settings.portText));
+    else if (IsNonSerialFile(settings.serialDevice))
+        PrintErr(QStringLiteral("%1 is not a serial port.\n").arg(settings.serialDevice));
+    else
+        PrintErr(QStringLiteral("Cannot connect to the sensor on %1.\n").arg(settings.serialDevice));
+    return false;
 }
 
 } // namespace cli

@@ -26,6 +26,9 @@ private:
     int faults_ = 0;
 };
 
+// True for a file that exists but is no terminal (/dev/null, a plain file).
+bool IsNonSerialFile(const QString& device);
+
 // Set by SIGINT / SIGTERM; loops stop between two exchanges.
 bool StopRequested();
 void InstallStopHandler();

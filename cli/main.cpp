@@ -1,5 +1,6 @@
 // kalvoro3ctl: headless front end to the sensor for scripts and production lines.
 #include "cli/ctl_commands.h"
+#include "kalvoro3/version.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -35,7 +36,8 @@ const char* kUsage =
     "            --tolerance-off); a ring not named keeps the row's tolerance\n"
     "\n"
     "Every command takes --tcp HOST[:PORT] or --serial DEVICE [--baud INDEX].\n"
-    "Run 'kalvoro3ctl COMMAND --help' for a command's options.\n"
+    "Run 'kalvoro3ctl COMMAND --help' for a command's options, 'kalvoro3ctl --version'\n"
+    "for the version.\n"
     "Faults are printed on stderr; the exit code is 0 on success, 1 after a fault\n"
     "and 2 for a usage error.\n";
 
@@ -44,7 +46,7 @@ const char* kUsage =
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kalvoro3ctl"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("4.0"));
+    QCoreApplication::setApplicationVersion(QLatin1String(kalvoro3::kVersion));
 
     const std::map<QString, std::function<int(const QStringList&)>> commands{
         {QStringLiteral("info"), cli::RunInfo},
@@ -64,6 +66,10 @@ int main(int argc, char** argv) {
         arguments[1] == QLatin1String("-h")) {
         std::fputs(kUsage, arguments.size() < 2 ? stderr : stdout);
         return arguments.size() < 2 ? 2 : 0;
+    }
+    if (arguments[1] == QLatin1String("--version")) {
+        std::printf("kalvoro3ctl (%s)\n", kalvoro3::kSuiteVersion);
+        return 0;
     }
     const auto command = commands.find(arguments[1]);
     if (command == commands.end()) {

@@ -1,5 +1,7 @@
 #include "sim/options.h"
 
+#include "kalvoro3/version.h"
+
 #include <QCommandLineParser>
 
 namespace sim {
@@ -23,6 +25,7 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* me
     p.setApplicationDescription(
         QStringLiteral("Simulated KALVORO3 RGB colour sensor over TCP and a pseudo-terminal."));
     p.addHelpOption();
+    const QCommandLineOption version(QStringLiteral("version"), "Print the version and exit.");
     const QCommandLineOption port(QStringLiteral("port"),
                                   "TCP port on 127.0.0.1 (0: any free port).", "N", "10001");
     const QCommandLineOption noTcp(QStringLiteral("no-tcp"), "Do not listen on TCP.");
@@ -61,7 +64,7 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* me
                                    "Only this order code counts and gets the fault.", "CODE");
     const QCommandLineOption drip(QStringLiteral("drip-ms"), "Byte interval of the drip fault.",
                                   "MS", "50");
-    p.addOptions({port, noTcp, pty, paceTcp, baud, eeprom, firmware, seed, hold, rate, access, verbose,
+    p.addOptions({version, port, noTcp, pty, paceTcp, baud, eeprom, firmware, seed, hold, rate, access, verbose,
                   logOrders, stdinEof, fault, after, count, order, drip});
 
     *exitCode = 2;
@@ -71,6 +74,11 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* me
     }
     if (p.isSet(QStringLiteral("help"))) {
         *message = p.helpText();
+        *exitCode = 0;
+        return std::nullopt;
+    }
+    if (p.isSet(version)) {
+        *message = QStringLiteral("kalvoro3-sim (%1)").arg(QLatin1String(kalvoro3::kSuiteVersion));
         *exitCode = 0;
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 #include "app/ui/main_panel.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPalette>
@@ -48,7 +49,12 @@ void DrawLogo(MainPanel& panel, const QString& programDir) {
     band.setColor(QPalette::Window, Rgb(0x0080FF));
     panel.logoBand->setPalette(band);
 
-    QPixmap picture(QDir(programDir).filePath(QString::fromLatin1(kLogoFile)));
+    // Beside the program in a build, in share/kalvoro3 once installed.
+    const QString name = QString::fromLatin1(kLogoFile);
+    QString path = QDir(programDir).filePath(name);
+    if (!QFileInfo::exists(path))
+        path = QDir(programDir).filePath(QStringLiteral("../share/kalvoro3/") + name);
+    QPixmap picture(path);
     panel.logoPicture->move(325, 6);
     if (!picture.isNull()) { // a missing picture leaves the control empty
         panel.logoPicture->setPixmap(picture);

@@ -118,7 +118,7 @@ TEST_F(CtlParameters, QuestionableFilesAreRefusedUnlessForced) {
     const auto missing =
         Ctl({QStringLiteral("send"), File("absent.ini"), QStringLiteral("--force")});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_TRUE(missing.err.startsWith(QStringLiteral("ATTENTION!\nNo file was selected!\n")));
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("absent.ini not found"))) << missing.err.toStdString();
     EXPECT_TRUE(NewOrders().isEmpty());
 }
 
