@@ -64,7 +64,8 @@ void Shell::BuildPages() {
     communication_ = &AddPage<CommunicationController>(Page::Communication);
     parameters_ = &AddPage<config::ParameterPageController>(Page::Parameters);
     groups_ = &AddPage<config::GroupPageController>(Page::Groups);
-    teachPage_ = &AddPage<teach::TeachPageController>(Page::Teach);
+    teachPage_ = &AddPage<teach::TeachPageController>(Page::Teach,
+                                                      [this] { return TeachModesFromControls(); });
     offset_ = &AddPage<service::OffsetPageController>(Page::Offset);
     calibration_ = &AddPage<service::CalibrationPageController>(Page::Calibration, *offset_);
     service_ = &AddPage<service::ServicePageController>(
@@ -156,6 +157,7 @@ void Shell::BindPanels() {
     connect(passwordPanel_.get(), &PasswordPanel::entered, this, &Shell::CBF_StringEnterPW);
     connect(recorder_, &record::RecorderPageController::recordFileChanged, this,
             [this](const QString& path) { settings.recordFile = path; });
+    BindTeach();
     // After the firmware handshake the sensor's parameters fill the controls.
     link.afterConnect = [this] { Get(); };
 }
@@ -176,7 +178,7 @@ void Shell::InitProgram() {
     flags = com232::SharedFlags{};
     MemoryTarget = config::Memory::Ram;
     ParameterSet = 0;
-    TeachToleranceOff = false;
+    teachPage_->SetTeachToleranceOff(false);
 
     const QString settingsDir = PanelSettingsDirectory(options_.programDir, options_.settingsDir);
     panelSettingsPath_ = PanelSettingsPath(settingsDir);

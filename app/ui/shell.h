@@ -13,6 +13,7 @@
 #include "config/parameter_transfer.h"
 #include "config/ui/page_controllers.h"
 #include "link/com232.h"
+#include "teach/teach_row.h"
 #include "toolkit/busy_state.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/help.h"
@@ -94,6 +95,11 @@ public:
     // Model to controls, the panel state refresh and the redraws that follow a get.
     void ShowModel();
     void ControlsToModel();
+    // PaintRowColour: the row's colour in every table that shows it, in
+    // RowColours and in the figures (the caller redraws them).
+    void PaintRowColour(int row, std::uint32_t colour);
+    // EVALUATION MODE, CALCULATION MODE and POWER MODE as the controls hold them.
+    teach::TeachModes TeachModesFromControls() const;
     void ReadPanelSettings();
     void WritePanelSettings();
 
@@ -103,7 +109,6 @@ public:
     config::ConfigurationModel model;
     int MemoryTarget = config::Memory::Ram;
     int ParameterSet = 0;
-    bool TeachToleranceOff = false;
     PanelSettings settings; // PanelId, paths, recent servers, row attributes
 
     // --- parts -------------------------------------------------------------
@@ -147,6 +152,7 @@ private:
     void BuildCommandButtons();
     void BindConfiguration();
     void BindPanels();
+    void BindTeach();
     config::TransferHooks TransferHooks();
     void ApplyPanelSettingsToControls();
     void QuitWhenIdle();

@@ -151,6 +151,12 @@ void DataPanelController::RedrawTeachFigures() {
     teachExtents_ = TeachExtents(context_.model.table, calculationMode_);
 }
 
+void DataPanelController::DeleteTeachFigures() {
+    view2D_->ClearFigures();
+    view2D_->ClearBand();
+    view3D_->ClearFigures();
+}
+
 void DataPanelController::DrawIntensityBand() {
     const auto teach = RowIntensity(context_.model.table[static_cast<std::size_t>(teachRow_)],
                                     calculationMode_);

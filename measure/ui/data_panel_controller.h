@@ -42,6 +42,8 @@ public:
     void RefreshLiveGraphs();
     // The teach figures of the model's table in the rows' colours.
     void RedrawTeachFigures();
+    // ResetTeachGrid: the figures, the intensity band and the 3D figures go.
+    void DeleteTeachFigures();
     void DrawIntensityBand();
     void ApplySignalLabels(int calculationMode);
     // The data panel's share of relabelling for a calculation mode: the 2D or

@@ -17,6 +17,8 @@ QStringList RowNumbers() {
 
 TeachGrid::TeachGrid(QWidget* parent)
     : WordTable(RowNumbers(), {"X", "Y", "CTO", "INT", "ITO"}, 1, parent) {
+    // The selection operations work on one rectangle of cells.
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
     for (int r = 0; r < kRows; ++r)
         PaintRowColour(r, DefaultRowColours[static_cast<std::size_t>(r)]);
 }

@@ -2,33 +2,227 @@
 
 #include "config/parameter_model.h"
 #include "teach/ui/teach_grid.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/help.h"
 
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace teach {
 
-TeachPageController::TeachPageController(toolkit::PageContext& context, QWidget& page)
-    : PageController(context, page), grid_(new TeachGrid(&page)), row_(new QSpinBox(&page)) {
+namespace {
+
+const QString kGridHelp = QStringLiteral(
+    "Change cell value with a left double click or with F2. \n\nSelect a range of cells by "
+    "holding down the left mouse button and dragging the mouse over the cells to select. \n\nSet "
+    "selection to: Set the selection to an adjustable value. \nIncrement selection with: Selected "
+    "cells will be incremented with an adjustable value beginning with the first cell. \nReset "
+    "selection: Reset the selected range.\nTeach tolerance off: Tolerance will not be changed. "
+    "\nTeach tolerance on: Tolerance will be set automatically to a default value.");
+
+constexpr qsizetype kPromptCharacters = 9;
+
+// The prompt's entry as an integer: up to 9 characters, digits with an
+// optional sign; nullopt when it is not one.
+std::optional<long> PromptInteger(toolkit::Dialogs& dialogs) {
+    const auto text = dialogs.Prompt(QStringLiteral("VALUE!"), QStringLiteral("Insert a cell value!"),
+                                     QString());
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const long value = text->left(kPromptCharacters).trimmed().toLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+QPushButton* Button(QWidget& page, const QString& text) {
+    auto* button = new QPushButton(text, &page);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+TeachPageController::TeachPageController(toolkit::PageContext& context, QWidget& page,
+                                         std::function<TeachModes()> modes)
+    : PageController(context, page), modes_(std::move(modes)), grid_(new TeachGrid(&page)),
+      row_(new QSpinBox(&page)) {
     row_->setRange(0, config::kTeachRows - 1);
-    context.help.Attach(row_, QStringLiteral("Select the current number of a row in the TEACH "
-                                             "TABLE for TEACH DATA TO."));
+    Controls& c = controls_;
+    c.autoIncrement = new QCheckBox(QStringLiteral("AUTO INC"), &page);
+    c.teachDataTo = Button(page, QStringLiteral("TEACH DATA TO"));
+    c.resetTable = Button(page, QStringLiteral("RESET TABLE"));
+    c.teachMeanValues = Button(page, QStringLiteral("MEAN TEACH"));
+    c.teachRecordedValues = Button(page, QStringLiteral("GRAPH TEACH"));
+
+    toolkit::Help& help = context.help;
+    help.Attach(row_, QStringLiteral("Select the current number of a row in the TEACH "
+                                     "TABLE for TEACH DATA TO."));
+    help.Attach(c.autoIncrement, QStringLiteral("Auto increment of Edit Field No.:"));
+    help.Attach(c.resetTable, QStringLiteral("Reset the TEACH TABLE. \nAll cells are set to 1."));
+    help.Attach(c.teachDataTo,
+                QStringLiteral("Current measured values (X,Y,INT respectively s,i,M) are assigned "
+                               "\nto the TEACH TABLE row selected in the No.: function field."));
+    help.Attach(c.teachMeanValues, QStringLiteral("Opens a panel to teach mean values. "));
+    help.Attach(c.teachRecordedValues,
+                QStringLiteral("Opens a panel to teach, with help \nfrom a graph, recorded values. "));
+
+    // Narrow at the design size: two buttons a line, the grid takes the rest.
     auto* rowLine = new QHBoxLayout;
     rowLine->addWidget(new QLabel(QStringLiteral("No.:"), &page));
     rowLine->addWidget(row_);
+    rowLine->addWidget(c.autoIncrement);
     rowLine->addStretch(1);
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(c.teachDataTo, 0, 0);
+    buttons->addWidget(c.resetTable, 0, 1);
+    buttons->addWidget(c.teachMeanValues, 1, 0);
+    buttons->addWidget(c.teachRecordedValues, 1, 1);
     auto* layout = new QVBoxLayout(&page);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addLayout(rowLine);
+    layout->addLayout(buttons);
     layout->addWidget(grid_, 1);
+
+    BuildContextMenu();
 
     connect(grid_, &TeachGrid::valueEdited, this, [this] { Q_EMIT valuesEdited(); });
     connect(row_, &QSpinBox::valueChanged, this, &TeachPageController::rowNumberChanged);
+    connect(c.teachDataTo, &QPushButton::clicked, this,
+            [this] { TeachValuesToRow(latestX_, latestY_, latestIntensity_); });
+    connect(c.resetTable, &QPushButton::clicked, this, [this] { ResetTeachGrid(); });
+    connect(c.teachMeanValues, &QPushButton::clicked, this,
+            &TeachPageController::meanValuePanelWanted);
+    connect(c.teachRecordedValues, &QPushButton::clicked, this,
+            &TeachPageController::graphTeachPanelWanted);
+}
+
+void TeachPageController::BuildContextMenu() {
+    auto* menu = new QMenu(grid_);
+    controls_.menu = menu;
+    menu->addAction(QStringLiteral("Help"), this,
+                    [this] { context_.dialogs.ShowHelp(QStringLiteral("INFO!"), kGridHelp); });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Set selection to"), this, &TeachPageController::SetSelectionTo);
+    menu->addAction(QStringLiteral("Increment selection with"), this,
+                    &TeachPageController::IncrementSelectionWith);
+    menu->addAction(QStringLiteral("Reset selection"), this, &TeachPageController::ResetSelection);
+    menu->addSeparator();
+    controls_.toleranceOff = menu->addAction(QStringLiteral("Teach tolerance off"), this,
+                                             [this] { SetTeachToleranceOff(true); });
+    controls_.toleranceOn = menu->addAction(QStringLiteral("Teach tolerance on"), this,
+                                            [this] { SetTeachToleranceOff(false); });
+    controls_.toleranceOn->setEnabled(false);
+    // The table's own context menu items are not offered: only this menu opens.
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_, &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint& at) { menu->popup(grid_->viewport()->mapToGlobal(at)); });
 }
 
 int TeachPageController::TeachRowNumber() const { return row_->value(); }
+
+void TeachPageController::SetLatestValues(std::uint16_t x, std::uint16_t y, std::uint16_t intensity) {
+    latestX_ = x;
+    latestY_ = y;
+    latestIntensity_ = intensity;
+}
+
+void TeachPageController::AdvanceRowNumber() {
+    row_->setValue(NextRowNumber(row_->value(), controls_.autoIncrement->isChecked()));
+}
+
+void TeachPageController::TeachValuesToRow(std::uint16_t x, std::uint16_t y, std::uint16_t intensity) {
+    const int row = TeachRowNumber();
+    GridRow words = grid_->Row(row);
+    teach::TeachValuesToRow(words, x, y, intensity, Modes(), toleranceOff_);
+    grid_->SetRow(row, words);
+    AdvanceRowNumber();
+    // The colour step still addresses the row just written.
+    if (automaticColour_)
+        Q_EMIT rowColourWanted(row, currentColour_);
+    Q_EMIT rowsTaught();
+}
+
+void TeachPageController::TeachMeanValues(const MeanValues& mean, ToleranceChoice colour,
+                                          ToleranceChoice intensity) {
+    const int row = TeachRowNumber();
+    GridRow words = grid_->Row(row);
+    TeachMeanToRow(words, mean, Modes(), colour, intensity);
+    grid_->SetRow(row, words);
+    AdvanceRowNumber();
+    Q_EMIT rowsTaught();
+}
+
+bool TeachPageController::ResetTeachGrid() {
+    if (!context_.dialogs.Confirm(QStringLiteral("ATTENTION!"),
+                                   QStringLiteral("Do you really want to reset the table?")))
+        return false;
+    row_->setValue(0);
+    for (int r = 0; r < TeachGrid::kRows; ++r)
+        grid_->SetRow(r, GridRow{1, 1, 1, 1, 1});
+    Q_EMIT gridReset();
+    return true;
+}
+
+bool TeachPageController::ForEachSelectedValueCell(
+    const std::function<void(int row, int column)>& visit) {
+    const QList<QTableWidgetSelectionRange> ranges = grid_->selectedRanges();
+    if (ranges.isEmpty())
+        return false;
+    const QTableWidgetSelectionRange& r = ranges.first();
+    for (int row = r.topRow(); row <= r.bottomRow(); ++row)
+        for (int column = r.leftColumn(); column <= r.rightColumn(); ++column)
+            if (column < TeachGrid::kValueColumns)
+                visit(row, column);
+    return true;
+}
+
+void TeachPageController::SetSelectionTo() {
+    if (grid_->selectedRanges().isEmpty())
+        return;
+    const auto value = PromptInteger(context_.dialogs);
+    // A cell holds a 16-bit word: a value it cannot hold changes nothing.
+    if (!value || *value < 0 || *value > 0xFFFF)
+        return;
+    ForEachSelectedValueCell([&](int row, int column) {
+        grid_->SetWord(row, column, static_cast<std::uint16_t>(*value));
+    });
+    Q_EMIT rowsTaught();
+}
+
+void TeachPageController::IncrementSelectionWith() {
+    const QList<QTableWidgetSelectionRange> ranges = grid_->selectedRanges();
+    if (ranges.isEmpty() || ranges.first().leftColumn() >= TeachGrid::kValueColumns)
+        return;
+    const auto& first = ranges.first();
+    const auto increment = PromptInteger(context_.dialogs);
+    if (!increment)
+        return;
+    auto running = static_cast<std::uint16_t>(grid_->Word(first.topRow(), first.leftColumn()));
+    ForEachSelectedValueCell([&](int row, int column) {
+        grid_->SetWord(row, column, running);
+        running = static_cast<std::uint16_t>(running + static_cast<std::uint16_t>(*increment));
+    });
+    Q_EMIT rowsTaught();
+}
+
+void TeachPageController::ResetSelection() {
+    if (ForEachSelectedValueCell([&](int row, int column) { grid_->SetWord(row, column, 1); }))
+        Q_EMIT rowsTaught();
+}
+
+void TeachPageController::SetTeachToleranceOff(bool off) {
+    toleranceOff_ = off;
+    controls_.toleranceOff->setEnabled(!off);
+    controls_.toleranceOn->setEnabled(off);
+}
 
 } // namespace teach

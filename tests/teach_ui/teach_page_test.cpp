@@ -1,0 +1,207 @@
+// The teach page in the shell: TEACH DATA TO with the latest frame, default
+// tolerances and tolerance off in 2D and 3D, auto-increment at 29 and 30,
+// the context menu and its selection operations, ResetTeachGrid and the
+// automatic row colour.
+#include "app_ui/shell_fixture.h"
+
+#include "config/parameter_model.h"
+#include "config/ui/parameter_page.h"
+#include "teach/ui/teach_grid.h"
+#include "teach/ui/teach_page_controller.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+namespace {
+
+using teach::GridRow;
+
+class TeachPageTest : public ShellTest {
+protected:
+    void SetUp() override { StartShell(); }
+    teach::TeachPageController& page() { return shell->teachPage(); }
+    teach::TeachGrid& grid() { return page().grid(); }
+    void ShowFrame(std::uint16_t x, std::uint16_t y, std::uint16_t intensity,
+                   std::uint16_t red = 0x100, std::uint16_t green = 0x200, std::uint16_t blue = 0x300) {
+        measure::MeasurementFrame frame;
+        frame.red = red;
+        frame.green = green;
+        frame.blue = blue;
+        frame.x = x;
+        frame.y = y;
+        frame.intensity = intensity;
+        Q_EMIT shell->data().frameTaken(frame);
+    }
+    void SetModes(std::uint16_t evaluation, std::uint16_t calculation, std::uint16_t power) {
+        config::ParameterPage& p = shell->parameterPage();
+        p.SetWordValue(config::Word::EvaluationMode, evaluation);
+        p.SetWordValue(config::Word::CalculationMode, calculation);
+        p.SetWordValue(config::Word::PowerMode, power);
+    }
+    void TeachDataTo() { QTest::mouseClick(page().controls().teachDataTo, Qt::LeftButton); }
+    GridRow ModelRow(int row) const {
+        GridRow words{};
+        for (int w = 0; w < 5; ++w)
+            words[static_cast<std::size_t>(w)] = shell->model.teach(row, w);
+        return words;
+    }
+    void Select(int top, int left, int bottom, int right) {
+        grid().setRangeSelected(QTableWidgetSelectionRange(top, left, bottom, right), true);
+    }
+};
+
+TEST_F(TeachPageTest, TeachDataToWritesTheLatestFrameAndAutoIncrementsUpToThirty) {
+    SetModes(2, 0, 1); // MIN DIST, X Y INT 2D, DYN: CTO 40, ITO 100
+    page().controls().autoIncrement->setChecked(true);
+    page().rowField().setValue(29);
+    ShowFrame(1000, 2000, 3000);
+    TeachDataTo();
+    EXPECT_EQ(grid().Row(29), (GridRow{1000, 2000, 40, 3000, 100}));
+    EXPECT_EQ(ModelRow(29), grid().Row(29)); // controls to model followed
+    EXPECT_EQ(page().TeachRowNumber(), 30);
+
+    ShowFrame(1100, 2100, 3100);
+    TeachDataTo();
+    EXPECT_EQ(grid().Row(30), (GridRow{1100, 2100, 40, 3100, 100}));
+    EXPECT_EQ(page().TeachRowNumber(), 30);
+
+    page().controls().autoIncrement->setChecked(false);
+    page().rowField().setValue(4);
+    TeachDataTo();
+    EXPECT_EQ(page().TeachRowNumber(), 4);
+}
+
+TEST_F(TeachPageTest, ToleranceOffKeepsTheToleranceCellsIn2DAnd3D) {
+    struct Case {
+        std::uint16_t calculationMode;
+        GridRow expected;
+    };
+    // The row holds 1 in every cell; in 3D column 5 keeps its 1 instead of becoming 1 by default.
+    for (const Case& c : {Case{0, {500, 600, 1, 700, 1}}, Case{2, {500, 600, 700, 1, 1}}}) {
+        SetModes(0, c.calculationMode, 0);
+        page().SetTeachToleranceOff(true);
+        grid().SetRow(3, GridRow{1, 1, 1, 1, 9});
+        page().rowField().setValue(3);
+        ShowFrame(500, 600, 700);
+        TeachDataTo();
+        GridRow expected = c.expected;
+        expected[4] = 9;
+        EXPECT_EQ(grid().Row(3), expected) << c.calculationMode;
+    }
+    page().SetTeachToleranceOff(false);
+    TeachDataTo(); // 3D with tolerances: TOL 100, column 5 becomes 1
+    EXPECT_EQ(grid().Row(3), (GridRow{500, 600, 700, 100, 1}));
+}
+
+TEST_F(TeachPageTest, ContextMenuHoldsItsItemsInOrderAndSwitchesTheTolerancePair) {
+    const teach::TeachPageController::Controls& c = page().controls();
+    QStringList texts;
+    for (QAction* action : c.menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(texts, (QStringList{"Help", "-", "Set selection to", "Increment selection with",
+                                  "Reset selection", "-", "Teach tolerance off",
+                                  "Teach tolerance on"}));
+    EXPECT_TRUE(c.toleranceOff->isEnabled());
+    EXPECT_FALSE(c.toleranceOn->isEnabled());
+    c.toleranceOff->trigger();
+    EXPECT_TRUE(page().TeachToleranceOff());
+    EXPECT_FALSE(c.toleranceOff->isEnabled());
+    EXPECT_TRUE(c.toleranceOn->isEnabled());
+    c.toleranceOn->trigger();
+    EXPECT_FALSE(page().TeachToleranceOff());
+
+    c.menu->actions().first()->trigger();
+    ASSERT_FALSE(dialogs.popups.empty());
+    EXPECT_EQ(dialogs.popups.back().title, QStringLiteral("INFO!"));
+    EXPECT_TRUE(dialogs.popups.back().text.startsWith("Change cell value with a left double click"));
+}
+
+TEST_F(TeachPageTest, SelectionOperationsChangeOnlyValueCellsInVisitingOrder) {
+    // Increment 5 from 65530 over two rows of three cells: modulo 65536.
+    grid().SetWord(0, 0, 65530);
+    Select(0, 0, 1, 2);
+    dialogs.promptAnswers.push_back(QStringLiteral("5"));
+    page().IncrementSelectionWith();
+    EXPECT_EQ(dialogs.popups.back().title, QStringLiteral("VALUE!"));
+    EXPECT_EQ(dialogs.popups.back().text, QStringLiteral("Insert a cell value!"));
+    EXPECT_EQ(grid().Row(0), (GridRow{65530, 65535, 4, 1, 1}));
+    EXPECT_EQ(grid().Row(1), (GridRow{9, 14, 19, 1, 1}));
+    EXPECT_EQ(shell->model.teach(1, 2), 19); // the model follows
+
+    // Set over columns 5 and 6 (the colour column): only column 5 changes.
+    grid().clearSelection();
+    const std::uint32_t colour = grid().RowColour(2);
+    Select(2, 4, 2, 5);
+    dialogs.promptAnswers.push_back(QStringLiteral("777"));
+    page().SetSelectionTo();
+    EXPECT_EQ(grid().Row(2), (GridRow{1, 1, 1, 1, 777}));
+    EXPECT_EQ(grid().RowColour(2), colour);
+
+    // An unreadable entry, a value no cell holds, or a cancel changes nothing.
+    for (const std::optional<QString>& answer :
+         {std::optional<QString>(QStringLiteral("abc")), std::optional<QString>(QStringLiteral("70000")),
+          std::optional<QString>()}) {
+        dialogs.promptAnswers.push_back(answer);
+        page().SetSelectionTo();
+        EXPECT_EQ(grid().Word(2, 4), 777);
+    }
+
+    // Increment starting on the colour column does nothing, not even ask.
+    grid().clearSelection();
+    Select(3, 5, 3, 5);
+    const auto asked = dialogs.popups.size();
+    page().IncrementSelectionWith();
+    EXPECT_EQ(dialogs.popups.size(), asked);
+
+    grid().clearSelection();
+    Select(0, 0, 1, 5);
+    page().ResetSelection();
+    EXPECT_EQ(grid().Row(0), (GridRow{1, 1, 1, 1, 1}));
+    EXPECT_EQ(grid().Row(1), (GridRow{1, 1, 1, 1, 1}));
+
+    grid().clearSelection();
+    grid().SetWord(5, 0, 42);
+    page().ResetSelection(); // no selection: nothing
+    EXPECT_EQ(grid().Word(5, 0), 42);
+}
+
+TEST_F(TeachPageTest, ResetTeachGridAsksThenClearsTheGridButNotTheModel) {
+    ShowFrame(1000, 2000, 3000);
+    page().rowField().setValue(7);
+    TeachDataTo();
+    ASSERT_EQ(shell->model.teach(7, 0), 1000);
+
+    dialogs.confirmAnswers.push_back(0);
+    QTest::mouseClick(page().controls().resetTable, Qt::LeftButton);
+    EXPECT_EQ(dialogs.popups.back().text, QStringLiteral("Do you really want to reset the table?"));
+    EXPECT_EQ(grid().Word(7, 0), 1000);
+    EXPECT_EQ(page().TeachRowNumber(), 7);
+
+    const std::uint32_t colour = grid().RowColour(7);
+    QTest::mouseClick(page().controls().resetTable, Qt::LeftButton);
+    EXPECT_EQ(page().TeachRowNumber(), 0);
+    for (int r = 0; r < config::kTeachRows; ++r)
+        EXPECT_EQ(grid().Row(r), (GridRow{1, 1, 1, 1, 1})) << r;
+    EXPECT_EQ(grid().RowColour(7), colour);
+    EXPECT_EQ(shell->model.teach(7, 0), 1000); // the model follows at the next controls to model
+    shell->ControlsToModel();
+    EXPECT_EQ(shell->model.teach(7, 0), 1);
+}
+
+TEST_F(TeachPageTest, AutomaticColourModeRecoloursTheTaughtRow) {
+    page().rowField().setValue(2);
+    ShowFrame(10, 20, 30, 0x0FF0, 0x0800, 0x0010); // CurrentColour 0xFF8001
+    page().SetRowColourAutomatic(false);
+    TeachDataTo();
+    EXPECT_EQ(grid().RowColour(2), teach::DefaultRowColours[2]);
+    page().SetRowColourAutomatic(true);
+    TeachDataTo();
+    EXPECT_EQ(grid().RowColour(2), 0xFF8001u);
+    EXPECT_EQ(shell->settings.rows.RowColours[2], 0xFF8001u);
+}
+
+} // namespace
