@@ -12,6 +12,7 @@
 #include "service/ui/calibration_page_controller.h"
 #include "service/ui/offset_page_controller.h"
 #include "service/ui/service_page_controller.h"
+#include "teach/ui/table_attributes_controller.h"
 #include "teach/ui/teach_page_controller.h"
 
 #include <QButtonGroup>
@@ -33,12 +34,16 @@ Shell::Shell(toolkit::Dialogs& dialogs, StartOptions options)
 Shell::~Shell() { Shutdown(); }
 
 template <class Controller, class... Args>
-Controller& Shell::AddPage(int tab, Args&&... args) {
-    auto controller = std::make_unique<Controller>(context_, *mainPanel_->pages[tab],
-                                                   std::forward<Args>(args)...);
+Controller& Shell::AddPart(QWidget& part, Args&&... args) {
+    auto controller = std::make_unique<Controller>(context_, part, std::forward<Args>(args)...);
     Controller& added = *controller;
     Adopt(std::move(controller));
     return added;
+}
+
+template <class Controller, class... Args>
+Controller& Shell::AddPage(int tab, Args&&... args) {
+    return AddPart<Controller>(*mainPanel_->pages[tab], std::forward<Args>(args)...);
 }
 
 template <class Controller, class... Args>
@@ -72,6 +77,9 @@ void Shell::BuildPages() {
         Page::Service, *calibration_, *offset_,
         service::ServiceShellAccess{{MemoryTarget, ParameterSet, TransferHooks()},
                                     settings.hardwareIniFile, installationPath_});
+    attributes_ = &AddPart<teach::TableAttributesController>(
+        service_->attributesArea(),
+        teach::TableAttributesAccess{settings.tableAttributesFile, settings.rows});
 
     data_ = &AddChildPanel<measure::DataPanelController>();
     signalGraphs_ = &AddChildPanel<measure::SignalGraphController>(data_->throttle());
@@ -158,6 +166,7 @@ void Shell::BindPanels() {
     connect(recorder_, &record::RecorderPageController::recordFileChanged, this,
             [this](const QString& path) { settings.recordFile = path; });
     BindTeach();
+    BindTableAttributes();
     // After the firmware handshake the sensor's parameters fill the controls.
     link.afterConnect = [this] { Get(); };
 }

@@ -33,8 +33,9 @@ class DataPanelController;
 class SignalGraphController;
 } // namespace measure
 namespace teach {
+class TableAttributesController;
 class TeachPageController;
-}
+} // namespace teach
 namespace record {
 class RecorderPageController;
 }
@@ -121,6 +122,7 @@ public:
     config::ParameterPage& parameterPage() { return parameters_->view(); }
     config::GroupPage& groupPage() { return groups_->view(); }
     teach::TeachPageController& teachPage() { return *teachPage_; }
+    teach::TableAttributesController& tableAttributes() { return *attributes_; }
     measure::DataPanelController& data() { return *data_; }
     measure::SignalGraphController& signalGraphs() { return *signalGraphs_; }
     record::RecorderPageController& recorder() { return *recorder_; }
@@ -141,6 +143,9 @@ private:
     // Builds the controller into the tab page and connects its requests.
     template <class Controller, class... Args>
     Controller& AddPage(int tab, Args&&... args);
+    // Builds the controller into a part of a page.
+    template <class Controller, class... Args>
+    Controller& AddPart(QWidget& part, Args&&... args);
     // Builds the controller into a new child panel (numbered in order from 1).
     template <class Controller, class... Args>
     Controller& AddChildPanel(Args&&... args);
@@ -152,6 +157,7 @@ private:
     void BuildCommandButtons();
     void BindConfiguration();
     void BindPanels();
+    void BindTableAttributes();
     void BindTeach();
     config::TransferHooks TransferHooks();
     void ApplyPanelSettingsToControls();
@@ -175,6 +181,7 @@ private:
     config::ParameterPageController* parameters_ = nullptr;
     config::GroupPageController* groups_ = nullptr;
     teach::TeachPageController* teachPage_ = nullptr;
+    teach::TableAttributesController* attributes_ = nullptr;
     measure::DataPanelController* data_ = nullptr;
     measure::SignalGraphController* signalGraphs_ = nullptr;
     record::RecorderPageController* recorder_ = nullptr;

@@ -1,0 +1,172 @@
+#include "teach/ui/mean_value_panel_controller.h"
+
+#include "config/parameter_codes.h"
+#include "measure/measurement_frame.h"
+#include "measure/ui/number_display.h"
+#include "measure/ui/repaintable.h"
+#include "teach/ui/mean_value_panel.h"
+#include "teach/ui/teach_page_controller.h"
+#include "teach/ui/word_table.h"
+#include "toolkit/dialogs.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
+
+namespace teach {
+
+namespace {
+
+ToleranceChoice Choice(const QComboBox* ring, const QSpinBox* value) {
+    return {static_cast<ToleranceSource>(ring->currentIndex()),
+            static_cast<std::uint16_t>(value->value())};
+}
+
+} // namespace
+
+// The live RED, GREEN and BLUE displays: written at the throttle's tick with
+// the latest frame, never more often.
+class MeanValuePanelController::LiveColour : public measure::Repaintable {
+public:
+    LiveColour(measure::RepaintThrottle& throttle, MeanValuePanel& view)
+        : Repaintable(&throttle), view_(view) {}
+
+    void Show(const measure::MeasurementFrame& frame) {
+        rgb_ = {frame.red, frame.green, frame.blue};
+        MarkDirty();
+    }
+
+protected:
+    bool isShown() const override { return true; }
+    void Repaint() override {
+        view_.red->setNum(rgb_[0]);
+        view_.green->setNum(rgb_[1]);
+        view_.blue->setNum(rgb_[2]);
+    }
+
+private:
+    MeanValuePanel& view_;
+    std::array<std::uint16_t, 3> rgb_{};
+};
+
+MeanValuePanelController::MeanValuePanelController(toolkit::PageContext& context, QWidget& panel,
+                                                   TeachPageController& teachPage,
+                                                   measure::RepaintThrottle& throttle,
+                                                   const measure::MeasurementFrame& latestFrame)
+    : PageController(context, panel), teachPage_(teachPage), latestFrame_(latestFrame),
+      view_(new MeanValuePanel(&panel)), live_(std::make_unique<LiveColour>(throttle, *view_)) {
+    auto* layout = new QVBoxLayout(&panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+    view_->AttachHelp(context.help);
+    SetResetColour(kResetIdle);
+
+    MeanValuePanel& v = *view_;
+    connect(v.capture, &QPushButton::clicked, this, &MeanValuePanelController::CBF_ButtonTP1Capture);
+    connect(v.undo, &QPushButton::clicked, this, &MeanValuePanelController::CBF_ButtonTP1Undo);
+    connect(v.reset, &QPushButton::clicked, this,
+            &MeanValuePanelController::CBF_ButtonTP1ResetTable);
+    connect(v.teach, &QPushButton::clicked, this, &MeanValuePanelController::CBF_ButtonTP1Teach);
+    // CBF_GridTP1Values: an edited cell counts at once.
+    connect(v.values, &WordTable::valueEdited, this, &MeanValuePanelController::Recompute);
+    // CBF_ButtonCloseTeachPanel: the data panel again; GO goes on.
+    connect(v.close, &QPushButton::clicked, this, [this] { Q_EMIT childPanelWanted(1); });
+}
+
+MeanValuePanelController::~MeanValuePanelController() = default;
+
+CapturedFrame MeanValuePanelController::Row(int row) const {
+    CapturedFrame values{};
+    for (int c = 0; c < MeanValuePanel::kColumns; ++c)
+        values[static_cast<std::size_t>(c)] = view_->values->Value(row, c);
+    return values;
+}
+
+void MeanValuePanelController::SetRow(int row, const CapturedFrame& values) {
+    for (int c = 0; c < MeanValuePanel::kColumns; ++c)
+        view_->values->SetValue(row, c, values[static_cast<std::size_t>(c)]);
+}
+
+void MeanValuePanelController::ShowCounter() { view_->counter->setNum(counter_); }
+
+void MeanValuePanelController::SetResetColour(std::uint32_t colour) {
+    view_->reset->setStyleSheet(
+        QStringLiteral("background-color: #%1;").arg(colour, 6, 16, QLatin1Char('0')));
+}
+
+void MeanValuePanelController::CBF_ButtonTP1Capture() {
+    counter_ = std::min(counter_, MeanValuePanel::kRows - 1) + 1;
+    ShowCounter();
+    const int row = counter_ - 1;
+    view_->values->setCurrentCell(row, 0);
+    const measure::MeasurementFrame& f = latestFrame_;
+    SetRow(row, {f.red, f.green, f.blue, f.x, f.y, f.intensity});
+    Recompute();
+}
+
+void MeanValuePanelController::CBF_ButtonTP1Undo() {
+    if (counter_ > 0)
+        --counter_;
+    ShowCounter();
+    view_->values->setCurrentCell(std::max(counter_ - 5, 1) - 1, 0);
+    SetRow(counter_, CapturedFrame{}); // the row just removed
+    Recompute();
+}
+
+void MeanValuePanelController::CBF_ButtonTP1ResetTable() {
+    SetResetColour(kResetAsking);
+    const bool yes = context_.dialogs.Confirm(QStringLiteral("ATTENTION!"),
+                                              QStringLiteral("Do you really want to reset the table?"));
+    SetResetColour(kResetIdle);
+    if (!yes)
+        return;
+    counter_ = 0;
+    ShowCounter();
+    for (int r = 0; r < MeanValuePanel::kRows; ++r)
+        SetRow(r, CapturedFrame{});
+    view_->values->setCurrentCell(0, 0);
+    Recompute(); // no frames: means and distances 0
+}
+
+void MeanValuePanelController::Recompute() {
+    std::vector<CapturedFrame> frames;
+    frames.reserve(static_cast<std::size_t>(counter_));
+    for (int r = 0; r < counter_; ++r)
+        frames.push_back(Row(r));
+    mean_ = ComputeMeanValues(frames.data(), counter_, teachPage_.Modes().calculationMode);
+    for (int c = 0; c < MeanValuePanel::kColumns; ++c)
+        view_->mean->SetValue(0, c, mean_.means[static_cast<std::size_t>(c)]);
+    view_->maxDistance->setNum(mean_.maxDistance);
+    view_->maxIntensityDistance->setNum(mean_.maxIntensityDistance);
+}
+
+void MeanValuePanelController::CBF_ButtonTP1Teach() {
+    teachPage_.TeachMeanValues(mean_, Choice(view_->colourRing, view_->colourValue),
+                               Choice(view_->intensityRing, view_->intensityValue));
+}
+
+void MeanValuePanelController::ApplyLabels() {
+    const TeachModes modes = teachPage_.Modes();
+    ApplyCalculationModeLabels(modes.calculationMode);
+    ApplyEvaluationMode(modes.evaluationMode);
+}
+
+void MeanValuePanelController::ApplyCalculationModeLabels(int calculationMode) {
+    view_->ApplyLabels(MeanValueLabelsFor(calculationMode));
+}
+
+void MeanValuePanelController::ApplyEvaluationMode(int evaluationMode) {
+    const bool minDist = evaluationMode == config::EvaluationMode::MinDist;
+    view_->colourRing->setEnabled(!minDist);
+    view_->colourValue->setEnabled(!minDist);
+}
+
+void MeanValuePanelController::ShowFrame(const measure::MeasurementFrame& frame) {
+    live_->Show(frame);
+}
+
+} // namespace teach

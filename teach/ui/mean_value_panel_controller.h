@@ -1,0 +1,80 @@
+// The controller of TEACHP1, the mean-value teach panel: captures up to 100
+// frames into the values table, keeps their means and largest distances from
+// the mean up to date, and teaches the means with the chosen tolerances into
+// the teach page's No. row. The captured values stay while the program runs,
+// across closing and opening the panel, until RESET.
+#pragma once
+
+#include "teach/teach_row.h"
+#include "toolkit/page_controller.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace measure {
+struct MeasurementFrame;
+class RepaintThrottle;
+} // namespace measure
+
+namespace teach {
+
+class MeanValuePanel;
+class TeachPageController;
+
+class MeanValuePanelController : public toolkit::PageController {
+    Q_OBJECT
+public:
+    static constexpr std::uint32_t kResetAsking = 0xFF0000;
+    static constexpr std::uint32_t kResetIdle = 0xE0E0E0;
+
+    // latestFrame is the frame capture copies (the data panel's last decoded
+    // frame); the live displays repaint at the throttle's tick.
+    MeanValuePanelController(toolkit::PageContext& context, QWidget& panel,
+                             TeachPageController& teachPage, measure::RepaintThrottle& throttle,
+                             const measure::MeasurementFrame& latestFrame);
+    ~MeanValuePanelController() override;
+
+    MeanValuePanel& view() { return *view_; }
+    int Counter() const { return counter_; }
+    const MeanValues& Means() const { return mean_; }
+
+    // --- callbacks ---------------------------------------------------------
+    // The latest frame into the next row (row 100 again once it is full).
+    void CBF_ButtonTP1Capture();
+    // The last captured row back to zeros.
+    void CBF_ButtonTP1Undo();
+    // After its confirmation, every cell, the means and distances to zero.
+    void CBF_ButtonTP1ResetTable();
+    // The means with the rings' tolerances into the No. row.
+    void CBF_ButtonTP1Teach();
+
+    // Means and distances of rows 1 to counter, in the calculation mode the
+    // parameter page holds now.
+    void Recompute();
+
+    // Labels and dimming for the modes the parameter page holds now (each
+    // opening, and whenever the evaluation or calculation mode changes).
+    void ApplyLabels();
+    void ApplyCalculationModeLabels(int calculationMode);
+    // The colour ring and value field are dimmed in MIN DIST (2).
+    void ApplyEvaluationMode(int evaluationMode);
+
+    // Every frame taken: the live RED, GREEN and BLUE displays.
+    void ShowFrame(const measure::MeasurementFrame& frame);
+
+private:
+    class LiveColour;
+    CapturedFrame Row(int row) const;
+    void SetRow(int row, const CapturedFrame& values);
+    void ShowCounter();
+    void SetResetColour(std::uint32_t colour);
+
+    TeachPageController& teachPage_;
+    const measure::MeasurementFrame& latestFrame_;
+    MeanValuePanel* view_; // owned by the panel
+    std::unique_ptr<LiveColour> live_;
+    int counter_ = 0;
+    MeanValues mean_;
+};
+
+} // namespace teach
