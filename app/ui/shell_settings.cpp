@@ -5,6 +5,7 @@
 #include "config/ui/parameter_binding.h"
 #include "measure/ui/data_panel_controller.h"
 #include "record/ui/recorder_page_controller.h"
+#include "teach/ui/table_attributes_controller.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -36,6 +37,7 @@ void Shell::ApplyPanelSettingsToControls() {
     for (int row = 0; row < config::kTeachRows; ++row)
         binding_->PaintRowColour(row, colours[static_cast<std::size_t>(row)]);
     data_->SetRowColours(colours);
+    attributes_->ShowDescriptions();
 }
 
 void Shell::WritePanelSettings() {

@@ -24,7 +24,8 @@ ServicePageController::ServicePageController(toolkit::PageContext& context, QWid
     auto* layout = new QVBoxLayout(&page);
     auto* box = new QGroupBox(QStringLiteral("SERVICE INFORMATION"), &page);
     layout->addWidget(box);
-    layout->addStretch(1);
+    attributesArea_ = new QWidget(&page);
+    layout->addWidget(attributesArea_, 1);
     auto* grid = new QGridLayout(box);
     c.getCycleTime = new QPushButton(QStringLiteral("GET CYCLE TIME"), box);
     c.cycleTime = new QLabel(NoCycleTime().cycleTimeText(), box);

@@ -39,6 +39,9 @@ public:
         QLabel* temperature = nullptr;
     };
     const Controls& controls() const { return controls_; }
+    // The part of the page below the service reads that holds the table
+    // attributes.
+    QWidget& attributesArea() { return *attributesArea_; }
 
     void CBF_ButtonGetCycleTime();
     // CBF_ButtonGenHwInfoFile of the communication page.
@@ -57,6 +60,7 @@ private:
     OffsetPageController& offsets_;
     ServiceShellAccess shell_;
     Controls controls_;
+    QWidget* attributesArea_ = nullptr; // owned by the page
 };
 
 } // namespace service

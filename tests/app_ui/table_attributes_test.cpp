@@ -1,0 +1,185 @@
+// The table attributes area in the shell: on the service page, set row
+// colour painting the four tables and the figures, the colour mode with the
+// data panel's swatch, reset and save, a load painting every row, the
+// descriptions kept over a close and a restart, the "Info" help, the row
+// labels of the active rows.
+#include "app_ui/shell_fixture.h"
+
+#include "app/ui/main_panel.h"
+#include "config/ui/group_page.h"
+#include "measure/ui/colour_view_2d.h"
+#include "service/ui/service_page_controller.h"
+#include "support/window_close.h"
+#include "teach/ui/specification_table.h"
+#include "teach/ui/table_attributes_controller.h"
+#include "teach/ui/teach_grid.h"
+#include "teach/ui/teach_page_controller.h"
+#include "teach/ui/word_table.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+class TableAttributesTest : public ShellTest {
+protected:
+    teach::TableAttributesController& area() { return shell->tableAttributes(); }
+    const teach::TableAttributesController::Controls& controls() { return area().controls(); }
+    // The row's colour in the teach grid, the group table, the hold table
+    // (one row lower) and the specification table.
+    std::array<std::uint32_t, 4> TableColours(int row) {
+        return {shell->teachPage().grid().RowColour(row),
+                shell->groupPage().groupTable->RowColour(row),
+                shell->groupPage().holdTable->RowColour(row + 1), area().table().RowColour(row)};
+    }
+    static std::array<std::uint32_t, 4> Four(std::uint32_t colour) {
+        return {colour, colour, colour, colour};
+    }
+    void SetRowColour(int row, std::uint32_t colour) {
+        controls().row->setValue(row);
+        controls().colour->setValue(static_cast<int>(colour));
+        QTest::mouseClick(controls().setRowColour, Qt::LeftButton);
+    }
+    // The operator types a description into the table.
+    void Describe(int row, const QString& text) {
+        area().table().item(row, teach::SpecificationTable::kTextColumn)->setText(text);
+    }
+    QByteArray FileBytes(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_F(TableAttributesTest, SitsOnTheServicePage) {
+    StartShell();
+    EXPECT_EQ(&area().page(), &shell->servicePage().attributesArea());
+    EXPECT_TRUE(shell->mainPanel().tabs->widget(app::Page::Service)->isAncestorOf(&area().table()));
+}
+
+TEST_F(TableAttributesTest, SetRowColourPaintsTheFourTablesAndTheFigures) {
+    StartShell();
+    SetRowColour(7, 0x123456);
+    EXPECT_EQ(TableColours(7), Four(0x123456));
+    EXPECT_EQ(TableColours(6), Four(teach::DefaultRowColours[6]));
+    EXPECT_EQ(shell->settings.rows.RowColours[7], 0x123456u);
+    const measure::ColourView2D& view = shell->data().view2D();
+    ASSERT_EQ(view.figureCount(), teach::kTeachRowCount);
+    EXPECT_EQ(view.figureColour(7), 0x123456u);
+    EXPECT_EQ(view.figureColour(6), teach::DefaultRowColours[6]);
+}
+
+TEST_F(TableAttributesTest, ThePickedColourGoesToTheColourField) {
+    StartShell();
+    dialogs.colourAnswers = {0x00AA55, std::nullopt};
+    QTest::mouseClick(controls().pickColour, Qt::LeftButton);
+    EXPECT_EQ(controls().colour->value(), 0x00AA55);
+    QTest::mouseClick(controls().pickColour, Qt::LeftButton); // cancelled: kept
+    EXPECT_EQ(controls().colour->value(), 0x00AA55);
+}
+
+TEST_F(TableAttributesTest, AutomaticModeDimsTheRowControlsAndShowsTheSwatch) {
+    StartShell();
+    QWidget* swatch = shell->data().view().swatch;
+    const std::vector<QWidget*> rowControls{controls().row, controls().colour,
+                                            controls().pickColour, controls().setRowColour};
+    EXPECT_TRUE(swatch->isHidden()); // manual at start
+    QSignalSpy modes(&area(), &teach::TableAttributesController::colourModeChanged);
+
+    QTest::keyClick(controls().colourMode, Qt::Key_Down); // AUTOMATICALLY
+    ASSERT_EQ(modes.count(), 1);
+    EXPECT_TRUE(modes.at(0).at(0).toBool());
+    EXPECT_FALSE(swatch->isHidden());
+    for (QWidget* control : rowControls)
+        EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
+
+    QTest::keyClick(controls().colourMode, Qt::Key_Up); // MANUALLY
+    EXPECT_FALSE(modes.last().at(0).toBool());
+    EXPECT_TRUE(swatch->isHidden());
+    for (QWidget* control : rowControls)
+        EXPECT_TRUE(control->isEnabled());
+}
+
+TEST_F(TableAttributesTest, ResetThenSaveWritesTheDefaults) {
+    StartShell();
+    SetRowColour(15, 0x010203);
+    Describe(15, QStringLiteral("fifteen"));
+
+    dialogs.confirmAnswers = {0}; // no: nothing changes
+    QTest::mouseClick(controls().reset, Qt::LeftButton);
+    EXPECT_EQ(TableColours(15), Four(0x010203));
+    EXPECT_EQ(area().table().Description(15), QStringLiteral("fifteen"));
+
+    QTest::mouseClick(controls().reset, Qt::LeftButton); // yes
+    EXPECT_EQ(dialogs.popups.back().title, QStringLiteral("ATTENTION!"));
+    EXPECT_EQ(dialogs.popups.back().text, QStringLiteral("Do you really want to reset the table?"));
+    EXPECT_EQ(TableColours(15), Four(0xFF0000));
+    EXPECT_EQ(shell->data().view2D().figureColour(15), 0xFF0000u);
+    EXPECT_TRUE(area().table().Description(15).isEmpty());
+    EXPECT_EQ(shell->settings.rows, teach::RowAttributes{});
+
+    const QString path = dir.filePath(QStringLiteral("Reset.ini"));
+    dialogs.fileAnswers.push_back({2, path});
+    QTest::mouseClick(controls().save, Qt::LeftButton);
+    const QByteArray bytes = FileBytes(path);
+    for (int row : {0, 15, 30})
+        EXPECT_TRUE(bytes.contains(QStringLiteral("[TABLE ATTR OF TEACH VECTOR %1]\r\nRow color = "
+                                                  "16711680\r\nRow specification = \"\"\r\n")
+                                       .arg(row)
+                                       .toLatin1()))
+            << row;
+    EXPECT_EQ(shell->settings.tableAttributesFile, path);
+}
+
+TEST_F(TableAttributesTest, ALoadPaintsEveryRowAndFillsTheTable) {
+    StartShell();
+    SetRowColour(2, 0x00FF00);
+    Describe(2, QStringLiteral("green cap"));
+    const QString path = dir.filePath(QStringLiteral("Saved.ini"));
+    dialogs.fileAnswers.push_back({2, path});
+    QTest::mouseClick(controls().save, Qt::LeftButton);
+    QTest::mouseClick(controls().reset, Qt::LeftButton);
+    ASSERT_EQ(TableColours(2), Four(teach::DefaultRowColours[2]));
+
+    dialogs.fileAnswers.push_back({1, path});
+    QTest::mouseClick(controls().load, Qt::LeftButton);
+    EXPECT_EQ(TableColours(2), Four(0x00FF00));
+    EXPECT_EQ(shell->data().view2D().figureColour(2), 0x00FF00u);
+    EXPECT_EQ(area().table().Description(2), QStringLiteral("green cap"));
+    EXPECT_EQ(shell->settings.rows.descriptions[2], QStringLiteral("green cap"));
+}
+
+TEST_F(TableAttributesTest, DescriptionsAndColoursSurviveACloseAndARestart) {
+    StartShell();
+    Describe(4, QStringLiteral("Lid, matt"));
+    SetRowColour(4, 0x336699);
+    QTimer::singleShot(0, [this] { testsupport::CloseLikeWindowManager(shell->mainPanel()); });
+    ASSERT_EQ(testsupport::RunEventLoopUntilItEnds(), 0);
+    shell->Shutdown();
+    shell.reset();
+
+    StartShell();
+    EXPECT_EQ(area().table().Description(4), QStringLiteral("Lid, matt"));
+    EXPECT_EQ(shell->settings.rows.descriptions[4], QStringLiteral("Lid, matt"));
+    EXPECT_EQ(TableColours(4), Four(0x336699));
+}
+
+TEST_F(TableAttributesTest, HelpInInfoPopupsAndRowLabelsLikeTheGrid) {
+    StartShell();
+    QTest::mouseClick(controls().setRowColour, Qt::RightButton);
+    ASSERT_FALSE(dialogs.popups.empty());
+    EXPECT_EQ(dialogs.popups.back().title, QStringLiteral("Info"));
+    EXPECT_EQ(dialogs.popups.back().text, QStringLiteral("Assign selected color to row."));
+
+    const teach::TeachGrid& grid = shell->teachPage().grid();
+    for (int row = 0; row < teach::kTeachRowCount; ++row) {
+        EXPECT_NE(area().table().RowLabelColour(row), 0u) << row;
+        EXPECT_EQ(area().table().RowLabelColour(row), grid.RowLabelColour(row)) << row;
+    }
+}
+
+} // namespace
