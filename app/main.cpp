@@ -1,6 +1,7 @@
 // kalvoro3-scope: the desktop program.
 #include "kalvoro3/version.h"
 #include "toolkit/qt_dialogs.h"
+#include "app/stop_signals.h"
 #include "app/ui/shell.h"
 #include "measure/ui/data_panel.h"
 #include "measure/ui/data_panel_controller.h"
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
     toolkit::QtDialogs dialogs;
     app::Shell shell(dialogs, options);
     dialogs.setParent(&shell.mainPanel());
+    app::OnStopSignals(shell, [&shell] { shell.mainPanel().close(); });
     shell.InitProgram(); // closing the main panel ends the event loop
     if (parser.isSet(benchPage))
         ShowBenchPage(shell, parser.value(benchPage));

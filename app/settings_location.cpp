@@ -18,6 +18,24 @@ bool CanCreateFilesIn(const QString& dir) {
     return probe.open(); // removed again when probe goes out of scope
 }
 
+// An installed program (a package under /usr, say) keeps its settings with
+// the user even when it runs as root and could write beside itself. It is
+// installed when it lies in a system folder or in PREFIX/bin beside the
+// PREFIX/share/kalvoro3 of its data files.
+bool IsInstalledProgramDirectory(const QString& dir) {
+    if (QDir(dir).exists(QStringLiteral("../share/kalvoro3")))
+        return true;
+#ifdef Q_OS_UNIX
+    const QString path = QDir(dir).absolutePath() + QLatin1Char('/');
+    for (const char* prefix : {"/usr/", "/bin/", "/sbin/", "/opt/", "/snap/"})
+        if (path.startsWith(QLatin1String(prefix)))
+            return true;
+#else
+    Q_UNUSED(dir);
+#endif
+    return false;
+}
+
 QString FileIn(const QString& dir, const char* name) {
     return QDir::toNativeSeparators(QDir(dir).filePath(QLatin1String(name)));
 }
@@ -28,7 +46,7 @@ QString PanelSettingsDirectory(const QString& programDir, const QString& overrid
     if (!overrideDir.isEmpty()) {
         return QDir::toNativeSeparators(overrideDir);
     }
-    if (CanCreateFilesIn(programDir)) {
+    if (!IsInstalledProgramDirectory(programDir) && CanCreateFilesIn(programDir)) {
         return QDir::toNativeSeparators(programDir);
     }
     const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);

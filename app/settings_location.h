@@ -10,7 +10,9 @@ inline constexpr char kInstallationFileName[] = "Installation.cfg";
 
 // The directory of the program's settings files: overrideDir when given
 // (a command-line option); else programDir when a file can be created in
-// it; else the user's configuration directory, created when needed.
+// it and it is not where an installed program lies (a system folder such
+// as /usr/bin, or PREFIX/bin beside PREFIX/share/kalvoro3);
+// else the user's configuration directory, created when needed.
 QString PanelSettingsDirectory(const QString& programDir, const QString& overrideDir = {});
 
 // dir + separator + file name, with the platform's separators.

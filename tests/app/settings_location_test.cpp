@@ -27,6 +27,24 @@ TEST(SettingsLocation, OverrideThenProgramDirectoryThenUserConfiguration) {
     EXPECT_TRUE(QDir(config).exists());
 }
 
+// An installed program keeps its settings with the user, even where it could
+// write (as root), and whether the system folder exists or not.
+TEST(SettingsLocation, InstalledProgramUsesTheUserConfiguration) {
+    QStandardPaths::setTestModeEnabled(true);
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/opt/kalvoro3/bin"})
+        EXPECT_EQ(app::PanelSettingsDirectory(QString::fromLatin1(dir)),
+                  QDir::toNativeSeparators(config))
+            << dir;
+    // A package unpacked anywhere: PREFIX/bin beside PREFIX/share/kalvoro3, writable.
+    QTemporaryDir prefix;
+    ASSERT_TRUE(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
+    const QString bin = prefix.filePath(QStringLiteral("bin"));
+    EXPECT_EQ(app::PanelSettingsDirectory(bin), QDir::toNativeSeparators(bin));
+    ASSERT_TRUE(QDir(prefix.path()).mkpath(QStringLiteral("share/kalvoro3")));
+    EXPECT_EQ(app::PanelSettingsDirectory(bin), QDir::toNativeSeparators(config));
+}
+
 TEST(SettingsLocation, FilePaths) {
     EXPECT_EQ(app::PanelSettingsPath(QStringLiteral("/opt/k3")),
               QDir::toNativeSeparators(QStringLiteral("/opt/k3/PanelSettings.cfg")));
