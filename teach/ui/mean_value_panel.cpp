@@ -162,7 +162,7 @@ MeanValuePanel::MeanValuePanel(QWidget* parent) : QWidget(parent) {
     choice->addWidget(maxIntensityDistance, 3, 0);
     choice->addWidget(intensityRing, 3, 1);
     choice->addWidget(intensityValue, 3, 2);
-    choice->setColumnStretch(1, 1);
+    choice->setColumnStretch(3, 1); // a wider panel leaves the controls their size
 
     auto* left = new QVBoxLayout;
     left->addWidget(values, 1);
