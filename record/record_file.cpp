@@ -38,9 +38,14 @@ bool AppendToRecordFile(const QString& path, const QByteArray& bytes) {
         return false;
     QFile file(path);
     // Binary: the line ends are written as they stand on every platform.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
         return false;
-    const bool written = file.write(bytes) == bytes.size();
+    // A line cut short (the program killed, the disk full) is closed first, so
+    // that the cut stays one broken line and these bytes start a fresh one.
+    QByteArray out = bytes;
+    if (file.size() > 0 && file.seek(file.size() - 1) && file.read(1) != "\n")
+        out.prepend("\r\n");
+    const bool written = file.write(out) == out.size();
     file.close();
     return written && file.error() == QFileDevice::NoError;
 }
