@@ -3,6 +3,7 @@
 #include "toolkit/qt_dialogs.h"
 #include "app/stop_signals.h"
 #include "app/ui/shell.h"
+#include "app/ui/graph_teach_bench.h"
 #include "measure/ui/data_panel.h"
 #include "measure/ui/data_panel_controller.h"
 #include "measure/ui/repaint_throttle.h"
@@ -67,7 +68,10 @@ int main(int argc, char** argv) {
     // For ./scripts/bench only: the page on screen, and no painting at all (the floor).
     QCommandLineOption benchPage(QStringLiteral("bench-page"), QString(), QStringLiteral("PAGE"));
     QCommandLineOption benchNoPaint(QStringLiteral("bench-no-paint"));
-    for (QCommandLineOption* option : {&benchPage, &benchNoPaint}) {
+    // Records N points on the graph teach panel after a few seconds of GO, prints the figures, ends.
+    QCommandLineOption benchGraphTeach(QStringLiteral("bench-graph-teach"), QString(),
+                                       QStringLiteral("N"));
+    for (QCommandLineOption* option : {&benchPage, &benchNoPaint, &benchGraphTeach}) {
         option->setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(*option);
     }
@@ -119,6 +123,11 @@ int main(int argc, char** argv) {
     if (parser.isSet(QStringLiteral("record")) && shell.flags.LinkOk)
         QTimer::singleShot(0, &shell, [&] {
             shell.recorder().RecordFromCommandLine(recordFile, recordCount, recordInterval);
+        });
+    if (parser.isSet(benchGraphTeach) && shell.flags.LinkOk)
+        QTimer::singleShot(0, &shell, [&] {
+            app::RunGraphTeachBench(shell, parser.value(benchGraphTeach).toInt(), 3.0);
+            shell.mainPanel().close();
         });
     if (!shell.quitRequested())
         QApplication::exec();

@@ -13,6 +13,7 @@
 #include "service/ui/offset_page_controller.h"
 #include "service/ui/service_page_controller.h"
 #include "teach/ui/table_attributes_controller.h"
+#include "teach/ui/graph_teach_panel_controller.h"
 #include "teach/ui/teach_page_controller.h"
 
 #include <QButtonGroup>
@@ -86,7 +87,8 @@ void Shell::BuildPages() {
     recorder_ = &AddPage<record::RecorderPageController>(Page::Recorder, *data_, *signalGraphs_);
     // TEACHP1 and TEACHP2 are still empty.
     AddChildPanel<toolkit::PageController>();
-    AddChildPanel<toolkit::PageController>();
+    graphTeach_ = &AddChildPanel<teach::GraphTeachPanelController>(*teachPage_,
+                                                                   data_->throttle());
     const char* names[] = {"DATAP", "GRAPHP", "TEACHP1", "TEACHP2"};
     for (std::size_t i = 0; i < childPanels_.size(); ++i)
         childPanels_[i]->setObjectName(QString::fromLatin1(names[i]));
@@ -167,6 +169,7 @@ void Shell::BindPanels() {
             [this](const QString& path) { settings.recordFile = path; });
     BindTeach();
     BindTableAttributes();
+    BindGraphTeachPanel();
     // After the firmware handshake the sensor's parameters fill the controls.
     link.afterConnect = [this] { Get(); };
 }

@@ -33,6 +33,7 @@ class DataPanelController;
 class SignalGraphController;
 } // namespace measure
 namespace teach {
+class GraphTeachPanelController;
 class TableAttributesController;
 class TeachPageController;
 } // namespace teach
@@ -122,6 +123,7 @@ public:
     config::ParameterPage& parameterPage() { return parameters_->view(); }
     config::GroupPage& groupPage() { return groups_->view(); }
     teach::TeachPageController& teachPage() { return *teachPage_; }
+    teach::GraphTeachPanelController& graphTeachPanel() { return *graphTeach_; }
     teach::TableAttributesController& tableAttributes() { return *attributes_; }
     measure::DataPanelController& data() { return *data_; }
     measure::SignalGraphController& signalGraphs() { return *signalGraphs_; }
@@ -157,6 +159,7 @@ private:
     void BuildCommandButtons();
     void BindConfiguration();
     void BindPanels();
+    void BindGraphTeachPanel();
     void BindTableAttributes();
     void BindTeach();
     config::TransferHooks TransferHooks();
@@ -181,6 +184,7 @@ private:
     config::ParameterPageController* parameters_ = nullptr;
     config::GroupPageController* groups_ = nullptr;
     teach::TeachPageController* teachPage_ = nullptr;
+    teach::GraphTeachPanelController* graphTeach_ = nullptr;
     teach::TableAttributesController* attributes_ = nullptr;
     measure::DataPanelController* data_ = nullptr;
     measure::SignalGraphController* signalGraphs_ = nullptr;

@@ -1,6 +1,7 @@
 #include "teach/ui/graph_teach_panel_controller.h"
 
 #include "link/com232.h"
+#include "measure/ui/graph_export.h"
 #include "measure/ui/number_display.h"
 #include "teach/graph_teach_loop.h"
 #include "teach/ui/graph_teach_panel.h"
@@ -10,10 +11,15 @@
 #include "toolkit/dialogs.h"
 #include "toolkit/help.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace teach {
+
+namespace {
+const char* const kFileStems[] = {"graph-teach-xy", "graph-teach-xint", "graph-teach-yint"};
+} // namespace
 
 GraphTeachPanelController::GraphTeachPanelController(toolkit::PageContext& context,
                                                      QWidget& panel,
@@ -41,6 +47,8 @@ GraphTeachPanelController::GraphTeachPanelController(toolkit::PageContext& conte
                                           "a position \nwhich should be teached to the table."));
         // The cursor snaps to the nearest recorded point, so that the exact
         // search of the cursor follow finds it.
+        measure::AttachGraphExport(plot, context.dialogs, kFileStems[static_cast<int>(projection)],
+                                   [this, projection] { return Table(projection); });
         connect(&plot, &GraphTeachPlot::cursorDragged, this,
                 [this, projection](double h, double v, double hScale, double vScale) {
                     const int nearest = points_.Nearest(projection, h, v, hScale, vScale);
@@ -127,6 +135,24 @@ void GraphTeachPanelController::ShowEntry(int entry) {
         const ProjectedPoint p = Project(point, projection);
         view_->plot(projection).MoveCursor(p.h, p.v);
     }
+}
+
+} // namespace teach
+
+namespace teach {
+
+measure::GraphTable GraphTeachPanelController::Table(Projection projection) const {
+    // The column names are the value displays' labels of the graph's two axes.
+    static constexpr int kAxes[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+    const auto& axes = kAxes[static_cast<int>(projection)];
+    measure::GraphTable table;
+    table.columns = {view_->valueLabel(axes[0]).text(), view_->valueLabel(axes[1]).text()};
+    table.rows.reserve(static_cast<std::size_t>(points_.count()));
+    for (int entry = 0; entry < points_.count(); ++entry) {
+        const ProjectedPoint p = Project(points_.at(entry), projection);
+        table.rows.push_back({p.h, p.v});
+    }
+    return table;
 }
 
 } // namespace teach

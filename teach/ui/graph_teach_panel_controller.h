@@ -9,7 +9,8 @@
 
 namespace measure {
 class RepaintThrottle;
-}
+struct GraphTable;
+} // namespace measure
 
 namespace teach {
 
@@ -48,6 +49,8 @@ Q_SIGNALS:
 
 private:
     void AddPoint(int entry);
+    // The graph's recorded points for its CSV export.
+    measure::GraphTable Table(Projection projection) const;
     // Shows the entry in the displays and puts every cursor on it.
     void ShowEntry(int entry);
 

@@ -1,0 +1,12 @@
+// For ./scripts/bench only: GO for a few seconds, then the graph teach panel
+// records a number of points; prints the rates, the longest stall of the
+// event loop and the cursor-follow time, one "name value" a line.
+#pragma once
+
+namespace app {
+
+class Shell;
+
+void RunGraphTeachBench(Shell& shell, int points, double goSeconds);
+
+} // namespace app

@@ -1,0 +1,243 @@
+// The graph teach panel in the shell, offscreen: recording on an in-memory
+// line, the cursor moved by the mouse (shared point: the earlier entry, and
+// every cursor jumps to it; no match: entry 0), reset with its question, the
+// teach with tolerance off, a link fault, the labels by calculation mode,
+// and a recording against kalvoro3-sim that the main STOP ends.
+#include "app_ui/shell_fixture.h"
+
+#include "config/ui/parameter_page.h"
+#include "measure/ui/repaint_throttle.h"
+#include "record/answering_line.h"
+#include "support/scope_options.h"
+#include "support/sim_process.h"
+#include "teach/ui/graph_teach_panel.h"
+#include "teach/ui/graph_teach_panel_controller.h"
+#include "teach/ui/graph_teach_plot.h"
+#include "teach/ui/teach_page_controller.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using teach::Projection;
+
+QByteArray PointFrame(std::uint16_t x, std::uint16_t y, std::uint16_t intensity) {
+    QByteArray data(28, '\0');
+    auto put = [&](int word, std::uint16_t v) {
+        data[2 * word] = static_cast<char>(v & 0xFF);
+        data[2 * word + 1] = static_cast<char>(v >> 8);
+    };
+    put(3, x);
+    put(4, y);
+    put(5, intensity);
+    return testsupport::Frame(com232::Order::Measure, 0, data);
+}
+
+struct Point {
+    std::uint16_t x, y, intensity;
+};
+
+class GraphTeachPanelTest : public ShellTest {
+protected:
+    void SetUp() override {
+        StartShell();
+        line = std::make_unique<recordtest::AnsweringLine>(shell->link);
+        shell->flags.LinkOk = true;
+        line->answer = [this](std::uint8_t, std::uint16_t, int number) {
+            if (number == failAt) {
+                line->line->loseLink(QStringLiteral("connection lost"));
+                return;
+            }
+            if (number == stopAt)
+                QTest::mouseClick(shell->mainPanel().stop, Qt::LeftButton);
+            dimmedDuring = !view().start->isEnabled() && !shell->mainPanel().go->isEnabled();
+            const Point p = script.at(static_cast<std::size_t>(number - 1) % script.size());
+            line->line->push(PointFrame(p.x, p.y, p.intensity));
+        };
+        QTest::mouseClick(shell->teachPage().controls().teachRecordedValues, Qt::LeftButton);
+        shell->mainPanel().resize(1000, 700);
+        QCoreApplication::processEvents();
+    }
+    teach::GraphTeachPanelController& panel() { return shell->graphTeachPanel(); }
+    teach::GraphTeachPanel& view() { return panel().view(); }
+    teach::GraphTeachPlot& plot(Projection p) { return view().plot(p); }
+    // Records `points` more points: the main STOP comes while the last
+    // one is on its way, so the loop ends after it.
+    void Record(int points) {
+        stopAt = static_cast<int>(line->orders.size()) + points;
+        QTest::mouseClick(view().start, Qt::LeftButton);
+        shell->data().throttle().Flush();
+    }
+    // A left press on the graph at the pixel of (h, v).
+    void PressAt(Projection p, double h, double v) {
+        teach::GraphTeachPlot& g = plot(p);
+        const QPoint pixel(static_cast<int>(std::lround(g.xAxis->coordToPixel(h))),
+                           static_cast<int>(std::lround(g.yAxis->coordToPixel(v))));
+        QTest::mousePress(&g, Qt::LeftButton, Qt::NoModifier, pixel);
+        QTest::mouseRelease(&g, Qt::LeftButton, Qt::NoModifier, pixel);
+        shell->data().throttle().Flush();
+    }
+    QStringList Displayed() {
+        return {view().displayedValue(0), view().displayedValue(1), view().displayedValue(2)};
+    }
+
+    std::unique_ptr<recordtest::AnsweringLine> line;
+    std::vector<Point> script;
+    int failAt = -1;
+    int stopAt = 0;
+    bool dimmedDuring = false;
+};
+
+TEST_F(GraphTeachPanelTest, RecordsEveryPointAsOneDotPerGraphWithTheCursorsOnTheNewest) {
+    script = {{100, 200, 300}, {400, 500, 600}, {700, 800, 900}};
+    ASSERT_TRUE(shell->childPanel(4).isVisible());
+    Record(3);
+    EXPECT_EQ(panel().points().count(), 3);
+    EXPECT_EQ(view().displayedCounter(), QStringLiteral("3"));
+    EXPECT_EQ(Displayed(), QStringList({"700", "800", "900"}));
+    EXPECT_EQ(plot(Projection::XY).plottableCount(), 1) << "one plottable holds every point";
+    EXPECT_EQ(plot(Projection::XInt).dots().dataCount(), 3);
+    EXPECT_EQ(plot(Projection::XY).cursorPosition(), QPointF(700, 800));
+    EXPECT_EQ(plot(Projection::XInt).cursorPosition(), QPointF(700, 900));
+    EXPECT_EQ(plot(Projection::YInt).cursorPosition(), QPointF(800, 900));
+    EXPECT_TRUE(view().start->isEnabled());
+    EXPECT_FALSE(shell->busy().busy());
+    // A new recording without reset appends.
+    Record(2);
+    EXPECT_EQ(panel().points().count(), 5);
+    EXPECT_EQ(plot(Projection::YInt).dots().dataCount(), 5);
+}
+
+TEST_F(GraphTeachPanelTest, ASharedCursorPointPicksTheEarlierEntryAndTheOtherCursorsJump) {
+    // Entries 1 and 2 share X/INT (1500, 2500); entry 3 is elsewhere.
+    script = {{1000, 1000, 1000}, {1500, 1200, 2500}, {1500, 1900, 2500}, {3000, 3000, 3000}};
+    Record(4);
+    PressAt(Projection::XInt, 1500, 2500);
+    EXPECT_EQ(Displayed(), QStringList({"1500", "1200", "2500"}));
+    EXPECT_EQ(plot(Projection::XInt).cursorPosition(), QPointF(1500, 2500));
+    EXPECT_EQ(plot(Projection::XY).cursorPosition(), QPointF(1500, 1200));
+    EXPECT_EQ(plot(Projection::YInt).cursorPosition(), QPointF(1200, 2500));
+    // A press near a point snaps onto it.
+    PressAt(Projection::XY, 2990, 3010);
+    EXPECT_EQ(Displayed(), QStringList({"3000", "3000", "3000"}));
+}
+
+TEST_F(GraphTeachPanelTest, APositionMatchingNoPointPicksEntryZero) {
+    script = {{1000, 1100, 1200}, {2000, 2100, 2200}};
+    Record(2);
+    panel().CursorFollow(Projection::YInt, 2100.5, 2200);
+    shell->data().throttle().Flush();
+    EXPECT_EQ(Displayed(), QStringList({"1000", "1100", "1200"}));
+    EXPECT_EQ(plot(Projection::XY).cursorPosition(), QPointF(1000, 1100));
+}
+
+TEST_F(GraphTeachPanelTest, ResetAsksThenDeletesTheDotsAndTheNextRecordingOverwritesEntryZero) {
+    script = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
+    Record(2);
+    dialogs.confirmAnswers = {0};
+    QTest::mouseClick(view().reset, Qt::LeftButton);
+    EXPECT_EQ(panel().points().count(), 2) << "declined: nothing happens";
+    ASSERT_FALSE(dialogs.popups.empty());
+    EXPECT_EQ(dialogs.popups.back().title, QStringLiteral("ATTENTION!"));
+    EXPECT_EQ(dialogs.popups.back().text, QStringLiteral("Do you really want to reset the table?"));
+    QTest::mouseClick(view().reset, Qt::LeftButton);
+    shell->data().throttle().Flush();
+    EXPECT_EQ(panel().points().count(), 0);
+    EXPECT_EQ(view().displayedCounter(), QStringLiteral("0"));
+    EXPECT_EQ(plot(Projection::XY).dots().dataCount(), 0);
+    Record(1); // the third answer
+    EXPECT_EQ(panel().points().count(), 1);
+    EXPECT_EQ(panel().points().at(0).x, 70);
+    EXPECT_EQ(plot(Projection::XY).dots().dataCount(), 1);
+}
+
+TEST_F(GraphTeachPanelTest, TeachWithToleranceOffWritesOnlyXYAndTheIntensity) {
+    script = {{1111, 2222, 3333}};
+    Record(1);
+    shell->teachPage().rowField().setValue(4);
+    shell->teachPage().SetTeachToleranceOff(true);
+    const std::uint16_t colourTolerance = shell->model.teach(4, 2);
+    const std::uint16_t intensityTolerance = shell->model.teach(4, 4);
+    QTest::mouseClick(view().teach, Qt::LeftButton);
+    // 2D X Y INT: X, Y, colour tolerance, INT, intensity tolerance.
+    const std::uint16_t expected[5] = {1111, 2222, colourTolerance, 3333, intensityTolerance};
+    for (int w = 0; w < 5; ++w)
+        EXPECT_EQ(shell->model.teach(4, w), expected[w]) << "word " << w;
+    // With the tolerances on, the same teach writes the default tolerances.
+    shell->teachPage().rowField().setValue(5);
+    shell->teachPage().SetTeachToleranceOff(false);
+    QTest::mouseClick(view().teach, Qt::LeftButton);
+    EXPECT_NE(shell->model.teach(5, 2), shell->model.teach(4, 2));
+}
+
+TEST_F(GraphTeachPanelTest, ALinkFaultEndsTheRecordingWithOneReportAndTheButtonsComeBack) {
+    script = {{1, 2, 3}};
+    failAt = 3;
+    QSignalSpy reports(&shell->link, &com232::Com232::linkErrorReported);
+    QTest::mouseClick(view().start, Qt::LeftButton);
+    EXPECT_TRUE(dimmedDuring);
+    EXPECT_EQ(reports.count(), 1);
+    EXPECT_EQ(panel().points().count(), 2) << "the points so far stay";
+    EXPECT_FALSE(shell->flags.GoRunning);
+    EXPECT_TRUE(view().start->isEnabled());
+    EXPECT_TRUE(shell->mainPanel().go->isEnabled());
+}
+
+TEST_F(GraphTeachPanelTest, LabelsFollowTheCalculationModeAndCloseShowsTheDataPanel) {
+    const struct {
+        int mode;
+        QStringList names;
+        QString title;
+    } cases[] = {{0, {"X", "Y", "INT"}, "X/INT"}, {3, {"s", "i", "M"}, "s/M"}};
+    for (const auto& c : cases) {
+        shell->parameterPage().SetWordValue(config::Word::CalculationMode,
+                                            static_cast<std::uint16_t>(c.mode));
+        QTest::mouseClick(shell->teachPage().controls().teachRecordedValues, Qt::LeftButton);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(view().valueLabel(i).text(), c.names[i]) << c.mode;
+        auto* title = qobject_cast<QCPTextElement*>(plot(Projection::XInt).plotLayout()->element(0, 0));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), c.title);
+    }
+    QTest::mouseClick(view().close, Qt::LeftButton);
+    EXPECT_TRUE(shell->childPanel(1).isVisible());
+    EXPECT_FALSE(shell->childPanel(4).isVisible());
+}
+
+// Against the simulator over TCP: the panel records until the main STOP.
+TEST(GraphTeachPanelSim, RecordsFromTheSimulatorUntilStop) {
+    testsupport::SimProcess sim;
+    ASSERT_TRUE(sim.ok());
+    QTemporaryDir dir;
+    testsupport::ScriptedDialogs dialogs;
+    app::Shell shell(dialogs, testsupport::ScopeOptions(dir, sim.tcpPort()));
+    shell.InitProgram();
+    ASSERT_TRUE(shell.flags.LinkOk);
+    QTest::mouseClick(shell.teachPage().controls().teachRecordedValues, Qt::LeftButton);
+    teach::GraphTeachPanelController& panel = shell.graphTeachPanel();
+    int countAtStop = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &shell, [&] {
+        if (countAtStop < 0 && panel.points().count() >= 50) {
+            countAtStop = panel.points().count();
+            QTest::mouseClick(shell.mainPanel().stop, Qt::LeftButton);
+        }
+    });
+    poll.start(5);
+    QTimer::singleShot(20000, &shell, [&] { shell.flags.GoRunning = false; }); // a safety net
+    QTest::mouseClick(panel.view().start, Qt::LeftButton);
+    poll.stop();
+    ASSERT_GE(countAtStop, 50);
+    EXPECT_LE(panel.points().count(), countAtStop + 1) << "ends after the current exchange";
+    EXPECT_FALSE(shell.busy().busy());
+    EXPECT_TRUE(panel.view().start->isEnabled());
+    EXPECT_EQ(panel.view().plot(Projection::XY).dots().dataCount(), panel.points().count());
+    shell.Shutdown();
+    sim.stop();
+}
+
+} // namespace
