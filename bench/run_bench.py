@@ -35,6 +35,10 @@ PAINT_TARGET = 0.05  # CPU s/s at most, and at most twice the no-painting floor
 TRIGGER_RATE_MAX = 1000  # the simulator's highest --trigger-rate, frames/s
 TRIGGER_RUN = 8          # the simulator's TRIGGER word runs 8 frames high, 8 low
 RECORD_WAIT_TARGET = 0.02  # CPU s/s of a counted recording at 0.25 s
+GRAPH_TEACH_POINTS = 60000  # the graph teach panel's full store
+GRAPH_TEACH_RATIO = 0.7     # points/s at least this part of the GO frame rate
+GRAPH_TEACH_STALL_MS = 33   # two frames at 60 Hz
+GRAPH_TEACH_TIMEOUT = 600   # seconds for GO plus the whole recording
 
 
 class BenchError(Exception):
@@ -420,6 +424,32 @@ class Bench:
                 self.procs.stop(child)
             sim.stop()
 
+    def measure_graph_teach(self, points=GRAPH_TEACH_POINTS):
+        """The graph teach panel recording against the simulator over TCP, shown
+        offscreen (--bench-graph-teach: a few seconds of GO first for the frame
+        rate of the same link, then the recording; the program prints its figures)."""
+        sim = self.sim("graph-teach", ["--port", "0"])
+        child = None
+        try:
+            child, log = self.scope("graph-teach", ["--tcp", sim.tcp], sim,
+                                    start=["--bench-graph-teach", str(points)])
+            code = child.wait(GRAPH_TEACH_TIMEOUT)
+            if code != 0:
+                raise BenchError(f"kalvoro3-scope --bench-graph-teach ended with {code}\n" +
+                                 tail(log))
+            with open(log) as f:
+                figures = dict(line.split()[:2] for line in f if len(line.split()) == 2)
+            for name in ("go_rate", "point_rate", "points", "stall_ms", "stall_full_ms",
+                         "follow_ms", "follow_paint_ms"):
+                self.results[f"graph_teach_{name}"] = float(figures[name])
+        except subprocess.TimeoutExpired:
+            raise BenchError(f"kalvoro3-scope --bench-graph-teach did not end within "
+                             f"{GRAPH_TEACH_TIMEOUT} s")
+        finally:
+            if child:
+                self.procs.stop(child)
+            sim.stop()
+
     def run(self):
         steps = [
             ("Qt event-loop ping-pong over TCP", lambda: self.results.update(
@@ -442,6 +472,7 @@ class Bench:
             # One frame in about 17 minutes: a sensor that does not trigger.
             ("kalvoro3ctl record --triggered waiting on a sensor that does not trigger",
              lambda: self.measure_record_triggered("tcp", 0.001, "record-trig-silent")),
+            ("kalvoro3-scope graph teach recording over TCP", self.measure_graph_teach),
         ]
         for title, step in steps:
             print(f"  measuring: {title} ...", flush=True)
@@ -535,6 +566,34 @@ def record_report(r):
     return short
 
 
+def graph_teach_report(r):
+    """The graph teach panel's table; returns the rows that fall short."""
+    go, rate = r.get("graph_teach_go_rate"), r.get("graph_teach_point_rate")
+    q = rate / go if rate is not None and go else None
+    frame_ms = 1000.0 / 60
+    rows = [
+        ("8a graph teach points/s, TCP (60000 points)", fmt(rate), f"{fmt(go)} GO frames/s",
+         f">= {GRAPH_TEACH_RATIO} x GO ({fmt(q, 2)})",
+         "NOT MEASURED" if q is None else "PASS" if q >= GRAPH_TEACH_RATIO else "SHORT"),
+    ]
+    for key, label in (("stall_ms", "first 90 %"), ("stall_full_ms", "last 10 %, ~60000 plotted")):
+        x = r.get(f"graph_teach_{key}")
+        rows.append((f"8b longest event-loop stall, ms ({label})", fmt(x), "5-ms timer",
+                     f"<= {GRAPH_TEACH_STALL_MS}", "NOT MEASURED" if x is None else
+                     "PASS" if x <= GRAPH_TEACH_STALL_MS else "SHORT"))
+    for key, label in (("follow_ms", "search and cursors"), ("follow_paint_ms", "with the repaint")):
+        x = r.get(f"graph_teach_{key}")
+        rows.append((f"8c cursor follow over 60000 points, ms ({label})", fmt(x, 3), "-",
+                     f"< {frame_ms:.1f}", "NOT MEASURED" if x is None else
+                     "PASS" if x < frame_ms else "SHORT"))
+    print_table(("Graph teach figure", "Measured", "Baseline", "Target", "Result"), rows)
+    print(f"Recorded {fmt(r.get('graph_teach_points'), 0)} points with the panel shown offscreen; "
+          f"the GO rate is measured by the same program on the same link just before. The stall "
+          f"is the lateness of a 5-ms timer. Cursor follow: the mean of a search that matches "
+          f"nothing (every entry compared) and one that matches the newest point.")
+    return [row[0] for row in rows if row[4].startswith(("SHORT", "NOT"))]
+
+
 def report(bench):
     r = bench.results
     rows = []  # figure, measured, baseline, ratio, target, verdict
@@ -616,6 +675,7 @@ def report(bench):
         print("NOTE: " + note)
     short += painting_report(r)
     short += record_report(r)
+    short += graph_teach_report(r)
 
     print()
     if short:
