@@ -139,13 +139,18 @@ TEST(CtlFaults, EachFaultPrintsItsMessageAndExitsNonZero) {
                                     {QStringLiteral("info"), QStringLiteral("--tcp"),
                                      QStringLiteral("127.0.0.1:%1").arg(closed)});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err, QStringLiteral("UnableToEstablishConnection\n"));
+    // The link's report, then the target that could not be reached.
+    EXPECT_EQ(refused.err,
+              QStringLiteral("UnableToEstablishConnection\nCannot connect to the sensor at "
+                             "127.0.0.1:%1.\n")
+                  .arg(closed));
 
     const auto noDevice = RunProgram(QStringLiteral("kalvoro3ctl"),
                                      {QStringLiteral("info"), QStringLiteral("--serial"),
                                       QStringLiteral("/dev/kalvoro3-no-such-device")});
     EXPECT_EQ(noDevice.exitCode, 1);
-    EXPECT_EQ(noDevice.err, QStringLiteral("No serial port found\n"));
+    EXPECT_EQ(noDevice.err, QStringLiteral("No serial port found\nCannot connect to the sensor "
+                                           "on /dev/kalvoro3-no-such-device.\n"));
 
     const auto usage = RunProgram(QStringLiteral("kalvoro3ctl"), {QStringLiteral("info")});
     EXPECT_EQ(usage.exitCode, 2);
