@@ -6,6 +6,7 @@
 // teach reaches the model.
 #include "app_ui/shell_fixture.h"
 
+#include "app/ui/main_panel.h"
 #include "config/parameter_model.h"
 #include "config/ui/parameter_binding.h"
 #include "config/ui/parameter_page.h"
@@ -24,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -403,6 +405,46 @@ TEST_F(MeanValuePanelInShell, OpeningAppliesTheLabelsOfTheModesTheControlsHold) 
     EXPECT_TRUE(shell->childPanel(1).isVisible());
     EXPECT_TRUE(shell->flags.GoRunning);
     shell->flags.GoRunning = false;
+}
+
+// At the design size, in every calculation mode, no label, button text,
+// column header or five-digit value is cut off.
+TEST_F(MeanValuePanelInShell, NothingIsClippedAtTheDesignSize) {
+    shell->mainPanel().resize(app::kDefaultWidth, app::kDefaultHeight);
+    shell->ShowChildPanel(3);
+    ASSERT_TRUE(view().isVisible());
+    for (std::uint16_t mode = 0; mode < 4; ++mode) {
+        SCOPED_TRACE(mode);
+        SetMode(config::Word::CalculationMode, mode);
+        shell->meanValuePanel().ApplyLabels();
+        QCoreApplication::processEvents();
+        for (const QLabel* label : view().findChildren<QLabel*>()) {
+            if (label->isVisible())
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
+                          label->contentsRect().width())
+                    << label->text().toStdString();
+        }
+        for (const QPushButton* button : view().findChildren<QPushButton*>())
+            EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 8)
+                << button->text().toStdString();
+        for (const QComboBox* ring : {view().colourRing, view().intensityRing}) {
+            if (!ring->isVisible())
+                continue;
+            for (int i = 0; i < ring->count(); ++i)
+                EXPECT_LE(ring->fontMetrics().horizontalAdvance(ring->itemText(i)), ring->width() - 24)
+                    << ring->itemText(i).toStdString();
+        }
+        for (const teach::WordTable* table : {view().values, view().mean}) {
+            const QFontMetrics metrics = table->fontMetrics();
+            for (int c = 0; c < MeanValuePanel::kColumns; ++c) {
+                const int needed = std::max(metrics.horizontalAdvance(table->ValueLabel(c)),
+                                            metrics.horizontalAdvance(QStringLiteral("65535")));
+                EXPECT_LE(needed + 8, table->columnWidth(c)) << table->ValueLabel(c).toStdString();
+            }
+        }
+        EXPECT_GE(view().values->viewport()->height(), 10 * view().values->rowHeight(0))
+            << "ten captured rows in view";
+    }
 }
 
 } // namespace
