@@ -12,6 +12,7 @@
 #include "service/ui/calibration_page_controller.h"
 #include "service/ui/offset_page_controller.h"
 #include "service/ui/service_page_controller.h"
+#include "teach/ui/mean_value_panel_controller.h"
 #include "teach/ui/table_attributes_controller.h"
 #include "teach/ui/graph_teach_panel_controller.h"
 #include "teach/ui/teach_page_controller.h"
@@ -85,8 +86,8 @@ void Shell::BuildPages() {
     data_ = &AddChildPanel<measure::DataPanelController>();
     signalGraphs_ = &AddChildPanel<measure::SignalGraphController>(data_->throttle());
     recorder_ = &AddPage<record::RecorderPageController>(Page::Recorder, *data_, *signalGraphs_);
-    // TEACHP1 and TEACHP2 are still empty.
-    AddChildPanel<toolkit::PageController>();
+    meanValuePanel_ = &AddChildPanel<teach::MeanValuePanelController>(
+        *teachPage_, data_->throttle(), data_->frame());
     graphTeach_ = &AddChildPanel<teach::GraphTeachPanelController>(*teachPage_,
                                                                    data_->throttle());
     const char* names[] = {"DATAP", "GRAPHP", "TEACHP1", "TEACHP2"};
@@ -168,6 +169,7 @@ void Shell::BindPanels() {
     connect(recorder_, &record::RecorderPageController::recordFileChanged, this,
             [this](const QString& path) { settings.recordFile = path; });
     BindTeach();
+    BindMeanValuePanel();
     BindTableAttributes();
     BindGraphTeachPanel();
     // After the firmware handshake the sensor's parameters fill the controls.

@@ -34,6 +34,7 @@ class SignalGraphController;
 } // namespace measure
 namespace teach {
 class GraphTeachPanelController;
+class MeanValuePanelController;
 class TableAttributesController;
 class TeachPageController;
 } // namespace teach
@@ -124,6 +125,7 @@ public:
     config::GroupPage& groupPage() { return groups_->view(); }
     teach::TeachPageController& teachPage() { return *teachPage_; }
     teach::GraphTeachPanelController& graphTeachPanel() { return *graphTeach_; }
+    teach::MeanValuePanelController& meanValuePanel() { return *meanValuePanel_; }
     teach::TableAttributesController& tableAttributes() { return *attributes_; }
     measure::DataPanelController& data() { return *data_; }
     measure::SignalGraphController& signalGraphs() { return *signalGraphs_; }
@@ -162,6 +164,7 @@ private:
     void BindGraphTeachPanel();
     void BindTableAttributes();
     void BindTeach();
+    void BindMeanValuePanel();
     config::TransferHooks TransferHooks();
     void ApplyPanelSettingsToControls();
     void QuitWhenIdle();
@@ -185,6 +188,7 @@ private:
     config::GroupPageController* groups_ = nullptr;
     teach::TeachPageController* teachPage_ = nullptr;
     teach::GraphTeachPanelController* graphTeach_ = nullptr;
+    teach::MeanValuePanelController* meanValuePanel_ = nullptr;
     teach::TableAttributesController* attributes_ = nullptr;
     measure::DataPanelController* data_ = nullptr;
     measure::SignalGraphController* signalGraphs_ = nullptr;
