@@ -17,7 +17,7 @@ void RecomputeHeaderCrc(std::vector<std::uint8_t>& frame) {
 } // namespace
 
 std::optional<FaultKind> ParseFaultKind(std::string_view name) {
-    static constexpr std::array<std::pair<std::string_view, FaultKind>, 14> kNames{{
+    static constexpr std::array<std::pair<std::string_view, FaultKind>, 15> kNames{{
         {"none", FaultKind::None},
         {"silence", FaultKind::Silence},
         {"drop", FaultKind::Drop},
@@ -32,6 +32,7 @@ std::optional<FaultKind> ParseFaultKind(std::string_view name) {
         {"garbage", FaultKind::Garbage},
         {"drip", FaultKind::Drip},
         {"baud-stuck", FaultKind::BaudStuck},
+        {"vanish", FaultKind::Vanish},
     }};
     for (const auto& [text, kind] : kNames)
         if (text == name)
@@ -42,7 +43,9 @@ std::optional<FaultKind> ParseFaultKind(std::string_view name) {
 FaultKind FaultInjector::Select(std::uint8_t order) {
     if (plan_.kind == FaultKind::None || (plan_.order >= 0 && plan_.order != order))
         return FaultKind::None;
-    const long long index = seen_++;
+    long long index = seen_++;
+    if (plan_.every > 0)
+        index %= plan_.every;
     if (index < plan_.after)
         return FaultKind::None;
     if (plan_.count > 0 && index >= static_cast<long long>(plan_.after) + plan_.count)
@@ -51,7 +54,8 @@ FaultKind FaultInjector::Select(std::uint8_t order) {
 }
 
 bool FaultSkipsOrder(FaultKind kind) {
-    return kind == FaultKind::Silence || kind == FaultKind::Error1 || kind == FaultKind::Error2;
+    return kind == FaultKind::Silence || kind == FaultKind::Error1 || kind == FaultKind::Error2 ||
+           kind == FaultKind::Vanish;
 }
 
 std::optional<Reply> ReplyOfSkippingFault(FaultKind kind) {

@@ -3,11 +3,13 @@
 //
 // Requests count towards the plan when no order filter is set or their order
 // matches it. Of those, the first `after` are answered normally, the next
-// `count` (0: all the rest) get the fault.
+// `count` (0: all the rest) get the fault. With `every` > 0 the plan starts
+// again every `every` counted requests (a fault every few thousand frames).
 //
-// silence, error1, error2: the request is not carried out. silence answers
-// nothing; error1/error2 answer with that error code. All other kinds carry
-// the request out and only change the reply.
+// silence, error1, error2, vanish: the request is not carried out. silence
+// answers nothing; error1/error2 answer with that error code; vanish ends the
+// simulator at once (the TCP server goes away, the serial device vanishes).
+// All other kinds carry the request out and only change the reply.
 #pragma once
 
 #include "sim/orders.h"
@@ -34,6 +36,7 @@ enum class FaultKind {
     Garbage,   // 5 garbage bytes before the correct reply
     Drip,      // the correct reply one byte every drip interval
     BaudStuck, // answer order 190 but keep the rate
+    Vanish,    // no reply, the simulator exits: connections close, the pty disappears
 };
 
 std::optional<FaultKind> ParseFaultKind(std::string_view name);
@@ -44,6 +47,7 @@ struct FaultPlan {
     int count = 1;  // 0: every request from `after` on
     int order = -1; // -1: any order
     int dripMs = 50;
+    int every = 0; // > 0: the plan repeats every this many counted requests
 };
 
 class FaultInjector {

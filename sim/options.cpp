@@ -54,7 +54,7 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* me
     const QCommandLineOption fault(
         QStringLiteral("fault"),
         "Fault to inject: silence, drop, header-crc, data-crc, sync, error1, error2, oversize, "
-        "truncate, close, garbage, drip, baud-stuck.",
+        "truncate, close, garbage, drip, baud-stuck, vanish.",
         "KIND");
     const QCommandLineOption after(QStringLiteral("fault-after"),
                                    "Requests answered normally first.", "N", "0");
@@ -64,8 +64,11 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* me
                                    "Only this order code counts and gets the fault.", "CODE");
     const QCommandLineOption drip(QStringLiteral("drip-ms"), "Byte interval of the drip fault.",
                                   "MS", "50");
+    const QCommandLineOption every(QStringLiteral("fault-every"),
+                                   "Repeat the fault plan every N counted requests (0: once).",
+                                   "N", "0");
     p.addOptions({version, port, noTcp, pty, paceTcp, baud, eeprom, firmware, seed, hold, rate, access, verbose,
-                  logOrders, stdinEof, fault, after, count, order, drip});
+                  logOrders, stdinEof, fault, after, count, order, drip, every});
 
     *exitCode = 2;
     if (!p.parse(arguments)) {
@@ -154,6 +157,9 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* me
     if (!number(drip, 60000))
         return std::nullopt;
     o.fault.dripMs = static_cast<int>(v);
+    if (!number(every, 1000000000))
+        return std::nullopt;
+    o.fault.every = static_cast<int>(v);
     if (!o.tcp && !o.pty) {
         *message = QStringLiteral("nothing to serve: --no-tcp without --pty");
         return std::nullopt;

@@ -2,6 +2,8 @@
 
 #include "link/frame_codec.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace sim {
@@ -33,6 +35,10 @@ void Session::Serve(const Request& request) {
 
     OrderResult result;
     if (FaultSkipsOrder(fault)) {
+        if (fault == FaultKind::Vanish) {
+            QCoreApplication::exit(0); // the process ends, closing every line
+            return;
+        }
         const auto reply = ReplyOfSkippingFault(fault);
         if (!reply)
             return; // silence

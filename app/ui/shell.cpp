@@ -25,7 +25,8 @@
 namespace app {
 
 Shell::Shell(toolkit::Dialogs& dialogs, StartOptions options)
-    : dialogs_(dialogs), options_(std::move(options)), mainPanel_(std::make_unique<MainPanel>()) {
+    : link(flags, options.phaseLimit), dialogs_(dialogs), options_(std::move(options)),
+      mainPanel_(std::make_unique<MainPanel>()) {
     passwordPanel_ = std::make_unique<PasswordPanel>(mainPanel_.get());
     BuildCommandButtons();
     BuildPages();

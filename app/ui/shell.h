@@ -58,6 +58,7 @@ struct StartOptions {
     QString settingsDir;           // where PanelSettings.cfg and Installation.cfg live
     std::optional<com232::ComSettings> com; // overrides the file's communication settings
     bool connectAtStart = true;
+    std::chrono::milliseconds phaseLimit = com232::Com232::LinkTimeout; // tests shorten it
 };
 
 class Shell : public QObject {
