@@ -3,6 +3,7 @@
 #include "toolkit/qt_dialogs.h"
 #include "app/stop_signals.h"
 #include "app/ui/shell.h"
+#include "app/ui/soak_bench.h"
 #include "app/ui/graph_teach_bench.h"
 #include "measure/ui/data_panel.h"
 #include "measure/ui/data_panel_controller.h"
@@ -75,6 +76,10 @@ int main(int argc, char** argv) {
         option->setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(*option);
     }
+    // For ./scripts/bench --soak: GO, and after every fault connect again and restart GO.
+    QCommandLineOption benchSoak(QStringLiteral("bench-soak"));
+    benchSoak.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(benchSoak);
     parser.process(application);
 
     app::StartOptions options;
@@ -129,6 +134,8 @@ int main(int argc, char** argv) {
             app::RunGraphTeachBench(shell, parser.value(benchGraphTeach).toInt(), 3.0);
             shell.mainPanel().close();
         });
+    if (parser.isSet(benchSoak) && shell.flags.LinkOk)
+        QTimer::singleShot(0, &shell, [&shell] { app::RunSoakBench(shell); });
     if (!shell.quitRequested())
         QApplication::exec();
     shell.Shutdown();

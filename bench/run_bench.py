@@ -39,6 +39,10 @@ GRAPH_TEACH_POINTS = 60000  # the graph teach panel's full store
 GRAPH_TEACH_RATIO = 0.7     # points/s at least this part of the GO frame rate
 GRAPH_TEACH_STALL_MS = 33   # two frames at 60 Hz
 GRAPH_TEACH_TIMEOUT = 600   # seconds for GO plus the whole recording
+SOAK_FAULT_EVERY = 3000     # --soak: one fault in this many GO frames
+SOAK_FAULT = "close"        # the server drops the connection mid-frame: a full reconnect
+SOAK_GROWTH_TARGET = 1.0    # MB of resident memory per hour at most
+SOAK_STUCK_S = 15           # no new frame for this long is a stuck state
 
 
 class BenchError(Exception):
@@ -156,6 +160,38 @@ def vm_hwm_mb(pid):
             if line.startswith("VmHWM:"):
                 return int(line.split()[1]) / 1024.0
     raise BenchError("no VmHWM in /proc status")
+
+
+def vm_rss_mb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024.0
+    raise BenchError("no VmRSS in /proc status")
+
+
+def soak_counts(path):
+    """The last 'soak frames F faults N reconnects R failed-connects C' line."""
+    last = None
+    with open(path, errors="replace") as f:
+        for line in f:
+            if line.startswith("soak "):
+                last = line
+    if last is None:
+        return None
+    fields = last.split()[1:]
+    return {name: int(value) for name, value in zip(fields[0::2], fields[1::2])}
+
+
+def slope_per_hour(samples):
+    """Least-squares slope of (seconds, MB) samples, in MB per hour."""
+    if len(samples) < 2:
+        return None
+    n = len(samples)
+    mt = sum(t for t, _ in samples) / n
+    mm = sum(m for _, m in samples) / n
+    var = sum((t - mt) ** 2 for t, _ in samples)
+    return sum((t - mt) * (m - mm) for t, m in samples) / var * 3600 if var else None
 
 
 def window(sim, child, warmup, seconds):
@@ -450,6 +486,52 @@ class Bench:
                 self.procs.stop(child)
             sim.stop()
 
+    def measure_soak(self, minutes):
+        """GO over TCP for MINUTES with a fault every SOAK_FAULT_EVERY frames;
+        kalvoro3-scope --bench-soak connects again and restarts GO after each.
+        Resident memory (VmRSS) is sampled once a second; the growth per hour
+        is the least-squares slope after the first tenth (at least 30 s)."""
+        sim = self.sim("soak", ["--port", "0", "--fault", SOAK_FAULT, "--fault-order", "8",
+                                "--fault-after", str(SOAK_FAULT_EVERY - 1),
+                                "--fault-every", str(SOAK_FAULT_EVERY)])
+        child = None
+        try:
+            child, log = self.scope("soak", ["--tcp", sim.tcp], sim, start=["--bench-soak"])
+            if not sim.wait_for_order(8, 20.0):
+                raise BenchError("kalvoro3-scope never reached GO over TCP\n" + tail(log))
+            t0 = time.monotonic()
+            samples, counts = [], None
+            last_frames, last_change, longest_still = -1, t0, 0.0
+            while time.monotonic() - t0 < minutes * 60:
+                time.sleep(1.0)
+                if child.poll() is not None:
+                    raise BenchError(f"kalvoro3-scope ended during the soak (exit "
+                                     f"{child.returncode})\n" + tail(log))
+                now = time.monotonic()
+                samples.append((now - t0, vm_rss_mb(child.pid)))
+                counts = soak_counts(log) or counts
+                if counts and counts["frames"] != last_frames:
+                    last_frames, last_change = counts["frames"], now
+                longest_still = max(longest_still, now - last_change)
+            steady = [(t, m) for t, m in samples if t >= max(30.0, minutes * 6)]
+            self.results.update({
+                "soak_minutes": (samples[-1][0] if samples else 0) / 60,
+                "soak_frames": counts["frames"] if counts else None,
+                "soak_faults": counts["faults"] if counts else None,
+                "soak_reconnects": counts["reconnects"] if counts else None,
+                "soak_failed_connects": counts["failed-connects"] if counts else None,
+                "soak_rss_first": samples[0][1] if samples else None,
+                "soak_rss_peak": max(m for _, m in samples) if samples else None,
+                "soak_rss_final": samples[-1][1] if samples else None,
+                "soak_hwm": vm_hwm_mb(child.pid),
+                "soak_growth": slope_per_hour(steady),
+                "soak_still_s": longest_still,
+            })
+        finally:
+            if child:
+                self.procs.stop(child)
+            sim.stop()
+
     def run(self):
         steps = [
             ("Qt event-loop ping-pong over TCP", lambda: self.results.update(
@@ -594,6 +676,30 @@ def graph_teach_report(r):
     return [row[0] for row in rows if row[4].startswith(("SHORT", "NOT"))]
 
 
+def soak_report(r):
+    """The soak run's table."""
+    growth, still = r.get("soak_growth"), r.get("soak_still_s")
+    count = lambda key: "-" if r.get(key) is None else str(r[key])
+    rows = [
+        ("GO frames", count("soak_frames"), "-", "-"),
+        (f"faults injected ({SOAK_FAULT}, one in {SOAK_FAULT_EVERY} frames)",
+         count("soak_faults"), "-", "-"),
+        ("reconnects (failed tries)",
+         f"{count('soak_reconnects')} ({count('soak_failed_connects')})",
+         "= faults", "PASS" if r.get("soak_reconnects") is not None and
+         abs(r["soak_reconnects"] - r["soak_faults"]) <= 1 else "SHORT"),
+        ("resident memory MB: first / peak / final", f"{fmt(r.get('soak_rss_first'))} / "
+         f"{fmt(r.get('soak_rss_peak'))} / {fmt(r.get('soak_rss_final'))}", "-", "-"),
+        ("peak memory VmHWM, MB", fmt(r.get("soak_hwm")), "-", "-"),
+        ("resident memory growth, MB/h", fmt(growth, 2), f"< {SOAK_GROWTH_TARGET}",
+         "NOT MEASURED" if growth is None else "PASS" if growth < SOAK_GROWTH_TARGET else "SHORT"),
+        ("longest time without a new frame, s", fmt(still), f"< {SOAK_STUCK_S} (not stuck)",
+         "NOT MEASURED" if still is None else "PASS" if still < SOAK_STUCK_S else "STUCK"),
+    ]
+    print(f"Soak: {fmt(r.get('soak_minutes'))} minutes of GO over TCP")
+    print_table(("Soak figure", "Measured", "Target", "Result"), rows)
+
+
 def report(bench):
     r = bench.results
     rows = []  # figure, measured, baseline, ratio, target, verdict
@@ -692,9 +798,12 @@ def main():
     parser.add_argument("--warmup", type=float, default=1.0, help="seconds before each window")
     parser.add_argument("--seconds", type=float, default=5.0, help="length of each window")
     parser.add_argument("--pid-file", help="kept up to date with the ids of running children")
+    parser.add_argument("--soak", type=float, metavar="MINUTES",
+                        help="only the soak run: GO with a fault every few thousand frames")
     args = parser.parse_args()
 
-    for program in ("kalvoro3-sim", "kalvoro3-scope", "kalvoro3ctl", "kalvoro3-bench-pingpong"):
+    programs = ("kalvoro3-sim", "kalvoro3-scope", "kalvoro3ctl", "kalvoro3-bench-pingpong")
+    for program in programs[:2] if args.soak else programs:
         if not os.access(os.path.join(args.bin_dir, program), os.X_OK):
             print(f"missing program: {os.path.join(args.bin_dir, program)}", file=sys.stderr)
             return 1
@@ -712,10 +821,16 @@ def main():
             print(f"Live-measurement bench: {args.warmup:g} s warm-up, {args.seconds:g} s "
                   f"window per figure.", flush=True)
             bench = Bench(args, procs, work)
-            bench.run()
+            if args.soak:
+                bench.measure_soak(args.soak)
+            else:
+                bench.run()
         finally:
             procs.stop_all()
-        report(bench)
+        if args.soak:
+            soak_report(bench.results)
+        else:
+            report(bench)
     return 0
 
 
