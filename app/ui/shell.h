@@ -21,6 +21,7 @@
 #include "toolkit/page_controller.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -84,6 +85,10 @@ public:
     void CBF_MAINP_Close();
     void CBF_TabMain1(int page);
     void CBF_ButtonGo();
+    // The GO loop with the command buttons dimmed by goMode (1 leaves SEND,
+    // GET and the memory choice active); before runs first, inside the
+    // dimmed state.
+    void RunGoLoop(int goMode, const std::function<void()>& before = {});
     void CBF_ButtonSend();
     void CBF_ButtonGet();
     void CBF_ButtonStop();

@@ -19,7 +19,9 @@ void Shell::BindMeanValuePanel() {
         panel->ApplyLabels();
         if (flags.GoRunning)
             return;
-        QMetaObject::invokeMethod(this, &Shell::CBF_ButtonGo, Qt::QueuedConnection);
+        // SetButtonsDimmed (0, 1): SEND and GET are dimmed too while the
+        // panel's loop runs; the controls are not taken into the model.
+        QMetaObject::invokeMethod(this, [this] { RunGoLoop(0); }, Qt::QueuedConnection);
     });
     connect(data_, &measure::DataPanelController::frameTaken, panel,
             &teach::MeanValuePanelController::ShowFrame);

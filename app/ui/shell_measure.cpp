@@ -9,9 +9,14 @@
 namespace app {
 
 void Shell::CBF_ButtonGo() {
+    RunGoLoop(1, [this] { ControlsToModel(); });
+}
+
+void Shell::RunGoLoop(int goMode, const std::function<void()>& before) {
     busy_.RunExclusive(
-        [this] {
-            ControlsToModel();
+        [this, &before] {
+            if (before)
+                before();
             data_->RedrawTeachFigures();
             measure::GoLoopHooks hooks;
             hooks.Send = [this] { Send(); };
@@ -19,7 +24,7 @@ void Shell::CBF_ButtonGo() {
             hooks.FrameReceived = [this] { data_->FrameReceived(); };
             measure::GoLoop(link, hooks);
         },
-        1);
+        goMode);
 }
 
 } // namespace app

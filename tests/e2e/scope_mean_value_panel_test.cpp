@@ -62,11 +62,14 @@ TEST_F(ScopeMeanValuePanel, OpeningStartsGoCaptureTakesItsFramesAndCloseLeavesIt
     EXPECT_TRUE(shell->childPanel(3).isVisible());
     EXPECT_FALSE(shell->childPanel(1).isVisible());
 
-    bool goRan = false, goDimmed = false, runningAfterClose = false, dataShown = false;
+    bool goRan = false, goDimmed = false, sendDimmed = false, runningAfterClose = false;
+    bool dataShown = false;
     bool stopped = false;
     QTimer::singleShot(300, shell.get(), [&] {
         goRan = shell->flags.GoRunning;
         goDimmed = !shell->mainPanel().go->isEnabled();
+        // Unlike the GO button's loop, the panel's dims SEND and GET too.
+        sendDimmed = !shell->mainPanel().send->isEnabled() && !shell->mainPanel().get->isEnabled();
         for (int k = 0; k < 3; ++k)
             QTest::mouseClick(panel().capture, Qt::LeftButton);
         QTest::mouseClick(panel().close, Qt::LeftButton);
@@ -82,10 +85,12 @@ TEST_F(ScopeMeanValuePanel, OpeningStartsGoCaptureTakesItsFramesAndCloseLeavesIt
 
     EXPECT_TRUE(goRan);
     EXPECT_TRUE(goDimmed);
+    EXPECT_TRUE(sendDimmed);
     EXPECT_TRUE(dataShown);
     EXPECT_TRUE(runningAfterClose) << "closing the panel does not stop GO";
     EXPECT_TRUE(shell->childPanel(3).isVisible());
     EXPECT_TRUE(shell->mainPanel().go->isEnabled());
+    EXPECT_TRUE(shell->mainPanel().send->isEnabled());
 
     teach::MeanValuePanelController& controller = shell->meanValuePanel();
     EXPECT_EQ(controller.Counter(), 3);
