@@ -11,6 +11,7 @@
 #include "record/ui/recorder_page_controller.h"
 #include "service/ui/calibration_page_controller.h"
 #include "service/ui/service_page_controller.h"
+#include "teach/ui/graph_teach_panel_controller.h"
 #include "support/scope_options.h"
 #include "support/scripted_dialogs.h"
 #include "support/sim_process.h"
@@ -111,6 +112,7 @@ void RunCalibration(ScopeFaultMatrix& t) {
     t.dialogs.confirmAnswers.push_back(1); // the white target is in place
     t.shell->calibration().CBF_ButtonCalcCF();
 }
+void RunGraphTeach(ScopeFaultMatrix& t) { t.shell->graphTeachPanel().CBF_ButtonTP2Start(); }
 void RunHardwareFile(ScopeFaultMatrix& t) {
     t.dialogs.fileAnswers.push_back({1, t.dir.filePath(QStringLiteral("hw.ini"))});
     t.shell->servicePage().CBF_ButtonGenHwInfoFile();
@@ -124,6 +126,7 @@ const Operation kOperations[] = {
     {"Recording", 8, 2, false, true, RunRecording},
     {"Calibration", 8, 40, false, true, RunCalibration},
     {"HardwareFile", 194, 0, false, true, RunHardwareFile},
+    {"GraphTeach", 8, 3, true, true, RunGraphTeach},
 };
 
 } // namespace
