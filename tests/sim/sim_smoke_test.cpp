@@ -1,7 +1,9 @@
-// Starts the built simulator and asks it for its firmware text over TCP.
+// Starts the built simulator and asks it for its firmware text over TCP; it
+// listens on 127.0.0.1 only.
 #include "link/frame_codec.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -12,6 +14,26 @@
 #include <memory>
 
 namespace {
+
+// Local addresses (hex, as the kernel lists them) of the sockets listening on
+// the TCP port, IPv4 and IPv6.
+QStringList ListeningAddresses(quint16 port) {
+    QStringList addresses;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file(QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() < 4 || fields[3] != "0A") // 0A: LISTEN
+                continue;
+            const QList<QByteArray> local = fields[1].split(':');
+            if (local.size() == 2 && local[1].toUInt(nullptr, 16) == port)
+                addresses << QString::fromLatin1(local[0]);
+        }
+    }
+    return addresses;
+}
 
 TEST(SimSmoke, AnswersOrder7OverTcpWithTheFirmwareText) {
     int argc = 1;
@@ -44,6 +66,8 @@ TEST(SimSmoke, AnswersOrder7OverTcpWithTheFirmwareText) {
     }
     ASSERT_TRUE(ready);
     ASSERT_NE(port, 0);
+    // Reachable from this machine only: one listening socket, on 127.0.0.1.
+    EXPECT_EQ(ListeningAddresses(port), QStringList{QStringLiteral("0100007F")});
 
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), port);
