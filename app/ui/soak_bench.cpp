@@ -4,45 +4,71 @@
 #include "app/ui/shell.h"
 #include "measure/ui/data_panel_controller.h"
 
-#include <QEventLoop>
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <cstdio>
 
 namespace app {
+namespace {
+
+// Each step is its own call from the main event loop, as an operator's
+// clicks are: what a step leaves for later (a transport given up with
+// deleteLater) is cleaned up before the next one.
+class SoakDriver : public QObject {
+public:
+    explicit SoakDriver(Shell& shell) : QObject(&shell), shell_(shell) {
+        connect(&shell.data(), &measure::DataPanelController::frameTaken, this,
+                [this] { ++frames_; });
+        connect(&tick_, &QTimer::timeout, this, &SoakDriver::Print);
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                &SoakDriver::Print);
+        tick_.start(1000); // runs inside GO's waits too
+    }
+
+    void Go() {
+        shell_.CBF_ButtonGo(); // returns when a fault (or the close) ends GO
+        if (shell_.quitRequested())
+            return;
+        ++faults_;
+        Print();
+        Later(0, &SoakDriver::Connect);
+    }
+
+    // Connect again until the sensor answers, a short pause between tries.
+    void Connect() {
+        shell_.communication().CBF_ButtonTryToConnect();
+        if (shell_.quitRequested())
+            return;
+        if (!shell_.flags.LinkOk) {
+            ++failedConnects_;
+            Later(100, &SoakDriver::Connect);
+            return;
+        }
+        ++reconnects_;
+        Later(0, &SoakDriver::Go);
+    }
+
+private:
+    void Later(int ms, void (SoakDriver::*step)()) {
+        QTimer::singleShot(ms, this, [this, step] { (this->*step)(); });
+    }
+    void Print() const {
+        std::printf("soak frames %lld faults %lld reconnects %lld failed-connects %lld\n", frames_,
+                    faults_, reconnects_, failedConnects_);
+        std::fflush(stdout);
+    }
+
+    Shell& shell_;
+    QTimer tick_;
+    long long frames_ = 0, faults_ = 0, reconnects_ = 0, failedConnects_ = 0;
+};
+
+} // namespace
 
 void RunSoakBench(Shell& shell) {
-    long long frames = 0, faults = 0, reconnects = 0, failedConnects = 0;
-    QObject::connect(&shell.data(), &measure::DataPanelController::frameTaken, &shell,
-                     [&frames] { ++frames; });
-    const auto print = [&] {
-        std::printf("soak frames %lld faults %lld reconnects %lld failed-connects %lld\n", frames,
-                    faults, reconnects, failedConnects);
-        std::fflush(stdout);
-    };
-    // Runs inside GO's waits too.
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &shell, print);
-    tick.start(1000);
-    while (!shell.quitRequested()) {
-        shell.CBF_ButtonGo(); // returns when a fault (or the close) ends GO
-        if (shell.quitRequested())
-            break;
-        ++faults;
-        print();
-        // Connect again until the sensor answers, a short pause between tries.
-        for (;;) {
-            shell.communication().CBF_ButtonTryToConnect();
-            if (shell.flags.LinkOk || shell.quitRequested())
-                break;
-            ++failedConnects;
-            QEventLoop pause;
-            QTimer::singleShot(100, &pause, &QEventLoop::quit);
-            pause.exec();
-        }
-        ++reconnects;
-    }
-    print();
+    auto* driver = new SoakDriver(shell); // owned by the shell
+    driver->Go();
 }
 
 } // namespace app
