@@ -59,7 +59,7 @@ int RunInfo(const QStringList& arguments) {
     CtlSession session(parser.isSet(QStringLiteral("verbose")));
     if (!session.Connect(choice.settings))
         return 1;
-    std::printf("%s\n", session.link().FirmwareVersion.constData());
+    std::printf("%s\n", TerminalSafe(session.link().FirmwareVersion).constData());
     return 0;
 }
 

@@ -16,11 +16,20 @@ volatile std::sig_atomic_t gStop = 0;
 extern "C" void OnStopSignal(int) { gStop = 1; }
 
 void PrintErr(const QString& text) {
-    const QByteArray bytes = text.toLocal8Bit();
+    const QByteArray bytes = TerminalSafe(text.toLocal8Bit());
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
     std::fflush(stderr);
 }
 } // namespace
+
+QByteArray TerminalSafe(QByteArray text) {
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7F)
+            c = '?';
+    }
+    return text;
+}
 
 bool IsNonSerialFile(const QString& device) {
 #ifdef Q_OS_UNIX

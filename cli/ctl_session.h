@@ -26,6 +26,11 @@ private:
     int faults_ = 0;
 };
 
+// Text that came from the sensor, fit for a terminal: control characters
+// other than line feed and tab (escape sequences could take over the
+// terminal) become '?'.
+QByteArray TerminalSafe(QByteArray text);
+
 // True for a file that exists but is no terminal (/dev/null, a plain file).
 bool IsNonSerialFile(const QString& device);
 

@@ -166,6 +166,19 @@ TEST(CtlFaults, LongFirmwareTextIsKeptAt71Characters) {
     EXPECT_EQ(run.out, longText.left(71) + QLatin1Char('\n'));
 }
 
+// Text from the sensor never drives the terminal: an escape sequence in the
+// firmware version prints as plain characters.
+TEST(CtlFaults, ControlCharactersFromTheSensorAreNotPrinted) {
+    SimProcess sim({QStringLiteral("--firmware"), QStringLiteral("FW\x1b]0;owned\x07 2.0\x1b[2J")});
+    ASSERT_TRUE(sim.ok());
+    const auto run = RunProgram(QStringLiteral("kalvoro3ctl"), {QStringLiteral("info"),
+                                QStringLiteral("-v"), QStringLiteral("--tcp"), sim.tcpTarget()});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, QStringLiteral("FW?]0;owned? 2.0?[2J\n"));
+    EXPECT_FALSE(run.err.contains(QLatin1Char('\x1b'))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("FW?]0;owned? 2.0?[2J"))) << run.err.toStdString();
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
