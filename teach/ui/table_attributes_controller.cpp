@@ -58,7 +58,7 @@ TableAttributesController::TableAttributesController(toolkit::PageContext& conte
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setVerticalSpacing(3);
-    grid->addWidget(new QLabel(QStringLiteral("INDICATOR COLORS"), box), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("COLOR MODE"), box), 0, 0);
     grid->addWidget(c.colourMode, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("ROW"), box), 1, 0);
     grid->addWidget(c.row, 1, 1);
