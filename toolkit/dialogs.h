@@ -39,4 +39,10 @@ public:
     }
 };
 
+// The one question every table reset asks; true when the operator said yes.
+inline bool ConfirmTableReset(Dialogs& dialogs) {
+    return dialogs.Confirm(QStringLiteral("ATTENTION!"),
+                           QStringLiteral("Do you really want to reset the table?")) == 1;
+}
+
 } // namespace toolkit

@@ -173,12 +173,12 @@ void ParameterBinding::CBF_EditGridGroups() {
 }
 
 void ParameterBinding::CBF_ButtonResetGroupTable() {
-    if (dialogs_.Confirm(kResetTitle, kResetQuestion) == 1)
+    if (toolkit::ConfirmTableReset(dialogs_))
         groups_.ResetGroupTable();
 }
 
 void ParameterBinding::CBF_ButtonResetHoldTable() {
-    if (dialogs_.Confirm(kResetTitle, kResetQuestion) == 1)
+    if (toolkit::ConfirmTableReset(dialogs_))
         groups_.ResetHoldTable();
 }
 

@@ -35,8 +35,6 @@ inline const QString kGroupTooHighText =
     "ATTENTION! \nIf OUTMODE=DIRECT HI or DIRECT LO: \n5 groups are possible! GROUP 0,1,2,3,4. "
     "\nIf OUTMODE=BINARY: \n31 groups are possible. GROUP 0,1,2.....30. \n\n Cell will be set to "
     "0.";
-inline const QString kResetTitle = "ATTENTION!";
-inline const QString kResetQuestion = "Do you really want to reset the table?";
 
 
 class ParameterBinding : public QObject {

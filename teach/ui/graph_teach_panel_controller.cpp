@@ -104,8 +104,7 @@ void GraphTeachPanelController::AddPoint(int entry) {
 }
 
 void GraphTeachPanelController::CBF_ButtonTP2Reset() {
-    if (context_.dialogs.Confirm(QStringLiteral("ATTENTION!"),
-                                 QStringLiteral("Do you really want to reset the table?")) != 1)
+    if (!toolkit::ConfirmTableReset(context_.dialogs))
         return;
     for (Projection projection : kProjections)
         view_->plot(projection).ClearPoints();

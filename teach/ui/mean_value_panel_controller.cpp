@@ -119,8 +119,7 @@ void MeanValuePanelController::CBF_ButtonTP1Undo() {
 
 void MeanValuePanelController::CBF_ButtonTP1ResetTable() {
     SetResetColour(kResetAsking);
-    const bool yes = context_.dialogs.Confirm(QStringLiteral("ATTENTION!"),
-                                              QStringLiteral("Do you really want to reset the table?"));
+    const bool yes = toolkit::ConfirmTableReset(context_.dialogs);
     SetResetColour(kResetIdle);
     if (!yes)
         return;

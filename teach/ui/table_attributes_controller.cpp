@@ -157,8 +157,7 @@ void TableAttributesController::CBF_ButtonGetArray() {
 }
 
 void TableAttributesController::CBF_ButtonTableAttrReset() {
-    if (context_.dialogs.Confirm(QStringLiteral("ATTENTION!"),
-                                 QStringLiteral("Do you really want to reset the table?")) != 1)
+    if (!toolkit::ConfirmTableReset(context_.dialogs))
         return;
     shell_.rows.RowColours = DefaultRowColours;
     for (QString& text : shell_.rows.descriptions)

@@ -162,8 +162,7 @@ void TeachPageController::TeachMeanValues(const MeanValues& mean, ToleranceChoic
 }
 
 bool TeachPageController::ResetTeachGrid() {
-    if (!context_.dialogs.Confirm(QStringLiteral("ATTENTION!"),
-                                   QStringLiteral("Do you really want to reset the table?")))
+    if (!toolkit::ConfirmTableReset(context_.dialogs))
         return false;
     row_->setValue(0);
     for (int r = 0; r < TeachGrid::kRows; ++r)
