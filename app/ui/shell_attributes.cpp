@@ -8,6 +8,7 @@
 #include "measure/ui/data_panel.h"
 #include "measure/ui/data_panel_controller.h"
 #include "teach/ui/table_attributes_controller.h"
+#include "teach/ui/teach_page_controller.h"
 
 namespace app {
 
@@ -33,6 +34,11 @@ void Shell::BindTableAttributes() {
     QWidget* swatch = data_->view().swatch;
     connect(&area, &TableAttributesController::colourModeChanged, swatch, &QWidget::setVisible);
     swatch->setVisible(area.automatic());
+    // In automatic mode every row taught through TeachValuesToRow takes the
+    // colour of the current measurement.
+    connect(&area, &TableAttributesController::colourModeChanged, teachPage_,
+            &teach::TeachPageController::SetRowColourAutomatic);
+    teachPage_->SetRowColourAutomatic(area.automatic());
 }
 
 } // namespace app

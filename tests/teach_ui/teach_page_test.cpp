@@ -6,11 +6,13 @@
 
 #include "config/parameter_model.h"
 #include "config/ui/parameter_page.h"
+#include "teach/ui/table_attributes_controller.h"
 #include "teach/ui/teach_grid.h"
 #include "teach/ui/teach_page_controller.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
@@ -195,10 +197,13 @@ TEST_F(TeachPageTest, ResetTeachGridAsksThenClearsTheGridButNotTheModel) {
 TEST_F(TeachPageTest, AutomaticColourModeRecoloursTheTaughtRow) {
     page().rowField().setValue(2);
     ShowFrame(10, 20, 30, 0x0FF0, 0x0800, 0x0010); // CurrentColour 0xFF8001
-    page().SetRowColourAutomatic(false);
-    TeachDataTo();
+    TeachDataTo(); // manual mode at start: the colour stays
     EXPECT_EQ(grid().RowColour(2), teach::DefaultRowColours[2]);
-    page().SetRowColourAutomatic(true);
+    // The colour mode switch of the table attributes, set to automatic.
+    QComboBox* mode = shell->tableAttributes().controls().colourMode;
+    mode->setCurrentIndex(1);
+    Q_EMIT mode->activated(1); // as the operator's pick does
+    ASSERT_TRUE(shell->tableAttributes().automatic());
     TeachDataTo();
     EXPECT_EQ(grid().RowColour(2), 0xFF8001u);
     EXPECT_EQ(shell->settings.rows.RowColours[2], 0xFF8001u);
