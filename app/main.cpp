@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     if (parser.isSet(benchPage))
         ShowBenchPage(shell, parser.value(benchPage));
     if (parser.isSet(benchNoPaint))
-        shell.data().throttle().SetPaintingEnabled(false);
+        shell.data().SetPaintingEnabled(false);
     if (parser.isSet(QStringLiteral("go")) && shell.flags.LinkOk)
         QTimer::singleShot(0, &shell, &app::Shell::CBF_ButtonGo);
     if (parser.isSet(QStringLiteral("record")) && shell.flags.LinkOk)

@@ -28,13 +28,6 @@ void SetColours(QLabel* label, std::uint32_t labelColour, NumberDisplay* display
     display->setStyleSheet(QStringLiteral("background-color: %1;").arg(Css(background)));
 }
 
-// A style sheet repolishes its widget even when it is the same text: the
-// displays written at every repaint set it only when it changed.
-void SetSheet(QWidget* widget, const QString& sheet) {
-    if (widget->styleSheet() != sheet)
-        widget->setStyleSheet(sheet);
-}
-
 // The colour of the frame changes with nearly every frame: a palette is far
 // cheaper to change than a style sheet.
 void SetSwatch(QLabel* swatch, std::uint32_t colour) {
@@ -46,9 +39,17 @@ void SetSwatch(QLabel* swatch, std::uint32_t colour) {
     swatch->setPalette(palette);
 }
 
+// A lamp can change at every repaint: a palette, unlike a style sheet, does
+// not repolish the widget.
 void SetLamp(QLabel* lamp, bool on) {
-    SetSheet(lamp, on ? QStringLiteral("QLabel { background-color: #00C000; color: white; }")
-                           : QStringLiteral("QLabel { background-color: #404040; color: #C0C0C0; }"));
+    const QColor background = on ? QColor(0x00, 0xC0, 0x00) : QColor(0x40, 0x40, 0x40);
+    if (lamp->autoFillBackground() && lamp->palette().color(QPalette::Window) == background)
+        return;
+    QPalette palette = lamp->palette();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, on ? QColor(Qt::white) : QColor(0xC0, 0xC0, 0xC0));
+    lamp->setAutoFillBackground(true);
+    lamp->setPalette(palette);
 }
 
 } // namespace

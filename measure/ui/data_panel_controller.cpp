@@ -23,7 +23,8 @@
 namespace measure {
 
 // The numeric displays of the data panel and the two big displays: written
-// at the throttle's tick with the latest frame, never more often.
+// at their own, slower throttle's tick with the latest frame. Twenty new
+// numbers a second are as many as an eye reads; the graphs keep 60 Hz.
 class DataPanelController::Displays : public Repaintable {
 public:
     Displays(RepaintThrottle& throttle, DataPanelController& owner)
@@ -42,14 +43,15 @@ private:
 };
 
 DataPanelController::DataPanelController(toolkit::PageContext& context, QWidget& panel)
-    : PageController(context, panel), throttle_(std::make_unique<RepaintThrottle>()) {
+    : PageController(context, panel), throttle_(std::make_unique<RepaintThrottle>()),
+      numberThrottle_(std::make_unique<RepaintThrottle>(nullptr, kNumberIntervalMs)) {
     view_ = new DataPanel(context.help, &panel);
     auto* layout = new QVBoxLayout(&panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
     colourBig_ = std::make_unique<BigDisplay>(QStringLiteral("COLOR"));
     groupBig_ = std::make_unique<BigDisplay>(QStringLiteral("GROUP"));
-    displays_ = std::make_unique<Displays>(*throttle_, *this);
+    displays_ = std::make_unique<Displays>(*numberThrottle_, *this);
     BuildGraphs();
     BindLink();
 
@@ -106,6 +108,16 @@ void DataPanelController::BindLink() {
                 view_->ShowServer(s.server);
                 view_->SetTargetVisible(s.protocol != com232::TcpIp);
             });
+}
+
+void DataPanelController::SetPaintingEnabled(bool enabled) {
+    throttle_->SetPaintingEnabled(enabled);
+    numberThrottle_->SetPaintingEnabled(enabled);
+}
+
+void DataPanelController::FlushPainting() {
+    throttle_->Flush();
+    numberThrottle_->Flush();
 }
 
 void DataPanelController::FrameReceived() {

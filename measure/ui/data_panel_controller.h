@@ -68,7 +68,14 @@ public:
     StripChart& intChart() { return *intChart_; }
     ColourView2D& view2D() { return *view2D_; }
     ColourView3D& view3D() { return *view3D_; }
+    // The graphs' throttle (about 60 Hz), shared with the other live panels.
     RepaintThrottle& throttle() { return *throttle_; }
+    // The numeric displays repaint at most this often (20 Hz).
+    static constexpr int kNumberIntervalMs = 50;
+    // Off: nothing live is painted (the benchmark's floor).
+    void SetPaintingEnabled(bool enabled);
+    // Paints whatever waits for a tick now (tests, and before a screenshot).
+    void FlushPainting();
     const MeasurementFrame& frame() const { return frame_; }
     const History& history() const { return history_; }
     const Extents& teachExtents() const { return teachExtents_; }
@@ -86,6 +93,7 @@ private:
     void BindLink();
 
     std::unique_ptr<RepaintThrottle> throttle_;
+    std::unique_ptr<RepaintThrottle> numberThrottle_;
     DataPanel* view_ = nullptr; // owned by the panel
     std::unique_ptr<BigDisplay> colourBig_;
     std::unique_ptr<BigDisplay> groupBig_;

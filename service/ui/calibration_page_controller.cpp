@@ -191,6 +191,12 @@ void CalibrationPageController::SetFactors(const Triple& factors) {
 }
 
 void CalibrationPageController::ShowFrame(const measure::MeasurementFrame& frame) {
+    shown_ = frame;
+    rawRefresh_.Request(); // behind its tab the page is filled when shown
+}
+
+void CalibrationPageController::ShowRawDisplays() {
+    const measure::MeasurementFrame& frame = shown_;
     const std::uint16_t raw[] = {frame.rawRed, frame.rawGreen, frame.rawBlue};
     const std::uint16_t calibrated[] = {frame.red, frame.green, frame.blue};
     for (std::size_t i = 0; i < 3; ++i) {

@@ -7,6 +7,7 @@
 #include "measure/measurement_frame.h"
 #include "service/calibration.h"
 #include "toolkit/page_controller.h"
+#include "toolkit/refresh_when_shown.h"
 
 #include <array>
 
@@ -77,9 +78,13 @@ private:
     void AttachHelp();
     void SetCalculateColour(std::uint32_t colour);
 
+    void ShowRawDisplays();
+
     OffsetPageController& offsets_;
     QFrame* decoration_; // owned by the page
     Controls controls_;
+    measure::MeasurementFrame shown_{};
+    toolkit::RefreshWhenShown rawRefresh_{page_, [this] { ShowRawDisplays(); }};
 };
 
 } // namespace service

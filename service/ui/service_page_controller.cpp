@@ -66,7 +66,12 @@ void ServicePageController::CBF_ButtonGetCycleTime() {
 }
 
 void ServicePageController::ShowTemperature(const measure::MeasurementFrame& frame) {
-    controls_.temperature->setText(QString::number(frame.temp));
+    temperature_ = frame.temp;
+    temperatureRefresh_.Request(); // behind its tab the page is filled when shown
+}
+
+void ServicePageController::ShowTemperatureNow() {
+    controls_.temperature->setText(QString::number(temperature_));
 }
 
 void ServicePageController::CBF_ButtonGenHwInfoFile() {

@@ -8,6 +8,7 @@
 #include "service/cycle_time.h"
 #include "service/hardware_info.h"
 #include "toolkit/page_controller.h"
+#include "toolkit/refresh_when_shown.h"
 
 class QLabel;
 class QPushButton;
@@ -55,12 +56,15 @@ Q_SIGNALS:
 
 private:
     void ShowCycleTime(const CycleTime& reading);
+    void ShowTemperatureNow();
 
     CalibrationPageController& calibration_;
     OffsetPageController& offsets_;
     ServiceShellAccess shell_;
     Controls controls_;
     QWidget* attributesArea_ = nullptr; // owned by the page
+    std::uint16_t temperature_ = 0;
+    toolkit::RefreshWhenShown temperatureRefresh_{page_, [this] { ShowTemperatureNow(); }};
 };
 
 } // namespace service

@@ -22,7 +22,9 @@ measure::MeasurementFrame Frame(std::uint16_t colour) {
     return frame;
 }
 
-bool Lit(const QLabel* lamp) { return lamp->styleSheet().contains(QStringLiteral("#00C000")); }
+bool Lit(const QLabel* lamp) {
+    return lamp->palette().color(QPalette::Window) == QColor(0x00, 0xC0, 0x00);
+}
 
 } // namespace
 

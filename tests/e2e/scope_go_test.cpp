@@ -82,7 +82,7 @@ TEST_F(ScopeGo, ShowsFramesUntilStop) {
     EXPECT_EQ(Orders().size(), orders.size()) << "nothing is sent after STOP";
 
     // The last frame is on the displays and in the history.
-    shell->data().throttle().Flush();
+    shell->data().FlushPainting();
     const measure::MeasurementFrame& frame = shell->data().frame();
     EXPECT_EQ(shell->data().view().red->text(), QString::number(frame.red));
     EXPECT_EQ(shell->data().history().RgbHistory[297], frame.red);

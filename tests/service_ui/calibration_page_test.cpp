@@ -2,15 +2,18 @@
 // and GET CF, the PC calculation that ends in GO, and the self-calibration.
 #include "service_shell.h"
 
+#include "app/ui/main_panel.h"
 #include "service/service_texts.h"
 
 #include <QProgressBar>
+#include <QTabWidget>
 
 using servicetest::MeasurementData;
 using servicetest::Words;
 
 namespace {
 
+// Frames taken while the pages lie behind their tabs show when a page is shown.
 TEST_F(ServiceShellTest, EveryFrameShowsRawDeltaCalibratedAndTemperature) {
     measure::MeasurementFrame frame;
     frame.red = 1100;
@@ -22,12 +25,19 @@ TEST_F(ServiceShellTest, EveryFrameShowsRawDeltaCalibratedAndTemperature) {
     frame.temp = 351;
     Q_EMIT shell->data().frameTaken(frame);
     const auto& c = calibration().controls();
+    QTabWidget& tabs = *shell->mainPanel().tabs;
+    tabs.setCurrentIndex(app::Page::Calibration);
     EXPECT_EQ(c.rawDelta->text(), QStringLiteral("200"));
     EXPECT_EQ(c.raw[1]->text(), QStringLiteral("300"));
     EXPECT_EQ(c.rawBars[2]->value(), 200);
     EXPECT_EQ(c.calibrated[0]->text(), QStringLiteral("1100"));
     EXPECT_EQ(c.calibratedBars[2]->value(), 1300);
+    tabs.setCurrentIndex(app::Page::Service);
     EXPECT_EQ(servicePage().controls().temperature->text(), QStringLiteral("351"));
+    // While a page is shown, every frame reaches it at once.
+    frame.temp = 352;
+    Q_EMIT shell->data().frameTaken(frame);
+    EXPECT_EQ(servicePage().controls().temperature->text(), QStringLiteral("352"));
 }
 
 TEST_F(ServiceShellTest, SendAndGetCalibrationFactors) {
@@ -69,8 +79,9 @@ protected:
         calibration().controls().setValue->setValue(1000);
         calibration().controls().maxDelta->setValue(1500);
     }
-    // The click, then the queued GO start.
+    // The click on the calibration page, then the queued GO start.
     void Calculate() {
+        shell->mainPanel().tabs->setCurrentIndex(app::Page::Calibration);
         Click(calibration().controls().calcCf);
         QCoreApplication::processEvents();
     }
