@@ -86,16 +86,21 @@ TEST_P(CrashSafeFiles, AKilledRewriteLeavesTheOldOrTheNewFile) {
     SCOPED_TRACE("seed " + std::to_string(seed) + " (KALVORO_KILL_SEED=" + std::to_string(seed) +
                  " repeats it)");
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delay(0, maxDelayUs);
     int seen[2] = {0, 0};
-    for (int trial = 0; trial < kTrials; ++trial) {
-        const int us = delay(random);
-        ASSERT_TRUE(KillWriterAfter(kind, path, us)) << "trial " << trial;
-        const QByteArray left = Contents(path);
-        const bool whole = left == versions[0] || left == versions[1];
-        ASSERT_TRUE(whole) << "trial " << trial << " killed after " << us << " us left "
-                           << left.size() << " bytes, neither version";
-        ++seen[left == versions[1] ? 1 : 0];
+    // On a loaded machine the child may not finish one rewrite within the
+    // delays: then the next round waits up to twice as long.
+    for (int round = 0, maxUs = maxDelayUs; round < 5 && (round == 0 || !seen[0] || !seen[1]);
+         ++round, maxUs *= 2) {
+        std::uniform_int_distribution<int> delay(0, maxUs);
+        for (int trial = 0; trial < kTrials; ++trial) {
+            const int us = delay(random);
+            ASSERT_TRUE(KillWriterAfter(kind, path, us)) << "trial " << trial;
+            const QByteArray left = Contents(path);
+            const bool whole = left == versions[0] || left == versions[1];
+            ASSERT_TRUE(whole) << "trial " << trial << " killed after " << us << " us left "
+                               << left.size() << " bytes, neither version";
+            ++seen[left == versions[1] ? 1 : 0];
+        }
     }
     // Both versions were left at some kill: the kills hit the rewriting.
     EXPECT_GT(seen[0], 0);
