@@ -3,13 +3,63 @@
 #include "service/ui/calibration_page_controller.h"
 #include "service/ui/offset_page_controller.h"
 
+#include "app/service_password.h"
+#include "app/settings_location.h"
+
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTemporaryFile>
 #include <QTest>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 const char* kWrong = "Wrong password. \nPlease try again.";
+
+QStringList gQtMessages;
+void CollectMessage(QtMsgType, const QMessageLogContext&, const QString& text) {
+    gQtMessages << text;
 }
+
+// Everything the process writes to stdout and stderr, and every Qt log
+// message, while it lives.
+class OutputCapture {
+public:
+    OutputCapture() {
+        file_.open();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        savedOut_ = dup(1);
+        savedErr_ = dup(2);
+        dup2(file_.handle(), 1);
+        dup2(file_.handle(), 2);
+        gQtMessages.clear();
+        previous_ = qInstallMessageHandler(CollectMessage);
+    }
+    // Stops capturing; what was written and logged.
+    QString Finish() {
+        qInstallMessageHandler(previous_);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        dup2(savedOut_, 1);
+        dup2(savedErr_, 2);
+        close(savedOut_);
+        close(savedErr_);
+        QFile written(file_.fileName());
+        written.open(QIODevice::ReadOnly);
+        return QString::fromLocal8Bit(written.readAll()) + gQtMessages.join(QLatin1Char('\n'));
+    }
+
+private:
+    QTemporaryFile file_;
+    int savedOut_ = -1;
+    int savedErr_ = -1;
+    QtMessageHandler previous_ = nullptr;
+};
+} // namespace
 
 TEST_F(ShellTest, ServicePasswordOpensTheOffsetPage) {
     StartShell();
@@ -66,4 +116,47 @@ TEST_F(ShellTest, ClosingThePasswordPopupChangesNothing) {
     EXPECT_EQ(tabs.currentIndex(), app::Page::Calibration);
     EXPECT_FALSE(tabs.isTabVisible(app::Page::Offset));
     EXPECT_TRUE(dialogs.popups.empty());
+}
+
+// The service password, a wrong entry and the stored hash (or its salt and
+// key) never reach stdout, stderr, the Qt log, a popup or a file other than
+// the installation file.
+TEST_F(ShellTest, ServicePasswordAndItsHashAreNeverPrintedOrLogged) {
+    const QByteArray password = "Kx7-service";
+    const QByteArray wrong = "Kx7-servicE";
+    const QString stored =
+        app::HashServicePassword(password, QByteArray(16, 's'), app::kMinPasswordIterations);
+    const QString installation = app::InstallationSettingsPath(dir.path());
+    ASSERT_TRUE(app::WriteServicePasswordHash(installation, stored));
+    QStringList secrets{QString::fromLatin1(password), QString::fromLatin1(wrong), stored};
+    secrets << stored.split(QLatin1Char('$')).mid(2); // salt and key on their own
+
+    OutputCapture capture;
+    StartShell();
+    auto& popup = shell->passwordPanel();
+    for (const QByteArray& entry : {wrong, password}) {
+        QTest::mouseDClick(&shell->calibration().decoration(), Qt::RightButton);
+        popup.field->setText(QString::fromLatin1(entry));
+        QTest::keyClick(popup.field, Qt::Key_Return);
+    }
+    EXPECT_TRUE(shell->mainPanel().tabs->isTabVisible(app::Page::Offset));
+    shell->Shutdown(); // writes the panel settings
+    shell.reset();
+    const QString output = capture.Finish();
+
+    QString shown;
+    for (const auto& shownPopup : dialogs.popups)
+        shown += shownPopup.title + shownPopup.text;
+    for (const QString& secret : secrets) {
+        EXPECT_FALSE(output.contains(secret)) << secret.toStdString();
+        EXPECT_FALSE(shown.contains(secret)) << secret.toStdString();
+        for (const QFileInfo& file : QDir(dir.path()).entryInfoList(QDir::Files)) {
+            if (file.absoluteFilePath() == QFileInfo(installation).absoluteFilePath())
+                continue;
+            QFile content(file.absoluteFilePath());
+            ASSERT_TRUE(content.open(QIODevice::ReadOnly));
+            EXPECT_FALSE(content.readAll().contains(secret.toLatin1()))
+                << secret.toStdString() << " in " << file.fileName().toStdString();
+        }
+    }
 }
