@@ -490,7 +490,9 @@ class Bench:
         """GO over TCP for MINUTES with a fault every SOAK_FAULT_EVERY frames;
         kalvoro3-scope --bench-soak connects again and restarts GO after each.
         Resident memory (VmRSS) is sampled once a second; the growth per hour
-        is the least-squares slope after the first tenth (at least 30 s)."""
+        is the least-squares slope over the second half of the run: the first
+        half fills what is bounded by design (the status box keeps its last
+        2000 lines, which takes a few hundred faults)."""
         sim = self.sim("soak", ["--port", "0", "--fault", SOAK_FAULT, "--fault-order", "8",
                                 "--fault-after", str(SOAK_FAULT_EVERY - 1),
                                 "--fault-every", str(SOAK_FAULT_EVERY)])
@@ -513,7 +515,7 @@ class Bench:
                 if counts and counts["frames"] != last_frames:
                     last_frames, last_change = counts["frames"], now
                 longest_still = max(longest_still, now - last_change)
-            steady = [(t, m) for t, m in samples if t >= max(30.0, minutes * 6)]
+            steady = [(t, m) for t, m in samples if t >= minutes * 30]
             self.results.update({
                 "soak_minutes": (samples[-1][0] if samples else 0) / 60,
                 "soak_frames": counts["frames"] if counts else None,
