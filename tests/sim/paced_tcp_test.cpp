@@ -2,11 +2,10 @@
 // the baud rate lets a serial line carry them (10 bits a byte). Only a lower
 // bound on the time is asserted: a busy machine can make it slower, never faster.
 #include "link/frame_codec.h"
+#include "support/sim_process.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
@@ -47,24 +46,9 @@ TEST_P(PacedTcp, RepliesTakeAtLeastTheirTimeOnTheLine) {
     if (QCoreApplication::instance() == nullptr)
         app = std::make_unique<QCoreApplication>(argc, argv);
 
-    QProcess process;
-    process.start(QStringLiteral(KALVORO3_SIM_PROGRAM),
-                  {"--port", "0", "--exit-on-stdin-eof", "--pace-tcp", "--baud",
-                   GetParam().baudIndex});
-    ASSERT_TRUE(process.waitForStarted(10000));
-    quint16 port = 0;
-    bool ready = false;
-    while (!ready && process.waitForReadyRead(10000)) {
-        while (process.canReadLine()) {
-            const QString line = QString::fromLocal8Bit(process.readLine()).trimmed();
-            const auto match =
-                QRegularExpression(QStringLiteral("^tcp 127\\.0\\.0\\.1:(\\d+)$")).match(line);
-            if (match.hasMatch())
-                port = static_cast<quint16>(match.captured(1).toUInt());
-            ready = ready || line == QLatin1String("ready");
-        }
-    }
-    ASSERT_TRUE(ready);
+    testsupport::SimProcess sim({"--pace-tcp", "--baud", GetParam().baudIndex});
+    ASSERT_TRUE(sim.ok());
+    const quint16 port = sim.tcpPort();
 
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), port);
@@ -87,11 +71,6 @@ TEST_P(PacedTcp, RepliesTakeAtLeastTheirTimeOnTheLine) {
     EXPECT_GE(elapsedNs, lineNs) << bytes << " bytes at " << GetParam().baudRate << " baud";
 
     socket.abort();
-    process.closeWriteChannel();
-    if (!process.waitForFinished(10000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Baud, PacedTcp,

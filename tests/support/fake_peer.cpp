@@ -22,6 +22,18 @@ QByteArray Frame(std::uint8_t order, std::uint16_t argument, const QByteArray& d
     return out;
 }
 
+QByteArray PointFrame(std::uint16_t x, std::uint16_t y, std::uint16_t intensity) {
+    QByteArray data(28, '\0');
+    auto put = [&](int word, std::uint16_t v) {
+        data[2 * word] = static_cast<char>(v & 0xFF);
+        data[2 * word + 1] = static_cast<char>(v >> 8);
+    };
+    put(3, x);
+    put(4, y);
+    put(5, intensity);
+    return Frame(com232::Order::Measure, 0, data);
+}
+
 std::vector<QByteArray> Chunks(const QByteArray& bytes, int size) {
     std::vector<QByteArray> out;
     for (qsizetype i = 0; i < bytes.size(); i += size)

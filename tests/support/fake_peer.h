@@ -18,6 +18,9 @@ namespace testsupport {
 
 // A complete frame (header and data) with correct CRCs.
 QByteArray Frame(std::uint8_t order, std::uint16_t argument, const QByteArray& data = {});
+// A measurement frame (order 8, 14 words) whose X, Y and INT (words 3, 4
+// and 5) are given and every other word is 0.
+QByteArray PointFrame(std::uint16_t x, std::uint16_t y, std::uint16_t intensity);
 // A frame's bytes cut into pieces of the given size.
 std::vector<QByteArray> Chunks(const QByteArray& bytes, int size);
 

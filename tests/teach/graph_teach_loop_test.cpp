@@ -17,18 +17,7 @@ using teach::RecordedPoints;
 
 namespace {
 
-// A frame whose X, Y and INT are given (words 3, 4 and 5).
-QByteArray PointFrame(std::uint16_t x, std::uint16_t y, std::uint16_t intensity) {
-    QByteArray data(28, '\0');
-    auto put = [&](int word, std::uint16_t v) {
-        data[2 * word] = static_cast<char>(v & 0xFF);
-        data[2 * word + 1] = static_cast<char>(v >> 8);
-    };
-    put(3, x);
-    put(4, y);
-    put(5, intensity);
-    return testsupport::Frame(com232::Order::Measure, 0, data);
-}
+using testsupport::PointFrame;
 
 TEST(RecordedPoints, CursorSearchPicksTheFirstExactMatchOrEntryZero) {
     RecordedPoints points;

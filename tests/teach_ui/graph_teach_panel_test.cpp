@@ -25,17 +25,7 @@ namespace {
 
 using teach::Projection;
 
-QByteArray PointFrame(std::uint16_t x, std::uint16_t y, std::uint16_t intensity) {
-    QByteArray data(28, '\0');
-    auto put = [&](int word, std::uint16_t v) {
-        data[2 * word] = static_cast<char>(v & 0xFF);
-        data[2 * word + 1] = static_cast<char>(v >> 8);
-    };
-    put(3, x);
-    put(4, y);
-    put(5, intensity);
-    return testsupport::Frame(com232::Order::Measure, 0, data);
-}
+using testsupport::PointFrame;
 
 struct Point {
     std::uint16_t x, y, intensity;
