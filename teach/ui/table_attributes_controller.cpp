@@ -1,7 +1,7 @@
 #include "teach/ui/table_attributes_controller.h"
 
 #include "teach/table_attributes_file.h"
-#include "teach/ui/specification_table.h"
+#include "teach/ui/row_description_table.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/help.h"
 
@@ -50,7 +50,7 @@ TableAttributesController::TableAttributesController(toolkit::PageContext& conte
     c.pickColour = new QPushButton(box);
     c.pickColour->setFixedWidth(28);
     c.setRowColour = NarrowButton(QStringLiteral("SET ROW COLOR"), box);
-    c.table = new SpecificationTable(box);
+    c.table = new RowDescriptionTable(box);
     c.save = NarrowButton(QStringLiteral("SAVE"), box);
     c.load = NarrowButton(QStringLiteral("LOAD"), box);
     c.reset = NarrowButton(QStringLiteral("RESET"), box);
@@ -114,7 +114,7 @@ TableAttributesController::TableAttributesController(toolkit::PageContext& conte
     connect(c.reset, &QPushButton::clicked, this,
             &TableAttributesController::CBF_ButtonTableAttrReset);
     // The table is the operator's; the shell's copy follows every edit.
-    connect(c.table, &SpecificationTable::descriptionEdited, this,
+    connect(c.table, &RowDescriptionTable::descriptionEdited, this,
             [this](int row, const QString& text) {
                 shell_.rows.descriptions[static_cast<std::size_t>(row)] = text;
             });

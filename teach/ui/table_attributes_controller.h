@@ -1,4 +1,4 @@
-// The table attributes area (on the service page): the specification table,
+// The table attributes area (on the service page): the row description table,
 // the colour mode switch, the row and colour fields with the set button, and
 // the save, load and reset of the row attributes. The colours reach the
 // other tables and the figures through the shell, which paints them
@@ -16,7 +16,7 @@ class QSpinBox;
 
 namespace teach {
 
-class SpecificationTable;
+class RowDescriptionTable;
 
 // What the area takes from the shell: references to its own members.
 struct TableAttributesAccess {
@@ -34,7 +34,7 @@ public:
                               TableAttributesAccess shell);
 
     struct Controls {
-        SpecificationTable* table = nullptr;
+        RowDescriptionTable* table = nullptr;
         QComboBox* colourMode = nullptr;     // CBF_EditSetColor
         QSpinBox* row = nullptr;             // CBF_EditRow
         QSpinBox* colour = nullptr;          // CBF_EditColorNumericRow
@@ -45,7 +45,7 @@ public:
         QPushButton* reset = nullptr;        // CBF_ButtonTableAttrReset
     };
     const Controls& controls() const { return controls_; }
-    SpecificationTable& table() { return *controls_.table; }
+    RowDescriptionTable& table() { return *controls_.table; }
     bool automatic() const;
 
     // Apply mode: manual enables the row field, the colour field and the
@@ -56,7 +56,7 @@ public:
     void CBF_ButtonGetArray();
     void CBF_ButtonTableAttrReset();
 
-    // The specification table's share of PaintRowColour.
+    // The row description table's share of PaintRowColour.
     void PaintRowColour(int row, std::uint32_t colour);
     // Row label colour (active rows green, the others red).
     void SetRowLabelColour(int row, std::uint32_t colour);

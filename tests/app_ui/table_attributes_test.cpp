@@ -10,7 +10,7 @@
 #include "measure/ui/colour_view_2d.h"
 #include "service/ui/service_page_controller.h"
 #include "support/window_close.h"
-#include "teach/ui/specification_table.h"
+#include "teach/ui/row_description_table.h"
 #include "teach/ui/table_attributes_controller.h"
 #include "teach/ui/teach_grid.h"
 #include "teach/ui/teach_page_controller.h"
@@ -31,7 +31,7 @@ protected:
     teach::TableAttributesController& area() { return shell->tableAttributes(); }
     const teach::TableAttributesController::Controls& controls() { return area().controls(); }
     // The row's colour in the teach grid, the group table, the hold table
-    // (one row lower) and the specification table.
+    // (one row lower) and the row description table.
     std::array<std::uint32_t, 4> TableColours(int row) {
         return {shell->teachPage().grid().RowColour(row),
                 shell->groupPage().groupTable->RowColour(row),
@@ -47,7 +47,7 @@ protected:
     }
     // The operator types a description into the table.
     void Describe(int row, const QString& text) {
-        area().table().item(row, teach::SpecificationTable::kTextColumn)->setText(text);
+        area().table().item(row, teach::RowDescriptionTable::kTextColumn)->setText(text);
     }
     QByteArray FileBytes(const QString& path) {
         QFile file(path);

@@ -1,4 +1,4 @@
-#include "teach/ui/specification_table.h"
+#include "teach/ui/row_description_table.h"
 
 #include "teach/table_attributes.h"
 
@@ -18,7 +18,7 @@ std::uint32_t FromColor(const QColor& colour) {
 
 } // namespace
 
-SpecificationTable::SpecificationTable(QWidget* parent) : QTableWidget(kTeachRowCount, 2, parent) {
+RowDescriptionTable::RowDescriptionTable(QWidget* parent) : QTableWidget(kTeachRowCount, 2, parent) {
     setHorizontalHeaderLabels({QStringLiteral("SPECIFICATION"), QString()});
     for (int r = 0; r < kTeachRowCount; ++r) {
         setVerticalHeaderItem(r, new QTableWidgetItem(QString::number(r)));
@@ -42,30 +42,30 @@ SpecificationTable::SpecificationTable(QWidget* parent) : QTableWidget(kTeachRow
     });
 }
 
-QString SpecificationTable::Description(int row) const {
+QString RowDescriptionTable::Description(int row) const {
     return item(row, kTextColumn)->text();
 }
 
-void SpecificationTable::SetDescription(int row, const QString& text) {
+void RowDescriptionTable::SetDescription(int row, const QString& text) {
     const QSignalBlocker quiet(this);
     item(row, kTextColumn)->setText(text);
 }
 
-std::uint32_t SpecificationTable::RowColour(int row) const {
+std::uint32_t RowDescriptionTable::RowColour(int row) const {
     return FromColor(item(row, kColourColumn)->background().color());
 }
 
-void SpecificationTable::PaintRowColour(int row, std::uint32_t colour) {
+void RowDescriptionTable::PaintRowColour(int row, std::uint32_t colour) {
     const QSignalBlocker quiet(this);
     item(row, kColourColumn)->setBackground(ToColor(colour));
 }
 
-std::uint32_t SpecificationTable::RowLabelColour(int row) const {
+std::uint32_t RowDescriptionTable::RowLabelColour(int row) const {
     const QBrush brush = verticalHeaderItem(row)->foreground();
     return brush.style() == Qt::NoBrush ? 0 : FromColor(brush.color());
 }
 
-void SpecificationTable::SetRowLabelColour(int row, std::uint32_t colour) {
+void RowDescriptionTable::SetRowLabelColour(int row, std::uint32_t colour) {
     verticalHeaderItem(row)->setForeground(ToColor(colour));
 }
 

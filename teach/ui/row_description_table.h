@@ -1,4 +1,4 @@
-// The specification table of the table attributes: 31 rows (teach rows 0 to
+// The row description table of the table attributes: 31 rows (teach rows 0 to
 // 30), column 0 the row's free-text description, edited in place, column 1
 // the row's colour cell (only its background is used).
 #pragma once
@@ -9,13 +9,13 @@
 
 namespace teach {
 
-class SpecificationTable : public QTableWidget {
+class RowDescriptionTable : public QTableWidget {
     Q_OBJECT
 public:
     static constexpr int kTextColumn = 0;
     static constexpr int kColourColumn = 1;
 
-    explicit SpecificationTable(QWidget* parent = nullptr);
+    explicit RowDescriptionTable(QWidget* parent = nullptr);
 
     QString Description(int row) const;
     void SetDescription(int row, const QString& text); // silent
