@@ -4,13 +4,11 @@
 #include "link/frame_codec.h"
 #include "support/sim_process.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 
 namespace {
 
@@ -39,13 +37,6 @@ QByteArray ReadReply(QTcpSocket& socket, QByteArray& pending) {
 }
 
 TEST_P(PacedTcp, RepliesTakeAtLeastTheirTimeOnTheLine) {
-    int argc = 1;
-    char name[] = "kalvoro3_sim_tests";
-    char* argv[] = {name, nullptr};
-    std::unique_ptr<QCoreApplication> app;
-    if (QCoreApplication::instance() == nullptr)
-        app = std::make_unique<QCoreApplication>(argc, argv);
-
     testsupport::SimProcess sim({"--pace-tcp", "--baud", GetParam().baudIndex});
     ASSERT_TRUE(sim.ok());
     const quint16 port = sim.tcpPort();

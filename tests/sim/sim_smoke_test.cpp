@@ -2,7 +2,6 @@
 // listens on 127.0.0.1 only.
 #include "link/frame_codec.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -11,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 
 namespace {
 
@@ -36,13 +34,6 @@ QStringList ListeningAddresses(quint16 port) {
 }
 
 TEST(SimSmoke, AnswersOrder7OverTcpWithTheFirmwareText) {
-    int argc = 1;
-    char name[] = "kalvoro3_sim_tests";
-    char* argv[] = {name, nullptr};
-    std::unique_ptr<QCoreApplication> app;
-    if (QCoreApplication::instance() == nullptr)
-        app = std::make_unique<QCoreApplication>(argc, argv);
-
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString firmware = QStringLiteral("SMOKE FW ") + QString(80, QLatin1Char('x'));
