@@ -5,6 +5,11 @@
 
 #include <QSerialPort>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <unistd.h>
+#endif
+
 namespace com232 {
 
 namespace {
@@ -70,7 +75,29 @@ SerialTransport::SerialTransport(std::unique_ptr<QSerialPort> port) : port_(std:
 SerialTransport::~SerialTransport() { close(); }
 
 bool SerialTransport::write(const char* bytes, qint64 count) {
-    if (!port_->isOpen() || port_->write(bytes, count) != count)
+    if (!port_->isOpen())
+        return false;
+#ifdef Q_OS_UNIX
+    // A request goes straight to the line when nothing is queued before it.
+    // The port's own path arms a write notifier for it and disarms it on the
+    // next turn of the event loop: two extra wake-ups for every frame of GO.
+    // What the line does not take at once, and any fault, goes the port's way,
+    // which queues the rest and reports the fault as before.
+    if (port_->bytesToWrite() == 0) {
+        while (count > 0) {
+            const ssize_t written = ::write(port_->handle(), bytes, static_cast<size_t>(count));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                break;
+            bytes += written;
+            count -= written;
+        }
+        if (count == 0)
+            return true;
+    }
+#endif
+    if (port_->write(bytes, count) != count)
         return false;
     port_->flush();
     return true;
@@ -85,7 +112,10 @@ qint64 SerialTransport::read(char* into, qint64 count) {
 void SerialTransport::discardInput() {
     if (port_->isOpen())
         port_->clear(QSerialPort::AllDirections);
-    port_->clearError();
+    // Clearing signals the change even when there is no error; GO discards
+    // before every frame.
+    if (port_->error() != QSerialPort::NoError)
+        port_->clearError();
 }
 
 int SerialTransport::errorStatus() const {
