@@ -52,7 +52,9 @@ GraphExport::GraphExport(QCustomPlot& plot, toolkit::Dialogs& dialogs, QString f
     connect(button_, &QToolButton::clicked, this, [this] { Export(); });
     plot.installEventFilter(this);
     PlaceButton();
-    button_->show();
+    // Shown while the mouse is over the plot: a button that is always there
+    // would be painted again with every live frame of the plot under it.
+    button_->hide();
 }
 
 void GraphExport::PlaceButton() {
@@ -68,6 +70,7 @@ bool GraphExport::eventFilter(QObject* watched, QEvent* event) {
             PlaceButton();
             break;
         case QEvent::Enter:
+            button_->show();
             // Ctrl+S belongs to the graph under the mouse, wherever the focus is:
             // the keys are watched only while the mouse is over this plot.
             if (!watchingKeys_ && qApp) {
@@ -77,6 +80,7 @@ bool GraphExport::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::Leave:
         case QEvent::Hide:
+            button_->hide();
             if (watchingKeys_ && qApp) {
                 qApp->removeEventFilter(this);
                 watchingKeys_ = false;

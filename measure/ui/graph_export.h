@@ -1,6 +1,6 @@
-// Saving a graph: a small save button in the plot's top right corner, or
-// Ctrl+S while the mouse is over the plot, asks for a file name through the
-// popups interface and writes the plot as a PNG picture or, when the graph
+// Saving a graph: a small save button in the plot's top right corner, shown
+// while the mouse is over the plot, or Ctrl+S there, asks for a file name
+// through the popups interface and writes the plot as a PNG picture or, when the graph
 // has a table source and the name ends in .csv, its data as CSV. Files are
 // written atomically; a failed write is reported with a message.
 //

@@ -10,6 +10,9 @@ LivePlot::LivePlot(RepaintThrottle* throttle, QWidget* parent)
     // Live plots are watched, not edited: no drag, zoom or selection.
     setInteractions(QCP::Interactions());
     setNoAntialiasingOnDrag(true);
+    // The plot fills its whole area with its background brush before drawing
+    // its buffers: what lies behind it need not be painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     // The overlay layer, on top and buffered on its own, is the live layer.
     liveLayer()->setMode(QCPLayer::lmBuffered);
     // Tick labels never run together: the tick count follows the axis

@@ -9,7 +9,9 @@
 #include "measure/ui/strip_chart.h"
 #include "support/scripted_dialogs.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -23,6 +25,16 @@ namespace {
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void Hover(QWidget& widget, bool over) {
+    if (over) {
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(&widget, &enter);
+    } else {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&widget, &leave);
+    }
 }
 
 struct ExportFixture : ::testing::Test {
@@ -50,7 +62,12 @@ struct ExportFixture : ::testing::Test {
     void Answer(const QString& name) {
         dialogs.fileAnswers.push_back({2, QDir::toNativeSeparators(dir.filePath(name))});
     }
-    void ClickSave() { QTest::mouseClick(exporter.button(), Qt::LeftButton); }
+    // The mouse comes over the plot, which shows the button, and clicks it.
+    void ClickSave() {
+        Hover(*chart, true);
+        ASSERT_TRUE(exporter.button()->isVisible());
+        QTest::mouseClick(exporter.button(), Qt::LeftButton);
+    }
 };
 
 TEST_F(ExportFixture, ButtonWritesThePlotAsPng) {
@@ -64,6 +81,16 @@ TEST_F(ExportFixture, ButtonWritesThePlotAsPng) {
     ASSERT_TRUE(image.load(dir.filePath(QStringLiteral("chart.png"))));
     EXPECT_GT(image.width(), 0);
     EXPECT_GT(image.height(), 0);
+}
+
+// The button is there while the mouse is over the plot only: otherwise it
+// would be painted again with every live frame of the plot under it.
+TEST_F(ExportFixture, ButtonShowsWhileTheMouseIsOverThePlot) {
+    EXPECT_FALSE(exporter.button()->isVisible());
+    Hover(*chart, true);
+    EXPECT_TRUE(exporter.button()->isVisible());
+    Hover(*chart, false);
+    EXPECT_FALSE(exporter.button()->isVisible());
 }
 
 TEST_F(ExportFixture, NameWithoutEndingGetsPng) {
@@ -153,6 +180,7 @@ TEST(GraphExport, ButtonKeepsClearOfTheAxisLabels) {
         window.resize(size);
         window.show();
         chart->replot();
+        Hover(*chart, true);
         const QRect button = exporter.button()->geometry();
         const QRect area = chart->axisRect()->rect();
         EXPECT_TRUE(chart->rect().contains(button)) << size.width();
