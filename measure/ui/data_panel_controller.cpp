@@ -23,8 +23,9 @@
 namespace measure {
 
 // The numeric displays of the data panel and the two big displays: written
-// at their own, slower throttle's tick with the latest frame. Twenty new
-// numbers a second are as many as an eye reads; the graphs keep 60 Hz.
+// at their own, slower throttle's tick with the latest frame. Ten new numbers
+// a second are more than an eye reads (a meter shows two to five); the graphs
+// move at 30 Hz.
 class DataPanelController::Displays : public Repaintable {
 public:
     Displays(RepaintThrottle& throttle, DataPanelController& owner)

@@ -68,10 +68,10 @@ public:
     StripChart& intChart() { return *intChart_; }
     ColourView2D& view2D() { return *view2D_; }
     ColourView3D& view3D() { return *view3D_; }
-    // The graphs' throttle (about 60 Hz), shared with the other live panels.
+    // The graphs' throttle (about 30 Hz), shared with the other live panels.
     RepaintThrottle& throttle() { return *throttle_; }
-    // The numeric displays repaint at most this often (20 Hz).
-    static constexpr int kNumberIntervalMs = 50;
+    // The numeric displays repaint at most this often (10 Hz).
+    static constexpr int kNumberIntervalMs = 100;
     // Off: nothing live is painted (the benchmark's floor).
     void SetPaintingEnabled(bool enabled);
     // Paints whatever waits for a tick now (tests, and before a screenshot).

@@ -1,5 +1,5 @@
-// One coarse timer of at most 60 Hz for everything painted live: plots and
-// numeric displays. A client marked dirty is queued; at the next tick every
+// One coarse timer for everything painted live: 30 Hz for the plots, slower
+// for numeric displays (an owner may choose its interval). A client marked dirty is queued; at the next tick every
 // queued client that is shown repaints once, however many frames arrived in
 // between. A hidden client leaves the queue but stays dirty and repaints when
 // shown. So a fast link is not slowed by painting, and a slow link still
@@ -18,7 +18,9 @@ class Repaintable;
 class RepaintThrottle : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kDefaultIntervalMs = 17; // just under 60 Hz
+    // 30 Hz: smooth to the eye; at 60 Hz painting the graphs cost more than
+    // the link itself at serial speed.
+    static constexpr int kDefaultIntervalMs = 33;
 
     explicit RepaintThrottle(QObject* parent = nullptr, int intervalMs = kDefaultIntervalMs);
 
