@@ -23,13 +23,15 @@
 namespace measure {
 
 // The numeric displays of the data panel and the two big displays: written
-// at their own, slower throttle's tick with the latest frame. Ten new numbers
-// a second are more than an eye reads (a meter shows two to five); the graphs
-// move at 30 Hz.
+// with the latest frame at every third tick or so of the throttle. Ten new
+// numbers a second are more than an eye reads (a meter shows two to five);
+// the graphs move at 30 Hz.
 class DataPanelController::Displays : public Repaintable {
 public:
     Displays(RepaintThrottle& throttle, DataPanelController& owner)
-        : Repaintable(&throttle), owner_(owner) {}
+        : Repaintable(&throttle), owner_(owner) {
+        SetMinimumInterval(kNumberIntervalMs);
+    }
 
 protected:
     bool isShown() const override { return true; }
@@ -44,15 +46,14 @@ private:
 };
 
 DataPanelController::DataPanelController(toolkit::PageContext& context, QWidget& panel)
-    : PageController(context, panel), throttle_(std::make_unique<RepaintThrottle>()),
-      numberThrottle_(std::make_unique<RepaintThrottle>(nullptr, kNumberIntervalMs)) {
+    : PageController(context, panel), throttle_(std::make_unique<RepaintThrottle>()) {
     view_ = new DataPanel(context.help, &panel);
     auto* layout = new QVBoxLayout(&panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
     colourBig_ = std::make_unique<BigDisplay>(QStringLiteral("COLOR"));
     groupBig_ = std::make_unique<BigDisplay>(QStringLiteral("GROUP"));
-    displays_ = std::make_unique<Displays>(*numberThrottle_, *this);
+    displays_ = std::make_unique<Displays>(*throttle_, *this);
     BuildGraphs();
     BindLink();
 
@@ -113,12 +114,10 @@ void DataPanelController::BindLink() {
 
 void DataPanelController::SetPaintingEnabled(bool enabled) {
     throttle_->SetPaintingEnabled(enabled);
-    numberThrottle_->SetPaintingEnabled(enabled);
 }
 
 void DataPanelController::FlushPainting() {
     throttle_->Flush();
-    numberThrottle_->Flush();
 }
 
 void DataPanelController::FrameReceived() {

@@ -68,7 +68,8 @@ public:
     StripChart& intChart() { return *intChart_; }
     ColourView2D& view2D() { return *view2D_; }
     ColourView3D& view3D() { return *view3D_; }
-    // The graphs' throttle (about 30 Hz), shared with the other live panels.
+    // The throttle of everything painted live (about 30 Hz), shared with the
+    // other live panels.
     RepaintThrottle& throttle() { return *throttle_; }
     // The numeric displays repaint at most this often (10 Hz).
     static constexpr int kNumberIntervalMs = 100;
@@ -93,7 +94,6 @@ private:
     void BindLink();
 
     std::unique_ptr<RepaintThrottle> throttle_;
-    std::unique_ptr<RepaintThrottle> numberThrottle_;
     DataPanel* view_ = nullptr; // owned by the panel
     std::unique_ptr<BigDisplay> colourBig_;
     std::unique_ptr<BigDisplay> groupBig_;

@@ -25,6 +25,7 @@ void Repaintable::MarkDirty() {
 
 void Repaintable::RepaintNow() {
     dirty_ = false;
+    lastRepaint_.start();
     Repaint();
 }
 
@@ -32,7 +33,7 @@ RepaintThrottle::RepaintThrottle(QObject* parent, int intervalMs) : QObject(pare
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::CoarseTimer);
     timer_.setInterval(intervalMs);
-    connect(&timer_, &QTimer::timeout, this, &RepaintThrottle::Tick);
+    connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
 }
 
 void RepaintThrottle::Schedule(Repaintable& client) {
@@ -58,10 +59,16 @@ void RepaintThrottle::Forget(Repaintable& client) {
 
 void RepaintThrottle::Flush() {
     timer_.stop();
-    Tick();
+    Tick(true);
 }
 
-void RepaintThrottle::Tick() {
+bool RepaintThrottle::IsDue(const Repaintable& client) const {
+    // Half a tick early is on time: ticks do not fall on the interval exactly.
+    return client.minimumIntervalMs_ == 0 || !client.lastRepaint_.isValid() ||
+           client.lastRepaint_.elapsed() + timer_.interval() / 2 >= client.minimumIntervalMs_;
+}
+
+void RepaintThrottle::Tick(bool all) {
     // A repaint may run other callbacks that queue clients again; they wait
     // for the next tick. A client deleted during the tick forgets itself.
     ticking_.clear();
@@ -71,8 +78,12 @@ void RepaintThrottle::Tick() {
         if (client == nullptr)
             continue;
         client->queued_ = false;
-        if (client->isDirty() && client->isShown())
+        if (!client->isDirty() || !client->isShown())
+            continue;
+        if (all || IsDue(*client))
             client->RepaintNow();
+        else
+            Schedule(*client); // a later tick
     }
     ticking_.clear();
 }

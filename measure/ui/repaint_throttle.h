@@ -1,5 +1,7 @@
-// One coarse timer for everything painted live: 30 Hz for the plots, slower
-// for numeric displays (an owner may choose its interval). A client marked dirty is queued; at the next tick every
+// One coarse timer of 30 Hz for everything painted live: plots and numeric
+// displays, so whatever changed is painted and shown in one pass. A client
+// may ask to be repainted less often (the numbers: 10 Hz); it then waits for
+// a later tick. A client marked dirty is queued; at the next tick every
 // queued client that is shown repaints once, however many frames arrived in
 // between. A hidden client leaves the queue but stays dirty and repaints when
 // shown. So a fast link is not slowed by painting, and a slow link still
@@ -29,7 +31,8 @@ public:
     // Drops a client that is going away.
     void Forget(Repaintable& client);
 
-    // Runs the tick now (tests, and before a screenshot).
+    // Runs the tick now, every dirty client whatever its interval (tests, and
+    // before a screenshot).
     void Flush();
 
     // Off: nothing is painted live any more (the benchmark's floor).
@@ -39,7 +42,8 @@ public:
     bool isPending() const { return timer_.isActive(); }
 
 private:
-    void Tick();
+    void Tick(bool all = false);
+    bool IsDue(const Repaintable& client) const;
 
     QTimer timer_;
     std::vector<Repaintable*> queued_;

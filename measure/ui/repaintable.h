@@ -4,6 +4,7 @@
 // dirty until it is shown.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 namespace measure {
@@ -25,6 +26,10 @@ public:
     // Repaints now and clears the dirty mark.
     void RepaintNow();
 
+    // At a throttle's tick, repainted only when this long has passed since
+    // the last repaint (numbers are read more slowly than graphs move).
+    void SetMinimumInterval(int ms) { minimumIntervalMs_ = ms; }
+
 protected:
     virtual bool isShown() const = 0;
     // Moves the stored values onto the screen.
@@ -35,6 +40,8 @@ private:
     QPointer<RepaintThrottle> throttle_;
     bool dirty_ = false;
     bool queued_ = false; // waiting in the throttle's list
+    int minimumIntervalMs_ = 0;
+    QElapsedTimer lastRepaint_;
 };
 
 } // namespace measure

@@ -2,6 +2,7 @@
 // hidden plots dirty until they are shown; a steady stream of frames redraws
 // the live layer only.
 #include "measure/ui/repaint_throttle.h"
+#include "measure/ui/repaintable.h"
 #include "measure/ui/strip_chart.h"
 
 #include <QTest>
@@ -62,6 +63,37 @@ TEST(RepaintThrottle, HiddenPlotStaysDirtyUntilShown) {
     EXPECT_FALSE(c.chart->isDirty());
     EXPECT_GE(c.replots, 1);
     EXPECT_EQ(c.chart->graph(0)->dataCount(), 100);
+}
+
+// A client with a minimum interval waits for a later tick while the others
+// repaint at every tick; it stays dirty and queued meanwhile.
+TEST(RepaintThrottle, SlowClientWaitsForItsIntervalWhileOthersRepaint) {
+    struct Client : Repaintable {
+        using Repaintable::Repaintable;
+        int repaints = 0;
+        bool isShown() const override { return true; }
+        void Repaint() override { ++repaints; }
+    };
+    RepaintThrottle throttle;
+    Client fast(&throttle), slow(&throttle);
+    slow.SetMinimumInterval(60'000);
+    fast.MarkDirty();
+    slow.MarkDirty();
+    throttle.Flush(); // a first repaint is always due
+    ASSERT_EQ(fast.repaints, 1);
+    ASSERT_EQ(slow.repaints, 1);
+
+    for (int tick = 2; tick <= 4; ++tick) {
+        fast.MarkDirty();
+        slow.MarkDirty();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fast.repaints == tick; }));
+    }
+    EXPECT_EQ(slow.repaints, 1);
+    EXPECT_TRUE(slow.isDirty());
+    EXPECT_TRUE(throttle.isPending()); // still queued for a later tick
+    throttle.Flush();                  // a flush paints it whatever its interval
+    EXPECT_EQ(slow.repaints, 2);
+    EXPECT_FALSE(throttle.isPending());
 }
 
 TEST(RepaintThrottle, TimerTickDrawsWithoutFlush) {

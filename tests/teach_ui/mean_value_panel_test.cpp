@@ -419,10 +419,11 @@ TEST_F(MeanValuePanelInShell, NothingIsClippedAtTheDesignSize) {
         shell->meanValuePanel().ApplyLabels();
         QCoreApplication::processEvents();
         for (const QLabel* label : view().findChildren<QLabel*>()) {
-            if (label->isVisible())
+            if (label->isVisible()) {
                 EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
                           label->contentsRect().width())
                     << label->text().toStdString();
+            }
         }
         for (const QPushButton* button : view().findChildren<QPushButton*>())
             EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 8)
