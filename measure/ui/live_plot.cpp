@@ -5,13 +5,38 @@
 
 namespace measure {
 
+namespace {
+
+// The plot's background, drawn first on the bottom layer, so that the cached
+// buffer of everything below the live layer is opaque and the plot need not
+// fill its area once more at every paint.
+class Backdrop : public QCPLayerable {
+public:
+    Backdrop(QCustomPlot& plot, QBrush brush)
+        : QCPLayerable(&plot, QStringLiteral("background")), brush_(std::move(brush)) {
+        moveToLayer(layer(), true);
+    }
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter*) const override {}
+    void draw(QCPPainter* painter) override { painter->fillRect(clipRect(), brush_); }
+
+private:
+    QBrush brush_;
+};
+
+} // namespace
+
 LivePlot::LivePlot(RepaintThrottle* throttle, QWidget* parent)
     : QCustomPlot(parent), Repaintable(throttle) {
     // Live plots are watched, not edited: no drag, zoom or selection.
     setInteractions(QCP::Interactions());
     setNoAntialiasingOnDrag(true);
-    // The plot fills its whole area with its background brush before drawing
-    // its buffers: what lies behind it need not be painted first.
+    // The background lies in the cached buffer (Backdrop), which covers the
+    // whole plot: what lies behind the plot need not be painted first.
+    new Backdrop(*this, mBackgroundBrush.style() == Qt::NoBrush ? QBrush(Qt::white)
+                                                                : mBackgroundBrush);
+    setBackground(QBrush(Qt::NoBrush));
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The overlay layer, on top and buffered on its own, is the live layer.
     liveLayer()->setMode(QCPLayer::lmBuffered);

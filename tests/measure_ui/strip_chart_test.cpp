@@ -129,3 +129,32 @@ TEST_F(ChartFixture, RightClickShowsHelp) {
 
 } // namespace
 } // namespace measure
+
+namespace measure {
+namespace {
+
+// A live plot paints its whole area itself (the page behind it is not
+// painted first): the corners outside the axes show the background, and the
+// traces still show above it after live-layer repaints.
+TEST_F(ChartFixture, WholeAreaIsPaintedWithTheTracesOnTop) {
+    std::array<double, kHistoryLength> h{};
+    h.fill(rgb->yAxis->range().center()); // every trace across the middle
+    for (int tick = 0; tick < 3; ++tick) {
+        rgb->SetHistory(h);
+        throttle.Flush();
+    }
+    const QImage image = rgb->grab().toImage();
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(image.width() - 2, image.height() - 2), QColor(Qt::white));
+    const QRect area = rgb->axisRect()->rect();
+    bool traceSeen = false;
+    for (int y = area.top(); y <= area.bottom() && !traceSeen; ++y) {
+        const QColor c = image.pixelColor(area.center().x(), y);
+        // The blue trace, drawn last, on top of the others.
+        traceSeen = c.blue() > c.red() + 40 && c.blue() > c.green() + 40;
+    }
+    EXPECT_TRUE(traceSeen);
+}
+
+} // namespace
+} // namespace measure
