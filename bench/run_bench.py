@@ -21,6 +21,7 @@ import os
 import select
 import shutil
 import signal
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -31,6 +32,11 @@ EXCHANGE_BYTES = 8 + 8 + 28     # request header, reply header, 28 data bytes
 WIRE_EXCHANGES_PER_S = WIRE_BYTES_PER_S / EXCHANGE_BYTES
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 PAINT_PAGES = ("rgb", "int", "view", "graph")  # the data panel's pages and the signal graphs
+# Painting figures: the median of this many runs of each page, taken in turns.
+# One run's CPU can sit a third above or below the next one's on a virtual or
+# busy machine (the scheduler moves the program between cores at most of its
+# wake-ups, and each run settles into its own pattern).
+PAINT_RUNS = 3
 PAINT_TARGET = 0.05  # CPU s/s at most, and at most twice the no-painting floor
 TRIGGER_RATE_MAX = 1000  # the simulator's highest --trigger-rate, frames/s
 TRIGGER_RUN = 8          # the simulator's TRIGGER word runs 8 frames high, 8 low
@@ -324,15 +330,19 @@ class Bench:
         """CPU of GO at serial speed for each data-panel page, painted and not."""
         server, display = self.start_xvfb()
         platforms = [("offscreen", None)] + ([("xcb", display)] if display else [])
+        pages = [(page, ["--bench-page", page]) for page in PAINT_PAGES]
+        pages.append(("floor", ["--bench-page", "rgb", "--bench-no-paint"]))
+        runs = {}
         try:
-            for platform, disp in platforms:
-                for page in PAINT_PAGES:
-                    _, cpu = self.scope_pty_window(f"paint-{platform}-{page}", platform, disp,
-                                                   ["--bench-page", page])
-                    self.results[f"paint_{platform}_{page}"] = cpu
-                _, cpu = self.scope_pty_window(f"paint-{platform}-floor", platform, disp,
-                                               ["--bench-page", "rgb", "--bench-no-paint"])
-                self.results[f"paint_{platform}_floor"] = cpu
+            for run in range(PAINT_RUNS):
+                for platform, disp in platforms:
+                    for page, extra in pages:
+                        _, cpu = self.scope_pty_window(f"paint-{platform}-{page}-{run}", platform,
+                                                       disp, extra)
+                        runs.setdefault(f"paint_{platform}_{page}", []).append(cpu)
+            for key, values in runs.items():
+                self.results[key] = statistics.median(values)
+                self.results[key + "_range"] = (min(values), max(values))
         finally:
             if server:
                 self.procs.stop(server)
@@ -586,6 +596,10 @@ def print_table(header, rows):
         print(line(row))
 
 
+def spread(low_high):
+    return "-" if low_high is None else f"{low_high[0]:.3f}-{low_high[1]:.3f}"
+
+
 def painting_report(r):
     """The CPU table of GO at serial speed by page; returns the rows that fall short."""
     platforms = [p for p in ("offscreen", "xcb") if f"paint_{p}_floor" in r]
@@ -597,20 +611,22 @@ def painting_report(r):
         for p in platforms:
             cpu, floor = r.get(f"paint_{p}_{page}"), r[f"paint_{p}_floor"]
             ok = cpu is not None and cpu <= PAINT_TARGET and cpu <= 2 * max(floor, 1 / CLK_TCK)
-            row += [fmt(cpu, 3), "PASS" if ok else "SHORT"]
+            row += [fmt(cpu, 3), spread(r.get(f"paint_{p}_{page}_range")),
+                    "PASS" if ok else "SHORT"]
             if not ok:
                 short.append(f"{row[0]} ({p})")
         rows.append(tuple(row))
     floor_row = ["6 no painting (floor)"]
     for p in platforms:
-        floor_row += [fmt(r[f"paint_{p}_floor"], 3), "-"]
+        floor_row += [fmt(r[f"paint_{p}_floor"], 3), spread(r.get(f"paint_{p}_floor_range")), "-"]
     rows.append(tuple(floor_row))
     header = ["CPU s/s, 115200 baud pty"]
     for p in platforms:
-        header += [p, "Result"]
+        header += [p, "runs", "Result"]
     print_table(tuple(header), rows)
-    print(f"Target: at most {PAINT_TARGET} CPU s/s on every page and at most twice the floor "
-          f"(painting switched off with --bench-no-paint).")
+    print(f"Median of {PAINT_RUNS} runs (lowest-highest beside it). Target: at most "
+          f"{PAINT_TARGET} CPU s/s on every page and at most twice the floor (painting "
+          f"switched off with --bench-no-paint).")
     return short
 
 
@@ -802,6 +818,8 @@ def main():
     parser.add_argument("--pid-file", help="kept up to date with the ids of running children")
     parser.add_argument("--soak", type=float, metavar="MINUTES",
                         help="only the soak run: GO with a fault every few thousand frames")
+    parser.add_argument("--painting", action="store_true",
+                        help="only the painting table: CPU of GO at serial speed by page")
     args = parser.parse_args()
 
     programs = ("kalvoro3-sim", "kalvoro3-scope", "kalvoro3ctl", "kalvoro3-bench-pingpong")
@@ -825,12 +843,16 @@ def main():
             bench = Bench(args, procs, work)
             if args.soak:
                 bench.measure_soak(args.soak)
+            elif args.painting:
+                bench.measure_painting()
             else:
                 bench.run()
         finally:
             procs.stop_all()
         if args.soak:
             soak_report(bench.results)
+        elif args.painting:
+            painting_report(bench.results)
         else:
             report(bench)
     return 0
