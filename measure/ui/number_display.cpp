@@ -1,6 +1,7 @@
 #include "measure/ui/number_display.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOption>
 
@@ -43,7 +44,10 @@ void NumberDisplay::paintEvent(QPaintEvent* event) {
         QPainter painter(this);
         style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
     }
-    QFrame::paintEvent(event);
+    // A new number repaints the contents only; the frame is drawn when shown
+    // or exposed.
+    if (!contentsRect().contains(event->rect()))
+        QFrame::paintEvent(event);
     QPainter painter(this);
     painter.drawText(contentsRect().adjusted(kTextMargin, 0, -kTextMargin, 0),
                      Qt::AlignRight | Qt::AlignVCenter, text_);
