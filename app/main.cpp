@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCursor>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
@@ -30,6 +31,10 @@ void ShowBenchPage(app::Shell& shell, const QString& page) {
         shell.data().ShowColourViewPage();
     else if (page == QLatin1String("graph"))
         shell.ShowChildPanel(2);
+    // The pointer of a fresh X server sits in the middle of the screen, where
+    // the window is placed: over a graph, whose save button would show. The
+    // figures are for a pointer elsewhere.
+    QCursor::setPos(shell.mainPanel().frameGeometry().bottomRight() + QPoint(40, 40));
 }
 
 } // namespace
