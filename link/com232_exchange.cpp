@@ -23,14 +23,30 @@ public:
     const int needed;
     bool linkLost = false;
 
+    // Sleeps until quit() or the time has passed. The sleep runs its own
+    // passes of events rather than exec(): every wake-up is called from a
+    // callback inside a pass, and the pass returns after it, so no exit of
+    // the loop has to wake the dispatcher once more (two wake-ups fewer per
+    // frame of GO).
     void sleepFor(std::chrono::milliseconds time) {
+        woken_ = false;
         const int deadline = startTimer(time, Qt::PreciseTimer);
-        exec();
+        while (!woken_)
+            processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::EventLoopExec);
         killTimer(deadline);
+    }
+    // Ends the sleep; inside exec() (the triggered wait) it ends the loop.
+    void quit() {
+        woken_ = true;
+        if (isRunning())
+            QEventLoop::quit();
     }
 
 protected:
     void timerEvent(QTimerEvent*) override { quit(); }
+
+private:
+    bool woken_ = false;
 };
 
 int Com232::BuildRequest(std::uint8_t order, std::uint16_t argument, std::uint16_t dataLength) {
