@@ -7,6 +7,10 @@
 
 namespace cli {
 
+// The exit codes every command shares.
+inline constexpr int kFault = 1;
+inline constexpr int kUsageError = 2;
+
 int RunInfo(const QStringList& arguments);
 int RunMeasure(const QStringList& arguments);
 int RunGet(const QStringList& arguments);

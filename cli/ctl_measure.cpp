@@ -20,7 +20,6 @@ namespace cli {
 
 namespace {
 
-constexpr int kUsageError = 2;
 constexpr qint64 kFlushEveryMs = 20;
 
 // Sleeps in an event loop so that the link's notifications are still served.

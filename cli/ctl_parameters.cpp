@@ -14,10 +14,7 @@ namespace cli {
 
 namespace {
 
-constexpr int kFault = 1;
-constexpr int kUsageError = 2;
-
-void PrintErr(const QString& text) {
+void WriteErr(const QString& text) {
     const QByteArray bytes = text.toLocal8Bit();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
     std::fflush(stderr);
@@ -31,10 +28,10 @@ public:
     StderrDialogs(QString file, bool force) : file_(std::move(file)), force_(force) {}
 
     void Message(const QString& title, const QString& text) override {
-        PrintErr(title + QLatin1Char('\n') + text + QLatin1Char('\n'));
+        WriteErr(title + QLatin1Char('\n') + text + QLatin1Char('\n'));
     }
     int Confirm(const QString& title, const QString& text) override {
-        PrintErr(title + QLatin1Char('\n') + text +
+        WriteErr(title + QLatin1Char('\n') + text +
                  (force_ ? QStringLiteral(" yes (--force)\n") : QStringLiteral(" no\n")));
         return force_ ? 1 : 0;
     }
@@ -100,7 +97,7 @@ int RunGet(const QStringList& arguments) {
     if (parser.isSet(QStringLiteral("out"))) {
         const QString out = parser.value(QStringLiteral("out"));
         if (!config::SaveParameterFile(out, model)) {
-            PrintErr(QStringLiteral("Cannot write %1\n").arg(out));
+            WriteErr(QStringLiteral("Cannot write %1\n").arg(out));
             return kFault;
         }
     } else {
@@ -137,7 +134,7 @@ int RunSend(const QStringList& arguments) {
     const QString file = parser.positionalArguments().front();
     const bool force = parser.isSet(QStringLiteral("force"));
     if (!QFileInfo(file).isFile()) {
-        PrintErr(QStringLiteral("Parameter file %1 not found. Nothing sent.\n").arg(file));
+        WriteErr(QStringLiteral("Parameter file %1 not found. Nothing sent.\n").arg(file));
         return kFault;
     }
 
@@ -151,7 +148,7 @@ int RunSend(const QStringList& arguments) {
                          outcome == config::LoadOutcome::Declined ||
                          (outcome == config::LoadOutcome::LoadedWithDefaults && !force);
     if (refused) {
-        PrintErr(QStringLiteral("Nothing sent.\n"));
+        WriteErr(QStringLiteral("Nothing sent.\n"));
         return kFault;
     }
 

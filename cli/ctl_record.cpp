@@ -26,7 +26,6 @@ namespace cli {
 
 namespace {
 
-constexpr int kUsageError = 2;
 // How often a stop signal is looked for while the recording waits.
 constexpr int kStopCheckMs = 100;
 

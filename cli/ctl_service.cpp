@@ -20,9 +20,6 @@ namespace cli {
 
 namespace {
 
-constexpr int kFault = 1;
-constexpr int kUsageError = 2;
-
 void Print(FILE* stream, const QString& text) {
     const QByteArray bytes = text.toLocal8Bit();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);

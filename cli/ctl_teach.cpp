@@ -19,8 +19,6 @@ namespace cli {
 
 namespace {
 
-constexpr int kFault = 1;
-constexpr int kUsageError = 2;
 constexpr int kMaxFrames = 100; // the mean-value teach panel's table holds 100 frames
 constexpr int kTaughtWords = 5; // words 0 to 4 of a vector; GROUP, HOLD and spare stay
 

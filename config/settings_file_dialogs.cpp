@@ -6,14 +6,6 @@
 
 namespace config {
 
-namespace {
-
-QString Latin1(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-} // namespace
-
 QString ParameterDialogDirectory(const QString& rememberedPath) {
     if (rememberedPath.isEmpty())
         return {};
@@ -24,9 +16,9 @@ QString ParameterDialogDirectory(const QString& rememberedPath) {
 
 toolkit::FileChoice AskForSettingsFile(toolkit::Dialogs& dialogs, QString& rememberedPath,
                                        const SettingsFileKind& kind, toolkit::FileMode mode) {
-    toolkit::FileChoice choice =
-        dialogs.SelectFile(ParameterDialogDirectory(rememberedPath), Latin1(kind.defaultName),
-                           Latin1(SettingsFileText::Filter), Latin1(kind.dialogTitle), mode);
+    toolkit::FileChoice choice = dialogs.SelectFile(
+        ParameterDialogDirectory(rememberedPath), QString::fromLatin1(kind.defaultName),
+        QString::fromLatin1(SettingsFileText::Filter), QString::fromLatin1(kind.dialogTitle), mode);
     if (choice.result != 0 && !choice.path.isEmpty())
         rememberedPath = choice.path;
     return choice;
@@ -43,9 +35,10 @@ bool AcceptFileHeader(toolkit::Dialogs& dialogs, const SettingsFile& object,
                       const SettingsFileKind& kind) {
     namespace Txt = SettingsFileText;
     const auto accepted = [&dialogs](bool matches, const char* question) {
-        if (matches || dialogs.Confirm(Latin1(Txt::Attention), Latin1(question)) == 1)
+        if (matches || dialogs.Confirm(QString::fromLatin1(Txt::Attention),
+                                       QString::fromLatin1(question)) == 1)
             return true;
-        dialogs.Message(Latin1(Txt::Attention), Latin1(Txt::NothingRead));
+        dialogs.Message(QString::fromLatin1(Txt::Attention), QString::fromLatin1(Txt::NothingRead));
         return false;
     };
     return accepted(HeaderItemIs(object, kFileTypeTag, kind.fileType), kind.notThisType) &&

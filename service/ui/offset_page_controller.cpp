@@ -17,7 +17,7 @@ namespace service {
 
 namespace {
 constexpr int kOffsetMaximum = 65535;
-const char* const kColours[] = {"RED OFFSET", "GREEN OFFSET", "BLUE OFFSET"};
+const char* const kOffsetLabels[] = {"RED OFFSET", "GREEN OFFSET", "BLUE OFFSET"};
 } // namespace
 
 OffsetPageController::OffsetPageController(toolkit::PageContext& context, QWidget& page)
@@ -35,7 +35,7 @@ OffsetPageController::OffsetPageController(toolkit::PageContext& context, QWidge
         c.edits[k] = new QSpinBox(&page);
         c.edits[k]->setRange(0, kOffsetMaximum);
         c.displays[k] = new QLabel(QStringLiteral("0"), &page);
-        grid->addWidget(new QLabel(QString::fromLatin1(kColours[i]), &page), i + 1, 0);
+        grid->addWidget(new QLabel(QString::fromLatin1(kOffsetLabels[i]), &page), i + 1, 0);
         grid->addWidget(c.edits[k], i + 1, 1);
         grid->addWidget(c.displays[k], i + 1, 2);
         context.help.Attach(c.edits[k], QStringLiteral("Edit Box for the offset values. "));

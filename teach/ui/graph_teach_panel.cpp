@@ -3,6 +3,7 @@
 #include "measure/ui/live_plot.h"
 #include "measure/ui/number_display.h"
 #include "teach/ui/graph_teach_plot.h"
+#include "toolkit/panel_button.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -12,12 +13,6 @@
 namespace teach {
 
 namespace {
-
-QPushButton* Button(const QString& text, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setAutoDefault(false);
-    return button;
-}
 
 void Paint(QWidget& widget, std::uint32_t rgb) {
     QPalette palette = widget.palette();
@@ -59,10 +54,10 @@ GraphTeachPanel::GraphTeachPanel(measure::RepaintThrottle& throttle, QWidget* pa
     counterDisplay = new measure::NumberDisplay(side);
     form->addWidget(counterLabel, 3, 0);
     form->addWidget(counterDisplay, 3, 1);
-    start = Button(tr("START"), side);
-    reset = Button(tr("RESET"), side);
-    teach = Button(tr("TEACH"), side);
-    close = Button(tr("CLOSE"), side);
+    start = toolkit::PanelButton(tr("START"), side);
+    reset = toolkit::PanelButton(tr("RESET"), side);
+    teach = toolkit::PanelButton(tr("TEACH"), side);
+    close = toolkit::PanelButton(tr("CLOSE"), side);
     int row = 4;
     form->setRowMinimumHeight(row++, 6);
     for (QPushButton* button : {start, reset, teach, close})

@@ -3,6 +3,7 @@
 #include "measure/ui/number_display.h"
 #include "teach/ui/word_table.h"
 #include "toolkit/help.h"
+#include "toolkit/panel_button.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -40,12 +41,6 @@ WordTable* Table(const QStringList& rowLabels, QWidget* parent) {
     table->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return table;
-}
-
-QPushButton* Button(const QString& text, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setAutoDefault(false);
-    return button;
 }
 
 QSpinBox* ValueField(QWidget* parent) {
@@ -135,11 +130,11 @@ MeanValuePanel::MeanValuePanel(QWidget* parent) : QWidget(parent) {
     red = new measure::NumberDisplay(this);
     green = new measure::NumberDisplay(this);
     blue = new measure::NumberDisplay(this);
-    capture = Button(QStringLiteral("CAPTURE"), this);
-    undo = Button(QStringLiteral("UNDO"), this);
-    reset = Button(QStringLiteral("RESET"), this);
-    teach = Button(QStringLiteral("TEACH"), this);
-    close = Button(QStringLiteral("CLOSE"), this);
+    capture = toolkit::PanelButton(QStringLiteral("CAPTURE"), this);
+    undo = toolkit::PanelButton(QStringLiteral("UNDO"), this);
+    reset = toolkit::PanelButton(QStringLiteral("RESET"), this);
+    teach = toolkit::PanelButton(QStringLiteral("TEACH"), this);
+    close = toolkit::PanelButton(QStringLiteral("CLOSE"), this);
 
     // The mean row sits under the value columns, beside the values' scroll bar.
     auto* meanRow = new QHBoxLayout;
