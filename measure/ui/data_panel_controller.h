@@ -7,7 +7,7 @@
 #include "measure/history.h"
 #include "measure/live_view.h"
 #include "measure/measurement_frame.h"
-#include "measure/ui/figure_items.h"
+#include "measure/row_colours.h"
 #include "toolkit/page_controller.h"
 
 #include <memory>

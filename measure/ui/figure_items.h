@@ -4,6 +4,7 @@
 #pragma once
 
 #include "measure/live_view.h"
+#include "measure/row_colours.h"
 #include "measure/teach_figures.h"
 
 #include <qcustomplot.h>
@@ -14,10 +15,6 @@
 #include <vector>
 
 namespace measure {
-
-// RowColours: entry r is the colour of teach row r (0xRRGGBB).
-inline constexpr std::size_t kRowColourSlots = 45;
-using RowColourTable = std::array<std::uint32_t, kRowColourSlots>;
 
 // The ellipses of one graph; the plot owns the items.
 class EllipseFigures {

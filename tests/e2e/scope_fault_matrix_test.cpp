@@ -16,6 +16,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/sim_process.h"
 
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
