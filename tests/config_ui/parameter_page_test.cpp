@@ -73,8 +73,9 @@ TEST(ParameterPage, EveryWordItShowsRoundTripsQuietly) {
             page.SetWordValue(c.word, value);
             EXPECT_EQ(AllWords(page), expected); // this word only
             EXPECT_EQ(changes, 0);
-            if (c.word == Word::Power)
+            if (c.word == Word::Power) {
                 EXPECT_EQ(page.powerReadout->text(), QString::number(value));
+            }
         }
     }
 }
@@ -92,8 +93,9 @@ TEST(ParameterPage, HoldFailAndColorGroupAreNotItsWords) {
 TEST(ParameterPage, StartsWithTheFileDefaultsAndItsFormRowsInOrder) {
     ParameterPage page;
     for (int w = 0; w < kParameterWords; ++w) {
-        if (w != Word::HoldFail && w != Word::ColorGroup)
+        if (w != Word::HoldFail && w != Word::ColorGroup) {
             EXPECT_EQ(page.WordValue(w), kParameterFileDefaults[static_cast<std::size_t>(w)]) << w;
+        }
     }
     EXPECT_EQ(page.powerReadout->text(), QString::number(kParameterFileDefaults[Word::Power]));
 

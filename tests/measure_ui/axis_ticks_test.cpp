@@ -37,8 +37,9 @@ TEST(AxisTicks, NoTwoLabelsTouchAtAnyLengthAndRange) {
                                             << " px: " << labels[i - 1].toStdString() << " and "
                                             << labels[i].toStdString();
                 }
-                if (pixels >= 300)
+                if (pixels >= 300) {
                     EXPECT_GE(ticks.size(), 3) << lower << ".." << upper << " on " << pixels;
+                }
             }
         }
     }

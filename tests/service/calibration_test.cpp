@@ -24,8 +24,9 @@ TEST_P(Factors, FollowTheSetValueAndTheChecks) {
     const FactorCase& c = GetParam();
     const FactorResult result = ComputeFactors(c.averages, c.setValue, c.maxDelta);
     EXPECT_EQ(result.check, c.check);
-    if (c.check == CalibrationCheck::Passed)
+    if (c.check == CalibrationCheck::Passed) {
         EXPECT_EQ(result.factors, c.factors);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
