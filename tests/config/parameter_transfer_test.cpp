@@ -3,7 +3,6 @@
 #include "config/parameter_transfer.h"
 #include "support/sim_process.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -178,9 +177,3 @@ TEST_F(SimLink, FailedTableReadKeepsTheNewBlockAndTheOldTable) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -6,7 +6,6 @@
 #include "support/ser2net_process.h"
 #include "support/sim_process.h"
 
-#include <QCoreApplication>
 #include <QStringList>
 #include <QTcpServer>
 #include <gtest/gtest.h>
@@ -134,10 +133,4 @@ TEST(Connection, OverSer2netWhoseFirstPortAnotherProgramHolds) {
     link.TryToConnect(LoopbackTcp(QString::number(ser2net.port())));
     EXPECT_TRUE(seen.reports.isEmpty()) << seen.reports.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(link.FirmwareVersion, kFirmware.toLatin1());
-}
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -5,7 +5,6 @@
 #include "support/ctl_rig.h"
 #include "support/sim_process.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -139,9 +138,3 @@ TEST_F(CtlParameters, PlausibilityNoticeIsPrintedAndGivesExitOne) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

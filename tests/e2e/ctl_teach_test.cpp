@@ -10,7 +10,6 @@
 #include "support/ctl_rig.h"
 #include "support/sim_process.h"
 
-#include <QCoreApplication>
 #include <array>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -288,9 +287,3 @@ TEST_F(CtlTeachUsage, UsageErrorsSendNothing) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

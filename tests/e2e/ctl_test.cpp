@@ -4,7 +4,6 @@
 #include "support/ser2net_process.h"
 #include "support/sim_process.h"
 
-#include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -177,10 +176,4 @@ TEST(CtlFaults, ControlCharactersFromTheSensorAreNotPrinted) {
     EXPECT_EQ(run.out, QStringLiteral("FW?]0;owned? 2.0?[2J\n"));
     EXPECT_FALSE(run.err.contains(QLatin1Char('\x1b'))) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("FW?]0;owned? 2.0?[2J"))) << run.err.toStdString();
-}
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

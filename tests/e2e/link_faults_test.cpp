@@ -6,7 +6,6 @@
 #include "link/link_messages.h"
 #include "support/sim_process.h"
 
-#include <QCoreApplication>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -112,9 +111,3 @@ INSTANTIATE_TEST_SUITE_P(Sim, LinkFaults, ::testing::ValuesIn(AllParams()),
                                      c = '_';
                              return name + (info.param.pty ? "_Pty" : "_Tcp");
                          });
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

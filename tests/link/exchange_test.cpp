@@ -4,7 +4,6 @@
 #include "link/link_messages.h"
 #include "support/fake_peer.h"
 
-#include <QCoreApplication>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -162,9 +161,3 @@ INSTANTIATE_TEST_SUITE_P(Transports, ExchangeTest, ::testing::Values(Kind::Tcp, 
                              return info.param == Kind::Tcp ? std::string("Tcp")
                                                             : std::string("Pty");
                          });
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -8,7 +8,6 @@
 #include "link/memory_transport.h"
 #include "support/fake_peer.h"
 
-#include <QCoreApplication>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
@@ -134,10 +133,4 @@ TEST(GoLoop, StopOrFaultEndsTheLoopAfterTheCurrentExchange) {
         EXPECT_EQ(t.frames, ending.frames);
         EXPECT_EQ(t.reports, ending.reports);
     }
-}
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -6,7 +6,6 @@
 #include "support/ctl_rig.h"
 #include "support/sim_process.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -179,9 +178,3 @@ TEST_F(CtlService, CalibrateMeasuresAHundredFramesAndChecks) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

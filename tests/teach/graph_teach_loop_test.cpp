@@ -9,7 +9,6 @@
 #include "record/answering_line.h"
 #include "support/fake_peer.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 using teach::Projection;
@@ -144,9 +143,3 @@ TEST(GraphTeachLoop, ALinkFaultEndsTheRecordingWithOneReportAndKeepsThePoints) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
