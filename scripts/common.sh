@@ -9,6 +9,21 @@ KALVORO3_PACKAGES=(
   dpkg-dev file
 )
 
+# The programs a user runs; building these targets builds their libraries.
+KALVORO3_PROGRAMS="kalvoro3-scope kalvoro3ctl kalvoro3-sim"
+
+# The configure arguments of the sanitized build (build-asan/): AddressSanitizer
+# and UndefinedBehaviorSanitizer, any finding fatal. -O1 and line tables only:
+# the build takes markedly less time than -O2 -g and the reports still name
+# file and line. Tests are listed when they run, not after each link, so the
+# sanitized binaries start once less.
+KALVORO3_SANITIZE_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+KALVORO3_SANITIZE_CONFIGURE=(
+  "-DCMAKE_CXX_FLAGS=$KALVORO3_SANITIZE_FLAGS" "-DCMAKE_EXE_LINKER_FLAGS=$KALVORO3_SANITIZE_FLAGS"
+  "-DCMAKE_SHARED_LINKER_FLAGS=$KALVORO3_SANITIZE_FLAGS" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1"
+  -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
+)
+
 # Installs the packages that are missing: apt-get as root, sudo otherwise.
 ensure_packages() {
   local missing=()
