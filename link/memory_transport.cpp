@@ -48,3 +48,5 @@ void MemoryTransport::loseLink(const QString& reason) {
 }
 
 } // namespace com232
+
+#include "moc_memory_transport.cpp"

@@ -132,3 +132,5 @@ void SerialTransport::close() {
 }
 
 } // namespace com232
+
+#include "moc_serial_transport.cpp"

@@ -99,3 +99,5 @@ void TcpTransport::close() {
 }
 
 } // namespace com232
+
+#include "moc_tcp_transport.cpp"

@@ -66,3 +66,5 @@ void ExitWatch::StdinReadable() {
 }
 
 } // namespace sim
+
+#include "moc_exit_watch.cpp"

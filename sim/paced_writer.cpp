@@ -63,3 +63,5 @@ void PacedWriter::Pump() {
 }
 
 } // namespace sim
+
+#include "moc_paced_writer.cpp"

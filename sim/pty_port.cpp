@@ -121,3 +121,5 @@ void PtyPort::ReadReady() {
 }
 
 } // namespace sim
+
+#include "moc_pty_port.cpp"

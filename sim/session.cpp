@@ -81,3 +81,5 @@ void Session::SendTriggeredFrame() {
 }
 
 } // namespace sim
+
+#include "moc_session.cpp"

@@ -66,3 +66,5 @@ void TcpListener::Accept() {
 }
 
 } // namespace sim
+
+#include "moc_tcp_listener.cpp"

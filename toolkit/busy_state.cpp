@@ -48,3 +48,5 @@ bool BusyState::RunExclusive(const std::function<void()>& operation, int goMode)
 }
 
 } // namespace toolkit
+
+#include "moc_busy_state.cpp"

@@ -48,3 +48,5 @@ bool Help::eventFilter(QObject* watched, QEvent* event) {
 }
 
 } // namespace toolkit
+
+#include "moc_help.cpp"

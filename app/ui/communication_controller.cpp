@@ -70,3 +70,5 @@ void CommunicationController::CBF_ButtonChangeBaudrate() {
 }
 
 } // namespace app
+
+#include "moc_communication_controller.cpp"

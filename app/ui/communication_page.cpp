@@ -257,3 +257,5 @@ void CommunicationPage::CBF_StringIpAdress() {
 void CommunicationPage::CBF_StringPortNumber() { accept->setEnabled(false); }
 
 } // namespace app
+
+#include "moc_communication_page.cpp"

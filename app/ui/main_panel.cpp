@@ -154,3 +154,5 @@ void MainPanel::resizeEvent(QResizeEvent* event) {
 }
 
 } // namespace app
+
+#include "moc_main_panel.cpp"

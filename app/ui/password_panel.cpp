@@ -42,3 +42,5 @@ PasswordPanel::PasswordPanel(QWidget* parent) : QDialog(parent) {
 void PasswordPanel::ClearField() { field->clear(); }
 
 } // namespace app
+
+#include "moc_password_panel.cpp"

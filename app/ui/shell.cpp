@@ -284,3 +284,5 @@ void Shell::CBF_SelectMem(int target) {
 }
 
 } // namespace app
+
+#include "moc_shell.cpp"

@@ -61,3 +61,5 @@ void StateIndicator::Show() {
 }
 
 } // namespace app
+
+#include "moc_state_indicator.cpp"

@@ -138,3 +138,5 @@ void GroupPage::PaintRowColour(int vector, std::uint32_t colour) {
 }
 
 } // namespace config
+
+#include "moc_group_page.cpp"

@@ -183,3 +183,5 @@ void ParameterBinding::CBF_ButtonResetHoldTable() {
 }
 
 } // namespace config
+
+#include "moc_parameter_binding.cpp"

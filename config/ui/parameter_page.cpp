@@ -220,3 +220,5 @@ void ParameterPage::SetWordValue(int word, std::uint16_t value) {
 }
 
 } // namespace config
+
+#include "moc_parameter_page.cpp"

@@ -55,3 +55,5 @@ void BigDisplay::mousePressEvent(QMouseEvent* event) {
 }
 
 } // namespace measure
+
+#include "moc_big_display.cpp"

@@ -117,3 +117,5 @@ std::optional<std::uint32_t> ColourView2D::bandColour() const {
 }
 
 } // namespace measure
+
+#include "moc_colour_view_2d.cpp"

@@ -119,3 +119,5 @@ QPointF ColourView3D::cursor(Graph g) const {
 }
 
 } // namespace measure
+
+#include "moc_colour_view_3d.cpp"

@@ -282,3 +282,5 @@ bool DataPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 } // namespace measure
+
+#include "moc_data_panel.cpp"

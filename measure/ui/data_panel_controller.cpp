@@ -220,3 +220,5 @@ void DataPanelController::ResetTraces() {
 }
 
 } // namespace measure
+
+#include "moc_data_panel_controller.cpp"

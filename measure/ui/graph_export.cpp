@@ -157,3 +157,5 @@ GraphExport& AttachGraphExport(QCustomPlot& plot, toolkit::Dialogs& dialogs,
 }
 
 } // namespace measure
+
+#include "moc_graph_export.cpp"

@@ -134,3 +134,5 @@ QColor ColourOf(std::uint32_t rgb) {
 }
 
 } // namespace measure
+
+#include "moc_live_plot.cpp"

@@ -60,3 +60,5 @@ void NumberDisplay::changeEvent(QEvent* event) {
 }
 
 } // namespace measure
+
+#include "moc_number_display.cpp"

@@ -89,3 +89,5 @@ void RepaintThrottle::Tick(bool all) {
 }
 
 } // namespace measure
+
+#include "moc_repaint_throttle.cpp"

@@ -25,3 +25,5 @@ SignalGraphController::SignalGraphController(toolkit::PageContext& context, QWid
 }
 
 } // namespace measure
+
+#include "moc_signal_graph_controller.cpp"

@@ -225,3 +225,5 @@ void SignalGraphPanel::Push(int signal) {
 }
 
 } // namespace measure
+
+#include "moc_signal_graph_panel.cpp"

@@ -153,3 +153,5 @@ StripChart* MakeIntensityChart(std::function<std::uint16_t()> calcMode, RepaintT
 }
 
 } // namespace measure
+
+#include "moc_strip_chart.cpp"

@@ -275,3 +275,5 @@ void RecorderPageController::CBF_ButtonManualRecord() {
 void RecorderPageController::CBF_ButtonStopRecord() { context_.flags.GoRunning = false; }
 
 } // namespace record
+
+#include "moc_recorder_page_controller.cpp"

@@ -277,3 +277,5 @@ bool CalibrationPageController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 } // namespace service
+
+#include "moc_calibration_page_controller.cpp"

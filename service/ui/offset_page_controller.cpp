@@ -114,3 +114,5 @@ void OffsetPageController::CBF_ButtonGetOffset() {
 }
 
 } // namespace service
+
+#include "moc_offset_page_controller.cpp"

@@ -98,3 +98,5 @@ void ServicePageController::CBF_ButtonGenHwInfoFile() {
 }
 
 } // namespace service
+
+#include "moc_service_page_controller.cpp"

@@ -118,3 +118,5 @@ void GraphTeachPanel::ApplyCalculationModeLabels(int calculationMode) {
 }
 
 } // namespace teach
+
+#include "moc_graph_teach_panel.cpp"

@@ -155,3 +155,5 @@ measure::GraphTable GraphTeachPanelController::Table(Projection projection) cons
 }
 
 } // namespace teach
+
+#include "moc_graph_teach_panel_controller.cpp"

@@ -146,3 +146,5 @@ void GraphTeachPlot::Drag(QPointF position) {
 }
 
 } // namespace teach
+
+#include "moc_graph_teach_plot.cpp"

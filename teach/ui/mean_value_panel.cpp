@@ -244,3 +244,5 @@ void MeanValuePanel::AttachHelp(toolkit::Help& help) {
 }
 
 } // namespace teach
+
+#include "moc_mean_value_panel.cpp"

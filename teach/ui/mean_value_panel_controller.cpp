@@ -169,3 +169,5 @@ void MeanValuePanelController::ShowFrame(const measure::MeasurementFrame& frame)
 }
 
 } // namespace teach
+
+#include "moc_mean_value_panel_controller.cpp"

@@ -70,3 +70,5 @@ void RowDescriptionTable::SetRowLabelColour(int row, std::uint32_t colour) {
 }
 
 } // namespace teach
+
+#include "moc_row_description_table.cpp"

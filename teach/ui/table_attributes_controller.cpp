@@ -193,3 +193,5 @@ void TableAttributesController::ShowColourButton() {
 }
 
 } // namespace teach
+
+#include "moc_table_attributes_controller.cpp"

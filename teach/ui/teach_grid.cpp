@@ -55,3 +55,5 @@ void TeachGrid::ApplyCalculationModeLabels(int calculationMode) {
 }
 
 } // namespace teach
+
+#include "moc_teach_grid.cpp"

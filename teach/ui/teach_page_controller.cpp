@@ -225,3 +225,5 @@ void TeachPageController::SetTeachToleranceOff(bool off) {
 }
 
 } // namespace teach
+
+#include "moc_teach_page_controller.cpp"

@@ -149,3 +149,5 @@ QString WordTable::ValueLabel(int column) const {
 }
 
 } // namespace teach
+
+#include "moc_word_table.cpp"
