@@ -20,12 +20,12 @@ void PrintTo(Route route, std::ostream* os) {
     *os << (route == Route::Tcp ? "TCP" : route == Route::Pty ? "pty" : "ser2net");
 }
 
-const QString kFirmware = QStringLiteral("KALVORO3 TEST FIRMWARE 1.2.3");
+const QString kCtlFirmware = QStringLiteral("KALVORO3 TEST FIRMWARE 1.2.3");
 
 class CtlRoutes : public ::testing::TestWithParam<Route> {
 protected:
     void SetUp() override {
-        QStringList options{QStringLiteral("--firmware"), kFirmware};
+        QStringList options{QStringLiteral("--firmware"), kCtlFirmware};
         if (GetParam() != Route::Tcp)
             options << QStringLiteral("--pty");
         sim = std::make_unique<SimProcess>(options);
@@ -57,7 +57,7 @@ protected:
 TEST_P(CtlRoutes, InfoPrintsTheFirmwareVersion) {
     const auto run = RunProgram(QStringLiteral("kalvoro3ctl"), QStringList{QStringLiteral("info")} + target);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, kFirmware + QLatin1Char('\n'));
+    EXPECT_EQ(run.out, kCtlFirmware + QLatin1Char('\n'));
 }
 
 TEST_P(CtlRoutes, MeasurePrintsFourteenWordsAFrame) {
