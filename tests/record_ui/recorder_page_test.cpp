@@ -14,6 +14,7 @@
 #include "record/test_files.h"
 #include "support/fake_peer.h"
 #include "support/scripted_dialogs.h"
+#include "support/when_running.h"
 #include "toolkit/busy_state.h"
 #include "toolkit/help.h"
 
@@ -207,12 +208,14 @@ TEST_F(RecorderPageTest, StopDuringALongIntervalEndsTheRecordingAtOnce) {
     SelectMode(record::Mode::Continuous);
     view().interval->setValue(3600);
     bool stopUsable = false, othersDimmed = false;
-    QTimer::singleShot(50, &page, [&] {
-        stopUsable = view().stop->isEnabled();
-        othersDimmed = !view().start->isEnabled() && !view().fileButton->isEnabled() &&
-                       !view().mode->isEnabled() && view().interval->isReadOnly();
-        Click(view().stop);
-    });
+    testsupport::WhenRunning(
+        &page, [&] { return flags.GoRunning; },
+        [&] {
+            stopUsable = view().stop->isEnabled();
+            othersDimmed = !view().start->isEnabled() && !view().fileButton->isEnabled() &&
+                           !view().mode->isEnabled() && view().interval->isReadOnly();
+            Click(view().stop);
+        });
     Click(view().start);
     EXPECT_TRUE(stopUsable);
     EXPECT_TRUE(othersDimmed);

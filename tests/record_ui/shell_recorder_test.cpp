@@ -8,6 +8,7 @@
 #include "record/answering_line.h"
 #include "record/record_file.h"
 #include "record/ui/recorder_page_controller.h"
+#include "support/when_running.h"
 
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -52,10 +53,12 @@ TEST_F(ShellTest, TheMainStopEndsARecordingAndGoWaitsForIt) {
     record::RecorderPageController& recorder = shell->recorder();
     recorder.SetRecordFile(QString());
     bool goDimmed = false;
-    QTimer::singleShot(50, &recorder, [&] {
-        goDimmed = !shell->mainPanel().go->isEnabled();
-        QTest::mouseClick(shell->mainPanel().stop, Qt::LeftButton);
-    });
+    testsupport::WhenRunning(
+        &recorder, [&] { return shell->flags.GoRunning; },
+        [&] {
+            goDimmed = !shell->mainPanel().go->isEnabled();
+            QTest::mouseClick(shell->mainPanel().stop, Qt::LeftButton);
+        });
     recorder.view().interval->setValue(3600);
     QTest::mouseClick(recorder.view().start, Qt::LeftButton);
     EXPECT_TRUE(goDimmed);
