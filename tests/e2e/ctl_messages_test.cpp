@@ -3,7 +3,7 @@
 // against kalvoro3-sim on 127.0.0.1 where a sensor is needed.
 #include "support/sim_process.h"
 
-#include <QCoreApplication>
+#include <QtGlobal>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,6 +22,8 @@ struct MessageCase {
 class CtlMessages : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // kalvoro3-scope's --version runs without a display.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
         sim_ = std::make_unique<testsupport::SimProcess>();
     }
     static void TearDownTestSuite() { sim_.reset(); }
@@ -32,16 +34,26 @@ std::unique_ptr<testsupport::SimProcess> CtlMessages::sim_;
 TEST_F(CtlMessages, EachMistakeIsNamedWithItsExitCode) {
     ASSERT_TRUE(sim_->ok());
     const std::vector<MessageCase> cases{
-        {"refused port", {"info", "--tcp", "127.0.0.1:1"}, 1,
+        {"refused port",
+         {"info", "--tcp", "127.0.0.1:1"},
+         1,
          "Cannot connect to the sensor at 127.0.0.1:1."},
-        {"port not a number", {"info", "--tcp", "host:abc"}, 2,
+        {"port not a number",
+         {"info", "--tcp", "host:abc"},
+         2,
          "--tcp host:abc: give HOST or HOST:PORT with a port from 1 to 65535."},
         {"port out of range", {"info", "--tcp", "127.0.0.1:70000"}, 2, "from 1 to 65535"},
-        {"not a serial port", {"info", "--serial", "/dev/null"}, 1,
+        {"not a serial port",
+         {"info", "--serial", "/dev/null"},
+         1,
          "/dev/null is not a serial port."},
-        {"missing parameter file", {"send", "/missing.ini", "--tcp", "SIM"}, 1,
+        {"missing parameter file",
+         {"send", "/missing.ini", "--tcp", "SIM"},
+         1,
          "Parameter file /missing.ini not found."},
-        {"both targets", {"info", "--tcp", "SIM", "--serial", "/dev/ttyS0"}, 2,
+        {"both targets",
+         {"info", "--tcp", "SIM", "--serial", "/dev/ttyS0"},
+         2,
          "--tcp and --serial exclude each other"},
         {"no target", {"info"}, 2, "Name the sensor with either --tcp"},
         {"reached", {"info", "--tcp", "SIM"}, 0, "KALVORO3 SIM"},
@@ -60,16 +72,24 @@ TEST_F(CtlMessages, EachMistakeIsNamedWithItsExitCode) {
 
 TEST_F(CtlMessages, EveryCommandsHelpShowsItsOwnUsage) {
     const std::vector<std::pair<QString, QString>> commands{
-        {"info", "--tcp"},          {"measure", "--count"}, {"get", "--out"},
-        {"send", "--force"},        {"record", "--panel-id"}, {"cycletime", "--serial"},
-        {"hwinfo", "--access-value"}, {"cf", "--send"},      {"offsets", "--detect"},
-        {"calibrate", "--max-delta"}, {"teach", "--row"},
+        {"info", "--tcp"},
+        {"measure", "--count"},
+        {"get", "--out"},
+        {"send", "--force"},
+        {"record", "--panel-id"},
+        {"cycletime", "--serial"},
+        {"hwinfo", "--access-value"},
+        {"cf", "--send"},
+        {"offsets", "--detect"},
+        {"calibrate", "--max-delta"},
+        {"teach", "--row"},
     };
     for (const auto& [command, option] : commands) {
         const auto run = RunProgram(QStringLiteral("kalvoro3ctl"), {command, "--help"});
         ASSERT_TRUE(run.finished) << command.toStdString();
         EXPECT_EQ(run.exitCode, 0) << command.toStdString();
-        EXPECT_TRUE(run.out.startsWith(QStringLiteral("Usage: kalvoro3ctl %1 [options]").arg(command)))
+        EXPECT_TRUE(
+            run.out.startsWith(QStringLiteral("Usage: kalvoro3ctl %1 [options]").arg(command)))
             << run.out.toStdString();
         EXPECT_TRUE(run.out.contains(option)) << command.toStdString();
         EXPECT_FALSE(run.out.contains(QStringLiteral("--help-all"))) << command.toStdString();
@@ -89,10 +109,3 @@ TEST_F(CtlMessages, EveryProgramPrintsItsVersion) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -5,10 +5,10 @@
 // loop waits for good); this polls until the loop runs.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QTimer>
 
 #include <functional>
-#include <memory>
 
 namespace testsupport {
 
@@ -18,17 +18,15 @@ namespace testsupport {
 inline void WhenRunning(QObject* context, std::function<bool()> running,
                         std::function<void()> action, int guardMs = 10000) {
     auto* poll = new QTimer(context);
-    auto waited = std::make_shared<int>(0);
-    QObject::connect(
-        poll, &QTimer::timeout, context,
-        [poll, waited, guardMs, running = std::move(running), action = std::move(action)] {
-            *waited += poll->interval();
-            if (!running() && *waited < guardMs)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            action();
-        });
+    QObject::connect(poll, &QTimer::timeout, context,
+                     [poll, guard = QDeadlineTimer(guardMs), running = std::move(running),
+                      action = std::move(action)] {
+                         if (!running() && !guard.hasExpired())
+                             return;
+                         poll->stop();
+                         poll->deleteLater();
+                         action();
+                     });
     poll->start(10);
 }
 
