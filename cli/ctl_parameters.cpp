@@ -39,7 +39,7 @@ public:
         return std::nullopt;
     }
     toolkit::FileChoice SelectFile(const QString&, const QString&, const QString&, const QString&,
-                               toolkit::FileMode) override {
+                                   toolkit::FileMode) override {
         return {QFileInfo(file_).isFile() ? 1 : 2, file_};
     }
 

@@ -132,8 +132,8 @@ int RunRecord(const QStringList& arguments) {
         "or --replace (emptied, header written). A signal finishes the current line and ends "
         "with exit code 0; a link fault ends with exit code 1, every line written so far "
         "intact."));
-    parser.addOption({QStringLiteral("out"), QStringLiteral("The record file."),
-                      QStringLiteral("FILE")});
+    parser.addOption(
+        {QStringLiteral("out"), QStringLiteral("The record file."), QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("count"),
                       QStringLiteral("Frames to record (default 10; triggered: no limit unless "
                                      "given)."),
@@ -142,8 +142,8 @@ int RunRecord(const QStringList& arguments) {
                       QStringLiteral("Seconds from the start of one frame to the next, at least "
                                      "0.25 (default)."),
                       QStringLiteral("S"), QStringLiteral("0.25")});
-    parser.addOption({QStringLiteral("continuous"),
-                      QStringLiteral("Record until SIGINT or SIGTERM.")});
+    parser.addOption(
+        {QStringLiteral("continuous"), QStringLiteral("Record until SIGINT or SIGTERM.")});
     parser.addOption({QStringLiteral("triggered"),
                       QStringLiteral("Record the frames the sensor sends on its trigger input.")});
     parser.addOption({QStringLiteral("panel-id"),
@@ -211,8 +211,8 @@ int RunRecord(const QStringList& arguments) {
             if (!o.continuous && ++cycles >= o.count)
                 flags.GoRunning = false;
         };
-        record::RecordLoop(
-            link, std::chrono::milliseconds(std::llround(o.interval * 1000.0)), hooks);
+        record::RecordLoop(link, std::chrono::milliseconds(std::llround(o.interval * 1000.0)),
+                           hooks);
     }
     progress.Finish();
     if (skipped > 0) {

@@ -123,8 +123,8 @@ int RunHwInfo(const QStringList& arguments) {
         QStringLiteral("Write the hardware-information file as the desktop program does: the "
                        "parameter set read from RAM, factors and offsets (order 102) and the "
                        "hardware record (order 194). A failed read leaves no file."));
-    parser.addOption({QStringLiteral("out"), QStringLiteral("File to write."),
-                      QStringLiteral("FILE")});
+    parser.addOption(
+        {QStringLiteral("out"), QStringLiteral("File to write."), QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("access-value"),
                       QStringLiteral("Argument of order 194 (default: the installation "
                                      "default, %1).")
@@ -140,7 +140,8 @@ int RunHwInfo(const QStringList& arguments) {
     std::optional<std::uint16_t> access = service::DefaultAccessValue();
     if (parser.isSet(QStringLiteral("access-value")))
         access = Number(parser.value(QStringLiteral("access-value")), 0xFFFF);
-    if (out.isEmpty() || !access || (setText != QLatin1String("0") && setText != QLatin1String("1"))) {
+    if (out.isEmpty() || !access ||
+        (setText != QLatin1String("0") && setText != QLatin1String("1"))) {
         std::fprintf(stderr, "hwinfo needs --out FILE; --set takes 0 or 1, --access-value 0 to "
                              "65535.\n");
         return kUsageError;
@@ -184,10 +185,10 @@ namespace {
 // cf and offsets: one of the two triples of order 101 and 102.
 struct TripleCommand {
     QString description;
-    QString name;          // "factors" or "offsets": option help and printed line
-    unsigned maximum;      // largest value --send takes
+    QString name;           // "factors" or "offsets": option help and printed line
+    unsigned maximum;       // largest value --send takes
     std::uint16_t argument; // of order 101
-    bool detectable;       // takes --detect (order 100 first)
+    bool detectable;        // takes --detect (order 100 first)
 };
 
 int RunTripleCommand(const QStringList& arguments, const TripleCommand& command) {
@@ -296,8 +297,7 @@ int RunCalibrate(const QStringList& arguments) {
     Print(stdout, QStringLiteral("factors %1\n").arg(TripleText(result.factors)));
     if (!parser.isSet(QStringLiteral("send")))
         return Finish(session, 1);
-    return Finish(session, service::SendCalibrationTriple(session.link(),
-                                                          service::kFactorsArgument,
+    return Finish(session, service::SendCalibrationTriple(session.link(), service::kFactorsArgument,
                                                           result.factors));
 }
 

@@ -14,7 +14,9 @@ bool MemoryTransport::write(const char* bytes, qint64 count) {
     return true;
 }
 
-qint64 MemoryTransport::bytesAvailable() const { return input_.size(); }
+qint64 MemoryTransport::bytesAvailable() const {
+    return input_.size();
+}
 
 qint64 MemoryTransport::read(char* into, qint64 count) {
     const qint64 got = std::min<qint64>(count, input_.size());
@@ -28,14 +30,18 @@ void MemoryTransport::discardInput() {
     errorStatus_ = 0;
 }
 
-void MemoryTransport::close() { lost_ = true; }
+void MemoryTransport::close() {
+    lost_ = true;
+}
 
 void MemoryTransport::push(const QByteArray& bytes) {
     input_ += bytes;
     Q_EMIT dataReady();
 }
 
-void MemoryTransport::pushQuietly(const QByteArray& bytes) { input_ += bytes; }
+void MemoryTransport::pushQuietly(const QByteArray& bytes) {
+    input_ += bytes;
+}
 
 void MemoryTransport::raiseErrorStatus(int status) {
     errorStatus_ = status;

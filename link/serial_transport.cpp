@@ -17,16 +17,24 @@ namespace {
 // Maps the serial-port layer's errors onto the open results the operator texts know.
 int SerialOpenResult(QSerialPort::SerialPortError error) {
     switch (error) {
-    case QSerialPort::NoError: return 0;
-    case QSerialPort::DeviceNotFoundError: return -6;
-    case QSerialPort::PermissionError: return -7;
-    case QSerialPort::OpenError: return -7;
-    case QSerialPort::UnsupportedOperationError: return -14;
-    case QSerialPort::TimeoutError: return -99;
+    case QSerialPort::NoError:
+        return 0;
+    case QSerialPort::DeviceNotFoundError:
+        return -6;
+    case QSerialPort::PermissionError:
+        return -7;
+    case QSerialPort::OpenError:
+        return -7;
+    case QSerialPort::UnsupportedOperationError:
+        return -14;
+    case QSerialPort::TimeoutError:
+        return -99;
     case QSerialPort::WriteError:
     case QSerialPort::ReadError:
-    case QSerialPort::ResourceError: return -4;
-    default: return -1;
+    case QSerialPort::ResourceError:
+        return -4;
+    default:
+        return -1;
     }
 }
 
@@ -72,7 +80,9 @@ SerialTransport::SerialTransport(std::unique_ptr<QSerialPort> port) : port_(std:
     });
 }
 
-SerialTransport::~SerialTransport() { close(); }
+SerialTransport::~SerialTransport() {
+    close();
+}
 
 bool SerialTransport::write(const char* bytes, qint64 count) {
     if (!port_->isOpen())
@@ -103,7 +113,9 @@ bool SerialTransport::write(const char* bytes, qint64 count) {
     return true;
 }
 
-qint64 SerialTransport::bytesAvailable() const { return port_->bytesAvailable(); }
+qint64 SerialTransport::bytesAvailable() const {
+    return port_->bytesAvailable();
+}
 
 qint64 SerialTransport::read(char* into, qint64 count) {
     return std::max<qint64>(port_->read(into, count), 0);

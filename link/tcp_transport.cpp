@@ -14,15 +14,24 @@ namespace {
 // Maps the socket layer's errors onto the connect results of the TCP texts.
 int TcpConnectResult(QAbstractSocket::SocketError error) {
     switch (error) {
-    case QAbstractSocket::ConnectionRefusedError: return -2;  // UnableToEstablishConnection
-    case QAbstractSocket::HostNotFoundError: return -4;       // FailedToConnect
-    case QAbstractSocket::SocketTimeoutError: return -11;     // TimeOutError
-    case QAbstractSocket::RemoteHostClosedError: return -14;  // ConnectionClosed
-    case QAbstractSocket::SocketResourceError: return -10;    // OutOfMemory
-    case QAbstractSocket::NetworkError: return -17;           // NetworkSubsystemNotReady
-    case QAbstractSocket::UnsupportedSocketOperationError: return -9; // InvalidParameter
-    case QAbstractSocket::SocketAccessError: return -13;      // GeneralIOErr
-    default: return -100;                                     // Connection to server failed
+    case QAbstractSocket::ConnectionRefusedError:
+        return -2; // UnableToEstablishConnection
+    case QAbstractSocket::HostNotFoundError:
+        return -4; // FailedToConnect
+    case QAbstractSocket::SocketTimeoutError:
+        return -11; // TimeOutError
+    case QAbstractSocket::RemoteHostClosedError:
+        return -14; // ConnectionClosed
+    case QAbstractSocket::SocketResourceError:
+        return -10; // OutOfMemory
+    case QAbstractSocket::NetworkError:
+        return -17; // NetworkSubsystemNotReady
+    case QAbstractSocket::UnsupportedSocketOperationError:
+        return -9; // InvalidParameter
+    case QAbstractSocket::SocketAccessError:
+        return -13; // GeneralIOErr
+    default:
+        return -100; // Connection to server failed
     }
 }
 
@@ -72,7 +81,9 @@ TcpTransport::TcpTransport(std::unique_ptr<QTcpSocket> socket) : socket_(std::mo
             [this] { Q_EMIT linkLost(QString::fromLatin1(Text::ServerClosed)); });
 }
 
-TcpTransport::~TcpTransport() { close(); }
+TcpTransport::~TcpTransport() {
+    close();
+}
 
 bool TcpTransport::write(const char* bytes, qint64 count) {
     if (socket_->state() != QAbstractSocket::ConnectedState ||
@@ -82,7 +93,9 @@ bool TcpTransport::write(const char* bytes, qint64 count) {
     return true;
 }
 
-qint64 TcpTransport::bytesAvailable() const { return socket_->bytesAvailable(); }
+qint64 TcpTransport::bytesAvailable() const {
+    return socket_->bytesAvailable();
+}
 
 qint64 TcpTransport::read(char* into, qint64 count) {
     return std::max<qint64>(socket_->read(into, count), 0);

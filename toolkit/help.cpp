@@ -22,7 +22,8 @@ void Help::Attach(QWidget* control, const QString& text, const QString& title) {
             child->installEventFilter(this);
             entries_.insert(child, {title, text});
         }
-        connect(control, &QObject::destroyed, this, [this](QObject* gone) { entries_.remove(gone); });
+        connect(control, &QObject::destroyed, this,
+                [this](QObject* gone) { entries_.remove(gone); });
     }
     entries_.insert(control, {title, text});
 }

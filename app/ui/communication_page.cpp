@@ -80,7 +80,8 @@ CommunicationPage::CommunicationPage(toolkit::Help& help, QWidget* parent) : QWi
     layout->addLayout(idForm);
 
     help.Attach(connectButton, QStringLiteral("Try to connect sensor."));
-    help.Attach(accept, QStringLiteral("Accept settings for communication \nand switch to parapanel. "));
+    help.Attach(accept,
+                QStringLiteral("Accept settings for communication \nand switch to parapanel. "));
     help.Attach(changeBaudrate,
                 QStringLiteral("Save selected Baudrate to sensor. \n\nConfirm new baudrate with "
                                "EEPROM and SEND."));
@@ -168,7 +169,8 @@ void CommunicationPage::SetComSettings(const com232::ComSettings& settings) {
     // An index the list does not hold opens at the rate the link gives it.
     int baudIndex = baudrate->findData(settings.baudIndex);
     if (baudIndex < 0)
-        baudIndex = baudrate->findText(QString::number(com232::BaudRateForIndex(settings.baudIndex)));
+        baudIndex =
+            baudrate->findText(QString::number(com232::BaudRateForIndex(settings.baudIndex)));
     baudrate->setCurrentIndex(baudIndex);
     server->setEditText(settings.server);
     portNumber->setText(settings.portText);
@@ -225,7 +227,9 @@ void CommunicationPage::AppendStatus(const QString& text) {
     statusBox->ensureCursorVisible();
 }
 
-void CommunicationPage::ResetStatusBox() { statusBox->clear(); }
+void CommunicationPage::ResetStatusBox() {
+    statusBox->clear();
+}
 
 void CommunicationPage::SetLinkButtonsEnabled(bool enabled) {
     accept->setEnabled(enabled);
@@ -238,7 +242,9 @@ void CommunicationPage::CBF_EditCommunicationProtocol() {
     SetLinkButtonsEnabled(false);
 }
 
-void CommunicationPage::CBF_EditSelectComPort() { SetLinkButtonsEnabled(false); }
+void CommunicationPage::CBF_EditSelectComPort() {
+    SetLinkButtonsEnabled(false);
+}
 
 void CommunicationPage::CBF_EditSelectBaudrate() {
     // The change-baud-rate button stays: that is how a new rate is sent.
@@ -254,7 +260,9 @@ void CommunicationPage::CBF_StringIpAdress() {
     server->setCurrentIndex(0);
 }
 
-void CommunicationPage::CBF_StringPortNumber() { accept->setEnabled(false); }
+void CommunicationPage::CBF_StringPortNumber() {
+    accept->setEnabled(false);
+}
 
 } // namespace app
 

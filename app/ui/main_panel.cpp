@@ -1,13 +1,13 @@
 #include "app/ui/main_panel.h"
 
 #include <QButtonGroup>
-#include <algorithm>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <algorithm>
 
 namespace app {
 
@@ -64,10 +64,10 @@ MainPanel::MainPanel(QWidget* parent) : QWidget(parent) {
 
     tabs = new QTabWidget(this);
     tabs->setTabPosition(QTabWidget::West); // eight pages fit beside each other only this way
-    const QString titles[Page::Count] = {
-        QStringLiteral("COM"),   QStringLiteral("PARA"),   QStringLiteral("GROUP"),
-        QStringLiteral("TEACH"), QStringLiteral("REC"),    QStringLiteral("CALIB"),
-        QStringLiteral("INFO"),  QStringLiteral("OFFSET")};
+    const QString titles[Page::Count] = {QStringLiteral("COM"),   QStringLiteral("PARA"),
+                                         QStringLiteral("GROUP"), QStringLiteral("TEACH"),
+                                         QStringLiteral("REC"),   QStringLiteral("CALIB"),
+                                         QStringLiteral("INFO"),  QStringLiteral("OFFSET")};
     for (int i = 0; i < Page::Count; ++i) {
         pages[i] = new QWidget(tabs);
         tabs->addTab(pages[i], titles[i]);
@@ -133,7 +133,8 @@ void MainPanel::LayOut() {
 void MainPanel::RestoreDefaultSizeCentred() {
     showNormal();
     resize(kDefaultWidth, kDefaultHeight);
-    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+    if (const QScreen* screen =
+            this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(kDefaultWidth / 2, kDefaultHeight / 2));
     }

@@ -39,7 +39,9 @@ PasswordPanel::PasswordPanel(QWidget* parent) : QDialog(parent) {
     });
 }
 
-void PasswordPanel::ClearField() { field->clear(); }
+void PasswordPanel::ClearField() {
+    field->clear();
+}
 
 } // namespace app
 

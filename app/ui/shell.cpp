@@ -12,9 +12,9 @@
 #include "service/ui/calibration_page_controller.h"
 #include "service/ui/offset_page_controller.h"
 #include "service/ui/service_page_controller.h"
+#include "teach/ui/graph_teach_panel_controller.h"
 #include "teach/ui/mean_value_panel_controller.h"
 #include "teach/ui/table_attributes_controller.h"
-#include "teach/ui/graph_teach_panel_controller.h"
 #include "teach/ui/teach_page_controller.h"
 
 #include <QButtonGroup>
@@ -34,7 +34,9 @@ Shell::Shell(toolkit::Dialogs& dialogs, StartOptions options)
     BindPanels();
 }
 
-Shell::~Shell() { Shutdown(); }
+Shell::~Shell() {
+    Shutdown();
+}
 
 template <class Controller, class... Args>
 Controller& Shell::AddPart(QWidget& part, Args&&... args) {
@@ -44,13 +46,11 @@ Controller& Shell::AddPart(QWidget& part, Args&&... args) {
     return added;
 }
 
-template <class Controller, class... Args>
-Controller& Shell::AddPage(int tab, Args&&... args) {
+template <class Controller, class... Args> Controller& Shell::AddPage(int tab, Args&&... args) {
     return AddPart<Controller>(*mainPanel_->pages[tab], std::forward<Args>(args)...);
 }
 
-template <class Controller, class... Args>
-Controller& Shell::AddChildPanel(Args&&... args) {
+template <class Controller, class... Args> Controller& Shell::AddChildPanel(Args&&... args) {
     auto* panel = new QWidget;
     mainPanel_->AddChildPanel(panel);
     childPanels_.push_back(panel);
@@ -79,7 +79,8 @@ void Shell::BuildPages() {
     service_ = &AddPage<service::ServicePageController>(
         Page::Service, *calibration_, *offset_,
         service::ServiceShellAccess{{MemoryTarget, ParameterSet, TransferHooks()},
-                                    settings.hardwareIniFile, installationPath_});
+                                    settings.hardwareIniFile,
+                                    installationPath_});
     attributes_ = &AddPart<teach::TableAttributesController>(
         service_->attributesArea(),
         teach::TableAttributesAccess{settings.tableAttributesFile, settings.rows});
@@ -89,8 +90,7 @@ void Shell::BuildPages() {
     recorder_ = &AddPage<record::RecorderPageController>(Page::Recorder, *data_, *signalGraphs_);
     meanValuePanel_ = &AddChildPanel<teach::MeanValuePanelController>(
         *teachPage_, data_->throttle(), data_->frame());
-    graphTeach_ = &AddChildPanel<teach::GraphTeachPanelController>(*teachPage_,
-                                                                   data_->throttle());
+    graphTeach_ = &AddChildPanel<teach::GraphTeachPanelController>(*teachPage_, data_->throttle());
     const char* names[] = {"DATAP", "GRAPHP", "TEACHP1", "TEACHP2"};
     for (std::size_t i = 0; i < childPanels_.size(); ++i)
         childPanels_[i]->setObjectName(QString::fromLatin1(names[i]));
@@ -156,8 +156,8 @@ void Shell::BindPanels() {
             &Shell::CBF_DecoCalibrate1);
     connect(offset_, &service::OffsetPageController::closeRequested, this,
             &Shell::CBF_ButtonCloseOffsetCompensation);
-    connect(calibration_, &service::CalibrationPageController::goWanted, this,
-            &Shell::CBF_ButtonGo, Qt::QueuedConnection);
+    connect(calibration_, &service::CalibrationPageController::goWanted, this, &Shell::CBF_ButtonGo,
+            Qt::QueuedConnection);
     connect(data_, &measure::DataPanelController::frameTaken, calibration_,
             &service::CalibrationPageController::ShowFrame);
     connect(data_, &measure::DataPanelController::frameTaken, service_,
@@ -187,7 +187,9 @@ void Shell::BringToFront(QWidget* widget) {
     }
 }
 
-CommunicationPage& Shell::comPage() { return communication_->view(); }
+CommunicationPage& Shell::comPage() {
+    return communication_->view();
+}
 
 void Shell::InitProgram() {
     flags = com232::SharedFlags{};
@@ -232,7 +234,9 @@ void Shell::Shutdown() {
     mainPanel_.reset();
 }
 
-void Shell::SetButtonsDimmed(int goMode, int dimmed) { busy_.SetButtonsDimmed(goMode, dimmed); }
+void Shell::SetButtonsDimmed(int goMode, int dimmed) {
+    busy_.SetButtonsDimmed(goMode, dimmed);
+}
 
 void Shell::ShowChildPanel(int n) {
     for (QWidget* panel : childPanels_)
@@ -276,7 +280,9 @@ void Shell::CBF_TabMain1(int page) {
     }
 }
 
-void Shell::CBF_ButtonStop() { flags.GoRunning = false; }
+void Shell::CBF_ButtonStop() {
+    flags.GoRunning = false;
+}
 
 void Shell::CBF_SelectMem(int target) {
     // The group keeps exactly one button on; clicking the one that is on leaves it on.

@@ -9,14 +9,14 @@ StateIndicator::StateIndicator(com232::Com232& link, toolkit::BusyState& busy, Q
     : QLabel(parent) {
     setObjectName(QStringLiteral("stateIndicator"));
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    connect(&link, &com232::Com232::connectionTargetShown, this,
-            [this](const com232::ComSettings& s) {
-                target_ = s.protocol == com232::TcpIp
-                              ? QStringLiteral("%1:%2").arg(s.server.trimmed(), s.portText.trimmed())
-                              : com232::SerialDeviceOf(s);
-                link_ = Link::None;
-                Show();
-            });
+    connect(
+        &link, &com232::Com232::connectionTargetShown, this, [this](const com232::ComSettings& s) {
+            target_ = s.protocol == com232::TcpIp
+                          ? QStringLiteral("%1:%2").arg(s.server.trimmed(), s.portText.trimmed())
+                          : com232::SerialDeviceOf(s);
+            link_ = Link::None;
+            Show();
+        });
     // Enabled after the firmware handshake of a connect; dimmed after a fault.
     connect(&link, &com232::Com232::linkButtonsEnabled, this, [this](bool enabled) {
         if (enabled) {
@@ -29,7 +29,9 @@ StateIndicator::StateIndicator(com232::Com232& link, toolkit::BusyState& busy, Q
         Show();
     });
     connect(&busy, &toolkit::BusyState::stateChanged, this, [this](bool running, bool go) {
-        operation_ = !running ? QString() : go ? QStringLiteral("GO RUNNING") : QStringLiteral("BUSY");
+        operation_ = !running ? QString()
+                     : go     ? QStringLiteral("GO RUNNING")
+                              : QStringLiteral("BUSY");
         Show();
     });
     Show();

@@ -1,19 +1,19 @@
 #include "config/ui/group_page.h"
 
-#include "toolkit/help.h"
 #include "config/parameter_model.h"
 #include "config/ui/help_texts.h"
 #include "teach/table_attributes.h"
 #include "teach/ui/word_table.h"
+#include "toolkit/help.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
-#include <QScrollBar>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -37,8 +37,10 @@ QStringList NumberedRows(int count, const QString& first = {}) {
 void MakeNarrow(teach::WordTable* table) {
     const QFontMetrics header(table->horizontalHeader()->font());
     const QFontMetrics cells(table->font());
-    const int valueWidth = std::max(header.horizontalAdvance(table->horizontalHeaderItem(0)->text()),
-                                    cells.horizontalAdvance(QStringLiteral("65535"))) + 8;
+    const int valueWidth =
+        std::max(header.horizontalAdvance(table->horizontalHeaderItem(0)->text()),
+                 cells.horizontalAdvance(QStringLiteral("65535"))) +
+        8;
     table->setColumnWidth(0, valueWidth);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     int width = table->verticalHeader()->sizeHint().width() + 2 * table->frameWidth() +

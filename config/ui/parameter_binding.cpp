@@ -1,9 +1,9 @@
 #include "config/ui/parameter_binding.h"
 
-#include "toolkit/dialogs.h"
 #include "config/ui/group_page.h"
 #include "config/ui/parameter_page.h"
 #include "teach/ui/teach_grid.h"
+#include "toolkit/dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -23,7 +23,9 @@ BigDisplay::BigDisplay(const QString& title, QWidget* parent) : QWidget(parent, 
     resize(320, 240);
 }
 
-void BigDisplay::SetValue(int value) { value_->setText(QString::number(value)); }
+void BigDisplay::SetValue(int value) {
+    value_->setText(QString::number(value));
+}
 
 void BigDisplay::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -42,9 +44,15 @@ void BigDisplay::FitDigits() {
     font.setPixelSize(pixels);
     value_->setFont(font);
 }
-void BigDisplay::SetPanelId(const QString& id) { id_->setText(id); }
-QString BigDisplay::valueText() const { return value_->text(); }
-QString BigDisplay::panelIdText() const { return id_->text(); }
+void BigDisplay::SetPanelId(const QString& id) {
+    id_->setText(id);
+}
+QString BigDisplay::valueText() const {
+    return value_->text();
+}
+QString BigDisplay::panelIdText() const {
+    return id_->text();
+}
 
 void BigDisplay::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {

@@ -1,8 +1,8 @@
 #include "measure/ui/colour_view_2d.h"
 
-#include "toolkit/help.h"
 #include "measure/ui/help_texts.h"
 #include "measure/ui/live_plot.h"
+#include "toolkit/help.h"
 
 #include <QHBoxLayout>
 

@@ -1,9 +1,9 @@
 #include "measure/ui/colour_view_3d.h"
 
-#include "toolkit/help.h"
 #include "measure/ui/help_texts.h"
 #include "measure/ui/live_plot.h"
 #include "measure/ui/strip_chart.h"
+#include "toolkit/help.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -17,9 +17,13 @@ namespace measure {
 
 namespace {
 
-NumberDisplay* Display(QWidget* parent) { return new NumberDisplay(parent); }
+NumberDisplay* Display(QWidget* parent) {
+    return new NumberDisplay(parent);
+}
 
-QString Css(std::uint32_t colour) { return QStringLiteral("#%1").arg(colour, 6, 16, QLatin1Char('0')); }
+QString Css(std::uint32_t colour) {
+    return QStringLiteral("#%1").arg(colour, 6, 16, QLatin1Char('0'));
+}
 
 void SetColours(QLabel* label, std::uint32_t labelColour, NumberDisplay* display,
                 std::uint32_t background) {
@@ -125,9 +129,11 @@ DataPanel::DataPanel(toolkit::Help& help, QWidget* parent) : QWidget(parent) {
             auto* rgb = new QHBoxLayout;
             static const char* names[] = {"R", "G", "B"};
             for (int c = 0; c < 3; ++c) {
-                pageRgb[static_cast<std::size_t>(page)][static_cast<std::size_t>(c)] = Display(widget);
+                pageRgb[static_cast<std::size_t>(page)][static_cast<std::size_t>(c)] =
+                    Display(widget);
                 rgb->addWidget(new QLabel(QString::fromLatin1(names[c]), widget));
-                rgb->addWidget(pageRgb[static_cast<std::size_t>(page)][static_cast<std::size_t>(c)]);
+                rgb->addWidget(
+                    pageRgb[static_cast<std::size_t>(page)][static_cast<std::size_t>(c)]);
             }
             rgb->addStretch(1);
             layout->addLayout(rgb);
@@ -149,27 +155,38 @@ DataPanel::DataPanel(toolkit::Help& help, QWidget* parent) : QWidget(parent) {
     layout->addWidget(tabs, 1);
     ShowOutputIndicators(false);
 
-    const QString rgbHelp = QStringLiteral("Displays the current color intensity of RED,GREEN and BLUE. ");
+    const QString rgbHelp =
+        QStringLiteral("Displays the current color intensity of RED,GREEN and BLUE. ");
     for (QWidget* d : std::initializer_list<QWidget*>{red, green, blue, swatch})
         help.Attach(d, rgbHelp);
     for (const auto& page : pageRgb)
         for (NumberDisplay* d : page)
             help.Attach(d, rgbHelp);
-    help.Attach(x, QStringLiteral("Displays the red content of the color currently arriving at the receiver."));
-    help.Attach(y, QStringLiteral("Displays the green content of the color currently arriving at the receiver. "));
-    help.Attach(intensity, QStringLiteral("Displays the intensity of the color currently arriving at the receiver. "));
-    help.Attach(deltaC,
-                QStringLiteral("Displays the distance to a COLOR HIT. \nWhen no color is detected, delta C "
-                               "depends on the EVALUATION MODE as follows: \nFIRST HIT: delta C is the "
-                               "distance to the last enabled row in the TEACH TABLE. \nBEST HIT and MIN "
-                               "DIST: delta C is -1. \nWhen INT or M is lower than INTLIM, delta C is set "
-                               "to -1."));
-    help.Attach(colour, QStringLiteral("Displays the current detected color number in \naccordance with the "
-                                       "row in the TEACH TABLE. \nDouble click opens a big display. \nClose "
-                                       "the big display with a right mouse click. \n\nFailure condition is 255."));
-    help.Attach(group, QStringLiteral("Displays the current detected color group. \nDouble click opens a big "
-                                      "display. \nClose the big display with a right mouse click.\n\nFailure "
-                                      "condition is 255."));
+    help.Attach(x,
+                QStringLiteral(
+                    "Displays the red content of the color currently arriving at the receiver."));
+    help.Attach(
+        y, QStringLiteral(
+               "Displays the green content of the color currently arriving at the receiver. "));
+    help.Attach(
+        intensity,
+        QStringLiteral("Displays the intensity of the color currently arriving at the receiver. "));
+    help.Attach(
+        deltaC,
+        QStringLiteral("Displays the distance to a COLOR HIT. \nWhen no color is detected, delta C "
+                       "depends on the EVALUATION MODE as follows: \nFIRST HIT: delta C is the "
+                       "distance to the last enabled row in the TEACH TABLE. \nBEST HIT and MIN "
+                       "DIST: delta C is -1. \nWhen INT or M is lower than INTLIM, delta C is set "
+                       "to -1."));
+    help.Attach(
+        colour,
+        QStringLiteral("Displays the current detected color number in \naccordance with the "
+                       "row in the TEACH TABLE. \nDouble click opens a big display. \nClose "
+                       "the big display with a right mouse click. \n\nFailure condition is 255."));
+    help.Attach(group, QStringLiteral(
+                           "Displays the current detected color group. \nDouble click opens a big "
+                           "display. \nClose the big display with a right mouse click.\n\nFailure "
+                           "condition is 255."));
     help.Attach(tabs->tabBar(), QStringLiteral("Select TAB-window."));
     help.Attach(showGraph, QStringLiteral("Switch to a graphical display for each signal."));
     for (QObject* watched : {static_cast<QObject*>(statusField), static_cast<QObject*>(colour),
@@ -187,7 +204,9 @@ void DataPanel::ShowComPort(int number, const QString& device) {
     comPortDisplay->setText(device.isEmpty() ? QStringLiteral("COM %1").arg(number) : device);
 }
 
-void DataPanel::ShowServer(const QString& server) { serverDisplay->setText(server); }
+void DataPanel::ShowServer(const QString& server) {
+    serverDisplay->setText(server);
+}
 
 void DataPanel::ShowStatus(const QString& text) {
     // A long firmware text shows its start; the whole of it is the tooltip.
@@ -260,7 +279,9 @@ void DataPanel::ShowGroupDisplay(bool visible) {
     groupLabel->setVisible(visible);
 }
 
-void DataPanel::ShowTriggerIndicator(bool visible) { triggerLed->setVisible(visible); }
+void DataPanel::ShowTriggerIndicator(bool visible) {
+    triggerLed->setVisible(visible);
+}
 
 bool DataPanel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) {

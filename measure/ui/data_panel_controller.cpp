@@ -101,9 +101,8 @@ void DataPanelController::BuildGraphs() {
 void DataPanelController::BindLink() {
     com232::Com232& link = context_.link;
     connect(&link, &com232::Com232::statusFieldChanged, view_, &DataPanel::ShowStatus);
-    connect(&link, &com232::Com232::linkErrorReported, view_, [this] {
-        view_->ShowStatus(QString::fromLatin1(com232::Text::StatusTimeout));
-    });
+    connect(&link, &com232::Com232::linkErrorReported, view_,
+            [this] { view_->ShowStatus(QString::fromLatin1(com232::Text::StatusTimeout)); });
     connect(&link, &com232::Com232::connectionTargetShown, view_,
             [this](const com232::ComSettings& s) {
                 view_->ShowComPort(s.comPort, s.serialDevice);
@@ -136,8 +135,8 @@ void DataPanelController::ShowMeasurement() {
 }
 
 void DataPanelController::UpdateHistory() {
-    const auto teach = RowIntensity(context_.model.table[static_cast<std::size_t>(teachRow_)],
-                                    calculationMode_);
+    const auto teach =
+        RowIntensity(context_.model.table[static_cast<std::size_t>(teachRow_)], calculationMode_);
     const auto band = IntensityBand(teach.intensity, teach.tolerance);
     measure::UpdateHistory(history_, frame_, band.upper, band.lower);
 }
@@ -170,8 +169,8 @@ void DataPanelController::DeleteTeachFigures() {
 }
 
 void DataPanelController::DrawIntensityBand() {
-    const auto teach = RowIntensity(context_.model.table[static_cast<std::size_t>(teachRow_)],
-                                    calculationMode_);
+    const auto teach =
+        RowIntensity(context_.model.table[static_cast<std::size_t>(teachRow_)], calculationMode_);
     view2D_->SetBand(IntensityBandRect(teach.intensity, teach.tolerance));
 }
 
@@ -198,8 +197,7 @@ void DataPanelController::ApplyCalculationModeLabels(int calculationMode) {
 
 void DataPanelController::ShowColourViewPage() {
     QTabWidget& tabs = *view_->tabs;
-    tabs.setCurrentIndex(tabs.isTabVisible(DataPage::View3D) ? DataPage::View3D
-                                                             : DataPage::View2D);
+    tabs.setCurrentIndex(tabs.isTabVisible(DataPage::View3D) ? DataPage::View3D : DataPage::View2D);
 }
 
 void DataPanelController::SetTeachRow(int row) {
@@ -207,7 +205,9 @@ void DataPanelController::SetTeachRow(int row) {
     DrawIntensityBand();
 }
 
-void DataPanelController::SetRowColours(const RowColourTable& colours) { rowColours_ = colours; }
+void DataPanelController::SetRowColours(const RowColourTable& colours) {
+    rowColours_ = colours;
+}
 
 void DataPanelController::SetPanelId(const QString& id) {
     colourBig_->SetPanelId(id);

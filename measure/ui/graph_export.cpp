@@ -106,8 +106,8 @@ QString GraphExport::Export() {
     if (exporting_)
         return {};
     exporting_ = true;
-    const QString filter = table_ ? tr("PNG picture (*.png);;CSV data (*.csv)")
-                                  : tr("PNG picture (*.png)");
+    const QString filter =
+        table_ ? tr("PNG picture (*.png);;CSV data (*.csv)") : tr("PNG picture (*.png)");
     const toolkit::FileChoice choice =
         dialogs_.SelectFile(directory_, fileStem_ + QStringLiteral(".png"), filter,
                             QString::fromLatin1(kTitle), toolkit::FileMode::Save);

@@ -2,7 +2,6 @@
 
 #include "measure/ui/axis_ticks.h"
 
-
 namespace measure {
 
 namespace {
@@ -34,8 +33,8 @@ LivePlot::LivePlot(RepaintThrottle* throttle, QWidget* parent)
     setNoAntialiasingOnDrag(true);
     // The background lies in the cached buffer (Backdrop), which covers the
     // whole plot: what lies behind the plot need not be painted first.
-    new Backdrop(*this, mBackgroundBrush.style() == Qt::NoBrush ? QBrush(Qt::white)
-                                                                : mBackgroundBrush);
+    new Backdrop(*this,
+                 mBackgroundBrush.style() == Qt::NoBrush ? QBrush(Qt::white) : mBackgroundBrush);
     setBackground(QBrush(Qt::NoBrush));
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The overlay layer, on top and buffered on its own, is the live layer.
@@ -69,7 +68,9 @@ bool LivePlot::FitTickCounts() {
     return changed;
 }
 
-QCPLayer* LivePlot::liveLayer() const { return layer(QStringLiteral("overlay")); }
+QCPLayer* LivePlot::liveLayer() const {
+    return layer(QStringLiteral("overlay"));
+}
 
 void LivePlot::MarkDirty() {
     onlyLiveChanged_ = false;

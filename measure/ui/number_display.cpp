@@ -34,7 +34,9 @@ QSize NumberDisplay::sizeHint() const {
             fontMetrics().height() + 2 * kTextMargin + frame - 2};
 }
 
-QSize NumberDisplay::minimumSizeHint() const { return {kMinimumWidth, sizeHint().height()}; }
+QSize NumberDisplay::minimumSizeHint() const {
+    return {kMinimumWidth, sizeHint().height()};
+}
 
 void NumberDisplay::paintEvent(QPaintEvent* event) {
     {

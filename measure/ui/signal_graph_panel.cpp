@@ -1,9 +1,9 @@
 #include "measure/ui/signal_graph_panel.h"
 
-#include "toolkit/help.h"
 #include "measure/live_view.h"
 #include "measure/ui/help_texts.h"
 #include "measure/ui/live_plot.h"
+#include "toolkit/help.h"
 
 #include <QComboBox>
 #include <QGridLayout>

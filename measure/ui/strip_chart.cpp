@@ -1,7 +1,7 @@
 #include "measure/ui/strip_chart.h"
 
-#include "toolkit/help.h"
 #include "measure/ui/help_texts.h"
+#include "toolkit/help.h"
 
 #include <QMouseEvent>
 

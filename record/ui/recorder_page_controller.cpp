@@ -40,9 +40,9 @@ RecorderPageController::RecorderPageController(toolkit::PageContext& context, QW
                                                measure::SignalGraphController& signalGraphs)
     : PageController(context, page), data_(data), signalGraphs_(signalGraphs), view_(page) {
     using Rule = toolkit::BusyState::DimRule;
-    for (QWidget* control : {static_cast<QWidget*>(view_.fileButton),
-                             static_cast<QWidget*>(view_.mode), static_cast<QWidget*>(view_.start),
-                             static_cast<QWidget*>(view_.triggeredStart)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(view_.fileButton), static_cast<QWidget*>(view_.mode),
+          static_cast<QWidget*>(view_.start), static_cast<QWidget*>(view_.triggeredStart)})
         context.busy.Register(control, Rule::Always);
     // Single frames can be recorded while GO runs.
     context.busy.Register(view_.manual, Rule::NotDuringGo);
@@ -58,8 +58,7 @@ RecorderPageController::RecorderPageController(toolkit::PageContext& context, QW
             &RecorderPageController::CBF_ButtonStartTrigRec);
     connect(view_.manual, &QPushButton::clicked, this,
             &RecorderPageController::CBF_ButtonManualRecord);
-    connect(view_.stop, &QPushButton::clicked, this,
-            &RecorderPageController::CBF_ButtonStopRecord);
+    connect(view_.stop, &QPushButton::clicked, this, &RecorderPageController::CBF_ButtonStopRecord);
     connect(view_.mode, &QComboBox::activated, this,
             &RecorderPageController::CBF_EditSelectDataRec);
     connect(view_.interval, &QDoubleSpinBox::valueChanged, this,
@@ -90,8 +89,7 @@ void RecorderPageController::AttachHelp() {
                                       "be recorded."));
     help.Attach(view_.recordedValues,
                 QStringLiteral("Displays how many values are already recorded."));
-    help.Attach(view_.remaining,
-                QStringLiteral("Displays how many values remain to be recorded."));
+    help.Attach(view_.remaining, QStringLiteral("Displays how many values remain to be recorded."));
 }
 
 void RecorderPageController::SetRecordFile(const QString& path) {
@@ -100,9 +98,13 @@ void RecorderPageController::SetRecordFile(const QString& path) {
     view_.recordFile->setText(path);
 }
 
-void RecorderPageController::SetPanelId(const QString& id) { view_.panelId->setText(id); }
+void RecorderPageController::SetPanelId(const QString& id) {
+    view_.panelId->setText(id);
+}
 
-int RecorderPageController::RecordMode() const { return view_.mode->currentIndex(); }
+int RecorderPageController::RecordMode() const {
+    return view_.mode->currentIndex();
+}
 
 bool RecorderPageController::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &page_ && event->type() == QEvent::Show) {
@@ -225,8 +227,7 @@ void RecorderPageController::RunRecordLoop() {
     recordedCounter_ = 0;
     ComputeRecordTime(); // also raises the interval to its minimum
     framesCounter_ = 0;
-    const auto interval =
-        std::chrono::milliseconds(std::llround(view_.interval->value() * 1000.0));
+    const auto interval = std::chrono::milliseconds(std::llround(view_.interval->value() * 1000.0));
     RecordLoopHooks hooks;
     hooks.FrameReceived = [this] { RecordFrame(); };
     hooks.CycleEnded = [this] {
@@ -272,7 +273,9 @@ void RecorderPageController::CBF_ButtonManualRecord() {
     view_.manual->setEnabled(true);
 }
 
-void RecorderPageController::CBF_ButtonStopRecord() { context_.flags.GoRunning = false; }
+void RecorderPageController::CBF_ButtonStopRecord() {
+    context_.flags.GoRunning = false;
+}
 
 } // namespace record
 

@@ -29,7 +29,9 @@ constexpr int kDefaultSetValue = 2000;
 constexpr int kDefaultMaxDelta = 500;
 const char* const kColours[] = {"RED", "GREEN", "BLUE"};
 
-QString Latin1(const char* text) { return QString::fromLatin1(text); }
+QString Latin1(const char* text) {
+    return QString::fromLatin1(text);
+}
 
 QProgressBar* Bar(QWidget* parent) {
     auto* bar = new QProgressBar(parent);
@@ -59,8 +61,8 @@ CalibrationPageController::CalibrationPageController(toolkit::PageContext& conte
     AttachHelp();
 
     using Rule = toolkit::BusyState::DimRule;
-    for (QPushButton* b : {controls_.sendCf, controls_.getCf, controls_.calcCf,
-                           controls_.selfCalibration})
+    for (QPushButton* b :
+         {controls_.sendCf, controls_.getCf, controls_.calcCf, controls_.selfCalibration})
         context.busy.Register(b, Rule::Always);
     connect(controls_.sendCf, &QPushButton::clicked, this,
             &CalibrationPageController::CBF_ButtonSendCF);
@@ -71,8 +73,7 @@ CalibrationPageController::CalibrationPageController(toolkit::PageContext& conte
     connect(controls_.selfCalibration, &QPushButton::clicked, this,
             &CalibrationPageController::CBF_ButtonStartSelfCalibration);
     // Detecting offsets ends with this page's get.
-    connect(&offsets_, &OffsetPageController::calibrationReadWanted, this,
-            [this] { GetCF(); });
+    connect(&offsets_, &OffsetPageController::calibrationReadWanted, this, [this] { GetCF(); });
 }
 
 void CalibrationPageController::BuildControls() {
@@ -106,9 +107,9 @@ void CalibrationPageController::BuildControls() {
         c.calibrated[k] = new QLabel(QStringLiteral("0"), parent);
         c.calibratedBars[k] = Bar(parent);
         c.factors[k] = Box(parent, kMaxFactor, kDefaultFactor);
-        for (auto [grid, value, bar] : {std::tuple{raw, c.raw[k], c.rawBars[k]},
-                                        std::tuple{calibrated, c.calibrated[k],
-                                                   c.calibratedBars[k]}}) {
+        for (auto [grid, value, bar] :
+             {std::tuple{raw, c.raw[k], c.rawBars[k]},
+              std::tuple{calibrated, c.calibrated[k], c.calibratedBars[k]}}) {
             value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("65535")));
             bar->setMaximumHeight(value->sizeHint().height() - 4);
@@ -165,7 +166,8 @@ void CalibrationPageController::AttachHelp() {
         help.Attach(box, QStringLiteral("Edit Box for the calibration factor.\nDefault value is "
                                         "1024. \nMinimum value is 0. \nMaximum value is 4096."));
     help.Attach(c.setValue, QStringLiteral("Choose the setvalue for RED,GREEN and BLUE. "));
-    help.Attach(c.maxDelta, QStringLiteral("Choose the maximum DELTA value of RED,GREEN and BLUE. "));
+    help.Attach(c.maxDelta,
+                QStringLiteral("Choose the maximum DELTA value of RED,GREEN and BLUE. "));
     for (QProgressBar* bar : c.rawBars)
         help.Attach(bar, QStringLiteral("Displays the RAW values of RED, GREEN and BLUE."));
     help.Attach(c.rawDelta,

@@ -92,8 +92,7 @@ void ServicePageController::CBF_ButtonGenHwInfoFile() {
     hooks.AppendStatus = [this](const QString& text) { Q_EMIT statusAppended(text); };
     context_.busy.RunExclusive([&] {
         ExportHardwareInfo(context_.link, context_.dialogs,
-                           ReadAccessValue(shell_.installationPath), shell_.hardwareIniFile,
-                           hooks);
+                           ReadAccessValue(shell_.installationPath), shell_.hardwareIniFile, hooks);
     });
 }
 

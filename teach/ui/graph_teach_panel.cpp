@@ -92,7 +92,9 @@ QString GraphTeachPanel::displayedValue(int index) const {
     return displays_[static_cast<std::size_t>(index)]->text();
 }
 
-QString GraphTeachPanel::displayedCounter() const { return counterDisplay->text(); }
+QString GraphTeachPanel::displayedCounter() const {
+    return counterDisplay->text();
+}
 
 void GraphTeachPanel::ApplyCalculationModeLabels(int calculationMode) {
     const bool sim = calculationMode == 1 || calculationMode == 3;

@@ -21,8 +21,7 @@ namespace {
 const char* const kFileStems[] = {"graph-teach-xy", "graph-teach-xint", "graph-teach-yint"};
 } // namespace
 
-GraphTeachPanelController::GraphTeachPanelController(toolkit::PageContext& context,
-                                                     QWidget& panel,
+GraphTeachPanelController::GraphTeachPanelController(toolkit::PageContext& context, QWidget& panel,
                                                      TeachPageController& teachPage,
                                                      measure::RepaintThrottle& throttle)
     : PageController(context, panel), teachPage_(teachPage) {
@@ -61,9 +60,12 @@ GraphTeachPanelController::GraphTeachPanelController(toolkit::PageContext& conte
                 });
     }
 
-    connect(view.start, &QPushButton::clicked, this, &GraphTeachPanelController::CBF_ButtonTP2Start);
-    connect(view.reset, &QPushButton::clicked, this, &GraphTeachPanelController::CBF_ButtonTP2Reset);
-    connect(view.teach, &QPushButton::clicked, this, &GraphTeachPanelController::CBF_ButtonTP2Teach);
+    connect(view.start, &QPushButton::clicked, this,
+            &GraphTeachPanelController::CBF_ButtonTP2Start);
+    connect(view.reset, &QPushButton::clicked, this,
+            &GraphTeachPanelController::CBF_ButtonTP2Reset);
+    connect(view.teach, &QPushButton::clicked, this,
+            &GraphTeachPanelController::CBF_ButtonTP2Teach);
     connect(view.close, &QPushButton::clicked, this,
             &GraphTeachPanelController::CBF_ButtonCloseTeachPanel);
 }
@@ -119,7 +121,9 @@ void GraphTeachPanelController::CBF_ButtonTP2Teach() {
                                 static_cast<std::uint16_t>(values[2]));
 }
 
-void GraphTeachPanelController::CBF_ButtonCloseTeachPanel() { Q_EMIT childPanelWanted(1); }
+void GraphTeachPanelController::CBF_ButtonCloseTeachPanel() {
+    Q_EMIT childPanelWanted(1);
+}
 
 void GraphTeachPanelController::CursorFollow(Projection projection, double h, double v) {
     ShowEntry(points_.FirstMatch(projection, h, v));

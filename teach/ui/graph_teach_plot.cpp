@@ -34,8 +34,12 @@ void DotCurve::draw(QCPPainter* painter) {
         return;
     const QRect rect = keys->axisRect()->rect();
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const CacheKey key{rect, keys->range().lower, keys->range().upper, values->range().lower,
-                       values->range().upper, ratio};
+    const CacheKey key{rect,
+                       keys->range().lower,
+                       keys->range().upper,
+                       values->range().lower,
+                       values->range().upper,
+                       ratio};
     const int count = data()->size();
     if (!(key == drawnFor_) || count < drawnCount_ || dots_.isNull()) {
         dots_ = QImage(rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
@@ -49,10 +53,12 @@ void DotCurve::draw(QCPPainter* painter) {
     const int width = dots_.width(), height = dots_.height();
     for (int i = drawnCount_; i < count; ++i) {
         const QCPCurveData& point = *(data()->constBegin() + i);
-        const int px = static_cast<int>(std::floor((keys->coordToPixel(point.key) - rect.left()) *
-                                                   ratio)) - size / 2;
-        const int py = static_cast<int>(std::floor(
-                           (values->coordToPixel(point.value) - rect.top()) * ratio)) - size / 2;
+        const int px =
+            static_cast<int>(std::floor((keys->coordToPixel(point.key) - rect.left()) * ratio)) -
+            size / 2;
+        const int py =
+            static_cast<int>(std::floor((values->coordToPixel(point.value) - rect.top()) * ratio)) -
+            size / 2;
         for (int y = std::max(0, py); y < std::min(height, py + size); ++y) {
             auto* line = reinterpret_cast<QRgb*>(dots_.scanLine(y));
             for (int x = std::max(0, px); x < std::min(width, px + size); ++x)
@@ -121,7 +127,9 @@ void GraphTeachPlot::MoveCursor(double h, double v) {
     MarkLiveDirty();
 }
 
-QPointF GraphTeachPlot::cursorPosition() const { return cursor_->position->coords(); }
+QPointF GraphTeachPlot::cursorPosition() const {
+    return cursor_->position->coords();
+}
 
 void GraphTeachPlot::mousePressEvent(QMouseEvent* event) {
     measure::LivePlot::mousePressEvent(event);

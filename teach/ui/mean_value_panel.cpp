@@ -30,9 +30,9 @@ QStringList RowNumbers(int rows) {
 
 // A word table without its colour column; the value columns share the width.
 WordTable* Table(const QStringList& rowLabels, QWidget* parent) {
-    const QStringList columns = {QStringLiteral("RED"), QStringLiteral("GREEN"),
-                                 QStringLiteral("BLUE"), QStringLiteral("X"), QStringLiteral("Y"),
-                                 QStringLiteral("INT")};
+    const QStringList columns = {QStringLiteral("RED"),  QStringLiteral("GREEN"),
+                                 QStringLiteral("BLUE"), QStringLiteral("X"),
+                                 QStringLiteral("Y"),    QStringLiteral("INT")};
     auto* table = new WordTable(rowLabels, columns, 0, parent);
     table->setColumnHidden(table->ColourColumn(), true);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -96,7 +96,8 @@ MeanValueLabels MeanValueLabelsFor(int calculationMode) {
         break;
     }
     // The ring items: the value field, the distance, their sum.
-    l.colourItems = {l.colourValue, l.maxDistance, l.maxDistance + QLatin1Char('+') + l.colourValue};
+    l.colourItems = {l.colourValue, l.maxDistance,
+                     l.maxDistance + QLatin1Char('+') + l.colourValue};
     if (l.intensityShown)
         l.intensityItems = {l.intensityValue, l.maxIntensityDistance,
                             l.maxIntensityDistance + QLatin1Char('+') + l.intensityValue};
@@ -138,7 +139,8 @@ MeanValuePanel::MeanValuePanel(QWidget* parent) : QWidget(parent) {
 
     // The mean row sits under the value columns, beside the values' scroll bar.
     auto* meanRow = new QHBoxLayout;
-    meanRow->setContentsMargins(0, 0, style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, values), 0);
+    meanRow->setContentsMargins(
+        0, 0, style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, values), 0);
     meanRow->addWidget(mean);
 
     // The tolerance choice: distance, ring and value field, labels above.
@@ -211,11 +213,11 @@ void MeanValuePanel::ApplyLabels(const MeanValueLabels& labels) {
         for (int i = 0; i < 3; ++i)
             intensityRing->setItemText(i, labels.intensityItems[static_cast<std::size_t>(i)]);
     }
-    for (QWidget* w : {static_cast<QWidget*>(maxIntensityDistanceLabel),
-                       static_cast<QWidget*>(maxIntensityDistance),
-                       static_cast<QWidget*>(intensityRingLabel), static_cast<QWidget*>(intensityRing),
-                       static_cast<QWidget*>(intensityValueLabel),
-                       static_cast<QWidget*>(intensityValue)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(maxIntensityDistanceLabel),
+          static_cast<QWidget*>(maxIntensityDistance), static_cast<QWidget*>(intensityRingLabel),
+          static_cast<QWidget*>(intensityRing), static_cast<QWidget*>(intensityValueLabel),
+          static_cast<QWidget*>(intensityValue)})
         w->setVisible(labels.intensityShown);
 }
 
@@ -240,7 +242,8 @@ void MeanValuePanel::AttachHelp(toolkit::Help& help) {
     help.Attach(intensityValue, QStringLiteral("Select ITO respectively MTO. "));
     help.Attach(close, QStringLiteral("Close PANEL and return to MAIN PANEL. "));
     for (measure::NumberDisplay* d : {red, green, blue})
-        help.Attach(d, QStringLiteral("Displays the current color intensity of RED,GREEN and BLUE. "));
+        help.Attach(d,
+                    QStringLiteral("Displays the current color intensity of RED,GREEN and BLUE. "));
 }
 
 } // namespace teach

@@ -66,7 +66,8 @@ MeanValuePanelController::MeanValuePanelController(toolkit::PageContext& context
     SetResetColour(kResetIdle);
 
     MeanValuePanel& v = *view_;
-    connect(v.capture, &QPushButton::clicked, this, &MeanValuePanelController::CBF_ButtonTP1Capture);
+    connect(v.capture, &QPushButton::clicked, this,
+            &MeanValuePanelController::CBF_ButtonTP1Capture);
     connect(v.undo, &QPushButton::clicked, this, &MeanValuePanelController::CBF_ButtonTP1Undo);
     connect(v.reset, &QPushButton::clicked, this,
             &MeanValuePanelController::CBF_ButtonTP1ResetTable);
@@ -91,7 +92,9 @@ void MeanValuePanelController::SetRow(int row, const CapturedFrame& values) {
         view_->values->SetValue(row, c, values[static_cast<std::size_t>(c)]);
 }
 
-void MeanValuePanelController::ShowCounter() { view_->counter->setNum(counter_); }
+void MeanValuePanelController::ShowCounter() {
+    view_->counter->setNum(counter_);
+}
 
 void MeanValuePanelController::SetResetColour(std::uint32_t colour) {
     view_->reset->setStyleSheet(

@@ -18,7 +18,8 @@ std::uint32_t FromColor(const QColor& colour) {
 
 } // namespace
 
-RowDescriptionTable::RowDescriptionTable(QWidget* parent) : QTableWidget(kTeachRowCount, 2, parent) {
+RowDescriptionTable::RowDescriptionTable(QWidget* parent)
+    : QTableWidget(kTeachRowCount, 2, parent) {
     setHorizontalHeaderLabels({QStringLiteral("SPECIFICATION"), QString()});
     for (int r = 0; r < kTeachRowCount; ++r) {
         setVerticalHeaderItem(r, new QTableWidgetItem(QString::number(r)));

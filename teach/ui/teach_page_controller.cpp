@@ -32,8 +32,8 @@ constexpr qsizetype kPromptCharacters = 9;
 // The prompt's entry as an integer: up to 9 characters, digits with an
 // optional sign; nullopt when it is not one.
 std::optional<long> PromptInteger(toolkit::Dialogs& dialogs) {
-    const auto text = dialogs.Prompt(QStringLiteral("VALUE!"), QStringLiteral("Insert a cell value!"),
-                                     QString());
+    const auto text =
+        dialogs.Prompt(QStringLiteral("VALUE!"), QStringLiteral("Insert a cell value!"), QString());
     if (!text)
         return std::nullopt;
     bool ok = false;
@@ -72,8 +72,9 @@ TeachPageController::TeachPageController(toolkit::PageContext& context, QWidget&
                 QStringLiteral("Current measured values (X,Y,INT respectively s,i,M) are assigned "
                                "\nto the TEACH TABLE row selected in the No.: function field."));
     help.Attach(c.teachMeanValues, QStringLiteral("Opens a panel to teach mean values. "));
-    help.Attach(c.teachRecordedValues,
-                QStringLiteral("Opens a panel to teach, with help \nfrom a graph, recorded values. "));
+    help.Attach(
+        c.teachRecordedValues,
+        QStringLiteral("Opens a panel to teach, with help \nfrom a graph, recorded values. "));
 
     // Narrow at the design size: two buttons a line, the grid takes the rest.
     auto* rowLine = new QHBoxLayout;
@@ -127,9 +128,12 @@ void TeachPageController::BuildContextMenu() {
             [this, menu](const QPoint& at) { menu->popup(grid_->viewport()->mapToGlobal(at)); });
 }
 
-int TeachPageController::TeachRowNumber() const { return row_->value(); }
+int TeachPageController::TeachRowNumber() const {
+    return row_->value();
+}
 
-void TeachPageController::SetLatestValues(std::uint16_t x, std::uint16_t y, std::uint16_t intensity) {
+void TeachPageController::SetLatestValues(std::uint16_t x, std::uint16_t y,
+                                          std::uint16_t intensity) {
     latestX_ = x;
     latestY_ = y;
     latestIntensity_ = intensity;
@@ -139,7 +143,8 @@ void TeachPageController::AdvanceRowNumber() {
     row_->setValue(NextRowNumber(row_->value(), controls_.autoIncrement->isChecked()));
 }
 
-void TeachPageController::TeachValuesToRow(std::uint16_t x, std::uint16_t y, std::uint16_t intensity) {
+void TeachPageController::TeachValuesToRow(std::uint16_t x, std::uint16_t y,
+                                           std::uint16_t intensity) {
     const int row = TeachRowNumber();
     GridRow words = grid_->Row(row);
     teach::TeachValuesToRow(words, x, y, intensity, Modes(), toleranceOff_);

@@ -19,8 +19,10 @@ const QString kFirmware = QStringLiteral("KALVORO3 TEST FIRMWARE");
 struct Recorder {
     explicit Recorder(Com232& link) {
         QObject::connect(&link, &Com232::statusBoxAppended, [this](const QString& t) { box << t; });
-        QObject::connect(&link, &Com232::statusFieldChanged, [this](const QString& t) { field << t; });
-        QObject::connect(&link, &Com232::linkErrorReported, [this](const QString& t) { reports << t; });
+        QObject::connect(&link, &Com232::statusFieldChanged,
+                         [this](const QString& t) { field << t; });
+        QObject::connect(&link, &Com232::linkErrorReported,
+                         [this](const QString& t) { reports << t; });
         QObject::connect(&link, &Com232::linkButtonsEnabled, [this](bool on) { buttons << on; });
     }
     QStringList box, field, reports;
@@ -49,9 +51,11 @@ TEST(Connection, TryToConnectOverTcpShowsTheFirmwareAndEnablesTheLinkButtons) {
         ++getRuns;
         EXPECT_TRUE(flags.LinkOk) << "the parameter read runs with LinkOk set";
     };
-    link.TryToConnect(LoopbackTcp(QStringLiteral("%1xyz").arg(sim.tcpPort()))); // digits then letters
+    link.TryToConnect(
+        LoopbackTcp(QStringLiteral("%1xyz").arg(sim.tcpPort()))); // digits then letters
 
-    EXPECT_EQ(seen.box, (QStringList{QStringLiteral("TRY TO CONNECT!\n"), kFirmware + QStringLiteral("\n\n")}));
+    EXPECT_EQ(seen.box, (QStringList{QStringLiteral("TRY TO CONNECT!\n"),
+                                     kFirmware + QStringLiteral("\n\n")}));
     EXPECT_EQ(seen.field, (QStringList{QStringLiteral("TRY TO CONNECT!"), kFirmware}));
     EXPECT_TRUE(seen.reports.isEmpty());
     EXPECT_EQ(seen.buttons, QList<bool>{true});
@@ -85,11 +89,11 @@ TEST(Connection, ChangeBaudrateReopensReconnectsAndAsksForConfirmation) {
     Recorder seen(link);
     link.ChangeBaudrate(settings, 2);
     EXPECT_TRUE(seen.reports.isEmpty()) << seen.reports.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(seen.box, (QStringList{QString::fromLatin1(Text::TryToChangeBaudrate),
-                                     QString::fromLatin1(Text::Success),
-                                     QStringLiteral("TRY TO CONNECT!\n"),
-                                     kFirmware + QStringLiteral("\n\n"),
-                                     QString::fromLatin1(Text::ConfirmBaudrate)}));
+    EXPECT_EQ(seen.box,
+              (QStringList{QString::fromLatin1(Text::TryToChangeBaudrate),
+                           QString::fromLatin1(Text::Success), QStringLiteral("TRY TO CONNECT!\n"),
+                           kFirmware + QStringLiteral("\n\n"),
+                           QString::fromLatin1(Text::ConfirmBaudrate)}));
     // The link works at the new rate.
     EXPECT_EQ(link.Exchange(link.BuildRequest(Order::Measure, 0, 0)), 1);
 }

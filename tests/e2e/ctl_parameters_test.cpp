@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using testsupport::RunProgram;
 using testsupport::ReadAll;
+using testsupport::RunProgram;
 using testsupport::SimProcess;
 
 namespace {
@@ -117,7 +117,8 @@ TEST_F(CtlParameters, QuestionableFilesAreRefusedUnlessForced) {
     const auto missing =
         Ctl({QStringLiteral("send"), File("absent.ini"), QStringLiteral("--force")});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_TRUE(missing.err.contains(QStringLiteral("absent.ini not found"))) << missing.err.toStdString();
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("absent.ini not found")))
+        << missing.err.toStdString();
     EXPECT_TRUE(NewOrders().isEmpty());
 }
 

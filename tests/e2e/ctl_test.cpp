@@ -55,16 +55,17 @@ protected:
 } // namespace
 
 TEST_P(CtlRoutes, InfoPrintsTheFirmwareVersion) {
-    const auto run = RunProgram(QStringLiteral("kalvoro3ctl"), QStringList{QStringLiteral("info")} + target);
+    const auto run =
+        RunProgram(QStringLiteral("kalvoro3ctl"), QStringList{QStringLiteral("info")} + target);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, kCtlFirmware + QLatin1Char('\n'));
 }
 
 TEST_P(CtlRoutes, MeasurePrintsFourteenWordsAFrame) {
-    const auto run = RunProgram(QStringLiteral("kalvoro3ctl"),
-                                QStringList{QStringLiteral("measure"), QStringLiteral("--count"),
-                                            QStringLiteral("5")} +
-                                    target);
+    const auto run = RunProgram(
+        QStringLiteral("kalvoro3ctl"),
+        QStringList{QStringLiteral("measure"), QStringLiteral("--count"), QStringLiteral("5")} +
+            target);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 5);
@@ -111,13 +112,15 @@ TEST_P(CtlRoutes, MeasureEndsWhenTheReaderClosesThePipe) {
     EXPECT_EQ(QString::fromLocal8Bit(ctl.readAllStandardError()), QString());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sim, CtlRoutes,
-                         ::testing::Values(Route::Tcp, Route::Pty, Route::Ser2net),
+INSTANTIATE_TEST_SUITE_P(Sim, CtlRoutes, ::testing::Values(Route::Tcp, Route::Pty, Route::Ser2net),
                          [](const auto& info) {
                              switch (info.param) {
-                             case Route::Tcp: return std::string("Tcp");
-                             case Route::Pty: return std::string("Pty");
-                             default: return std::string("Ser2net");
+                             case Route::Tcp:
+                                 return std::string("Tcp");
+                             case Route::Pty:
+                                 return std::string("Pty");
+                             default:
+                                 return std::string("Ser2net");
                              }
                          });
 
@@ -125,18 +128,18 @@ TEST(CtlFaults, EachFaultPrintsItsMessageAndExitsNonZero) {
     SimProcess sim({QStringLiteral("--fault"), QStringLiteral("error1"),
                     QStringLiteral("--fault-order"), QStringLiteral("8")});
     ASSERT_TRUE(sim.ok());
-    const auto measured = RunProgram(
-        QStringLiteral("kalvoro3ctl"),
-        {QStringLiteral("measure"), QStringLiteral("--count"), QStringLiteral("3"),
-         QStringLiteral("--tcp"), sim.tcpTarget()});
+    const auto measured =
+        RunProgram(QStringLiteral("kalvoro3ctl"),
+                   {QStringLiteral("measure"), QStringLiteral("--count"), QStringLiteral("3"),
+                    QStringLiteral("--tcp"), sim.tcpTarget()});
     EXPECT_EQ(measured.exitCode, 1);
     EXPECT_EQ(measured.err, QString::fromLatin1(com232::Text::InvalidOrder) + QLatin1Char('\n'));
     EXPECT_TRUE(measured.out.isEmpty());
 
     const quint16 closed = testsupport::FreeLoopbackPort();
-    const auto refused = RunProgram(QStringLiteral("kalvoro3ctl"),
-                                    {QStringLiteral("info"), QStringLiteral("--tcp"),
-                                     QStringLiteral("127.0.0.1:%1").arg(closed)});
+    const auto refused =
+        RunProgram(QStringLiteral("kalvoro3ctl"), {QStringLiteral("info"), QStringLiteral("--tcp"),
+                                                   QStringLiteral("127.0.0.1:%1").arg(closed)});
     EXPECT_EQ(refused.exitCode, 1);
     // The link's report, then the target that could not be reached.
     EXPECT_EQ(refused.err,
@@ -170,8 +173,9 @@ TEST(CtlFaults, LongFirmwareTextIsKeptAt71Characters) {
 TEST(CtlFaults, ControlCharactersFromTheSensorAreNotPrinted) {
     SimProcess sim({QStringLiteral("--firmware"), QStringLiteral("FW\x1b]0;owned\x07 2.0\x1b[2J")});
     ASSERT_TRUE(sim.ok());
-    const auto run = RunProgram(QStringLiteral("kalvoro3ctl"), {QStringLiteral("info"),
-                                QStringLiteral("-v"), QStringLiteral("--tcp"), sim.tcpTarget()});
+    const auto run =
+        RunProgram(QStringLiteral("kalvoro3ctl"), {QStringLiteral("info"), QStringLiteral("-v"),
+                                                   QStringLiteral("--tcp"), sim.tcpTarget()});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, QStringLiteral("FW?]0;owned? 2.0?[2J\n"));
     EXPECT_FALSE(run.err.contains(QLatin1Char('\x1b'))) << run.err.toStdString();

@@ -11,10 +11,10 @@
 #include "record/ui/recorder_page_controller.h"
 #include "service/ui/calibration_page_controller.h"
 #include "service/ui/service_page_controller.h"
-#include "teach/ui/graph_teach_panel_controller.h"
 #include "support/scope_options.h"
 #include "support/scripted_dialogs.h"
 #include "support/sim_process.h"
+#include "teach/ui/graph_teach_panel_controller.h"
 
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -58,9 +58,9 @@ class ScopeFaultMatrix;
 
 struct Operation {
     const char* name;
-    int order;        // the order that gets the fault
-    int after;        // requests of that order answered first (the start-up included)
-    bool endsByStop;  // runs until STOP unless a fault ends it
+    int order;         // the order that gets the fault
+    int after;         // requests of that order answered first (the start-up included)
+    bool endsByStop;   // runs until STOP unless a fault ends it
     bool replyHasData; // false: the faulted reply is a bare header, whose data CRC is not read
     void (*run)(ScopeFaultMatrix&);
 };
@@ -103,9 +103,15 @@ public:
     std::unique_ptr<app::Shell> shell;
 };
 
-void RunGet(ScopeFaultMatrix& t) { t.shell->CBF_ButtonGet(); }
-void RunSend(ScopeFaultMatrix& t) { t.shell->CBF_ButtonSend(); }
-void RunGo(ScopeFaultMatrix& t) { t.shell->CBF_ButtonGo(); }
+void RunGet(ScopeFaultMatrix& t) {
+    t.shell->CBF_ButtonGet();
+}
+void RunSend(ScopeFaultMatrix& t) {
+    t.shell->CBF_ButtonSend();
+}
+void RunGo(ScopeFaultMatrix& t) {
+    t.shell->CBF_ButtonGo();
+}
 void RunRecording(ScopeFaultMatrix& t) {
     t.shell->recorder().RecordFromCommandLine(t.dir.filePath(QStringLiteral("rec.dat")), 4, 0.25);
 }
@@ -113,7 +119,9 @@ void RunCalibration(ScopeFaultMatrix& t) {
     t.dialogs.confirmAnswers.push_back(1); // the white target is in place
     t.shell->calibration().CBF_ButtonCalcCF();
 }
-void RunGraphTeach(ScopeFaultMatrix& t) { t.shell->graphTeachPanel().CBF_ButtonTP2Start(); }
+void RunGraphTeach(ScopeFaultMatrix& t) {
+    t.shell->graphTeachPanel().CBF_ButtonTP2Start();
+}
 void RunHardwareFile(ScopeFaultMatrix& t) {
     t.dialogs.fileAnswers.push_back({1, t.dir.filePath(QStringLiteral("hw.ini"))});
     t.shell->servicePage().CBF_ButtonGenHwInfoFile();
@@ -162,8 +170,8 @@ TEST_P(ScopeFaultMatrix, OneReportThenTheProgramIsUsableAgain) {
     QTimer::singleShot(200, shell.get(), [this] { shell->CBF_ButtonStop(); });
     QTest::qWait(250);
 
-    const bool dataCrcUnread = !operation.replyHasData && QString::fromLatin1(fault.fault) ==
-                                                              QStringLiteral("data-crc");
+    const bool dataCrcUnread =
+        !operation.replyHasData && QString::fromLatin1(fault.fault) == QStringLiteral("data-crc");
     const char* expected = dataCrcUnread ? nullptr : pty ? fault.ptyText : fault.tcpText;
     QStringList texts;
     for (const auto& r : reports)
@@ -173,14 +181,15 @@ TEST_P(ScopeFaultMatrix, OneReportThenTheProgramIsUsableAgain) {
     } else {
         ASSERT_EQ(texts.size(), 1) << texts.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(texts.front(), QString::fromLatin1(expected));
-        EXPECT_TRUE(shell->comPage().statusBox->toPlainText().contains(
-            QString::fromLatin1(expected)));
+        EXPECT_TRUE(
+            shell->comPage().statusBox->toPlainText().contains(QString::fromLatin1(expected)));
         // The operation's own closing popup (a recording's "File has been
         // saved!") may follow; the fault is not reported a second time.
         for (std::size_t i = popupsBefore; i < dialogs.popups.size(); ++i)
             for (const auto& other : kFaults)
-                EXPECT_FALSE(other.tcpText && (dialogs.popups[i].text == QLatin1String(other.tcpText) ||
-                                               dialogs.popups[i].text == QLatin1String(other.ptyText)))
+                EXPECT_FALSE(other.tcpText &&
+                             (dialogs.popups[i].text == QLatin1String(other.tcpText) ||
+                              dialogs.popups[i].text == QLatin1String(other.ptyText)))
                     << "a second report: " << dialogs.popups[i].text.toStdString();
     }
     EXPECT_FALSE(shell->flags.GoRunning);

@@ -15,7 +15,9 @@ namespace {
 
 enum class Kind { Tcp, Pty };
 
-void PrintTo(Kind kind, std::ostream* os) { *os << (kind == Kind::Tcp ? "TCP" : "pty"); }
+void PrintTo(Kind kind, std::ostream* os) {
+    *os << (kind == Kind::Tcp ? "TCP" : "pty");
+}
 
 QByteArray Words(std::initializer_list<std::uint16_t> words) {
     QByteArray out;
@@ -40,7 +42,8 @@ protected:
             auto pty = std::make_unique<testsupport::PtyFakePeer>();
             ASSERT_FALSE(pty->slavePath().isEmpty());
             link.setProtocol(Rs232);
-            ASSERT_EQ(link.OpenSerialPort(pty->slavePath(), 4), 0) << reports.join(QLatin1Char('|')).toStdString();
+            ASSERT_EQ(link.OpenSerialPort(pty->slavePath(), 4), 0)
+                << reports.join(QLatin1Char('|')).toStdString();
             peer = std::move(pty);
         }
         ASSERT_TRUE(reports.isEmpty());
@@ -116,8 +119,8 @@ TEST_P(ExchangeTest, ErrorResponsesAndBadFramesAreReportedOnce) {
     badHeaderCrc[7] = static_cast<char>(badHeaderCrc[7] ^ 0x01);
     QByteArray badDataCrc = frame14;
     badDataCrc[6] = static_cast<char>(badDataCrc[6] ^ 0x80);
-    badDataCrc[7] = static_cast<char>(com232::FrameCrc(
-        reinterpret_cast<const std::uint8_t*>(badDataCrc.constData()), 0, 7));
+    badDataCrc[7] = static_cast<char>(
+        com232::FrameCrc(reinterpret_cast<const std::uint8_t*>(badDataCrc.constData()), 0, 7));
     const Case cases[] = {
         {Frame(0, 1), Text::InvalidOrder},
         {Frame(0, 2), Text::ControlUnitError},

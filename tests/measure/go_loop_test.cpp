@@ -42,7 +42,8 @@ struct GoRig {
             QTimer::singleShot(0, line, [this, number] {
                 if (duringRequest)
                     duringRequest(number);
-                line->push(answer ? answer(number) : MeasurementReply(static_cast<std::uint16_t>(number)));
+                line->push(answer ? answer(number)
+                                  : MeasurementReply(static_cast<std::uint16_t>(number)));
             });
         });
         hooks.Send = [this] {
@@ -71,8 +72,8 @@ struct GoRig {
     QStringList reports;
     int frames = 0;
     int stopAtFrame = 0;
-    std::function<void(int request)> duringRequest;   // runs inside the wait
-    std::function<QByteArray(int request)> answer;    // the reply to a request
+    std::function<void(int request)> duringRequest; // runs inside the wait
+    std::function<QByteArray(int request)> answer;  // the reply to a request
 };
 
 } // namespace
@@ -86,7 +87,7 @@ TEST(GoLoop, SendIsServedBeforeGetBetweenFrames) {
     go.stopAtFrame = 4;
     go.Run();
     EXPECT_EQ(go.log, (QStringList{"8", "frame 1", "8", "frame 2", "send", "get", "8", "frame 3",
-                                "8", "frame 4"}));
+                                   "8", "frame 4"}));
     EXPECT_TRUE(go.reports.isEmpty());
 }
 
@@ -106,7 +107,8 @@ TEST(GoLoop, StopOrFaultEndsTheLoopAfterTheCurrentExchange) {
                      t.flags.GoRunning = false;
              };
          },
-         3, {}},
+         3,
+         {}},
         {"error response",
          [](GoRig& t) {
              t.answer = [](int request) {
@@ -114,14 +116,17 @@ TEST(GoLoop, StopOrFaultEndsTheLoopAfterTheCurrentExchange) {
                                      : MeasurementReply(static_cast<std::uint16_t>(request));
              };
          },
-         2, {QString::fromLatin1(Text::InvalidOrder)}},
+         2,
+         {QString::fromLatin1(Text::InvalidOrder)}},
         {"silent sensor",
          [](GoRig& t) {
              t.answer = [](int request) {
-                 return request == 3 ? QByteArray() : MeasurementReply(static_cast<std::uint16_t>(request));
+                 return request == 3 ? QByteArray()
+                                     : MeasurementReply(static_cast<std::uint16_t>(request));
              };
          },
-         2, {QString::fromLatin1(Text::Timeout)}},
+         2,
+         {QString::fromLatin1(Text::Timeout)}},
     };
     for (const auto& ending : endings) {
         SCOPED_TRACE(ending.name);

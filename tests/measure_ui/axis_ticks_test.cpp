@@ -5,8 +5,8 @@
 
 #include <QFont>
 #include <QFontMetrics>
-#include <qcustomplot.h>
 #include <gtest/gtest.h>
+#include <qcustomplot.h>
 
 namespace measure {
 namespace {
@@ -14,10 +14,12 @@ namespace {
 TEST(AxisTicks, NoTwoLabelsTouchAtAnyLengthAndRange) {
     const QFontMetrics metrics{QFont()};
     using Extent = std::function<int(const QString&)>;
-    const Extent width = [&metrics](const QString& label) { return metrics.horizontalAdvance(label); };
+    const Extent width = [&metrics](const QString& label) {
+        return metrics.horizontalAdvance(label);
+    };
     const Extent height = [&metrics](const QString&) { return metrics.height(); };
-    const std::pair<double, double> ranges[] = {{0, 10},    {0, 100},  {0, 4096}, {400, 3200},
-                                                {0, 8191},  {0, 9000}, {-50, 1200}, {0, 65535}};
+    const std::pair<double, double> ranges[] = {{0, 10},   {0, 100},  {0, 4096},   {400, 3200},
+                                                {0, 8191}, {0, 9000}, {-50, 1200}, {0, 65535}};
     for (auto [lower, upper] : ranges) {
         for (int pixels : {80, 120, 200, 300, 450, 800, 1500, 3800}) {
             for (const Extent* extent : {&width, &height}) {

@@ -60,7 +60,8 @@ protected:
     RecorderPageTest() {
         peer.answer = [this](std::uint8_t order, std::uint16_t argument, int number) {
             if (order == Order::Measure)
-                line->push(testsupport::Frame(order, 0, FrameData(static_cast<std::uint16_t>(100 + number))));
+                line->push(testsupport::Frame(order, 0,
+                                              FrameData(static_cast<std::uint16_t>(100 + number))));
             else if (order == Order::TriggeredSending && argument == 1)
                 line->push(testsupport::Frame(order, 0) + triggeredFrames);
             else
@@ -107,8 +108,8 @@ protected:
 
     const QString kNotOpen = QStringLiteral("ATTENTION!| Make sure, that the file is not opened by "
                                             "any other program. \n Otherwise it can not be saved.");
-    const QString kRightFile = QStringLiteral(
-        "ATTENTION!|Are you sure, that you have selected the right file name?");
+    const QString kRightFile =
+        QStringLiteral("ATTENTION!|Are you sure, that you have selected the right file name?");
     const QString kSaved = QStringLiteral("INFO!|File has been saved!");
 };
 
@@ -123,7 +124,8 @@ TEST_F(RecorderPageTest, EveryControlHasItsHelpText) {
         {view().stop, "Stop data record."},
         {view().manual, "Record one frame manually \nand append to existing file. "},
         {view().mode, "Select how to record data frame. "},
-        {view().interval, "Choose a interval in secondes for recording. \nMinimum interval is 0,25 second."},
+        {view().interval,
+         "Choose a interval in secondes for recording. \nMinimum interval is 0,25 second."},
         {view().values, "Choose how many data frames should be recorded. "},
         {view().days, "Displays the time for recording \nwhen all VALUES will be recorded."},
         {view().seconds, "Displays the time for recording \nwhen all VALUES will be recorded."},
@@ -227,8 +229,9 @@ TEST_F(RecorderPageTest, StopDuringALongIntervalEndsTheRecordingAtOnce) {
 TEST_F(RecorderPageTest, ACancelledFileChoiceRecordsWithoutWriting) {
     QFile::remove(path);
     Click(view().fileButton); // nothing chosen
-    EXPECT_EQ(Popups().last(),
-              QStringLiteral("ATTENTION!|No filename was selected! \nRecording will not be done! "));
+    EXPECT_EQ(
+        Popups().last(),
+        QStringLiteral("ATTENTION!|No filename was selected! \nRecording will not be done! "));
     EXPECT_TRUE(recorder.recordFile().isEmpty());
     EXPECT_TRUE(view().recordFile->text().isEmpty());
     view().interval->setValue(0.25);

@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using testsupport::RunProgram;
 using testsupport::ReadAll;
+using testsupport::RunProgram;
 using testsupport::SimProcess;
 
 namespace {
@@ -39,7 +39,6 @@ protected:
         direct->flags.LinkOk = true;
         return direct;
     }
-
 };
 
 TEST_F(CtlService, CycleTimePrintsBothValuesWithTheirPrecision) {
@@ -76,8 +75,9 @@ TEST_F(CtlService, HwInfoWritesTheFileAsThePageDoes) {
     ASSERT_EQ(service::ReadParametersFromRam(direct->link, expected.model, source), 1);
     service::CalibrationWords calibration;
     ASSERT_EQ(service::GetCalibration(direct->link, calibration), 1);
-    ASSERT_EQ(service::ReadHardwareRecord(direct->link, service::DefaultAccessValue(),
-                                          expected.record), 1);
+    ASSERT_EQ(
+        service::ReadHardwareRecord(direct->link, service::DefaultAccessValue(), expected.record),
+        1);
     expected.factors = calibration.factors;
     expected.offsets = calibration.offsets;
     expected.firmwareVersion = direct->link.FirmwareVersion;
@@ -112,8 +112,8 @@ TEST_F(CtlService, CfPrintsAndSendsTheFactors) {
     EXPECT_EQ(Ctl({QStringLiteral("cf")}).out, QStringLiteral("factors 1000 1100 4096\n"));
     NewOrders();
 
-    const auto refused = Ctl({QStringLiteral("cf"), QStringLiteral("--send"), QStringLiteral("4097"),
-                              QStringLiteral("0"), QStringLiteral("0")});
+    const auto refused = Ctl({QStringLiteral("cf"), QStringLiteral("--send"),
+                              QStringLiteral("4097"), QStringLiteral("0"), QStringLiteral("0")});
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_TRUE(NewOrders().isEmpty()) << "nothing sent";
 }
@@ -126,8 +126,8 @@ TEST_F(CtlService, OffsetsDetectSendAndPrint) {
                     .match(detected.out)
                     .hasMatch());
 
-    const auto sent = Ctl({QStringLiteral("offsets"), QStringLiteral("--send"), QStringLiteral("10"),
-                           QStringLiteral("20"), QStringLiteral("30")});
+    const auto sent = Ctl({QStringLiteral("offsets"), QStringLiteral("--send"),
+                           QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30")});
     ASSERT_EQ(sent.exitCode, 0) << sent.err.toStdString();
     EXPECT_EQ(NewOrders(), QStringList{"101 1 6"});
     const auto printed = Ctl({QStringLiteral("offsets")});
@@ -135,8 +135,9 @@ TEST_F(CtlService, OffsetsDetectSendAndPrint) {
     EXPECT_EQ(NewOrders(), QStringList{"102 0 0"});
 
     // The simulated sensor holds offsets up to 500: one value set to its default.
-    const auto implausible = Ctl({QStringLiteral("offsets"), QStringLiteral("--send"),
-                                  QStringLiteral("600"), QStringLiteral("20"), QStringLiteral("30")});
+    const auto implausible =
+        Ctl({QStringLiteral("offsets"), QStringLiteral("--send"), QStringLiteral("600"),
+             QStringLiteral("20"), QStringLiteral("30")});
     EXPECT_EQ(implausible.exitCode, 1);
     EXPECT_TRUE(implausible.err.contains(
         QStringLiteral("INFO!\n1 PARAMETER IN RAM DID NOT PASS PLAUSIBILITY CHECK")))
@@ -144,9 +145,9 @@ TEST_F(CtlService, OffsetsDetectSendAndPrint) {
 }
 
 TEST_F(CtlService, CalibrateMeasuresAHundredFramesAndChecks) {
-    const auto spread = Ctl({QStringLiteral("calibrate"), QStringLiteral("--set-value"),
-                             QStringLiteral("1000"), QStringLiteral("--max-delta"),
-                             QStringLiteral("0"), QStringLiteral("--send")});
+    const auto spread =
+        Ctl({QStringLiteral("calibrate"), QStringLiteral("--set-value"), QStringLiteral("1000"),
+             QStringLiteral("--max-delta"), QStringLiteral("0"), QStringLiteral("--send")});
     const QStringList orders = NewOrders();
     EXPECT_EQ(orders.size(), 100);
     EXPECT_EQ(orders.count(QStringLiteral("8 0 0")), 100);
@@ -161,12 +162,12 @@ TEST_F(CtlService, CalibrateMeasuresAHundredFramesAndChecks) {
         << spread.err.toStdString();
 
     // A set value every channel reaches within range: the factors are sent.
-    const int smallest = std::min({averages.captured(1).toInt(), averages.captured(2).toInt(),
-                                   averages.captured(3).toInt()});
+    const int smallest = std::min(
+        {averages.captured(1).toInt(), averages.captured(2).toInt(), averages.captured(3).toInt()});
     const int setValue = std::max(1, smallest / 2);
-    const auto passed = Ctl({QStringLiteral("calibrate"), QStringLiteral("--set-value"),
-                             QString::number(setValue), QStringLiteral("--max-delta"),
-                             QStringLiteral("65535"), QStringLiteral("--send")});
+    const auto passed =
+        Ctl({QStringLiteral("calibrate"), QStringLiteral("--set-value"), QString::number(setValue),
+             QStringLiteral("--max-delta"), QStringLiteral("65535"), QStringLiteral("--send")});
     ASSERT_EQ(passed.exitCode, 0) << passed.err.toStdString() << passed.out.toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("\\nfactors \\d+ \\d+ \\d+\\n$"))
                     .match(passed.out)

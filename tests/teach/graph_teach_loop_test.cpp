@@ -31,9 +31,8 @@ TEST(RecordedPoints, CursorSearchPicksTheFirstExactMatchOrEntryZero) {
         int entry;
     } cases[] = {
         {Projection::XInt, 120, 330, 2}, // shared by 2 and 3: the earlier
-        {Projection::YInt, 250, 330, 3},
-        {Projection::XY, 110, 210, 1},   // shared by 1 and 4
-        {Projection::XY, 110, 210.5, 0}, // no exact match
+        {Projection::YInt, 250, 330, 3}, {Projection::XY, 110, 210, 1}, // shared by 1 and 4
+        {Projection::XY, 110, 210.5, 0},                                // no exact match
         {Projection::YInt, 300, 100, 0}, // (INT, Y) the wrong way round
         {Projection::XY, 1e9, -1, 0},
     };
