@@ -1,15 +1,15 @@
 // kalvoro3-scope: the desktop program.
-#include "kalvoro3/version.h"
-#include "toolkit/qt_dialogs.h"
 #include "app/stop_signals.h"
+#include "app/ui/graph_teach_bench.h"
 #include "app/ui/shell.h"
 #include "app/ui/soak_bench.h"
-#include "app/ui/graph_teach_bench.h"
+#include "kalvoro3/version.h"
+#include "link/com_settings.h"
 #include "measure/ui/data_panel.h"
 #include "measure/ui/data_panel_controller.h"
 #include "measure/ui/repaint_throttle.h"
 #include "record/ui/recorder_page_controller.h"
-#include "link/com_settings.h"
+#include "toolkit/qt_dialogs.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -63,8 +63,9 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("settings-dir"),
                       QStringLiteral("Folder of PanelSettings.cfg and Installation.cfg."),
                       QStringLiteral("DIR")});
-    parser.addOption({QStringLiteral("go"),
-                      QStringLiteral("Start GO (live measurement) right after the start-up connect.")});
+    parser.addOption(
+        {QStringLiteral("go"),
+         QStringLiteral("Start GO (live measurement) right after the start-up connect.")});
     parser.addOption({QStringLiteral("record"),
                       QStringLiteral("Start a counted recording of COUNT frames, one every "
                                      "INTERVAL seconds, into FILE right after the start-up "
@@ -74,7 +75,8 @@ int main(int argc, char** argv) {
     // For ./scripts/bench only: the page on screen, and no painting at all (the floor).
     QCommandLineOption benchPage(QStringLiteral("bench-page"), QString(), QStringLiteral("PAGE"));
     QCommandLineOption benchNoPaint(QStringLiteral("bench-no-paint"));
-    // Records N points on the graph teach panel after a few seconds of GO, prints the figures, ends.
+    // Records N points on the graph teach panel after a few seconds of GO, prints the figures,
+    // ends.
     QCommandLineOption benchGraphTeach(QStringLiteral("bench-graph-teach"), QString(),
                                        QStringLiteral("N"));
     for (QCommandLineOption* option : {&benchPage, &benchNoPaint, &benchGraphTeach}) {
@@ -114,7 +116,8 @@ int main(int argc, char** argv) {
     const double recordInterval = record.value(1).toDouble(&intervalOk);
     const QString recordFile = record.mid(2).join(QLatin1Char(':'));
     if (parser.isSet(QStringLiteral("record")) &&
-        (!countOk || recordCount < 1 || recordCount > 65535 || !intervalOk || recordFile.isEmpty())) {
+        (!countOk || recordCount < 1 || recordCount > 65535 || !intervalOk ||
+         recordFile.isEmpty())) {
         std::fprintf(stderr, "--record takes COUNT:INTERVAL:FILE, COUNT from 1 to 65535.\n");
         return 2;
     }

@@ -27,12 +27,11 @@ void OnStopSignals(QObject& context, std::function<void()> action) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(gSignalPipe[1], QSocketNotifier::Read, &context);
-    QObject::connect(notifier, &QSocketNotifier::activated, &context,
-                     [action = std::move(action)] {
-                         char byte = 0;
-                         [[maybe_unused]] const auto read = ::read(gSignalPipe[1], &byte, 1);
-                         action();
-                     });
+    QObject::connect(notifier, &QSocketNotifier::activated, &context, [action = std::move(action)] {
+        char byte = 0;
+        [[maybe_unused]] const auto read = ::read(gSignalPipe[1], &byte, 1);
+        action();
+    });
     struct sigaction stop {};
     stop.sa_handler = WriteSignalByte;
     sigemptyset(&stop.sa_mask);

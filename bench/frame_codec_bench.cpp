@@ -24,13 +24,14 @@ void BM_BuildRequestFullBlock(benchmark::State& state) {
     for (std::size_t i = 0; i < buffers.TransferWords.size(); ++i)
         buffers.TransferWords[i] = static_cast<std::uint16_t>(i * 2654435761U);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(com232::BuildRequest(buffers, com232::Order::WriteBlock, 0,
-                                                      static_cast<std::uint16_t>(
-                                                          com232::kMaxDataBytes)));
+        benchmark::DoNotOptimize(
+            com232::BuildRequest(buffers, com232::Order::WriteBlock, 0,
+                                 static_cast<std::uint16_t>(com232::kMaxDataBytes)));
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(com232::kHeaderBytes + com232::kMaxDataBytes));
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations()) *
+        static_cast<std::int64_t>(com232::kHeaderBytes + com232::kMaxDataBytes));
 }
 BENCHMARK(BM_BuildRequestFullBlock);
 

@@ -79,9 +79,8 @@ struct Result {
 template <typename Exchange> Result Measure(const Options& options, Exchange exchange) {
     Result result;
     const auto start = Clock::now();
-    const auto windowStart =
-        start + std::chrono::duration_cast<Clock::duration>(
-                    std::chrono::duration<double>(options.warmupSeconds));
+    const auto windowStart = start + std::chrono::duration_cast<Clock::duration>(
+                                         std::chrono::duration<double>(options.warmupSeconds));
     const auto end = windowStart + std::chrono::duration_cast<Clock::duration>(
                                        std::chrono::duration<double>(options.seconds));
     bool counting = false;
@@ -152,8 +151,7 @@ Result RunRaw(const Options& options) {
 
 Result RunQt(const Options& options) {
     QTcpSocket socket;
-    socket.connectToHost(QString::fromStdString(options.host),
-                         static_cast<quint16>(options.port));
+    socket.connectToHost(QString::fromStdString(options.host), static_cast<quint16>(options.port));
     if (!socket.waitForConnected(3000)) {
         std::fprintf(stderr, "connect: %s\n", qPrintable(socket.errorString()));
         return Result{0, 0, 0, false};

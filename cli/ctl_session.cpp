@@ -13,7 +13,9 @@ namespace cli {
 
 namespace {
 volatile std::sig_atomic_t gStop = 0;
-extern "C" void OnStopSignal(int) { gStop = 1; }
+extern "C" void OnStopSignal(int) {
+    gStop = 1;
+}
 
 void PrintErr(const QString& text) {
     const QByteArray bytes = TerminalSafe(text.toLocal8Bit());
@@ -45,7 +47,9 @@ bool IsNonSerialFile(const QString& device) {
 #endif
 }
 
-bool StopRequested() { return gStop != 0; }
+bool StopRequested() {
+    return gStop != 0;
+}
 
 void InstallStopHandler() {
     std::signal(SIGINT, OnStopSignal);
@@ -85,7 +89,8 @@ bool CtlSession::Connect(const com232::ComSettings& settings) {
     else if (IsNonSerialFile(settings.serialDevice))
         PrintErr(QStringLiteral("%1 is not a serial port.\n").arg(settings.serialDevice));
     else
-        PrintErr(QStringLiteral("Cannot connect to the sensor on %1.\n").arg(settings.serialDevice));
+        PrintErr(
+            QStringLiteral("Cannot connect to the sensor on %1.\n").arg(settings.serialDevice));
     return false;
 }
 

@@ -88,7 +88,9 @@ inline constexpr std::uint16_t XyInt2D = 0;
 inline constexpr std::uint16_t SiM2D = 1;
 inline constexpr std::uint16_t XyInt3D = 2;
 inline constexpr std::uint16_t SiM3D = 3;
-inline constexpr bool Is3D(std::uint16_t mode) { return mode == XyInt3D || mode == SiM3D; }
+inline constexpr bool Is3D(std::uint16_t mode) {
+    return mode == XyInt3D || mode == SiM3D;
+}
 } // namespace CalculationMode
 
 namespace LedMode {

@@ -130,7 +130,8 @@ ParameterFileReports ReadParameterFileItems(const SettingsFile& object, Configur
 void SaveParameterFileWithDialog(toolkit::Dialogs& dialogs, QString& rememberedPath,
                                  ConfigurationModel& model,
                                  const std::function<void()>& controlsToModel) {
-    const toolkit::FileChoice choice = AskForSettingsFile(dialogs, rememberedPath, kParameterFileKind, toolkit::FileMode::Save);
+    const toolkit::FileChoice choice =
+        AskForSettingsFile(dialogs, rememberedPath, kParameterFileKind, toolkit::FileMode::Save);
     if (choice.result == 0) {
         dialogs.Message(Latin1(Txt::Attention), Latin1(Txt::NoFileSelected));
         return;

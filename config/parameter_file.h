@@ -3,10 +3,10 @@
 // their popups.
 #pragma once
 
-#include "toolkit/dialogs.h"
 #include "config/parameter_model.h"
 #include "config/settings_file.h"
 #include "config/settings_file_dialogs.h"
+#include "toolkit/dialogs.h"
 
 #include <QString>
 #include <functional>

@@ -39,10 +39,11 @@ struct ConfigurationModel {
 
 // Word names, which are also the parameter file's tags, in word order.
 inline constexpr std::array<std::string_view, kParameterWords> kParameterNames{
-    "POWER",        "POWER MODE",       "AVERAGE",   "EVALUATION MODE", "HOLD FAIL",
-    "INTLIM",       "MAX VEC NO",       "DIGITAL OUTMODE", "TRIGGER",   "EXTERN TEACH",
-    "CALCULATION MODE", "DYNWIN LO",    "DYNWIN HI", "COLOR GROUP",     "LED MODE",
-    "GAIN",         "INTEGRAL"};
+    "POWER",     "POWER MODE",   "AVERAGE",          "EVALUATION MODE",
+    "HOLD FAIL", "INTLIM",       "MAX VEC NO",       "DIGITAL OUTMODE",
+    "TRIGGER",   "EXTERN TEACH", "CALCULATION MODE", "DYNWIN LO",
+    "DYNWIN HI", "COLOR GROUP",  "LED MODE",         "GAIN",
+    "INTEGRAL"};
 
 // Defaults of a parameter file's missing items, in word order.
 inline constexpr ParameterBlock kParameterFileDefaults{500, 0, 1,    1,    10, 0, 1, 0, 0,

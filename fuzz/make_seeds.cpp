@@ -25,7 +25,8 @@ using Bytes = std::vector<std::uint8_t>;
 bool WriteSeed(const QString& folder, const QString& name, const QByteArray& bytes) {
     QDir().mkpath(folder);
     QFile file(folder + QLatin1Char('/') + name);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 QByteArray ReadBack(const QString& path) {
@@ -71,7 +72,8 @@ QByteArray InPieces(const Bytes& stream, std::size_t pieceSize) {
     for (std::size_t at = 0; at < stream.size(); at += pieceSize) {
         const std::size_t count = std::min(pieceSize, stream.size() - at);
         out.append(static_cast<char>(count - 1));
-        out.append(reinterpret_cast<const char*>(stream.data() + at), static_cast<qsizetype>(count));
+        out.append(reinterpret_cast<const char*>(stream.data() + at),
+                   static_cast<qsizetype>(count));
     }
     return out;
 }
@@ -84,7 +86,8 @@ QByteArray ResponsePieces(const Bytes& frame, std::size_t pieceSize) {
     for (std::size_t at = 0; at < frame.size(); at += pieceSize, ++count) {
         const std::size_t length = std::min(pieceSize, frame.size() - at);
         pieces.append(static_cast<char>(length - 1));
-        pieces.append(reinterpret_cast<const char*>(frame.data() + at), static_cast<qsizetype>(length));
+        pieces.append(reinterpret_cast<const char*>(frame.data() + at),
+                      static_cast<qsizetype>(length));
     }
     return QByteArray(1, static_cast<char>(count - 1)) + pieces;
 }
@@ -116,7 +119,8 @@ int main(int argc, char** argv) {
         ok &= config::SaveParameterFile(parameterPath, model);
         const QByteArray bytes = ReadBack(parameterPath);
         ok &= WriteSeed(out + QStringLiteral("/parameter_file"), name, bytes);
-        ok &= WriteSeed(out + QStringLiteral("/settings_file"), QStringLiteral("parameter-") + name, bytes);
+        ok &= WriteSeed(out + QStringLiteral("/settings_file"), QStringLiteral("parameter-") + name,
+                        bytes);
     }
 
     // Panel settings: defaults, and one with every field in use.
@@ -127,22 +131,26 @@ int main(int argc, char** argv) {
     full.placement = {app::kWindowMaximised, 5, 6, 1000, 700};
     full.rows = SampleRows();
     for (const auto& [name, settings] :
-         {std::pair{QStringLiteral("default.cfg"), app::DefaultPanelSettings(QStringLiteral("/opt/kalvoro3"))},
+         {std::pair{QStringLiteral("default.cfg"),
+                    app::DefaultPanelSettings(QStringLiteral("/opt/kalvoro3"))},
           std::pair{QStringLiteral("full.cfg"), full}}) {
         ok &= app::WritePanelSettings(panelPath, settings);
         const QByteArray bytes = ReadBack(panelPath);
         ok &= WriteSeed(out + QStringLiteral("/panel_settings"), name, bytes);
-        ok &= WriteSeed(out + QStringLiteral("/settings_file"), QStringLiteral("panel-") + name, bytes);
+        ok &= WriteSeed(out + QStringLiteral("/settings_file"), QStringLiteral("panel-") + name,
+                        bytes);
     }
 
     // Table attributes: the sections as the program writes them.
-    for (const auto& [name, rows] : {std::pair{QStringLiteral("default.cfg"), teach::RowAttributes{}},
-                                     std::pair{QStringLiteral("sample.cfg"), SampleRows()}}) {
+    for (const auto& [name, rows] :
+         {std::pair{QStringLiteral("default.cfg"), teach::RowAttributes{}},
+          std::pair{QStringLiteral("sample.cfg"), SampleRows()}}) {
         config::SettingsFile file;
         teach::WriteTableAttributes(file, rows);
         const QByteArray bytes = ToBytes(file.toBytes());
         ok &= WriteSeed(out + QStringLiteral("/table_attributes"), name, bytes);
-        ok &= WriteSeed(out + QStringLiteral("/settings_file"), QStringLiteral("attributes-") + name, bytes);
+        ok &= WriteSeed(out + QStringLiteral("/settings_file"),
+                        QStringLiteral("attributes-") + name, bytes);
     }
 
     // Requests the program sends, whole and in small pieces.

@@ -100,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 1: {
                 config::ConfigurationModel model;
                 link.afterConnect = [&link, &model, mode] {
-                    config::Get(link, model, mode & 8 ? config::Memory::Eeprom : config::Memory::Ram,
+                    config::Get(link, model,
+                                mode & 8 ? config::Memory::Eeprom : config::Memory::Ram,
                                 (mode >> 4) & 1, {});
                 };
                 link.ConnectSensor();
@@ -108,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             default:
-                link.ExchangeSkippingFrames(link.BuildRequest(com232::Order::TriggeredSending, 0, 0));
+                link.ExchangeSkippingFrames(
+                    link.BuildRequest(com232::Order::TriggeredSending, 0, 0));
                 break;
             }
         }

@@ -23,7 +23,7 @@ public:
     // Each wait phase (header, then data) ends after this long without its bytes.
     static constexpr std::chrono::milliseconds LinkTimeout{3000};
     static constexpr int MessageBufferSize = 256;
-    static constexpr int FirmwareVersionSize = 72;    // kept text: up to 71 characters
+    static constexpr int FirmwareVersionSize = 72; // kept text: up to 71 characters
 
     explicit Com232(SharedFlags& flags, std::chrono::milliseconds phaseLimit = LinkTimeout,
                     QObject* parent = nullptr);

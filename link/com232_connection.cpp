@@ -48,8 +48,8 @@ void Com232::ConnectSensor() {
 
 void Com232::ChangeBaudrate(const ComSettings& settings, int newBaudIndex) {
     Q_EMIT statusBoxAppended(QString::fromLatin1(Text::TryToChangeBaudrate));
-    if (Exchange(BuildRequest(Order::ChangeBaudrate, static_cast<std::uint16_t>(newBaudIndex),
-                              0)) != 1)
+    if (Exchange(
+            BuildRequest(Order::ChangeBaudrate, static_cast<std::uint16_t>(newBaudIndex), 0)) != 1)
         return;
     Q_EMIT statusBoxAppended(QString::fromLatin1(Text::Success));
     ComSettings changed = settings;

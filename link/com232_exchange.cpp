@@ -115,7 +115,9 @@ int Com232::ExchangeSkippingFrames(int byteCount) {
     }
 }
 
-qint64 Com232::bytesOnLine() const { return transport_ ? transport_->bytesAvailable() : 0; }
+qint64 Com232::bytesOnLine() const {
+    return transport_ ? transport_->bytesAvailable() : 0;
+}
 
 Com232::WaitResult Com232::WaitForBytes(int needed) {
     // The data block usually arrives with its header: nothing to wait for.

@@ -39,7 +39,9 @@ void Com232::DropTransport() {
     transport_.release()->deleteLater();
 }
 
-bool Com232::serialPortOpen() const { return transportIs<SerialTransport>(); }
+bool Com232::serialPortOpen() const {
+    return transportIs<SerialTransport>();
+}
 
 void Com232::CloseComPort() {
     if (transportIs<SerialTransport>())

@@ -56,27 +56,48 @@ void SplitHostPort(const QString& text, QString& host, QString& portText) {
 
 QString SerialOpenErrorText(int result) {
     switch (result) {
-    case -1: return QStringLiteral("Unknown system error");
-    case -2: return QStringLiteral("Invalid port number");
-    case -3: return QStringLiteral("Port is not open");
-    case -4: return QStringLiteral("Unknown I/0 error");
-    case -6: return QStringLiteral("No serial port found");
-    case -7: return QStringLiteral("Cannot open port");
-    case -14: return QStringLiteral("Invalid Baudrate");
-    case -99: return QStringLiteral("Timeout");
-    default: return QStringLiteral("RS-232 error!");
+    case -1:
+        return QStringLiteral("Unknown system error");
+    case -2:
+        return QStringLiteral("Invalid port number");
+    case -3:
+        return QStringLiteral("Port is not open");
+    case -4:
+        return QStringLiteral("Unknown I/0 error");
+    case -6:
+        return QStringLiteral("No serial port found");
+    case -7:
+        return QStringLiteral("Cannot open port");
+    case -14:
+        return QStringLiteral("Invalid Baudrate");
+    case -99:
+        return QStringLiteral("Timeout");
+    default:
+        return QStringLiteral("RS-232 error!");
     }
 }
 
 QString TcpConnectErrorText(int result) {
-    static constexpr std::array<const char*, 20> kTexts{
-        "UnableToRegisterService", "UnableToEstablishConnection", "ExistingServer",
-        "FailedToConnect",         "ServerNotRegistered",         "TooManyConversations",
-        "ReadFailed",              "WriteFailed",                 "InvalidParameter",
-        "OutOfMemory",             "TimeOutError",                "NoConnectionEstablished",
-        "GeneralIOErr",            "ConnectionClosed",            "UnableToLoadWinsockDLL",
-        "IncorrectWinsockDLLVersion", "NetworkSubsystemNotReady", "ConnectionsStillOpen",
-        "DisconnectPending",       "InfoNotAvailable"};
+    static constexpr std::array<const char*, 20> kTexts{"UnableToRegisterService",
+                                                        "UnableToEstablishConnection",
+                                                        "ExistingServer",
+                                                        "FailedToConnect",
+                                                        "ServerNotRegistered",
+                                                        "TooManyConversations",
+                                                        "ReadFailed",
+                                                        "WriteFailed",
+                                                        "InvalidParameter",
+                                                        "OutOfMemory",
+                                                        "TimeOutError",
+                                                        "NoConnectionEstablished",
+                                                        "GeneralIOErr",
+                                                        "ConnectionClosed",
+                                                        "UnableToLoadWinsockDLL",
+                                                        "IncorrectWinsockDLLVersion",
+                                                        "NetworkSubsystemNotReady",
+                                                        "ConnectionsStillOpen",
+                                                        "DisconnectPending",
+                                                        "InfoNotAvailable"};
     if (result <= -1 && result >= -20)
         return QString::fromLatin1(kTexts[static_cast<std::size_t>(-result - 1)]);
     return QStringLiteral("Connection to server failed");

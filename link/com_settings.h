@@ -9,12 +9,12 @@ namespace com232 {
 enum Protocol : int { Rs232 = 0, TcpIp = 1 };
 
 struct ComSettings {
-    int protocol = Rs232;     // "COMPROTOCOL"
-    int comPort = 1;          // "COMPORT"
-    int baudIndex = 4;        // "BAUDRATE", 0..4
-    QString server;           // "IP ADRESS", up to 255 characters
+    int protocol = Rs232;                       // "COMPROTOCOL"
+    int comPort = 1;                            // "COMPORT"
+    int baudIndex = 4;                          // "BAUDRATE", 0..4
+    QString server;                             // "IP ADRESS", up to 255 characters
     QString portText = QStringLiteral("10001"); // "PORT NUMBER", up to 31 characters
-    QString serialDevice;     // device path; empty: derived from comPort
+    QString serialDevice;                       // device path; empty: derived from comPort
 };
 
 // 0..4 -> 9600..115200; any other index opens at 115200.

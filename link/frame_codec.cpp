@@ -80,7 +80,11 @@ ResponseHeader DecodeHeader(const std::uint8_t* header) {
     return ResponseHeader{header[1], GetWord(&header[2]), GetWord(&header[4]), header[6]};
 }
 
-void CopyToTransferWords(LinkBuffers& buffers) { CopyWords(buffers, buffers.TransferWords); }
-void CopyToFrameWords(LinkBuffers& buffers) { CopyWords(buffers, buffers.FrameWords); }
+void CopyToTransferWords(LinkBuffers& buffers) {
+    CopyWords(buffers, buffers.TransferWords);
+}
+void CopyToFrameWords(LinkBuffers& buffers) {
+    CopyWords(buffers, buffers.FrameWords);
+}
 
 } // namespace com232

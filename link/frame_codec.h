@@ -17,14 +17,14 @@ inline constexpr std::uint8_t kCrcStart = 0xAA;
 
 // Order codes the program sends (byte 1 of a request header).
 namespace Order {
-inline constexpr std::uint8_t WriteBlock = 1;      // arg set (block) or set + 2 (table)
-inline constexpr std::uint8_t ReadBlock = 2;       // arg set or set + 2
-inline constexpr std::uint8_t StoreEeprom = 3;     // RAM -> EEPROM
-inline constexpr std::uint8_t LoadEeprom = 4;      // EEPROM -> RAM, arg = plausibility count
-inline constexpr std::uint8_t Connect = 7;         // reply: firmware version text
-inline constexpr std::uint8_t Measure = 8;         // reply: one measurement frame
-inline constexpr std::uint8_t TriggeredSending = 30; // arg 1 start, 0 stop
-inline constexpr std::uint8_t DetectOffsets = 100; // arg 1
+inline constexpr std::uint8_t WriteBlock = 1;         // arg set (block) or set + 2 (table)
+inline constexpr std::uint8_t ReadBlock = 2;          // arg set or set + 2
+inline constexpr std::uint8_t StoreEeprom = 3;        // RAM -> EEPROM
+inline constexpr std::uint8_t LoadEeprom = 4;         // EEPROM -> RAM, arg = plausibility count
+inline constexpr std::uint8_t Connect = 7;            // reply: firmware version text
+inline constexpr std::uint8_t Measure = 8;            // reply: one measurement frame
+inline constexpr std::uint8_t TriggeredSending = 30;  // arg 1 start, 0 stop
+inline constexpr std::uint8_t DetectOffsets = 100;    // arg 1
 inline constexpr std::uint8_t WriteCalibration = 101; // arg 0 factors, 1 offsets
 inline constexpr std::uint8_t ReadCalibration = 102;  // reply: 3 factors, 3 offsets
 inline constexpr std::uint8_t SelfCalibration = 103;  // reply: 3 factors, set value, max delta
@@ -68,8 +68,7 @@ std::size_t BuildRequest(LinkBuffers& buffers, std::uint8_t order, std::uint16_t
 // Encodes one frame (request or response) with the given data bytes into out.
 // Used by the simulator and the tests; returns the frame length.
 std::size_t EncodeFrame(std::uint8_t* out, std::size_t outSize, std::uint8_t order,
-                        std::uint16_t argument, const std::uint8_t* data,
-                        std::uint16_t dataLength);
+                        std::uint16_t argument, const std::uint8_t* data, std::uint16_t dataLength);
 
 // True when the eight bytes form a valid header: sync byte and CRC over all eight.
 bool HeaderIsValid(const std::uint8_t* header);

@@ -8,7 +8,8 @@ inline constexpr const char* Timeout =
     "\nTRY TO CONNECT AGAIN!";
 // The serial line's error status while waiting for a triggered frame.
 inline constexpr const char* TriggeredLineError =
-    "TIMEOUT! \nCOMMUNICATION ERROR! \nCHECK POWER SUPPLY AND COM SETTINGS. \nTRY TO CONNECT AGAIN!";
+    "TIMEOUT! \nCOMMUNICATION ERROR! \nCHECK POWER SUPPLY AND COM SETTINGS. \nTRY TO CONNECT "
+    "AGAIN!";
 inline constexpr const char* BadHeader = "ATTENTION! \nRECEIVED HEADER FRAME IS INCORRECT!";
 inline constexpr const char* BadData = "ATTENTION! \nRECEIVED DATA FRAME IS INCORRECT!";
 inline constexpr const char* InvalidOrder =

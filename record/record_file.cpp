@@ -25,7 +25,8 @@ QByteArray DataLine(const measure::MeasurementFrame& frame, const QDateTime& at)
     const QDate date = at.date();
     const QTime time = at.time();
     const int length = std::snprintf(
-        line, sizeof line, "%02d-%02d-%04d\t%02d:%02d:%02d\t%u\t%u\t%u\t%u\t%u\t%u\t%d\t%u\t%u\t%u\t%u\r\n",
+        line, sizeof line,
+        "%02d-%02d-%04d\t%02d:%02d:%02d\t%u\t%u\t%u\t%u\t%u\t%u\t%d\t%u\t%u\t%u\t%u\r\n",
         date.month(), date.day(), date.year(), time.hour(), time.minute(), time.second(),
         unsigned{frame.red}, unsigned{frame.green}, unsigned{frame.blue}, unsigned{frame.x},
         unsigned{frame.y}, unsigned{frame.intensity}, int{frame.deltaC}, unsigned{frame.color},

@@ -20,7 +20,6 @@ inline constexpr const char* kFileNotOpenWarning =
 // record file path in force afterwards: empty when nothing was chosen (later
 // lines are then not written), the current one when the operator keeps it,
 // otherwise the new path, whose file now holds the header block alone.
-QString ChooseRecordFile(toolkit::Dialogs& dialogs, const QString& current,
-                         const QString& panelId);
+QString ChooseRecordFile(toolkit::Dialogs& dialogs, const QString& current, const QString& panelId);
 
 } // namespace record

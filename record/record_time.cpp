@@ -4,7 +4,9 @@
 
 namespace record {
 
-double RecordInterval(double requested) { return std::max(requested, kMinimumInterval); }
+double RecordInterval(double requested) {
+    return std::max(requested, kMinimumInterval);
+}
 
 RecordTime ComputeRecordTime(double interval, std::uint16_t values) {
     double total = interval * values;

@@ -33,14 +33,12 @@ void RecordLoop(com232::Com232& link, milliseconds interval, const RecordLoopHoo
     auto& flags = link.flags();
     QElapsedTimer monotonic;
     monotonic.start();
-    const auto clock = hooks.Clock ? hooks.Clock
-                                   : std::function<milliseconds()>([&monotonic] {
-                                         return milliseconds(monotonic.elapsed());
-                                     });
+    const auto clock = hooks.Clock ? hooks.Clock : std::function<milliseconds()>([&monotonic] {
+        return milliseconds(monotonic.elapsed());
+    });
     const auto pause = hooks.Pause ? hooks.Pause
-                                   : std::function<void(milliseconds)>([&flags](milliseconds t) {
-                                         PauseWhileRunning(flags, t);
-                                     });
+                                   : std::function<void(milliseconds)>(
+                                         [&flags](milliseconds t) { PauseWhileRunning(flags, t); });
     flags.GoRunning = true;
     while (flags.GoRunning) {
         const milliseconds cycleStart = clock();

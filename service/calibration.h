@@ -74,7 +74,7 @@ CalibrationMessage MessageFor(CalibrationCheck check);
 
 // What the measurement needs from the screen.
 struct MeasureHooks {
-    std::function<void(std::uint32_t colour)> Blink;                       // the calculate button
+    std::function<void(std::uint32_t colour)> Blink;                        // the calculate button
     std::function<void(const measure::MeasurementFrame& frame)> FrameTaken; // raw display refresh
 };
 

@@ -14,7 +14,9 @@ int Exchange(com232::Com232& link, std::uint8_t order, std::uint16_t argument,
     return link.Exchange(link.BuildRequest(order, argument, dataBytes));
 }
 
-Triple TripleAt(const std::uint16_t* words) { return {words[0], words[1], words[2]}; }
+Triple TripleAt(const std::uint16_t* words) {
+    return {words[0], words[1], words[2]};
+}
 
 } // namespace
 

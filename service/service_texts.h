@@ -32,7 +32,8 @@ inline constexpr const char* ConfirmWithSendCf = "Confirm calibration factors wi
 
 // Offset compensation.
 inline constexpr const char* CalculateOffsetTitle = "CALCULATE OFFSET";
-inline constexpr const char* ReceiverCovered = "Make sure, that the receiver of the sensor is covered!";
+inline constexpr const char* ReceiverCovered =
+    "Make sure, that the receiver of the sensor is covered!";
 
 // Hardware-information file.
 inline constexpr const char* HardwareFileTitle = "HardwareInitialFile";

@@ -65,10 +65,11 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* me
     const QCommandLineOption drip(QStringLiteral("drip-ms"), "Byte interval of the drip fault.",
                                   "MS", "50");
     const QCommandLineOption every(QStringLiteral("fault-every"),
-                                   "Repeat the fault plan every N counted requests (0: once).",
-                                   "N", "0");
-    p.addOptions({version, port, noTcp, pty, paceTcp, baud, eeprom, firmware, seed, hold, rate, access, verbose,
-                  logOrders, stdinEof, fault, after, count, order, drip, every});
+                                   "Repeat the fault plan every N counted requests (0: once).", "N",
+                                   "0");
+    p.addOptions({version,  port,  noTcp, pty,   paceTcp, baud,    eeprom,
+                  firmware, seed,  hold,  rate,  access,  verbose, logOrders,
+                  stdinEof, fault, after, count, order,   drip,    every});
 
     *exitCode = 2;
     if (!p.parse(arguments)) {

@@ -19,7 +19,7 @@ struct RecordedPoint {
 // The three graphs of the panel, each showing one projection of a point.
 enum class Projection { XY = 0, XInt = 1, YInt = 2 };
 inline constexpr std::array<Projection, 3> kProjections{Projection::XY, Projection::XInt,
-                                                         Projection::YInt};
+                                                        Projection::YInt};
 
 struct ProjectedPoint {
     double h = 0; // horizontal axis of the graph

@@ -24,10 +24,14 @@ Columns ColumnsFor(std::uint16_t calculationMode) {
 
 std::uint16_t Tolerance(ToleranceChoice choice, std::uint16_t distance, std::uint16_t kept) {
     switch (choice.source) {
-    case ToleranceSource::Value: return choice.value;
-    case ToleranceSource::Distance: return distance;
-    case ToleranceSource::Sum: return static_cast<std::uint16_t>(choice.value + distance);
-    case ToleranceSource::Keep: return kept;
+    case ToleranceSource::Value:
+        return choice.value;
+    case ToleranceSource::Distance:
+        return distance;
+    case ToleranceSource::Sum:
+        return static_cast<std::uint16_t>(choice.value + distance);
+    case ToleranceSource::Keep:
+        return kept;
     }
     return kept;
 }
@@ -45,8 +49,12 @@ DefaultTolerances DefaultTolerancesFor(const TeachModes& modes) {
         else
             t.second = dyn ? 50 : 100;
         break;
-    case 1: t.second = 50; break;
-    default: t.second = 1; break; // 2 and 3, and any unknown mode, as 3D
+    case 1:
+        t.second = 50;
+        break;
+    default:
+        t.second = 1;
+        break; // 2 and 3, and any unknown mode, as 3D
     }
     return t;
 }
@@ -64,7 +72,8 @@ void TeachValuesToRow(GridRow& row, std::uint16_t x, std::uint16_t y, std::uint1
     row[static_cast<std::size_t>(c.secondTolerance)] = t.second;
 }
 
-MeanValues ComputeMeanValues(const CapturedFrame* frames, int count, std::uint16_t calculationMode) {
+MeanValues ComputeMeanValues(const CapturedFrame* frames, int count,
+                             std::uint16_t calculationMode) {
     MeanValues result;
     if (count <= 0)
         return result;
@@ -100,10 +109,10 @@ void TeachMeanToRow(GridRow& row, const MeanValues& mean, const TeachModes& mode
     // column 5 (2D) or 4 (3D) for the intensity tolerance.
     const std::uint16_t t1 =
         Tolerance(colour, mean.maxDistance, row[static_cast<std::size_t>(c.colourTolerance)]);
-    const std::uint16_t t2 = Tolerance(intensity, mean.maxIntensityDistance,
-                                       row[threeD ? config::TeachWord::Tol3D : config::TeachWord::Ito2D]);
-    const std::uint16_t colourTolerance =
-        modes.evaluationMode == kMinDist ? kMinDistTolerance : t1;
+    const std::uint16_t t2 =
+        Tolerance(intensity, mean.maxIntensityDistance,
+                  row[threeD ? config::TeachWord::Tol3D : config::TeachWord::Ito2D]);
+    const std::uint16_t colourTolerance = modes.evaluationMode == kMinDist ? kMinDistTolerance : t1;
     row[config::TeachWord::X] = mean.means[3];
     row[config::TeachWord::Y] = mean.means[4];
     row[static_cast<std::size_t>(c.intensity)] = mean.means[5];

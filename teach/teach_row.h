@@ -55,7 +55,7 @@ struct ToleranceChoice {
 
 // Means of captured frames and the largest distances from them.
 struct MeanValues {
-    std::array<std::uint16_t, 6> means{}; // RED, GREEN, BLUE, X, Y, INT
+    std::array<std::uint16_t, 6> means{};   // RED, GREEN, BLUE, X, Y, INT
     std::uint16_t maxDistance = 0;          // d (X/Y) or, in 3D, d (X/Y/INT)
     std::uint16_t maxIntensityDistance = 0; // d INT
 };

@@ -16,7 +16,8 @@ class Help : public QObject {
 public:
     explicit Help(Dialogs& dialogs, QObject* parent = nullptr);
     // Attaches the text to the control; a right click then shows it.
-    void Attach(QWidget* control, const QString& text, const QString& title = QStringLiteral("INFO!"));
+    void Attach(QWidget* control, const QString& text,
+                const QString& title = QStringLiteral("INFO!"));
     QString TextOf(const QWidget* control) const;
 
 protected:

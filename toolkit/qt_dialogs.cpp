@@ -58,11 +58,10 @@ std::optional<QString> QtDialogs::Prompt(const QString& title, const QString& te
 FileChoice QtDialogs::SelectFile(const QString& directory, const QString& defaultName,
                                  const QString& filter, const QString& title, FileMode mode) {
     const QString start = QDir(directory).filePath(defaultName);
-    const QString path =
-        mode == FileMode::Save
-            ? QFileDialog::getSaveFileName(parent_, title, start, filter, nullptr,
-                                           QFileDialog::DontConfirmOverwrite)
-            : QFileDialog::getOpenFileName(parent_, title, start, filter);
+    const QString path = mode == FileMode::Save
+                             ? QFileDialog::getSaveFileName(parent_, title, start, filter, nullptr,
+                                                            QFileDialog::DontConfirmOverwrite)
+                             : QFileDialog::getOpenFileName(parent_, title, start, filter);
     if (path.isEmpty())
         return {};
     return {QFileInfo::exists(path) ? 1 : 2, QDir::toNativeSeparators(path)};

@@ -11,8 +11,7 @@
 namespace toolkit {
 
 // View: a QWidget with a (QWidget* parent) constructor and AttachHelp(Help&).
-template <class View>
-class ViewPage : public PageController {
+template <class View> class ViewPage : public PageController {
 public:
     ViewPage(PageContext& context, QWidget& page)
         : PageController(context, page), view_(new View(&page)) {

@@ -59,10 +59,10 @@ public:
     void RefreshComPorts();
 
 Q_SIGNALS:
-    void connectRequested();      // CBF_ButtonTryToConnect
-    void acceptRequested();       // CBF_ButtonAccept
-    void changeBaudRequested();   // CBF_ButtonChangeBaudrate
-    void hwInfoFileRequested();   // CBF_ButtonGenHwInfoFile
+    void connectRequested();               // CBF_ButtonTryToConnect
+    void acceptRequested();                // CBF_ButtonAccept
+    void changeBaudRequested();            // CBF_ButtonChangeBaudrate
+    void hwInfoFileRequested();            // CBF_ButtonGenHwInfoFile
     void panelIdEdited(const QString& id); // CBF_EditID
 
 private:

@@ -53,11 +53,11 @@ void RunGraphTeachBench(Shell& shell, int points, double goSeconds) {
     // The GO frame rate of the same link, over the last part of the window.
     int frames = 0;
     QElapsedTimer goClock;
-    const auto counting = QObject::connect(&shell.data(), &measure::DataPanelController::frameTaken,
-                                           &shell, [&] {
-                                               if (frames++ == 0)
-                                                   goClock.start();
-                                           });
+    const auto counting =
+        QObject::connect(&shell.data(), &measure::DataPanelController::frameTaken, &shell, [&] {
+            if (frames++ == 0)
+                goClock.start();
+        });
     QTimer::singleShot(static_cast<int>(goSeconds * 1000), &shell, [&] { shell.CBF_ButtonStop(); });
     shell.CBF_ButtonGo();
     QObject::disconnect(counting);

@@ -41,7 +41,8 @@ void DrawLogo(MainPanel& panel, const QString& programDir) {
     constexpr std::uint32_t white = 0xFFFFFF;
     AddLogoText(&panel, QStringLiteral("KALVORO3-Scope V4.0"), 323, 29, 19, kTransparent, white);
     AddLogoText(&panel, QStringLiteral("KALVORO3 colour sensing"), 15, 6, 11, kTransparent, white);
-    AddLogoText(&panel, QStringLiteral("Service: ask your supplier"), 15, 22, 11, kTransparent, white);
+    AddLogoText(&panel, QStringLiteral("Service: ask your supplier"), 15, 22, 11, kTransparent,
+                white);
     AddLogoText(&panel, QStringLiteral("GPL-3.0-or-later desktop software"), 15, 36, 11,
                 kTransparent, white);
 

@@ -55,8 +55,8 @@ class CommunicationPage;
 
 // What the command line sets for this run.
 struct StartOptions {
-    QString programDir;            // where the logo picture lives
-    QString settingsDir;           // where PanelSettings.cfg and Installation.cfg live
+    QString programDir;                     // where the logo picture lives
+    QString settingsDir;                    // where PanelSettings.cfg and Installation.cfg live
     std::optional<com232::ComSettings> com; // overrides the file's communication settings
     bool connectAtStart = true;
     std::chrono::milliseconds phaseLimit = com232::Com232::LinkTimeout; // tests shorten it
@@ -151,14 +151,11 @@ protected:
 
 private:
     // Builds the controller into the tab page and connects its requests.
-    template <class Controller, class... Args>
-    Controller& AddPage(int tab, Args&&... args);
+    template <class Controller, class... Args> Controller& AddPage(int tab, Args&&... args);
     // Builds the controller into a part of a page.
-    template <class Controller, class... Args>
-    Controller& AddPart(QWidget& part, Args&&... args);
+    template <class Controller, class... Args> Controller& AddPart(QWidget& part, Args&&... args);
     // Builds the controller into a new child panel (numbered in order from 1).
-    template <class Controller, class... Args>
-    Controller& AddChildPanel(Args&&... args);
+    template <class Controller, class... Args> Controller& AddChildPanel(Args&&... args);
     void Adopt(std::unique_ptr<toolkit::PageController> controller);
     // Brings the main-panel tab page that holds the widget to the front.
     void BringToFront(QWidget* widget);

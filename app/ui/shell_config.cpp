@@ -14,9 +14,9 @@ namespace app {
 
 void Shell::BindConfiguration() {
     MainPanel& main = *mainPanel_;
-    binding_ = std::make_unique<config::ParameterBinding>(
-        parameterPage(), groupPage(), teachPage_->grid(), dialogs_, model, ParameterSet, main.set0,
-        main.set1);
+    binding_ = std::make_unique<config::ParameterBinding>(parameterPage(), groupPage(),
+                                                          teachPage_->grid(), dialogs_, model,
+                                                          ParameterSet, main.set0, main.set1);
     using config::ParameterBinding;
     measure::DataPanelController* data = data_;
     measure::DataPanel* panel = &data_->view();
@@ -47,7 +47,9 @@ void Shell::BindConfiguration() {
             &measure::DataPanelController::SetTeachRow);
 }
 
-void Shell::ControlsToModel() { binding_->ControlsToModel(); }
+void Shell::ControlsToModel() {
+    binding_->ControlsToModel();
+}
 
 void Shell::ShowModel() {
     binding_->ModelToControls();
@@ -71,9 +73,13 @@ config::TransferHooks Shell::TransferHooks() {
     return hooks;
 }
 
-void Shell::Send() { config::Send(link, model, MemoryTarget, ParameterSet, TransferHooks()); }
+void Shell::Send() {
+    config::Send(link, model, MemoryTarget, ParameterSet, TransferHooks());
+}
 
-void Shell::Get() { config::Get(link, model, MemoryTarget, ParameterSet, TransferHooks()); }
+void Shell::Get() {
+    config::Get(link, model, MemoryTarget, ParameterSet, TransferHooks());
+}
 
 void Shell::CBF_ButtonSend() {
     if (flags.GoRunning) {

@@ -21,7 +21,8 @@ void Shell::BindMeanValuePanel() {
             return;
         // SetButtonsDimmed (0, 1): SEND and GET are dimmed too while the
         // panel's loop runs; the controls are not taken into the model.
-        QMetaObject::invokeMethod(this, [this] { RunGoLoop(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { RunGoLoop(0); }, Qt::QueuedConnection);
     });
     connect(data_, &measure::DataPanelController::frameTaken, panel,
             &teach::MeanValuePanelController::ShowFrame);

@@ -44,7 +44,7 @@ void Shell::WritePanelSettings() {
     MainPanel& main = *mainPanel_;
     settings.PanelId = comPage().panelId->text().left(kMaxPanelIdLength);
     PanelPlacement& p = settings.placement;
-    p.windowState = main.isMaximized() ? kWindowMaximised
+    p.windowState = main.isMaximized()   ? kWindowMaximised
                     : main.isMinimized() ? kWindowMinimised
                                          : kWindowNormal;
     p.left = main.x();
@@ -74,7 +74,8 @@ void Shell::CBF_StringEnterPW(const QByteArray& entered) {
         passwordPanel_->hide();
         return;
     }
-    dialogs_.Message(QStringLiteral("ATTENTION!"), QStringLiteral("Wrong password. \nPlease try again."));
+    dialogs_.Message(QStringLiteral("ATTENTION!"),
+                     QStringLiteral("Wrong password. \nPlease try again."));
     passwordPanel_->ClearField();
 }
 

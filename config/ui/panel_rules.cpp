@@ -1,11 +1,11 @@
 // The rules R1 to R6 between parameter values. Each rule reads the controls
 // it examines into the model, then sets, dims or relabels controls; a value
 // forced onto a control reaches the model at the next controls to model.
-#include "toolkit/dialogs.h"
 #include "config/ui/group_page.h"
 #include "config/ui/parameter_binding.h"
 #include "config/ui/parameter_page.h"
 #include "teach/ui/teach_grid.h"
+#include "toolkit/dialogs.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -36,7 +36,6 @@ inline const QString kGroupTooHighText =
     "\nIf OUTMODE=BINARY: \n31 groups are possible. GROUP 0,1,2.....30. \n\n Cell will be set to "
     "0.";
 
-
 class ParameterBinding : public QObject {
     Q_OBJECT
 public:

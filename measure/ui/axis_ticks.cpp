@@ -17,7 +17,8 @@ bool LabelsKeepApart(const QVector<double>& ticks, const QVector<QString>& label
     const double scale = axisPixels / (upper - lower);
     for (qsizetype i = 1; i < ticks.size(); ++i) {
         const double distance = (ticks[i] - ticks[i - 1]) * scale;
-        const double needed = (labelExtent(labels[i - 1]) + labelExtent(labels[i])) / 2.0 + kTickLabelGap;
+        const double needed =
+            (labelExtent(labels[i - 1]) + labelExtent(labels[i])) / 2.0 + kTickLabelGap;
         if (distance < needed)
             return false;
     }
@@ -33,7 +34,8 @@ int ReadableTickCount(double lower, double upper, int axisPixels,
     ticker.setTickStepStrategy(QCPAxisTicker::tssReadability);
     const QCPRange range(lower, upper);
     // No more ticks than the shortest label leaves room for.
-    const int room = axisPixels / (std::max(1, labelExtent(QStringLiteral("0"))) + kTickLabelGap) + 1;
+    const int room =
+        axisPixels / (std::max(1, labelExtent(QStringLiteral("0"))) + kTickLabelGap) + 1;
     for (int count = std::min(kMostTicks, room); count > 1; --count) {
         ticker.setTickCount(count);
         QVector<double> ticks;

@@ -29,7 +29,7 @@ public:
     QLineEdit* statusField;
     QLabel* comPortDisplay;
     QLabel* serverDisplay;
-    QTabWidget* tabs; // pages 0 RGB, 1 INT, 2 2D, 3 3D
+    QTabWidget* tabs;       // pages 0 RGB, 1 INT, 2 2D, 3 3D
     QPushButton* showGraph; // CBF_ButtonShowGraph
     NumberDisplay* red;
     NumberDisplay* green;
@@ -48,7 +48,7 @@ public:
     QLabel* groupLabel;
     NumberDisplay* group;
     QLabel* triggerLed;
-    std::array<QLabel*, 5> lamps{}; // OUT0 .. OUT4
+    std::array<QLabel*, 5> lamps{};                         // OUT0 .. OUT4
     std::array<std::array<NumberDisplay*, 3>, 3> pageRgb{}; // RGB displays of graph pages 0, 1, 2
 
     // Places a graph widget on one of the four tab pages (below the page's displays).

@@ -64,7 +64,7 @@ private:
     std::function<void()> pushHandler_;
     int pushCount_ = 0;
     int fullReplots_ = 0;
-    bool onlyLiveChanged_ = false; // since the last repaint, only MarkLiveDirty was called
+    bool onlyLiveChanged_ = false;      // since the last repaint, only MarkLiveDirty was called
     std::vector<QCPRange> drawnRanges_; // the axis ranges of the last full replot
     struct TickInputs {
         int pixels = -1;

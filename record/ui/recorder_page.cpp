@@ -95,7 +95,8 @@ RecorderPage::RecorderPage(QWidget& page)
     layout->addLayout(fileLine);
     layout->addWidget(Row(page, QStringLiteral("RECORD MODE:"), mode));
     layout->addWidget(Row(page, QStringLiteral("PANEL ID:"), panelId));
-    for (QWidget* row : {intervalRow, valuesRow, recordTimeRow, recordedRow, remainingRow, framesRow})
+    for (QWidget* row :
+         {intervalRow, valuesRow, recordTimeRow, recordedRow, remainingRow, framesRow})
         layout->addWidget(row);
     layout->addLayout(buttons);
     layout->addStretch(1);

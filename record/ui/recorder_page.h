@@ -26,9 +26,9 @@ class RecorderPage {
 public:
     explicit RecorderPage(QWidget& page);
 
-    QLineEdit* recordFile;    // CBF_DispRecFile
-    QPushButton* fileButton;  // CBF_ButtonSelRecFile
-    QComboBox* mode;          // CBF_EditSelectDataRec
+    QLineEdit* recordFile;   // CBF_DispRecFile
+    QPushButton* fileButton; // CBF_ButtonSelRecFile
+    QComboBox* mode;         // CBF_EditSelectDataRec
     QLineEdit* panelId;
     QDoubleSpinBox* interval; // CBF_EditInterval, seconds
     QSpinBox* values;         // CBF_EditRecVal
@@ -36,12 +36,12 @@ public:
     QLineEdit* hours;
     QLineEdit* minutes;
     QLineEdit* seconds;
-    QLineEdit* recordedValues; // CBF_DispRecordedValues
-    QLineEdit* remaining;      // CBF_DispRemaining
-    QLineEdit* frames;         // the frames counter of modes 1 and 3
-    QPushButton* start;        // CBF_ButtonStartRecord
-    QPushButton* stop;         // CBF_ButtonStopRecord
-    QPushButton* manual;       // CBF_ButtonManualRecord
+    QLineEdit* recordedValues;   // CBF_DispRecordedValues
+    QLineEdit* remaining;        // CBF_DispRemaining
+    QLineEdit* frames;           // the frames counter of modes 1 and 3
+    QPushButton* start;          // CBF_ButtonStartRecord
+    QPushButton* stop;           // CBF_ButtonStopRecord
+    QPushButton* manual;         // CBF_ButtonManualRecord
     QPushButton* triggeredStart; // CBF_ButtonStartTrigRec
 
     // The rows shown or hidden by the mode: a field with its label.

@@ -30,7 +30,7 @@ public:
     const Controls& controls() const { return controls_; }
     QPushButton& closeButton() { return *close_; }
 
-    Triple offsets() const;         // the edit boxes
+    Triple offsets() const; // the edit boxes
     void SetOffsets(const Triple& offsets);
     Triple detectedOffsets() const; // the displays
 

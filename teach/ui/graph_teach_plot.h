@@ -29,8 +29,8 @@ private:
         qreal pixelRatio = 0;
         friend bool operator==(const CacheKey&, const CacheKey&) = default;
     };
-    QImage dots_;       // the painted dots, axis rectangle size
-    CacheKey drawnFor_; // the geometry the image was painted for
+    QImage dots_;        // the painted dots, axis rectangle size
+    CacheKey drawnFor_;  // the geometry the image was painted for
     int drawnCount_ = 0; // points painted into the image so far
 };
 

@@ -28,16 +28,16 @@ class WordTable;
 
 // The labels that follow CALCULATION MODE (0 to 3).
 struct MeanValueLabels {
-    std::array<QString, 3> columns;          // columns 4, 5 and 6 of both tables
-    QString maxDistance;                     // the maximum-distance display
-    QString maxIntensityDistance;            // the maximum-intensity-distance display
-    QString colourValue;                     // the colour value field
-    QString intensityValue;                  // the intensity value field
-    QString colourRing;                      // the colour choice ring
-    QString intensityRing;                   // the intensity choice ring
-    std::array<QString, 3> colourItems;      // colour ring items 0 to 2
-    std::array<QString, 3> intensityItems;   // intensity ring items 0 to 2
-    bool intensityShown = true;              // the three intensity controls (2D modes)
+    std::array<QString, 3> columns;        // columns 4, 5 and 6 of both tables
+    QString maxDistance;                   // the maximum-distance display
+    QString maxIntensityDistance;          // the maximum-intensity-distance display
+    QString colourValue;                   // the colour value field
+    QString intensityValue;                // the intensity value field
+    QString colourRing;                    // the colour choice ring
+    QString intensityRing;                 // the intensity choice ring
+    std::array<QString, 3> colourItems;    // colour ring items 0 to 2
+    std::array<QString, 3> intensityItems; // intensity ring items 0 to 2
+    bool intensityShown = true;            // the three intensity controls (2D modes)
 };
 MeanValueLabels MeanValueLabelsFor(int calculationMode);
 
@@ -53,29 +53,29 @@ public:
     void ApplyLabels(const MeanValueLabels& labels);
     void AttachHelp(toolkit::Help& help);
 
-    WordTable* values;                       // CBF_GridTP1Values
-    WordTable* mean;                         // CBF_GridTP1Mean
-    measure::NumberDisplay* counter;         // CBF_DispTP1Counter
+    WordTable* values;               // CBF_GridTP1Values
+    WordTable* mean;                 // CBF_GridTP1Mean
+    measure::NumberDisplay* counter; // CBF_DispTP1Counter
     QLabel* maxDistanceLabel;
-    measure::NumberDisplay* maxDistance;     // CBF_DispTP1MaxDeltaXY
+    measure::NumberDisplay* maxDistance; // CBF_DispTP1MaxDeltaXY
     QLabel* maxIntensityDistanceLabel;
     measure::NumberDisplay* maxIntensityDistance; // CBF_DispTP1MaxDeltaInt
     QLabel* colourRingLabel;
-    QComboBox* colourRing;                   // CBF_EditTP1TeachCtoWith
+    QComboBox* colourRing; // CBF_EditTP1TeachCtoWith
     QLabel* intensityRingLabel;
-    QComboBox* intensityRing;                // CBF_EditTP1TeachItoWith
+    QComboBox* intensityRing; // CBF_EditTP1TeachItoWith
     QLabel* colourValueLabel;
-    QSpinBox* colourValue;                   // CBF_EditTP1ValueCto
+    QSpinBox* colourValue; // CBF_EditTP1ValueCto
     QLabel* intensityValueLabel;
-    QSpinBox* intensityValue;                // CBF_EditTP1ValueIto
-    measure::NumberDisplay* red;             // the live RED, GREEN and BLUE
+    QSpinBox* intensityValue;    // CBF_EditTP1ValueIto
+    measure::NumberDisplay* red; // the live RED, GREEN and BLUE
     measure::NumberDisplay* green;
     measure::NumberDisplay* blue;
-    QPushButton* capture;                    // CBF_ButtonTP1Capture
-    QPushButton* undo;                       // CBF_ButtonTP1Undo
-    QPushButton* reset;                      // CBF_ButtonTP1ResetTable
-    QPushButton* teach;                      // CBF_ButtonTP1Teach
-    QPushButton* close;                      // CBF_ButtonCloseTeachPanel
+    QPushButton* capture; // CBF_ButtonTP1Capture
+    QPushButton* undo;    // CBF_ButtonTP1Undo
+    QPushButton* reset;   // CBF_ButtonTP1ResetTable
+    QPushButton* teach;   // CBF_ButtonTP1Teach
+    QPushButton* close;   // CBF_ButtonCloseTeachPanel
 };
 
 } // namespace teach

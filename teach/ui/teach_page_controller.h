@@ -36,14 +36,14 @@ public:
     TeachModes Modes() const { return modes_(); }
 
     struct Controls {
-        QCheckBox* autoIncrement = nullptr;    // CBF_RadioInc
-        QPushButton* teachDataTo = nullptr;    // CBF_ButtonTeachDataTo
-        QPushButton* resetTable = nullptr;     // CBF_ButtonResetTable
-        QPushButton* teachMeanValues = nullptr;    // CBF_ButtonTeachMeanVal
+        QCheckBox* autoIncrement = nullptr;         // CBF_RadioInc
+        QPushButton* teachDataTo = nullptr;         // CBF_ButtonTeachDataTo
+        QPushButton* resetTable = nullptr;          // CBF_ButtonResetTable
+        QPushButton* teachMeanValues = nullptr;     // CBF_ButtonTeachMeanVal
         QPushButton* teachRecordedValues = nullptr; // CBF_ButtonTeachRecVal
-        QMenu* menu = nullptr;                 // the grid's context menu
-        QAction* toleranceOff = nullptr;       // "Teach tolerance off"
-        QAction* toleranceOn = nullptr;        // "Teach tolerance on"
+        QMenu* menu = nullptr;                      // the grid's context menu
+        QAction* toleranceOff = nullptr;            // "Teach tolerance off"
+        QAction* toleranceOn = nullptr;             // "Teach tolerance on"
     };
     const Controls& controls() const { return controls_; }
 

@@ -15,15 +15,27 @@ TEST_F(ShellTest, ChangedSettingsNeedANewConnectBeforeAccept) {
         bool accept, changeBaud, hwInfo;
     };
     const Case cases[] = {
-        {"protocol", [&] { com.protocol->setCurrentIndex(1); Q_EMIT com.protocol->activated(1); },
+        {"protocol",
+         [&] {
+             com.protocol->setCurrentIndex(1);
+             Q_EMIT com.protocol->activated(1);
+         },
          false, false, false},
         {"COM port", [&] { Q_EMIT com.comPort->activated(0); }, false, false, false},
         {"baud rate", [&] { Q_EMIT com.baudrate->activated(2); }, false, true, true},
-        {"server", [&] { com.server->setEditText(QStringLiteral("10.0.0.1"));
-                         Q_EMIT com.server->lineEdit()->returnPressed(); }, false, true, true},
-        {"port", [&] { com.portNumber->setText(QStringLiteral("4001"));
-                       com.portNumber->setModified(true);
-                       Q_EMIT com.portNumber->editingFinished(); }, false, true, true},
+        {"server",
+         [&] {
+             com.server->setEditText(QStringLiteral("10.0.0.1"));
+             Q_EMIT com.server->lineEdit()->returnPressed();
+         },
+         false, true, true},
+        {"port",
+         [&] {
+             com.portNumber->setText(QStringLiteral("4001"));
+             com.portNumber->setModified(true);
+             Q_EMIT com.portNumber->editingFinished();
+         },
+         false, true, true},
     };
     for (const auto& c : cases) {
         com.SetLinkButtonsEnabled(true);
@@ -41,7 +53,9 @@ TEST_F(ShellTest, ProtocolSwitchShowsOneTransportsControls) {
         return com.comPort->isVisibleTo(&com) && com.baudrate->isVisibleTo(&com) &&
                com.changeBaudrate->isVisibleTo(&com);
     };
-    auto tcpShown = [&] { return com.server->isVisibleTo(&com) && com.portNumber->isVisibleTo(&com); };
+    auto tcpShown = [&] {
+        return com.server->isVisibleTo(&com) && com.portNumber->isVisibleTo(&com);
+    };
     EXPECT_TRUE(serialShown());
     EXPECT_FALSE(tcpShown());
     com.protocol->setCurrentIndex(1);
@@ -60,8 +74,8 @@ TEST_F(ShellTest, RecentServersMostRecentFirstAtMostTen) {
     for (int i = 1; i <= 3; ++i)
         enter(QStringLiteral("host%1").arg(i));
     enter(QStringLiteral("host1"));
-    EXPECT_EQ(com.RecentServers(),
-              (QStringList{QStringLiteral("host1"), QStringLiteral("host3"), QStringLiteral("host2")}));
+    EXPECT_EQ(com.RecentServers(), (QStringList{QStringLiteral("host1"), QStringLiteral("host3"),
+                                                QStringLiteral("host2")}));
     for (int i = 4; i <= 12; ++i)
         enter(QStringLiteral("host%1").arg(i));
     const QStringList list = com.RecentServers();

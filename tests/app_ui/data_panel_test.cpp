@@ -8,15 +8,16 @@
 
 #include <QFontMetrics>
 #include <QLabel>
-#include <QTabWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
 
 measure::MeasurementFrame Frame(std::uint16_t colour) {
-    std::uint16_t words[14] = {4095, 0, 2048, 1000, 1100, 1200, 0xFFFF, colour, 2, 1, 350, 4000, 10, 2000};
+    std::uint16_t words[14] = {4095,   0, 2048, 1000, 1100, 1200, 0xFFFF,
+                               colour, 2, 1,    350,  4000, 10,   2000};
     measure::MeasurementFrame frame{};
     measure::TakeMeasurement(words, frame);
     return frame;
@@ -56,10 +57,12 @@ TEST_F(ShellTest, DataPanelLabelsAndDoubleClicks) {
     StartShell();
     auto& panel = shell->data().view();
     panel.ApplySignalLabels(1);
-    EXPECT_EQ(panel.xLabel->text() + panel.yLabel->text() + panel.intLabel->text(), QStringLiteral("siM"));
+    EXPECT_EQ(panel.xLabel->text() + panel.yLabel->text() + panel.intLabel->text(),
+              QStringLiteral("siM"));
     EXPECT_TRUE(panel.y->styleSheet().contains(QStringLiteral("#ffff00")));
     panel.ApplySignalLabels(2);
-    EXPECT_EQ(panel.xLabel->text() + panel.yLabel->text() + panel.intLabel->text(), QStringLiteral("XYINT"));
+    EXPECT_EQ(panel.xLabel->text() + panel.yLabel->text() + panel.intLabel->text(),
+              QStringLiteral("XYINT"));
 
     QTest::mouseDClick(panel.colour, Qt::LeftButton);
     EXPECT_TRUE(shell->data().colourBig().isVisible());
@@ -104,7 +107,8 @@ TEST_F(ShellTest, GraphPageBoxesAreLabelledAndHelped) {
 TEST_F(ShellTest, StatusFieldShowsTheStartOfALongText) {
     StartShell();
     auto& panel = shell->data().view();
-    const QString firmware = QStringLiteral("KALVORO3 SIM V4.0 (simulated RGB colour sensor) with a long tail");
+    const QString firmware =
+        QStringLiteral("KALVORO3 SIM V4.0 (simulated RGB colour sensor) with a long tail");
     panel.ShowStatus(firmware);
     EXPECT_EQ(panel.statusField->text(), firmware);
     EXPECT_EQ(panel.statusField->cursorPosition(), 0);

@@ -1,7 +1,7 @@
 // Service access: the password popup and the offset page.
-#include "shell_fixture.h"
 #include "service/ui/calibration_page_controller.h"
 #include "service/ui/offset_page_controller.h"
+#include "shell_fixture.h"
 
 #include "app/service_password.h"
 #include "app/settings_location.h"

@@ -1,8 +1,8 @@
 // A shell built offscreen in a temporary settings folder, with scripted popups.
 #pragma once
 
-#include "app/ui/shell.h"
 #include "app/ui/communication_page.h"
+#include "app/ui/shell.h"
 #include "measure/ui/data_panel.h"
 #include "measure/ui/data_panel_controller.h"
 #include "support/scripted_dialogs.h"

@@ -5,16 +5,18 @@
 #include "link/link_messages.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QComboBox>
 #include <QTabWidget>
 #include <QTest>
 
 namespace Page = app::Page;
 
-QString ShellTest::StatusBoxText() const { return shell->comPage().statusBox->toPlainText(); }
+QString ShellTest::StatusBoxText() const {
+    return shell->comPage().statusBox->toPlainText();
+}
 
 namespace {
 struct ButtonStates {
@@ -28,7 +30,7 @@ TEST_F(ShellTest, SetButtonsDimmedStates) {
     auto& com = shell->comPage();
     QPushButton pageButton;
     shell->busy().Register(&pageButton); // another page's exchange button
-    com.SetLinkButtonsEnabled(true); // as after a good connect
+    com.SetLinkButtonsEnabled(true);     // as after a good connect
 
     auto states = [&] {
         return ButtonStates{main.send->isEnabled(),          main.go->isEnabled(),
@@ -62,8 +64,9 @@ TEST_F(ShellTest, LinkReportScreenEffectsTwiceInARow) {
     shell->flags.GoRunning = true;
     shell->link.ReportLinkError(QString::fromLatin1(com232::Text::BadHeader));
     shell->link.ReportLinkError(QString::fromLatin1(com232::Text::Timeout));
-    EXPECT_EQ(StatusBoxText(), QString::fromLatin1(com232::Text::BadHeader) + QStringLiteral("\n\n") +
-                                   QString::fromLatin1(com232::Text::Timeout) + QStringLiteral("\n\n"));
+    EXPECT_EQ(StatusBoxText(),
+              QString::fromLatin1(com232::Text::BadHeader) + QStringLiteral("\n\n") +
+                  QString::fromLatin1(com232::Text::Timeout) + QStringLiteral("\n\n"));
     EXPECT_EQ(shell->data().view().statusField->text(), QStringLiteral("TIMEOUT!"));
     EXPECT_EQ(shell->mainPanel().tabs->currentIndex(), Page::Communication);
     EXPECT_FALSE(shell->flags.GoRunning);
@@ -91,7 +94,8 @@ TEST_F(ShellTest, StartUpPagesAndChildPanels) {
     EXPECT_EQ(main.windowTitle(), QStringLiteral("KALVORO3-Scope V4.0"));
     EXPECT_EQ(main.tabs->currentIndex(), Page::Parameters);
     EXPECT_FALSE(main.tabs->isTabVisible(Page::Offset));
-    EXPECT_EQ(shell->data().view().tabs->currentIndex(), measure::DataPage::View2D) << "the colour view the default 2D mode shows";
+    EXPECT_EQ(shell->data().view().tabs->currentIndex(), measure::DataPage::View2D)
+        << "the colour view the default 2D mode shows";
     EXPECT_EQ(shell->childPanel(1).geometry().topLeft(), QPoint(286, 63));
 
     QWidget* panels[] = {&shell->childPanel(1), &shell->childPanel(2), &shell->childPanel(3),

@@ -9,10 +9,10 @@
 #include "teach/ui/teach_page_controller.h"
 
 #include <QComboBox>
-#include <QLabel>
-#include <QPushButton>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace {
@@ -64,13 +64,16 @@ TEST_F(ShellTest, GroupPageShowsEveryColumnAtTheDesignSize) {
     shell->mainPanel().resize(app::kDefaultWidth, app::kDefaultHeight);
     shell->mainPanel().tabs->setCurrentIndex(app::Page::Groups);
     QCoreApplication::processEvents();
-    for (const teach::WordTable* table : {shell->groupPage().groupTable, shell->groupPage().holdTable}) {
+    for (const teach::WordTable* table :
+         {shell->groupPage().groupTable, shell->groupPage().holdTable}) {
         int columns = 0;
         for (int c = 0; c < table->columnCount(); ++c)
             columns += table->columnWidth(c);
-        EXPECT_GE(table->viewport()->width(), columns) << table->horizontalHeaderItem(0)->text().toStdString();
+        EXPECT_GE(table->viewport()->width(), columns)
+            << table->horizontalHeaderItem(0)->text().toStdString();
         const QFontMetrics header(table->horizontalHeader()->font());
-        EXPECT_GE(table->columnWidth(0), header.horizontalAdvance(table->horizontalHeaderItem(0)->text()));
+        EXPECT_GE(table->columnWidth(0),
+                  header.horizontalAdvance(table->horizontalHeaderItem(0)->text()));
         EXPECT_TRUE(table->isVisible());
     }
 }
@@ -128,9 +131,11 @@ TEST_F(ShellTest, NoPageClipsItsTextsAtTheDesignSize) {
         main.tabs->setCurrentIndex(page);
         QCoreApplication::processEvents();
         for (const QLabel* label : main.pages[page]->findChildren<QLabel*>()) {
-            if (!label->isVisible() || label->wordWrap() || label->text().contains(QLatin1Char('\n')))
+            if (!label->isVisible() || label->wordWrap() ||
+                label->text().contains(QLatin1Char('\n')))
                 continue;
-            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
+                      label->contentsRect().width())
                 << "page " << page << ": \"" << label->text().toStdString() << "\"";
         }
         for (const QPushButton* button : main.pages[page]->findChildren<QPushButton*>()) {

@@ -306,7 +306,8 @@ TEST(ParameterFileLoad, UnreadableFileAcceptedTwiceGivesAllDefaultsAndBothFullRe
 
 TEST(ParameterFileLoad, AnythingButAnExistingFileIsNoSelection) {
     for (const toolkit::FileChoice& choice :
-         {toolkit::FileChoice{0, QString()}, toolkit::FileChoice{2, QStringLiteral("/tmp/new.ini")}}) {
+         {toolkit::FileChoice{0, QString()},
+          toolkit::FileChoice{2, QStringLiteral("/tmp/new.ini")}}) {
         ScriptedDialogs dialogs;
         dialogs.fileAnswers.push_back(choice);
         QString remembered = QStringLiteral("/somewhere/Parameter.ini");

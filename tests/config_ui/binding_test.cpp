@@ -2,8 +2,8 @@
 // the reset buttons.
 #include "binding_fixture.h"
 
-#include "toolkit/help.h"
 #include "config/ui/help_texts.h"
+#include "toolkit/help.h"
 
 #include <QCheckBox>
 #include <QComboBox>

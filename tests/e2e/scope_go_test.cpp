@@ -1,11 +1,11 @@
 // GO against the simulator: frames reach the displays and the history, SEND
 // during GO is served once between two frames, STOP and a fault end the loop,
 // the communication page and closing the main window end it too.
-#include "app/ui/shell.h"
 #include "app/ui/communication_page.h"
+#include "app/ui/shell.h"
+#include "link/link_messages.h"
 #include "measure/ui/data_panel.h"
 #include "measure/ui/data_panel_controller.h"
-#include "link/link_messages.h"
 #include "measure/ui/repaint_throttle.h"
 #include "support/scope_options.h"
 #include "support/scripted_dialogs.h"
@@ -32,7 +32,8 @@ protected:
         simOptions << QStringLiteral("--log-orders") << log;
         sim = std::make_unique<testsupport::SimProcess>(simOptions);
         ASSERT_TRUE(sim->ok());
-        shell = std::make_unique<app::Shell>(*popups, testsupport::ScopeOptions(dir, sim->tcpPort()));
+        shell =
+            std::make_unique<app::Shell>(*popups, testsupport::ScopeOptions(dir, sim->tcpPort()));
         shell->InitProgram();
         ASSERT_TRUE(shell->flags.LinkOk);
     }

@@ -27,9 +27,11 @@ class ScopeMeanValuePanel : public ::testing::Test {
 protected:
     void SetUp() override {
         log = dir.filePath(QStringLiteral("orders.log"));
-        sim = std::make_unique<testsupport::SimProcess>(QStringList{QStringLiteral("--log-orders"), log});
+        sim = std::make_unique<testsupport::SimProcess>(
+            QStringList{QStringLiteral("--log-orders"), log});
         ASSERT_TRUE(sim->ok());
-        shell = std::make_unique<app::Shell>(dialogs, testsupport::ScopeOptions(dir, sim->tcpPort()));
+        shell =
+            std::make_unique<app::Shell>(dialogs, testsupport::ScopeOptions(dir, sim->tcpPort()));
         shell->InitProgram();
         ASSERT_TRUE(shell->flags.LinkOk);
     }
@@ -42,9 +44,13 @@ protected:
         QFile file(log);
         if (!file.open(QIODevice::ReadOnly))
             return 0;
-        return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n')).count(QStringLiteral("8 0 0"));
+        return QString::fromLatin1(file.readAll())
+            .split(QLatin1Char('\n'))
+            .count(QStringLiteral("8 0 0"));
     }
-    void Open() { QTest::mouseClick(shell->teachPage().controls().teachMeanValues, Qt::LeftButton); }
+    void Open() {
+        QTest::mouseClick(shell->teachPage().controls().teachMeanValues, Qt::LeftButton);
+    }
     teach::MeanValuePanel& panel() { return shell->meanValuePanel().view(); }
 
     QTemporaryDir dir;
@@ -100,8 +106,10 @@ TEST_F(ScopeMeanValuePanel, OpeningStartsGoCaptureTakesItsFramesAndCloseLeavesIt
             sum += panel().values->Value(r, c);
         EXPECT_GT(sum, 0) << "row " << r + 1 << " holds a frame of the simulator";
     }
-    EXPECT_EQ(controller.Means().means[0],
-              (panel().values->Value(0, 0) + panel().values->Value(1, 0) + panel().values->Value(2, 0)) / 3);
+    EXPECT_EQ(
+        controller.Means().means[0],
+        (panel().values->Value(0, 0) + panel().values->Value(1, 0) + panel().values->Value(2, 0)) /
+            3);
     shell->data().throttle().Flush();
     EXPECT_EQ(panel().red->text(), QString::number(shell->data().frame().red))
         << "the live display shows the last frame";

@@ -1,18 +1,17 @@
 // kalvoro3-scope's configuration against the simulator: the parameters
 // arrive after the connect, a change sent to EEPROM survives a restart of the
 // simulator, and the parameter file round trip through FILE.
-#include "app/ui/shell.h"
-#include "teach/ui/teach_page_controller.h"
-#include "teach/ui/teach_grid.h"
 #include "app/ui/communication_page.h"
-#include "measure/ui/data_panel.h"
-#include "measure/ui/data_panel_controller.h"
+#include "app/ui/shell.h"
 #include "config/parameter_file.h"
 #include "config/ui/parameter_page.h"
+#include "measure/ui/data_panel.h"
+#include "measure/ui/data_panel_controller.h"
 #include "support/scope_options.h"
 #include "support/scripted_dialogs.h"
 #include "support/sim_process.h"
 #include "teach/ui/teach_grid.h"
+#include "teach/ui/teach_page_controller.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -23,12 +22,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-
 TEST(ScopeParameters, ChangeSentToEepromComesBackAfterASimulatorRestart) {
     QTemporaryDir dir;
     const QString eeprom = dir.filePath(QStringLiteral("eeprom.txt"));
-    auto sim = std::make_unique<testsupport::SimProcess>(
-        QStringList{QStringLiteral("--eeprom"), eeprom});
+    auto sim =
+        std::make_unique<testsupport::SimProcess>(QStringList{QStringLiteral("--eeprom"), eeprom});
     ASSERT_TRUE(sim->ok());
     testsupport::ScriptedDialogs dialogs;
     app::Shell shell(dialogs, testsupport::ScopeOptions(dir, sim->tcpPort()));
@@ -50,7 +48,8 @@ TEST(ScopeParameters, ChangeSentToEepromComesBackAfterASimulatorRestart) {
 
     // A new simulator from the same EEPROM file, on another port.
     sim.reset();
-    sim = std::make_unique<testsupport::SimProcess>(QStringList{QStringLiteral("--eeprom"), eeprom});
+    sim =
+        std::make_unique<testsupport::SimProcess>(QStringList{QStringLiteral("--eeprom"), eeprom});
     ASSERT_TRUE(sim->ok());
     page.power->setValue(100);
     shell.comPage().portNumber->setText(QString::number(sim->tcpPort()));
@@ -81,7 +80,8 @@ TEST(ScopeParameters, SendAndGetThroughAParameterFile) {
     dialogs.fileAnswers.push_back({1, file});
     QTest::mouseClick(shell.mainPanel().get, Qt::LeftButton);
     EXPECT_EQ(shell.parameterPage().power->value(), 321);
-    EXPECT_EQ(shell.model.teach(4, config::TeachWord::Spare), 0x1234) << "word 7 is not in the file";
+    EXPECT_EQ(shell.model.teach(4, config::TeachWord::Spare), 0x1234)
+        << "word 7 is not in the file";
 
     // Cancelled: model and controls stay.
     dialogs.popups.clear();
@@ -97,9 +97,9 @@ TEST(ScopeParameters, FilesOfKalvoro3ctlAndTheDesktopProgramAreInterchangeable) 
     testsupport::SimProcess sim;
     ASSERT_TRUE(sim.ok());
     const QString fromCtl = dir.filePath(QStringLiteral("ctl.ini"));
-    const auto run = testsupport::RunProgram(
-        QStringLiteral("kalvoro3ctl"),
-        {QStringLiteral("get"), QStringLiteral("--tcp"), sim.tcpTarget(), QStringLiteral("--out"), fromCtl});
+    const auto run = testsupport::RunProgram(QStringLiteral("kalvoro3ctl"),
+                                             {QStringLiteral("get"), QStringLiteral("--tcp"),
+                                              sim.tcpTarget(), QStringLiteral("--out"), fromCtl});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
     testsupport::ScriptedDialogs dialogs;
@@ -118,10 +118,12 @@ TEST(ScopeParameters, FilesOfKalvoro3ctlAndTheDesktopProgramAreInterchangeable) 
     QTest::mouseClick(shell.mainPanel().send, Qt::LeftButton);
     shell.Shutdown();
     const auto sent = testsupport::RunProgram(
-        QStringLiteral("kalvoro3ctl"), {QStringLiteral("send"), QStringLiteral("--tcp"), sim.tcpTarget(), fromScope});
+        QStringLiteral("kalvoro3ctl"),
+        {QStringLiteral("send"), QStringLiteral("--tcp"), sim.tcpTarget(), fromScope});
     EXPECT_EQ(sent.exitCode, 0) << sent.err.toStdString();
     EXPECT_TRUE(sent.err.isEmpty()) << sent.err.toStdString();
-    const auto back = testsupport::RunProgram(
-        QStringLiteral("kalvoro3ctl"), {QStringLiteral("get"), QStringLiteral("--tcp"), sim.tcpTarget()});
+    const auto back =
+        testsupport::RunProgram(QStringLiteral("kalvoro3ctl"),
+                                {QStringLiteral("get"), QStringLiteral("--tcp"), sim.tcpTarget()});
     EXPECT_TRUE(back.out.contains(QStringLiteral("POWER = 640\r\n")));
 }

@@ -1,8 +1,8 @@
 // kalvoro3-scope against the simulator: the shell connects at start-up and
 // shows the firmware version; a closed port shows the mapped text; the real
 // program connects and stops cleanly.
-#include "app/ui/shell.h"
 #include "app/ui/communication_page.h"
+#include "app/ui/shell.h"
 #include "measure/ui/data_panel.h"
 #include "measure/ui/data_panel_controller.h"
 #include "support/scope_options.h"
@@ -12,10 +12,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -42,8 +42,7 @@ TEST(Scope, ConnectsAtStartUpAndShowsTheFirmwareVersion) {
     EXPECT_TRUE(dialogs.popups.empty());
     const auto* line = shell.mainPanel().findChild<QLabel*>(QStringLiteral("stateIndicator"));
     ASSERT_NE(line, nullptr);
-    EXPECT_TRUE(line->text().contains(
-        QStringLiteral("CONNECTED 127.0.0.1:%1").arg(sim.tcpPort())))
+    EXPECT_TRUE(line->text().contains(QStringLiteral("CONNECTED 127.0.0.1:%1").arg(sim.tcpPort())))
         << line->text().toStdString();
     shell.Shutdown();
 }
@@ -51,8 +50,7 @@ TEST(Scope, ConnectsAtStartUpAndShowsTheFirmwareVersion) {
 TEST(Scope, ClosedPortShowsTheMappedText) {
     QTemporaryDir dir;
     testsupport::ScriptedDialogs dialogs;
-    app::Shell shell(dialogs,
-                     testsupport::ScopeOptions(dir, testsupport::FreeLoopbackPort()));
+    app::Shell shell(dialogs, testsupport::ScopeOptions(dir, testsupport::FreeLoopbackPort()));
     shell.InitProgram();
     EXPECT_EQ(shell.comPage().statusBox->toPlainText(),
               QStringLiteral("TRY TO CONNECT!\nUnableToEstablishConnection\n\n"));
@@ -71,9 +69,9 @@ TEST(Scope, TheRealProgramConnectsToTheSimulatorAtStartUp) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     scope.setProcessEnvironment(env);
-    scope.start(testsupport::ProgramPath(QStringLiteral("kalvoro3-scope")),
-                {QStringLiteral("--tcp"), sim.tcpTarget(), QStringLiteral("--settings-dir"),
-                 dir.path()});
+    scope.start(
+        testsupport::ProgramPath(QStringLiteral("kalvoro3-scope")),
+        {QStringLiteral("--tcp"), sim.tcpTarget(), QStringLiteral("--settings-dir"), dir.path()});
     ASSERT_TRUE(scope.waitForStarted(5000));
     // The handshake reaches the simulator.
     bool connected = false;

@@ -43,8 +43,10 @@ bool WriteVersion(Kind kind, const QString& path, int version) {
     switch (kind) {
     case Kind::PanelSettings: {
         app::PanelSettings settings = app::DefaultPanelSettings(QStringLiteral("/opt/k3"));
-        settings.PanelId = version == 0 ? QStringLiteral("LINE 1") : QStringLiteral("PACKING LINE 12 WEST");
-        settings.recordFile = version == 0 ? QStringLiteral("/data/a.dat") : QStringLiteral("/srv/records/b.dat");
+        settings.PanelId =
+            version == 0 ? QStringLiteral("LINE 1") : QStringLiteral("PACKING LINE 12 WEST");
+        settings.recordFile =
+            version == 0 ? QStringLiteral("/data/a.dat") : QStringLiteral("/srv/records/b.dat");
         settings.rows = Rows(version);
         return app::WritePanelSettings(path, settings);
     }

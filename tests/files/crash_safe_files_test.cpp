@@ -1,6 +1,6 @@
 // Crash-safe files: a writer rewriting a file with the program's own writer
-// is killed with SIGKILL at random moments, many times. Every settings-dialect file left is the old or the new version,
-// whole; a record file holds whole lines, at most one partial line per kill,
+// is killed with SIGKILL at random moments, many times. Every settings-dialect file left is the old
+// or the new version, whole; a record file holds whole lines, at most one partial line per kill,
 // and the program's next line starts on a fresh line. The random delays come
 // from a seeded generator whose seed is printed with every failure
 // (KALVORO_KILL_SEED repeats a run).
@@ -79,7 +79,9 @@ TEST_P(CrashSafeFiles, AKilledRewriteLeavesTheOldOrTheNewFile) {
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(crashfiles::WriteVersion(kind, path, 0));
     const auto oneWrite = std::chrono::duration_cast<std::chrono::microseconds>(
-                              std::chrono::steady_clock::now() - started).count() / 4;
+                              std::chrono::steady_clock::now() - started)
+                              .count() /
+                          4;
     const int maxDelayUs = std::max<int>(kMaxDelayUs, static_cast<int>(oneWrite) * 3);
 
     const std::uint32_t seed = Seed();
@@ -121,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CrashSafeFiles,
 
 namespace {
 
-const QRegularExpression kDataLine(
-    QStringLiteral("^\\d\\d-\\d\\d-\\d{4}\\t\\d\\d:\\d\\d:\\d\\d(\\t-?\\d+){11}$"));
+const QRegularExpression
+    kDataLine(QStringLiteral("^\\d\\d-\\d\\d-\\d{4}\\t\\d\\d:\\d\\d:\\d\\d(\\t-?\\d+){11}$"));
 
 // The bytes from `from` on: whole data lines and at most one partial line at
 // the end; returns the partial line's length (0: none), -1 on a broken file.
@@ -161,7 +163,8 @@ TEST(CrashSafeRecordFile, RecordFileKeepsWholeLines) {
         const qsizetype before = Contents(path).size();
         ASSERT_TRUE(KillWriterAfter(Kind::RecordFile, path, delay(random))) << "trial " << trial;
         std::string why;
-        ASSERT_GE(CheckAppendedLines(Contents(path), before, &why), 0) << "trial " << trial << ": " << why;
+        ASSERT_GE(CheckAppendedLines(Contents(path), before, &why), 0)
+            << "trial " << trial << ": " << why;
         // The program's next line starts on a fresh line, whatever the kill left.
         const qsizetype afterKill = Contents(path).size();
         ASSERT_TRUE(crashfiles::WriteVersion(Kind::RecordFile, path, 0));
@@ -184,6 +187,7 @@ TEST(CrashSafeRecordFile, AppendingAfterAPartialLineStartsAFreshLine) {
     const QList<QByteArray> lines = Contents(path).split('\n');
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines[lines.size() - 3], QByteArray("01-02-2024\t12:3\r"));
-    EXPECT_TRUE(kDataLine.match(QString::fromLatin1(lines[lines.size() - 2].chopped(1))).hasMatch());
+    EXPECT_TRUE(
+        kDataLine.match(QString::fromLatin1(lines[lines.size() - 2].chopped(1))).hasMatch());
     EXPECT_TRUE(lines.back().isEmpty());
 }

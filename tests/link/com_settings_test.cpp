@@ -5,15 +5,16 @@
 using namespace com232;
 
 TEST(ComSettings, BaudRateIndexTable) {
-    const std::pair<int, int> cases[] = {{0, 9600},    {1, 19200},  {2, 38400}, {3, 57600},
+    const std::pair<int, int> cases[] = {{0, 9600},   {1, 19200},  {2, 38400},  {3, 57600},
                                          {4, 115200}, {5, 115200}, {-1, 115200}};
     for (auto [index, rate] : cases)
         EXPECT_EQ(BaudRateForIndex(index), rate) << index;
 }
 
 TEST(ComSettings, PortTextTakesTheLeadingDigits) {
-    const std::pair<const char*, int> cases[] = {
-        {"10001", 10001}, {"10001abc", 10001}, {"", 0}, {"abc", 0}, {" 12", 0}, {"99999999999", 0x7FFFFFFF}};
+    const std::pair<const char*, int> cases[] = {{"10001", 10001}, {"10001abc", 10001},
+                                                 {"", 0},          {"abc", 0},
+                                                 {" 12", 0},       {"99999999999", 0x7FFFFFFF}};
     for (auto [text, port] : cases)
         EXPECT_EQ(PortNumberFromText(QString::fromLatin1(text)), port) << text;
 }

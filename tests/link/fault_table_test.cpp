@@ -23,8 +23,8 @@ struct Fault {
     const char* text = nullptr;       // the one report; nullptr: success, no report
     Then then = Then::Nothing;
     int gapMs = 0;
-    QByteArray stale{};               // on the line before the request
-    bool quietlyAtLimit = false;      // the reply arrives unannounced when the limit passes
+    QByteArray stale{};          // on the line before the request
+    bool quietlyAtLimit = false; // the reply arrives unannounced when the limit passes
     std::chrono::milliseconds limit = 50ms;
 };
 
@@ -43,34 +43,58 @@ std::vector<Fault> Faults() {
         {.name = "silence", .text = Text::Timeout},
         {.name = "header only", .chunks = {reply.left(8)}, .text = Text::Timeout},
         {.name = "truncated", .chunks = {reply.left(20)}, .text = Text::Timeout},
-        {.name = "bad header CRC", .chunks = {Corrupt(reply, 7, 0x01, false)}, .text = Text::BadHeader},
+        {.name = "bad header CRC",
+         .chunks = {Corrupt(reply, 7, 0x01, false)},
+         .text = Text::BadHeader},
         {.name = "bad sync", .chunks = {Corrupt(reply, 0, 0x03, true)}, .text = Text::BadHeader},
-        {.name = "garbage before the reply", .chunks = {QByteArray("\x00\xFF\x13", 3) + reply},
+        {.name = "garbage before the reply",
+         .chunks = {QByteArray("\x00\xFF\x13", 3) + reply},
          .text = Text::BadHeader},
         {.name = "bad data CRC", .chunks = {Corrupt(reply, 6, 0x5A, true)}, .text = Text::BadData},
         {.name = "error code 1", .chunks = {testsupport::Frame(0, 1)}, .text = Text::InvalidOrder},
-        {.name = "error code 2", .chunks = {testsupport::Frame(0, 2)}, .text = Text::ControlUnitError},
+        {.name = "error code 2",
+         .chunks = {testsupport::Frame(0, 2)},
+         .text = Text::ControlUnitError},
         {.name = "length above 1016", .chunks = {oversize}, .text = Text::BadData},
         // Losing the link or an error status ends the wait at once: with a
         // minute's limit these rows finish only because it does.
-        {.name = "link lost mid-frame", .chunks = {reply.left(12)}, .text = Text::ServerClosed,
-         .then = Then::LoseLink, .limit = 60s},
-        {.name = "error status mid-frame", .chunks = {reply.left(12)}, .text = Text::Timeout,
-         .then = Then::RaiseErrorStatus, .limit = 60s},
-        {.name = "stale bytes before the request", .chunks = {reply}, .text = nullptr,
+        {.name = "link lost mid-frame",
+         .chunks = {reply.left(12)},
+         .text = Text::ServerClosed,
+         .then = Then::LoseLink,
+         .limit = 60s},
+        {.name = "error status mid-frame",
+         .chunks = {reply.left(12)},
+         .text = Text::Timeout,
+         .then = Then::RaiseErrorStatus,
+         .limit = 60s},
+        {.name = "stale bytes before the request",
+         .chunks = {reply},
+         .text = nullptr,
          .stale = QByteArray("\x13\x37") + testsupport::Frame(0, 1)},
         {.name = "header and data in one chunk", .chunks = {reply}, .text = nullptr},
-        {.name = "split across the boundary", .chunks = {reply.left(11), reply.mid(11)},
-         .text = nullptr, .gapMs = 1},
-        {.name = "zero data length", .chunks = {testsupport::Frame(Order::Measure, 0)}, .text = nullptr},
-        {.name = "slow drip that completes in time", .chunks = testsupport::Chunks(reply, 1),
-         .text = nullptr, .gapMs = 1, .limit = 10s},
-        {.name = "complete exactly in the last pass", .chunks = {reply}, .text = nullptr,
+        {.name = "split across the boundary",
+         .chunks = {reply.left(11), reply.mid(11)},
+         .text = nullptr,
+         .gapMs = 1},
+        {.name = "zero data length",
+         .chunks = {testsupport::Frame(Order::Measure, 0)},
+         .text = nullptr},
+        {.name = "slow drip that completes in time",
+         .chunks = testsupport::Chunks(reply, 1),
+         .text = nullptr,
+         .gapMs = 1,
+         .limit = 10s},
+        {.name = "complete exactly in the last pass",
+         .chunks = {reply},
+         .text = nullptr,
          .quietlyAtLimit = true},
     };
 }
 
-void PrintTo(const Fault& fault, std::ostream* os) { *os << fault.name; }
+void PrintTo(const Fault& fault, std::ostream* os) {
+    *os << fault.name;
+}
 
 class FaultTable : public ::testing::TestWithParam<Fault> {};
 

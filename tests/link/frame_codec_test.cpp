@@ -58,12 +58,14 @@ TEST(FrameCodec, CrcKnownAnswers) {
 
 TEST(FrameCodec, EveryBuiltHeaderChecksToZeroAndAnyFlippedBitIsRejected) {
     for (int order = 0; order < 256; order += 17) {
-        auto header = Request(static_cast<std::uint8_t>(order), static_cast<std::uint16_t>(order * 257));
+        auto header =
+            Request(static_cast<std::uint8_t>(order), static_cast<std::uint16_t>(order * 257));
         ASSERT_EQ(FrameCrc(header.data(), 0, 8), 0);
         ASSERT_TRUE(HeaderIsValid(header.data()));
         for (int bit = 8; bit < 64; ++bit) { // bits of byte 0 change the sync byte as well
             auto flipped = header;
-            flipped[static_cast<std::size_t>(bit / 8)] ^= static_cast<std::uint8_t>(1U << (bit % 8));
+            flipped[static_cast<std::size_t>(bit / 8)] ^=
+                static_cast<std::uint8_t>(1U << (bit % 8));
             EXPECT_FALSE(HeaderIsValid(flipped.data())) << "order " << order << " bit " << bit;
         }
     }

@@ -20,7 +20,8 @@ struct Nested {
 };
 
 const Nested kEntries[] = {
-    {"Exchange", [](Com232& link) { return link.Exchange(link.BuildRequest(Order::Connect, 0, 0)); }},
+    {"Exchange",
+     [](Com232& link) { return link.Exchange(link.BuildRequest(Order::Connect, 0, 0)); }},
     {"ReceiveHeader", [](Com232& link) { return link.ReceiveHeader(); }},
     {"ReceiveData", [](Com232& link) { return link.ReceiveData(); }},
 };
@@ -31,21 +32,25 @@ TEST(NestedExchange, IsRefusedAndTheWaitingOneCompletesOrTimesOut) {
     const QByteArray reply = MeasurementReply();
     for (const bool peerAnswers : {true, false}) {
         for (const auto& nested : kEntries) {
-            SCOPED_TRACE(std::string(nested.entry) + (peerAnswers ? ", reply follows" : ", silent peer"));
+            SCOPED_TRACE(std::string(nested.entry) +
+                         (peerAnswers ? ", reply follows" : ", silent peer"));
             MemoryLink memory(peerAnswers ? 60s : 50ms);
             auto& line = *memory.line;
             int innerResult = 0;
             QStringList reportsAtRefusal;
-            QObject::connect(&line, &MemoryTransport::written, &line, [&] {
-                // The header and one data byte: the exchange waits for the rest.
-                line.push(reply.left(9));
-                QTimer::singleShot(0, &line, [&] {
-                    innerResult = nested.call(memory.link);
-                    reportsAtRefusal = memory.reports;
-                    if (peerAnswers)
-                        line.push(reply.mid(9));
-                });
-            }, Qt::SingleShotConnection);
+            QObject::connect(
+                &line, &MemoryTransport::written, &line,
+                [&] {
+                    // The header and one data byte: the exchange waits for the rest.
+                    line.push(reply.left(9));
+                    QTimer::singleShot(0, &line, [&] {
+                        innerResult = nested.call(memory.link);
+                        reportsAtRefusal = memory.reports;
+                        if (peerAnswers)
+                            line.push(reply.mid(9));
+                    });
+                },
+                Qt::SingleShotConnection);
 
             const int outerResult = memory.Measure();
 
@@ -60,7 +65,8 @@ TEST(NestedExchange, IsRefusedAndTheWaitingOneCompletesOrTimesOut) {
                 EXPECT_EQ(memory.link.ReceivedCount, reply.size());
             } else {
                 EXPECT_EQ(outerResult, -1);
-                EXPECT_EQ(memory.reports, (QStringList{refused, QString::fromLatin1(Text::Timeout)}));
+                EXPECT_EQ(memory.reports,
+                          (QStringList{refused, QString::fromLatin1(Text::Timeout)}));
             }
             // The refusal is a fault: a running GO loop stops after its frame.
             EXPECT_FALSE(memory.flags.GoRunning);

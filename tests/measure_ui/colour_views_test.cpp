@@ -1,6 +1,5 @@
 // The 2D and 3D colour views: tolerance ellipses in the row colours, the
 // intensity band, cursor 1 and the axis ranges, the 3D labels and help.
-#include "toolkit/help.h"
 #include "measure/ui/colour_view_2d.h"
 #include "measure/ui/colour_view_3d.h"
 #include "measure/ui/help_texts.h"
@@ -8,6 +7,7 @@
 #include "measure/ui/repaint_throttle.h"
 #include "measure/ui/strip_chart.h"
 #include "support/scripted_dialogs.h"
+#include "toolkit/help.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -43,9 +43,8 @@ struct ExportFixture : ::testing::Test {
     RepaintThrottle throttle;
     QWidget window;
     StripChart* chart = MakeRgbChart(&throttle, window);
-    GraphExport& exporter =
-        AttachGraphExport(*chart, dialogs, QStringLiteral("rgb-chart"),
-                          [this] { return chart->table(); });
+    GraphExport& exporter = AttachGraphExport(*chart, dialogs, QStringLiteral("rgb-chart"),
+                                              [this] { return chart->table(); });
 
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());

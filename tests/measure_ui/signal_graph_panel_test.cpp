@@ -1,11 +1,11 @@
 // GRAPHP: the pairs and lines of UpdateSignalGraphs after ResetSignalGraphs,
 // signal selection, labels by calculation mode, the close button and help.
-#include "toolkit/help.h"
 #include "measure/ui/help_texts.h"
 #include "measure/ui/live_plot.h"
 #include "measure/ui/repaint_throttle.h"
 #include "measure/ui/signal_graph_panel.h"
 #include "support/scripted_dialogs.h"
+#include "toolkit/help.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -1,10 +1,10 @@
 // Strip charts: the history spread over three traces, the zoom clicks of
 // CBF_GraphRGB and CBF_GraphINT1, help and the size-change reset.
-#include "toolkit/help.h"
 #include "measure/ui/help_texts.h"
 #include "measure/ui/repaint_throttle.h"
 #include "measure/ui/strip_chart.h"
 #include "support/scripted_dialogs.h"
+#include "toolkit/help.h"
 
 #include <QTest>
 #include <QWidget>

@@ -39,22 +39,24 @@ struct AnsweringLine {
         link.UseTransport(std::move(memory));
         QObject::connect(&link, &com232::Com232::linkErrorReported, line,
                          [this](const QString& m) { reports << m; });
-        QObject::connect(line, &com232::MemoryTransport::written, line, [this](const QByteArray& r) {
-            const auto order = static_cast<std::uint8_t>(r[1]);
-            const auto argument = static_cast<std::uint16_t>(static_cast<std::uint8_t>(r[2]) |
-                                                             static_cast<std::uint8_t>(r[3]) << 8);
-            orders << QStringLiteral("%1 %2").arg(order).arg(argument);
-            const int number = static_cast<int>(orders.size());
-            QTimer::singleShot(0, line, [this, order, argument, number] {
-                if (answer)
-                    answer(order, argument, number);
-                else
-                    line->push(testsupport::Frame(
-                        order, 0,
-                        order == com232::Order::Measure ? FrameData(static_cast<std::uint16_t>(number))
-                                                        : QByteArray()));
+        QObject::connect(
+            line, &com232::MemoryTransport::written, line, [this](const QByteArray& r) {
+                const auto order = static_cast<std::uint8_t>(r[1]);
+                const auto argument = static_cast<std::uint16_t>(
+                    static_cast<std::uint8_t>(r[2]) | static_cast<std::uint8_t>(r[3]) << 8);
+                orders << QStringLiteral("%1 %2").arg(order).arg(argument);
+                const int number = static_cast<int>(orders.size());
+                QTimer::singleShot(0, line, [this, order, argument, number] {
+                    if (answer)
+                        answer(order, argument, number);
+                    else
+                        line->push(
+                            testsupport::Frame(order, 0,
+                                               order == com232::Order::Measure
+                                                   ? FrameData(static_cast<std::uint16_t>(number))
+                                                   : QByteArray()));
+                });
             });
-        });
     }
 
     com232::MemoryTransport* line = nullptr; // owned by the link

@@ -27,7 +27,8 @@ using recordtest::ReadAll;
 namespace {
 
 QStringList OrderLog(const QString& path) {
-    QStringList lines = QString::fromLatin1(ReadAll(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList lines =
+        QString::fromLatin1(ReadAll(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (QString& line : lines)
         line = line.trimmed();
     return lines;
@@ -67,7 +68,9 @@ bool NoFrameLost(const QList<QByteArray>& lines) {
 }
 
 enum class Route { Tcp, Pty };
-void PrintTo(Route route, std::ostream* os) { *os << (route == Route::Tcp ? "TCP" : "pty"); }
+void PrintTo(Route route, std::ostream* os) {
+    *os << (route == Route::Tcp ? "TCP" : "pty");
+}
 
 class TriggeredOverTheLink : public ::testing::TestWithParam<Route> {};
 
@@ -149,8 +152,9 @@ protected:
 } // namespace
 
 TEST_F(CtlRecord, CountedWritesTheHeaderAndOneLinePerFrame) {
-    const auto run = RunProgram(QStringLiteral("kalvoro3ctl"),
-                                Args({"--count", "3", "--interval", "0.1", "--panel-id", "LINE 3"}));
+    const auto run =
+        RunProgram(QStringLiteral("kalvoro3ctl"),
+                   Args({"--count", "3", "--interval", "0.1", "--panel-id", "LINE 3"}));
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("raised to the minimum of 0.25 s")));
     EXPECT_EQ(DataLines(ReadAll(out), record::HeaderBlock(QStringLiteral("LINE 3"))).size(), 3);
@@ -158,7 +162,8 @@ TEST_F(CtlRecord, CountedWritesTheHeaderAndOneLinePerFrame) {
 }
 
 TEST_F(CtlRecord, TriggeredRecordsCountFramesBetweenTheStartAndTheStopOrder) {
-    const auto run = RunProgram(QStringLiteral("kalvoro3ctl"), Args({"--triggered", "--count", "20"}));
+    const auto run =
+        RunProgram(QStringLiteral("kalvoro3ctl"), Args({"--triggered", "--count", "20"}));
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     const auto lines = DataLines(ReadAll(out), record::HeaderBlock({}));
     EXPECT_EQ(lines.size(), 20);
@@ -186,7 +191,8 @@ TEST_F(CtlRecord, ASignalFinishesTheLineSendsTheStopAndExitsZero) {
         while (ReadAll(out).count('\n') < 8 && !limit.hasExpired() &&
                ctl.state() == QProcess::Running)
             ctl.waitForFinished(50);
-        ASSERT_EQ(ctl.state(), QProcess::Running) << c.mode << ctl.readAllStandardError().constData();
+        ASSERT_EQ(ctl.state(), QProcess::Running)
+            << c.mode << ctl.readAllStandardError().constData();
         ::kill(static_cast<pid_t>(ctl.processId()), c.signal);
         ASSERT_TRUE(ctl.waitForFinished(10000)) << c.mode;
         EXPECT_EQ(ctl.exitStatus(), QProcess::NormalExit) << c.mode;
@@ -220,7 +226,8 @@ TEST_F(CtlRecord, AnExistingFileIsRefusedUnlessAppendedOrReplaced) {
         EXPECT_EQ(run.exitCode, c.exitCode) << c.options.join(' ').toStdString();
         const QByteArray bytes = ReadAll(out);
         const QByteArray expectedStart = (c.keepsEarlier ? earlier : QByteArray()) + c.header;
-        EXPECT_EQ(DataLines(bytes, expectedStart).size(), c.lines) << c.options.join(' ').toStdString();
+        EXPECT_EQ(DataLines(bytes, expectedStart).size(), c.lines)
+            << c.options.join(' ').toStdString();
     }
 }
 

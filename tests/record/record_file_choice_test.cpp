@@ -17,8 +17,8 @@ using recordtest::WriteAll;
 namespace {
 
 const QString kAttention = QStringLiteral("ATTENTION!");
-const QString kNotOpen = QStringLiteral(
-    " Make sure, that the file is not opened by any other program. \n Otherwise it can not be saved.");
+const QString kNotOpen = QStringLiteral(" Make sure, that the file is not opened by any other "
+                                        "program. \n Otherwise it can not be saved.");
 
 struct ChoiceTest : ::testing::Test {
     QTemporaryDir dir;

@@ -46,7 +46,8 @@ TEST(RecordFile, HeaderBlockWithAndWithoutPanelId) {
         QByteArray expected;
     } cases[] = {
         {QStringLiteral("LINE 3 / SENSOR 7"),
-         "\nRECORD RESULTS OF: KALVORO3-Scope V4.0\r\nPANEL ID: LINE 3 / SENSOR 7\r\n\r\n" + kColumns},
+         "\nRECORD RESULTS OF: KALVORO3-Scope V4.0\r\nPANEL ID: LINE 3 / SENSOR 7\r\n\r\n" +
+             kColumns},
         {QString(), "\nRECORD RESULTS OF: KALVORO3-Scope V4.0\r\n\r\n" + kColumns},
     };
     for (const Case& c : cases)
@@ -89,7 +90,8 @@ TEST(RecordFile, EveryLineIsAppendedToWhatIsThere) {
     ASSERT_EQ(lines.size(), 3); // two lines and what follows the last LF
     for (int i = 0; i < 2; ++i) {
         // The date and time are the moment of writing; the rest is fixed.
-        EXPECT_TRUE(lines[i].endsWith("\t1\t2\t3\t4\t5\t6\t-1\t255\t255\t1\t30\r")) << lines[i].constData();
+        EXPECT_TRUE(lines[i].endsWith("\t1\t2\t3\t4\t5\t6\t-1\t255\t255\t1\t30\r"))
+            << lines[i].constData();
         EXPECT_EQ(lines[i].split('\t').size(), 13);
     }
     EXPECT_TRUE(lines[2].isEmpty());

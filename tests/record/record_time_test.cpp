@@ -17,12 +17,8 @@ TEST(RecordTime, SplitsIntoDaysHoursMinutesAndSeconds) {
         int days, hours, minutes;
         double seconds;
     } cases[] = {
-        {2.5, 50000, 1, 10, 43, 20.0},
-        {0.25, 10, 0, 0, 0, 2.5},
-        {0.25, 1, 0, 0, 0, 0.25},
-        {60.0, 60, 0, 1, 0, 0.0},
-        {86400.0, 3, 3, 0, 0, 0.0},
-        {1.75, 65535, 1, 7, 51, 26.25},
+        {2.5, 50000, 1, 10, 43, 20.0}, {0.25, 10, 0, 0, 0, 2.5},   {0.25, 1, 0, 0, 0, 0.25},
+        {60.0, 60, 0, 1, 0, 0.0},      {86400.0, 3, 3, 0, 0, 0.0}, {1.75, 65535, 1, 7, 51, 26.25},
     };
     for (const Case& c : cases) {
         const record::RecordTime t = record::ComputeRecordTime(c.interval, c.values);

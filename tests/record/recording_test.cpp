@@ -74,7 +74,8 @@ TEST(RecordLoop, CyclesStartAnIntervalApartFromStartToStart) {
         int cycles = 0;
         rig.answer = [&](std::uint8_t order, std::uint16_t, int number) {
             clock.now += c.exchangeTakes;
-            rig.line->push(testsupport::Frame(order, 0, FrameData(static_cast<std::uint16_t>(number))));
+            rig.line->push(
+                testsupport::Frame(order, 0, FrameData(static_cast<std::uint16_t>(number))));
         };
         hooks.FrameReceived = [&] { frames << QString::number(rig.FirstWord()); };
         hooks.CycleEnded = [&] {
@@ -128,8 +129,8 @@ TEST(TriggeredRecording, FramesBetweenTheStartAndTheStopOrder) {
     rig.answer = [&](std::uint8_t order, std::uint16_t argument, int) {
         if (argument == 1) {
             // The reply, then frames split across pushes and bunched in one.
-            const QByteArray stream = testsupport::Frame(order, 0) + Triggered(11) + Triggered(12) +
-                                      Triggered(13);
+            const QByteArray stream =
+                testsupport::Frame(order, 0) + Triggered(11) + Triggered(12) + Triggered(13);
             rig.line->push(stream.left(20));
             QTimer::singleShot(5, rig.line, [&, stream] { rig.line->push(stream.mid(20, 30)); });
             QTimer::singleShot(10, rig.line, [&, stream] { rig.line->push(stream.mid(50)); });
@@ -168,10 +169,14 @@ TEST(TriggeredRecording, FaultsEndTheRecordingAndTheStopOrderIsStillSent) {
         QStringList reports;
         int frames;
     } cases[] = {
-        {"serial error status", [](Rig& r) { r.line->raiseErrorStatus(4); },
-         {QString::fromLatin1(Text::TriggeredLineError)}, 1},
-        {"bad header", [](Rig& r) { r.line->push(QByteArray(8, '\x55')); },
-         {QString::fromLatin1(Text::BadHeader)}, 1},
+        {"serial error status",
+         [](Rig& r) { r.line->raiseErrorStatus(4); },
+         {QString::fromLatin1(Text::TriggeredLineError)},
+         1},
+        {"bad header",
+         [](Rig& r) { r.line->push(QByteArray(8, '\x55')); },
+         {QString::fromLatin1(Text::BadHeader)},
+         1},
     };
     for (const Case& c : cases) {
         Rig rig;

@@ -16,7 +16,8 @@ inline QByteArray ReadAll(const QString& path) {
 // Replaces the file's content; false when it cannot be written.
 inline bool WriteAll(const QString& path, const QByteArray& bytes) {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 } // namespace recordtest

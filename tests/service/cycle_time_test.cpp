@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CycleCase{5000, 1000, "500.0", "2.000", false},
                       CycleCase{1, 200, "0.50", "2000", false},
                       CycleCase{2000, 10, "20000", "0.050000", false},
-                      CycleCase{1, 100, "1.00", "1000", false},          // c = 1: up to 1
+                      CycleCase{1, 100, "1.00", "1000", false},           // c = 1: up to 1
                       CycleCase{100000, 10000, "1000.0", "1.000", false}, // c = 1000
                       CycleCase{100000, 1000, "10000", "0.100", false},   // c = 10000
                       CycleCase{0, 100, "0.00", "0", false},              // no scan frequency

@@ -84,8 +84,12 @@ TEST(AccessValue, InstallationSettingOrTheDefault) {
     const struct {
         const char* stored;
         std::uint16_t expected;
-    } cases[] = {{"1234", 1234}, {"0", 0}, {"65535", 65535}, {"65536", DefaultAccessValue()},
-                 {"-1", DefaultAccessValue()}, {"abc", DefaultAccessValue()}};
+    } cases[] = {{"1234", 1234},
+                 {"0", 0},
+                 {"65535", 65535},
+                 {"65536", DefaultAccessValue()},
+                 {"-1", DefaultAccessValue()},
+                 {"abc", DefaultAccessValue()}};
     for (const auto& c : cases) {
         // The value as an installer would type it, beside the password item.
         QFile out(path);
@@ -123,9 +127,7 @@ protected:
         hooks.AppendStatus = [this](const QString& text) { status << text; };
         remembered = dir.path();
     }
-    ExportResult Run() {
-        return ExportHardwareInfo(rig.link, dialogs, 0x4B33, remembered, hooks);
-    }
+    ExportResult Run() { return ExportHardwareInfo(rig.link, dialogs, 0x4B33, remembered, hooks); }
     QString File() const { return dir.filePath(QStringLiteral("hw.ini")); }
 
     com232::SharedFlags flags;
@@ -161,7 +163,8 @@ TEST_F(Export, WritesTheFileAndTellsWhere) {
     EXPECT_EQ(rig.Orders(), (QStringList{"2 1 0", "2 3 0", "102 0 0", "194 19251 0"}));
     ASSERT_EQ(dialogs.popups.size(), 1u);
     EXPECT_EQ(dialogs.popups[0].title, QStringLiteral("HardwareInitialFile"));
-    EXPECT_EQ(dialogs.popups[0].text, dir.path() + QStringLiteral("|HardwareInitialFile.ini|*.ini"));
+    EXPECT_EQ(dialogs.popups[0].text,
+              dir.path() + QStringLiteral("|HardwareInitialFile.ini|*.ini"));
     EXPECT_EQ(remembered, File());
     EXPECT_EQ(status, QStringList{QStringLiteral("HARDWARE INI FILE HAS BEEN SAVED TO:\n") +
                                   File() + QStringLiteral("\n\n")});

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 using namespace service;
+using com232::Order::HardwareInfo;
 using servicetest::ServiceRig;
 using servicetest::Words;
-using com232::Order::HardwareInfo;
 
 namespace {
 

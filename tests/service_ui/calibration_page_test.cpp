@@ -135,10 +135,9 @@ TEST_F(Calculation, NoWhiteTargetNothingHappens) {
 TEST_F(Calculation, FailedFrameAbandonsWithoutSendOrGo) {
     script->replies[com232::Order::Measure] = [this](const QByteArray&) {
         // The 11th frame is refused by the sensor.
-        return Count("8 0 0") == 11
-                   ? testsupport::Frame(0, com232::ErrorCode::InvalidOrder)
-                   : testsupport::Frame(com232::Order::Measure, 0,
-                                        MeasurementData(1, 2, 3, 2000, 1000, 500));
+        return Count("8 0 0") == 11 ? testsupport::Frame(0, com232::ErrorCode::InvalidOrder)
+                                    : testsupport::Frame(com232::Order::Measure, 0,
+                                                         MeasurementData(1, 2, 3, 2000, 1000, 500));
     };
     Calculate();
     EXPECT_EQ(Count("8 0 0"), 11);

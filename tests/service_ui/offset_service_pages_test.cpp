@@ -96,7 +96,8 @@ TEST_F(HardwareFile, ButtonWritesTheFileFromRamAndRestoresFile) {
     EXPECT_EQ(shell->MemoryTarget, config::Memory::File);
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(shell->settings.hardwareIniFile, path);
-    EXPECT_TRUE(StatusBox().contains(QStringLiteral("HARDWARE INI FILE HAS BEEN SAVED TO:\n") + path));
+    EXPECT_TRUE(
+        StatusBox().contains(QStringLiteral("HARDWARE INI FILE HAS BEEN SAVED TO:\n") + path));
     EXPECT_EQ(calibration().factors(), (service::Triple{512, 1024, 2048}));
 
     config::SettingsFile written;

@@ -2,8 +2,8 @@
 // tests of the calibration, offset and service pages.
 #pragma once
 
-#include "shell_fixture.h"
 #include "service_rig.h"
+#include "shell_fixture.h"
 
 #include "service/ui/calibration_page_controller.h"
 #include "service/ui/offset_page_controller.h"

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 struct PacedCase {
@@ -27,9 +26,10 @@ QByteArray ReadReply(QTcpSocket& socket, QByteArray& pending) {
             return {};
         pending += socket.readAll();
         if (static_cast<std::size_t>(pending.size()) >= com232::kHeaderBytes)
-            expected = com232::kHeaderBytes +
-                       com232::DecodeHeader(reinterpret_cast<const std::uint8_t*>(pending.constData()))
-                           .dataLength;
+            expected =
+                com232::kHeaderBytes +
+                com232::DecodeHeader(reinterpret_cast<const std::uint8_t*>(pending.constData()))
+                    .dataLength;
     }
     const QByteArray reply = pending.left(static_cast<qsizetype>(expected));
     pending.remove(0, static_cast<qsizetype>(expected));

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 // Local addresses (hex, as the kernel lists them) of the sockets listening on

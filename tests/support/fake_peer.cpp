@@ -5,11 +5,11 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
-#include <cerrno>
-#include <cstdlib>
 
 namespace testsupport {
 
@@ -122,7 +122,9 @@ PtyFakePeer::PtyFakePeer() {
     });
 }
 
-PtyFakePeer::~PtyFakePeer() { closeMaster(); }
+PtyFakePeer::~PtyFakePeer() {
+    closeMaster();
+}
 
 void PtyFakePeer::closeMaster() {
     notifier_.reset();
@@ -136,8 +138,8 @@ void PtyFakePeer::closeMaster() {
 
 void PtyFakePeer::sendBytes(const QByteArray& bytes) {
     if (masterFd_ >= 0) {
-        [[maybe_unused]] const auto written = ::write(masterFd_, bytes.constData(),
-                                                      static_cast<std::size_t>(bytes.size()));
+        [[maybe_unused]] const auto written =
+            ::write(masterFd_, bytes.constData(), static_cast<std::size_t>(bytes.size()));
     }
 }
 

@@ -2,8 +2,8 @@
 // folder and, when a port is given, the simulator on 127.0.0.1 over TCP.
 #pragma once
 
-#include "app/ui/shell.h"
 #include "app/ui/communication_page.h"
+#include "app/ui/shell.h"
 #include "measure/ui/data_panel.h"
 #include "measure/ui/data_panel_controller.h"
 

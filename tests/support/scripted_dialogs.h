@@ -43,8 +43,8 @@ public:
         return given ? std::optional<QString>(answer) : std::nullopt;
     }
     toolkit::FileChoice SelectFile(const QString& directory, const QString& defaultName,
-                               const QString& filter, const QString& title,
-                               toolkit::FileMode) override {
+                                   const QString& filter, const QString& title,
+                                   toolkit::FileMode) override {
         popups.push_back({QStringLiteral("file"), title,
                           directory + QLatin1Char('|') + defaultName + QLatin1Char('|') + filter});
         if (fileAnswers.empty())

@@ -37,7 +37,8 @@ QByteArray ListeningSocketInode(quint16 port) {
 bool ProcessHoldsSocket(qint64 pid, const QByteArray& inode) {
     const QByteArray wanted = "socket:[" + inode + "]";
     const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QString& fd :
+         fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         char target[64];
         const QByteArray path = fds.filePath(fd).toLocal8Bit();
         const auto length = ::readlink(path.constData(), target, sizeof target);
@@ -113,7 +114,9 @@ void Ser2netProcess::Stop() {
     process_.reset();
 }
 
-Ser2netProcess::~Ser2netProcess() { Stop(); }
+Ser2netProcess::~Ser2netProcess() {
+    Stop();
+}
 
 QString Ser2netProcess::ReadOutput() {
     if (!process_)
@@ -122,6 +125,8 @@ QString Ser2netProcess::ReadOutput() {
                                   process_->readAllStandardOutput());
 }
 
-QString Ser2netProcess::errorOutput() { return earlierOutput_ + ReadOutput(); }
+QString Ser2netProcess::errorOutput() {
+    return earlierOutput_ + ReadOutput();
+}
 
 } // namespace testsupport

@@ -12,7 +12,8 @@ QString ProgramPath(const QString& name) {
 }
 
 SimProcess::SimProcess(QStringList options) : process_(std::make_unique<QProcess>()) {
-    if (!options.contains(QStringLiteral("--port")) && !options.contains(QStringLiteral("--no-tcp")))
+    if (!options.contains(QStringLiteral("--port")) &&
+        !options.contains(QStringLiteral("--no-tcp")))
         options << QStringLiteral("--port") << QStringLiteral("0");
     options << QStringLiteral("--exit-on-stdin-eof");
     process_->setProcessChannelMode(QProcess::SeparateChannels);
@@ -41,7 +42,9 @@ SimProcess::SimProcess(QStringList options) : process_(std::make_unique<QProcess
     }
 }
 
-SimProcess::~SimProcess() { stop(); }
+SimProcess::~SimProcess() {
+    stop();
+}
 
 QString SimProcess::errorOutput() {
     return process_ ? QString::fromLocal8Bit(process_->readAllStandardError()) : QString();

@@ -22,10 +22,9 @@ struct DefaultCase {
 TEST(DefaultTolerances, FollowEvaluationCalculationAndPowerMode) {
     // {evaluation, calculation, power}
     const DefaultCase cases[] = {
-        {{1, 0, 0}, 200, 200}, {{1, 0, 1}, 200, 100}, {{2, 0, 0}, 40, 200},
-        {{2, 0, 1}, 40, 100},  {{0, 0, 0}, 100, 100}, {{0, 0, 1}, 100, 50},
-        {{3, 0, 0}, 100, 100}, {{3, 1, 1}, 100, 50},  {{1, 1, 0}, 200, 50},
-        {{2, 2, 1}, 40, 1},    {{0, 3, 0}, 100, 1},
+        {{1, 0, 0}, 200, 200}, {{1, 0, 1}, 200, 100}, {{2, 0, 0}, 40, 200},  {{2, 0, 1}, 40, 100},
+        {{0, 0, 0}, 100, 100}, {{0, 0, 1}, 100, 50},  {{3, 0, 0}, 100, 100}, {{3, 1, 1}, 100, 50},
+        {{1, 1, 0}, 200, 50},  {{2, 2, 1}, 40, 1},    {{0, 3, 0}, 100, 1},
     };
     for (const DefaultCase& c : cases) {
         const auto t = teach::DefaultTolerancesFor(c.modes);
@@ -60,7 +59,9 @@ TEST(NextRowNumber, StopsAtThirty) {
     EXPECT_EQ(teach::NextRowNumber(5, false), 5);
 }
 
-CapturedFrame Frame(std::uint16_t x, std::uint16_t y, std::uint16_t i) { return {1, 2, 3, x, y, i}; }
+CapturedFrame Frame(std::uint16_t x, std::uint16_t y, std::uint16_t i) {
+    return {1, 2, 3, x, y, i};
+}
 
 TEST(ComputeMeanValues, TruncatingMeansAndDistances) {
     const std::vector<CapturedFrame> three = {Frame(100, 50, 0), Frame(102, 50, 0),
@@ -80,7 +81,8 @@ TEST(ComputeMeanValues, TruncatingMeansAndDistances) {
     EXPECT_EQ(teach::ComputeMeanValues(intensity.data(), 2, 0).maxDistance, 0); // 2D: it does not
 
     // 100 frames of 65535 need the 32-bit sum.
-    const std::vector<CapturedFrame> full(100, CapturedFrame{65535, 65535, 65535, 65535, 65535, 65535});
+    const std::vector<CapturedFrame> full(100,
+                                          CapturedFrame{65535, 65535, 65535, 65535, 65535, 65535});
     EXPECT_EQ(teach::ComputeMeanValues(full.data(), 100, 0).means[0], 65535);
 
     EXPECT_EQ(teach::ComputeMeanValues(nullptr, 0, 0).maxDistance, 0);
@@ -97,11 +99,23 @@ TEST(TeachMeanToRow, ToleranceChoicesMinDistAnd3D) {
         GridRow expected;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {ToleranceSource::Sum, 30}, {ToleranceSource::Value, 60}, {103, 51, 42, 700, 60}},
-        {{2, 0, 0}, {ToleranceSource::Sum, 30}, {ToleranceSource::Distance, 0}, {103, 51, 40, 700, 5}},
+        {{0, 0, 0},
+         {ToleranceSource::Sum, 30},
+         {ToleranceSource::Value, 60},
+         {103, 51, 42, 700, 60}},
+        {{2, 0, 0},
+         {ToleranceSource::Sum, 30},
+         {ToleranceSource::Distance, 0},
+         {103, 51, 40, 700, 5}},
         {{0, 0, 0}, {ToleranceSource::Keep, 0}, {ToleranceSource::Keep, 0}, {103, 51, 3, 700, 5}},
-        {{0, 0, 0}, {ToleranceSource::Sum, 65530}, {ToleranceSource::Sum, 65535}, {103, 51, 6, 700, 4}},
-        {{0, 2, 0}, {ToleranceSource::Distance, 0}, {ToleranceSource::Value, 9}, {103, 51, 700, 12, 5}},
+        {{0, 0, 0},
+         {ToleranceSource::Sum, 65530},
+         {ToleranceSource::Sum, 65535},
+         {103, 51, 6, 700, 4}},
+        {{0, 2, 0},
+         {ToleranceSource::Distance, 0},
+         {ToleranceSource::Value, 9},
+         {103, 51, 700, 12, 5}},
     };
     for (const Case& c : cases) {
         GridRow row{1, 2, 3, 4, 5};

@@ -189,7 +189,8 @@ TEST_F(GraphTeachPanelTest, LabelsFollowTheCalculationModeAndCloseShowsTheDataPa
         QTest::mouseClick(shell->teachPage().controls().teachRecordedValues, Qt::LeftButton);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(view().valueLabel(i).text(), c.names[i]) << c.mode;
-        auto* title = qobject_cast<QCPTextElement*>(plot(Projection::XInt).plotLayout()->element(0, 0));
+        auto* title =
+            qobject_cast<QCPTextElement*>(plot(Projection::XInt).plotLayout()->element(0, 0));
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->text(), c.title);
     }

@@ -166,7 +166,8 @@ TEST_F(MeanValuePanelTest, ResetAsksWithTheButtonRedAndClearsOnlyOnYes) {
     EXPECT_EQ(dialogs.popups[0].title, QStringLiteral("ATTENTION!"));
     EXPECT_EQ(dialogs.popups[0].text, QStringLiteral("Do you really want to reset the table?"));
     EXPECT_TRUE(dialogs.sheetWhileAsking.contains(QStringLiteral("#ff0000"), Qt::CaseInsensitive));
-    EXPECT_TRUE(view().reset->styleSheet().contains(QStringLiteral("#e0e0e0"), Qt::CaseInsensitive));
+    EXPECT_TRUE(
+        view().reset->styleSheet().contains(QStringLiteral("#e0e0e0"), Qt::CaseInsensitive));
     EXPECT_EQ(panel.Counter(), 2) << "no leaves everything";
     EXPECT_EQ(Row(1)[3], 110);
     EXPECT_EQ(MeanRow(), meansBefore);
@@ -174,7 +175,8 @@ TEST_F(MeanValuePanelTest, ResetAsksWithTheButtonRedAndClearsOnlyOnYes) {
     dialogs.sheetWhileAsking.clear();
     QTest::mouseClick(view().reset, Qt::LeftButton); // yes
     EXPECT_TRUE(dialogs.sheetWhileAsking.contains(QStringLiteral("#ff0000"), Qt::CaseInsensitive));
-    EXPECT_TRUE(view().reset->styleSheet().contains(QStringLiteral("#e0e0e0"), Qt::CaseInsensitive));
+    EXPECT_TRUE(
+        view().reset->styleSheet().contains(QStringLiteral("#e0e0e0"), Qt::CaseInsensitive));
     EXPECT_EQ(panel.Counter(), 0);
     EXPECT_EQ(Shown(view().counter), 0);
     for (int r = 0; r < MeanValuePanel::kRows; ++r)
@@ -194,18 +196,55 @@ struct LabelCase {
 
 TEST_F(MeanValuePanelTest, LabelsFollowTheCalculationMode) {
     const LabelCase cases[] = {
-        {0, {"X", "Y", "INT"}, "d (X/Y)", "d INT", "VALUE CTO", "VALUE ITO", "TEACH CTO WITH",
-         "TEACH ITO WITH", {"VALUE CTO", "d (X/Y)", "d (X/Y)+VALUE CTO"},
+        {0,
+         {"X", "Y", "INT"},
+         "d (X/Y)",
+         "d INT",
+         "VALUE CTO",
+         "VALUE ITO",
+         "TEACH CTO WITH",
+         "TEACH ITO WITH",
+         {"VALUE CTO", "d (X/Y)", "d (X/Y)+VALUE CTO"},
          {"VALUE ITO", "d INT", "d INT+VALUE ITO"}},
-        {1, {"s", "i", "M"}, "d (s/i)", "d M", "VALUE siTO", "VALUE MTO", "TEACH siTO WITH",
-         "TEACH MTO WITH", {"VALUE siTO", "d (s/i)", "d (s/i)+VALUE siTO"},
+        {1,
+         {"s", "i", "M"},
+         "d (s/i)",
+         "d M",
+         "VALUE siTO",
+         "VALUE MTO",
+         "TEACH siTO WITH",
+         "TEACH MTO WITH",
+         {"VALUE siTO", "d (s/i)", "d (s/i)+VALUE siTO"},
          {"VALUE MTO", "d M", "d M+VALUE MTO"}},
-        {2, {"X", "Y", "INT"}, "d (X/Y/INT)", {}, "VALUE TOL", {}, "TEACH TOL WITH", {},
-         {"VALUE TOL", "d (X/Y/INT)", "d (X/Y/INT)+VALUE TOL"}, {}},
-        {3, {"s", "i", "M"}, "d (s/i/INT)", {}, "VALUE TOL", {}, "TEACH TOL WITH", {},
-         {"VALUE TOL", "d (s/i/INT)", "d (s/i/INT)+VALUE TOL"}, {}},
-        {0, {"X", "Y", "INT"}, "d (X/Y)", "d INT", "VALUE CTO", "VALUE ITO", "TEACH CTO WITH",
-         "TEACH ITO WITH", {"VALUE CTO", "d (X/Y)", "d (X/Y)+VALUE CTO"},
+        {2,
+         {"X", "Y", "INT"},
+         "d (X/Y/INT)",
+         {},
+         "VALUE TOL",
+         {},
+         "TEACH TOL WITH",
+         {},
+         {"VALUE TOL", "d (X/Y/INT)", "d (X/Y/INT)+VALUE TOL"},
+         {}},
+        {3,
+         {"s", "i", "M"},
+         "d (s/i/INT)",
+         {},
+         "VALUE TOL",
+         {},
+         "TEACH TOL WITH",
+         {},
+         {"VALUE TOL", "d (s/i/INT)", "d (s/i/INT)+VALUE TOL"},
+         {}},
+        {0,
+         {"X", "Y", "INT"},
+         "d (X/Y)",
+         "d INT",
+         "VALUE CTO",
+         "VALUE ITO",
+         "TEACH CTO WITH",
+         "TEACH ITO WITH",
+         {"VALUE CTO", "d (X/Y)", "d (X/Y)+VALUE CTO"},
          {"VALUE ITO", "d INT", "d INT+VALUE ITO"}}, // shown again after 3D
     };
     for (const LabelCase& c : cases) {
@@ -223,12 +262,11 @@ TEST_F(MeanValuePanelTest, LabelsFollowTheCalculationMode) {
         EXPECT_EQ(v.colourValueLabel->text(), c.colourValue);
         EXPECT_EQ(v.colourRingLabel->text(), c.colourRing);
         const bool twoD = !c.intensityRing.isEmpty();
-        for (QWidget* w : {static_cast<QWidget*>(v.maxIntensityDistanceLabel),
-                           static_cast<QWidget*>(v.maxIntensityDistance),
-                           static_cast<QWidget*>(v.intensityValueLabel),
-                           static_cast<QWidget*>(v.intensityValue),
-                           static_cast<QWidget*>(v.intensityRingLabel),
-                           static_cast<QWidget*>(v.intensityRing)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(v.maxIntensityDistanceLabel),
+              static_cast<QWidget*>(v.maxIntensityDistance),
+              static_cast<QWidget*>(v.intensityValueLabel), static_cast<QWidget*>(v.intensityValue),
+              static_cast<QWidget*>(v.intensityRingLabel), static_cast<QWidget*>(v.intensityRing)})
             EXPECT_EQ(w->isVisible(), twoD);
         if (twoD) {
             EXPECT_EQ(v.maxIntensityDistanceLabel->text(), c.maxIntensityDistance);
@@ -315,18 +353,22 @@ TEST_F(MeanValuePanelTest, RightClickExplainsTheControlsAndCloseAsksForTheDataPa
     EXPECT_EQ(wanted.at(0).at(0).toInt(), 1);
 
     const std::pair<QWidget*, const char*> texts[] = {
-        {view().capture, "Get frame of R,G,B,X,Y,INT \nrespectively R,G,B,s,i,M \nand assign to table. "},
+        {view().capture,
+         "Get frame of R,G,B,X,Y,INT \nrespectively R,G,B,s,i,M \nand assign to table. "},
         {view().undo, "Remove the last frame from table. "},
         {view().reset, "Set all table cells to 0."},
-        {view().teach, "Mean values are assigned to the \nTEACH TABLE row selected \nin the ROW No.: "
-                       "function field."},
+        {view().teach,
+         "Mean values are assigned to the \nTEACH TABLE row selected \nin the ROW No.: "
+         "function field."},
         {view().values, "Table to list the captured values. "},
         {view().mean, "Table to list the mean values. "},
         {view().counter, "Displays the amount of captured frames. "},
         {view().maxDistance, "Displays the maximum distance to the mean values."},
         {view().maxIntensityDistance, "Displays the maximum intensity distance to mean value."},
-        {view().colourRing, "Choose to which value the tolerance \nshould be set in the TEACH TABLE."},
-        {view().intensityRing, "Choose to which value the tolerance \nshould be set in the TEACH TABLE."},
+        {view().colourRing,
+         "Choose to which value the tolerance \nshould be set in the TEACH TABLE."},
+        {view().intensityRing,
+         "Choose to which value the tolerance \nshould be set in the TEACH TABLE."},
         {view().colourValue, "Select CTO respectively siTO respectively TOL. "},
         {view().intensityValue, "Select ITO respectively MTO. "},
         {view().close, "Close PANEL and return to MAIN PANEL. "},
@@ -350,17 +392,21 @@ protected:
         shell->data().FrameReceived();
     }
     MeanValuePanel& view() { return shell->meanValuePanel().view(); }
-    void SetMode(int word, std::uint16_t value) { shell->parameterPage().SetWordValue(word, value); }
+    void SetMode(int word, std::uint16_t value) {
+        shell->parameterPage().SetWordValue(word, value);
+    }
 };
 
 TEST_F(MeanValuePanelInShell, CapturesTheDataPanelsFrameFollowsTheModesAndTeachesIntoTheModel) {
-    const CapturedFrame frames[] = {
-        {1000, 900, 800, 100, 50, 2000}, {1010, 910, 810, 102, 50, 2000}, {1020, 920, 820, 107, 53, 2000}};
+    const CapturedFrame frames[] = {{1000, 900, 800, 100, 50, 2000},
+                                    {1010, 910, 810, 102, 50, 2000},
+                                    {1020, 920, 820, 107, 53, 2000}};
     for (const CapturedFrame& f : frames) {
         FrameArrives(f);
         QTest::mouseClick(view().capture, Qt::LeftButton);
     }
-    EXPECT_EQ(shell->meanValuePanel().Means().means, (CapturedFrame{1010, 910, 810, 103, 51, 2000}));
+    EXPECT_EQ(shell->meanValuePanel().Means().means,
+              (CapturedFrame{1010, 910, 810, 103, 51, 2000}));
     EXPECT_EQ(view().maxDistance->text(), QStringLiteral("4"));
     shell->data().throttle().Flush();
     EXPECT_EQ(view().red->text(), QStringLiteral("1020"));
@@ -432,7 +478,8 @@ TEST_F(MeanValuePanelInShell, NothingIsClippedAtTheDesignSize) {
             if (!ring->isVisible())
                 continue;
             for (int i = 0; i < ring->count(); ++i)
-                EXPECT_LE(ring->fontMetrics().horizontalAdvance(ring->itemText(i)), ring->width() - 24)
+                EXPECT_LE(ring->fontMetrics().horizontalAdvance(ring->itemText(i)),
+                          ring->width() - 24)
                     << ring->itemText(i).toStdString();
         }
         for (const teach::WordTable* table : {view().values, view().mean}) {

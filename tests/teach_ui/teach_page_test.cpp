@@ -28,7 +28,8 @@ protected:
     teach::TeachPageController& page() { return shell->teachPage(); }
     teach::TeachGrid& grid() { return page().grid(); }
     void ShowFrame(std::uint16_t x, std::uint16_t y, std::uint16_t intensity,
-                   std::uint16_t red = 0x100, std::uint16_t green = 0x200, std::uint16_t blue = 0x300) {
+                   std::uint16_t red = 0x100, std::uint16_t green = 0x200,
+                   std::uint16_t blue = 0x300) {
         measure::MeasurementFrame frame;
         frame.red = red;
         frame.green = green;
@@ -104,9 +105,9 @@ TEST_F(TeachPageTest, ContextMenuHoldsItsItemsInOrderAndSwitchesTheTolerancePair
     QStringList texts;
     for (QAction* action : c.menu->actions())
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(texts, (QStringList{"Help", "-", "Set selection to", "Increment selection with",
-                                  "Reset selection", "-", "Teach tolerance off",
-                                  "Teach tolerance on"}));
+    EXPECT_EQ(texts,
+              (QStringList{"Help", "-", "Set selection to", "Increment selection with",
+                           "Reset selection", "-", "Teach tolerance off", "Teach tolerance on"}));
     EXPECT_TRUE(c.toleranceOff->isEnabled());
     EXPECT_FALSE(c.toleranceOn->isEnabled());
     c.toleranceOff->trigger();
@@ -119,7 +120,8 @@ TEST_F(TeachPageTest, ContextMenuHoldsItsItemsInOrderAndSwitchesTheTolerancePair
     c.menu->actions().first()->trigger();
     ASSERT_FALSE(dialogs.popups.empty());
     EXPECT_EQ(dialogs.popups.back().title, QStringLiteral("INFO!"));
-    EXPECT_TRUE(dialogs.popups.back().text.startsWith("Change cell value with a left double click"));
+    EXPECT_TRUE(
+        dialogs.popups.back().text.startsWith("Change cell value with a left double click"));
 }
 
 TEST_F(TeachPageTest, SelectionOperationsChangeOnlyValueCellsInVisitingOrder) {
@@ -145,8 +147,8 @@ TEST_F(TeachPageTest, SelectionOperationsChangeOnlyValueCellsInVisitingOrder) {
 
     // An unreadable entry, a value no cell holds, or a cancel changes nothing.
     for (const std::optional<QString>& answer :
-         {std::optional<QString>(QStringLiteral("abc")), std::optional<QString>(QStringLiteral("70000")),
-          std::optional<QString>()}) {
+         {std::optional<QString>(QStringLiteral("abc")),
+          std::optional<QString>(QStringLiteral("70000")), std::optional<QString>()}) {
         dialogs.promptAnswers.push_back(answer);
         page().SetSelectionTo();
         EXPECT_EQ(grid().Word(2, 4), 777);
@@ -197,7 +199,7 @@ TEST_F(TeachPageTest, ResetTeachGridAsksThenClearsTheGridButNotTheModel) {
 TEST_F(TeachPageTest, AutomaticColourModeRecoloursTheTaughtRow) {
     page().rowField().setValue(2);
     ShowFrame(10, 20, 30, 0x0FF0, 0x0800, 0x0010); // CurrentColour 0xFF8001
-    TeachDataTo(); // manual mode at start: the colour stays
+    TeachDataTo();                                 // manual mode at start: the colour stays
     EXPECT_EQ(grid().RowColour(2), teach::DefaultRowColours[2]);
     // The colour mode switch of the table attributes, set to automatic.
     QComboBox* mode = shell->tableAttributes().controls().colourMode;
