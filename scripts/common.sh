@@ -5,7 +5,7 @@ KALVORO3_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-serialport-dev libqcustomplot-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  socat ser2net xvfb xauth ccache
+  socat ser2net xvfb xauth ccache clang-format
   dpkg-dev file
 )
 
