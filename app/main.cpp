@@ -131,18 +131,18 @@ int main(int argc, char** argv) {
         ShowBenchPage(shell, parser.value(benchPage));
     if (parser.isSet(benchNoPaint))
         shell.data().SetPaintingEnabled(false);
-    if (parser.isSet(QStringLiteral("go")) && shell.flags.LinkOk)
+    if (parser.isSet(QStringLiteral("go")) && shell.session().flags().LinkOk)
         QTimer::singleShot(0, &shell, &app::Shell::CBF_ButtonGo);
-    if (parser.isSet(QStringLiteral("record")) && shell.flags.LinkOk)
+    if (parser.isSet(QStringLiteral("record")) && shell.session().flags().LinkOk)
         QTimer::singleShot(0, &shell, [&] {
             shell.recorder().RecordFromCommandLine(recordFile, recordCount, recordInterval);
         });
-    if (parser.isSet(benchGraphTeach) && shell.flags.LinkOk)
+    if (parser.isSet(benchGraphTeach) && shell.session().flags().LinkOk)
         QTimer::singleShot(0, &shell, [&] {
             app::RunGraphTeachBench(shell, parser.value(benchGraphTeach).toInt(), 3.0);
             shell.mainPanel().close();
         });
-    if (parser.isSet(benchSoak) && shell.flags.LinkOk)
+    if (parser.isSet(benchSoak) && shell.session().flags().LinkOk)
         QTimer::singleShot(0, &shell, [&shell] { app::RunSoakBench(shell); });
     if (!shell.quitRequested())
         QApplication::exec();

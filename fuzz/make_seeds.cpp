@@ -3,9 +3,9 @@
 // desktop program saves them, the requests it sends, and the simulator's
 // replies to them in the response target's input format.
 //   kalvoro3-fuzz-seeds OUTDIR   (one folder per target below OUTDIR)
-#include "app/panel_settings.h"
 #include "config/parameter_file.h"
 #include "link/frame_codec.h"
+#include "session/panel_settings.h"
 #include "sim/faults.h"
 #include "sim/orders.h"
 #include "teach/table_attributes.h"
@@ -125,16 +125,16 @@ int main(int argc, char** argv) {
 
     // Panel settings: defaults, and one with every field in use.
     const QString panelPath = scratch + QStringLiteral("/PanelSettings.cfg");
-    app::PanelSettings full = app::DefaultPanelSettings(QStringLiteral("/opt/kalvoro3"));
+    session::PanelSettings full = session::DefaultPanelSettings(QStringLiteral("/opt/kalvoro3"));
     full.PanelId = QStringLiteral("Line 4 \"east\"");
     full.recentServers = {QStringLiteral("192.168.0.50:10001"), QStringLiteral("localhost:10001")};
-    full.placement = {app::kWindowMaximised, 5, 6, 1000, 700};
+    full.placement = {session::kWindowMaximised, 5, 6, 1000, 700};
     full.rows = SampleRows();
     for (const auto& [name, settings] :
          {std::pair{QStringLiteral("default.cfg"),
-                    app::DefaultPanelSettings(QStringLiteral("/opt/kalvoro3"))},
+                    session::DefaultPanelSettings(QStringLiteral("/opt/kalvoro3"))},
           std::pair{QStringLiteral("full.cfg"), full}}) {
-        ok &= app::WritePanelSettings(panelPath, settings);
+        ok &= session::WritePanelSettings(panelPath, settings);
         const QByteArray bytes = ReadBack(panelPath);
         ok &= WriteSeed(out + QStringLiteral("/panel_settings"), name, bytes);
         ok &= WriteSeed(out + QStringLiteral("/settings_file"), QStringLiteral("panel-") + name,

@@ -1,6 +1,7 @@
-// What every page controller is handed: the link with its shared flags, the
-// configuration model, the popups, the help and the busy state. One instance
-// lives in the shell for the whole run.
+// What every page controller is handed: the measurement session (with its
+// link, shared flags and configuration model, named here for short), the
+// popups, the help, the busy state and the one throttle of everything painted
+// live. One instance lives in the shell for the whole run.
 #pragma once
 
 namespace com232 {
@@ -10,6 +11,12 @@ struct SharedFlags;
 namespace config {
 struct ConfigurationModel;
 }
+namespace measure {
+class RepaintThrottle;
+}
+namespace session {
+class Session;
+}
 
 namespace toolkit {
 
@@ -18,12 +25,14 @@ class Dialogs;
 class Help;
 
 struct PageContext {
-    com232::Com232& link;
-    com232::SharedFlags& flags;
-    config::ConfigurationModel& model;
+    session::Session& session;
+    com232::Com232& link;              // session.link()
+    com232::SharedFlags& flags;        // session.flags()
+    config::ConfigurationModel& model; // session.model()
     Dialogs& dialogs;
     Help& help;
     BusyState& busy;
+    measure::RepaintThrottle& throttle;
 };
 
 } // namespace toolkit

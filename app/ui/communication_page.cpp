@@ -1,6 +1,6 @@
 #include "app/ui/communication_page.h"
 
-#include "app/panel_settings.h"
+#include "session/panel_settings.h"
 #include "toolkit/help.h"
 
 #include <QComboBox>
@@ -255,7 +255,7 @@ void CommunicationPage::CBF_StringIpAdress() {
     accept->setEnabled(false);
     QStringList list = RecentServers();
     const QString text = server->currentText();
-    AddRecentServer(list, text);
+    session::AddRecentServer(list, text);
     SetRecentServers(list);
     server->setCurrentIndex(0);
 }

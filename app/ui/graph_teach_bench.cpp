@@ -54,7 +54,7 @@ void RunGraphTeachBench(Shell& shell, int points, double goSeconds) {
     int frames = 0;
     QElapsedTimer goClock;
     const auto counting =
-        QObject::connect(&shell.data(), &measure::DataPanelController::frameTaken, &shell, [&] {
+        QObject::connect(&shell.session(), &session::Session::frameTaken, &shell, [&] {
             if (frames++ == 0)
                 goClock.start();
         });
@@ -100,7 +100,7 @@ void RunGraphTeachBench(Shell& shell, int points, double goSeconds) {
     const double followMs = followClock.nsecsElapsed() / 1e6 / kRounds;
     followClock.restart();
     panel.CursorFollow(teach::Projection::XInt, newest.x, newest.intensity);
-    shell.data().throttle().Flush();
+    shell.data().FlushPainting();
     const double followPaintMs = followClock.nsecsElapsed() / 1e6;
 
     std::printf("go_rate %.1f\n", goRate);

@@ -25,7 +25,7 @@
 namespace app {
 
 Shell::Shell(toolkit::Dialogs& dialogs, StartOptions options)
-    : link(flags, options.phaseLimit), dialogs_(dialogs), options_(std::move(options)),
+    : session_(options.phaseLimit), dialogs_(dialogs), options_(std::move(options)),
       mainPanel_(std::make_unique<MainPanel>()) {
     passwordPanel_ = std::make_unique<PasswordPanel>(mainPanel_.get());
     BuildCommandButtons();
@@ -76,21 +76,17 @@ void Shell::BuildPages() {
                                                       [this] { return TeachModesFromControls(); });
     offset_ = &AddPage<service::OffsetPageController>(Page::Offset);
     calibration_ = &AddPage<service::CalibrationPageController>(Page::Calibration, *offset_);
-    service_ = &AddPage<service::ServicePageController>(
-        Page::Service, *calibration_, *offset_,
-        service::ServiceShellAccess{{MemoryTarget, ParameterSet, TransferHooks()},
-                                    settings.hardwareIniFile,
-                                    installationPath_});
+    service_ = &AddPage<service::ServicePageController>(Page::Service, *calibration_, *offset_);
+    session::PanelSettings& settings = session_.settings();
     attributes_ = &AddPart<teach::TableAttributesController>(
         service_->attributesArea(),
         teach::TableAttributesAccess{settings.tableAttributesFile, settings.rows});
 
     data_ = &AddChildPanel<measure::DataPanelController>();
-    signalGraphs_ = &AddChildPanel<measure::SignalGraphController>(data_->throttle());
-    recorder_ = &AddPage<record::RecorderPageController>(Page::Recorder, *data_, *signalGraphs_);
-    meanValuePanel_ = &AddChildPanel<teach::MeanValuePanelController>(
-        *teachPage_, data_->throttle(), data_->frame());
-    graphTeach_ = &AddChildPanel<teach::GraphTeachPanelController>(*teachPage_, data_->throttle());
+    signalGraphs_ = &AddChildPanel<measure::SignalGraphController>();
+    recorder_ = &AddPage<record::RecorderPageController>(Page::Recorder);
+    meanValuePanel_ = &AddChildPanel<teach::MeanValuePanelController>(*teachPage_);
+    graphTeach_ = &AddChildPanel<teach::GraphTeachPanelController>(*teachPage_);
     const char* names[] = {"DATAP", "GRAPHP", "TEACHP1", "TEACHP2"};
     for (std::size_t i = 0; i < childPanels_.size(); ++i)
         childPanels_[i]->setObjectName(QString::fromLatin1(names[i]));
@@ -130,9 +126,9 @@ void Shell::BuildCommandButtons() {
     connect(main.get, &QPushButton::clicked, this, &Shell::CBF_ButtonGet);
     connect(main.stop, &QPushButton::clicked, this, &Shell::CBF_ButtonStop);
     connect(main.memoryGroup, &QButtonGroup::idClicked, this, &Shell::CBF_SelectMem);
-    connect(main.setGroup, &QButtonGroup::idClicked, this, [this](int set) { ParameterSet = set; });
+    connect(main.setGroup, &QButtonGroup::idClicked, &session_, &session::Session::SetParameterSet);
     main.installEventFilter(this); // the close box
-    main.SetStateLine(new StateIndicator(link, busy_));
+    main.SetStateLine(new StateIndicator(session_.link(), busy_));
     // A close put off by a running operation is carried out once it returned.
     connect(&busy_, &toolkit::BusyState::released, this, [this] {
         if (quitRequested_)
@@ -158,23 +154,19 @@ void Shell::BindPanels() {
             &Shell::CBF_ButtonCloseOffsetCompensation);
     connect(calibration_, &service::CalibrationPageController::goWanted, this, &Shell::CBF_ButtonGo,
             Qt::QueuedConnection);
-    connect(data_, &measure::DataPanelController::frameTaken, calibration_,
-            &service::CalibrationPageController::ShowFrame);
-    connect(data_, &measure::DataPanelController::frameTaken, service_,
-            &service::ServicePageController::ShowTemperature);
     connect(&com.view(), &CommunicationPage::hwInfoFileRequested, service_,
             &service::ServicePageController::CBF_ButtonGenHwInfoFile);
     connect(service_, &service::ServicePageController::statusAppended, &com.view(),
             &CommunicationPage::AppendStatus);
     connect(passwordPanel_.get(), &PasswordPanel::entered, this, &Shell::CBF_StringEnterPW);
     connect(recorder_, &record::RecorderPageController::recordFileChanged, this,
-            [this](const QString& path) { settings.recordFile = path; });
+            [this](const QString& path) { session_.settings().recordFile = path; });
     BindTeach();
     BindMeanValuePanel();
     BindTableAttributes();
     BindGraphTeachPanel();
     // After the firmware handshake the sensor's parameters fill the controls.
-    link.afterConnect = [this] { Get(); };
+    session_.link().afterConnect = [this] { Get(); };
 }
 
 void Shell::BringToFront(QWidget* widget) {
@@ -192,14 +184,12 @@ CommunicationPage& Shell::comPage() {
 }
 
 void Shell::InitProgram() {
-    flags = com232::SharedFlags{};
-    MemoryTarget = config::Memory::Ram;
-    ParameterSet = 0;
+    session_.Reset();
     teachPage_->SetTeachToleranceOff(false);
 
     const QString settingsDir = PanelSettingsDirectory(options_.programDir, options_.settingsDir);
     panelSettingsPath_ = PanelSettingsPath(settingsDir);
-    installationPath_ = InstallationSettingsPath(settingsDir);
+    session_.SetInstallationPath(InstallationSettingsPath(settingsDir));
 
     DrawLogo(*mainPanel_, options_.programDir);
     // The model starts with the controls' initial values.
@@ -215,7 +205,7 @@ void Shell::InitProgram() {
     main.show();
 
     CommunicationPage& com = comPage();
-    com.SetComSettings(options_.com ? *options_.com : LoadComSettings(panelSettingsPath_));
+    com.SetComSettings(options_.com ? *options_.com : session::LoadComSettings(panelSettingsPath_));
     com.ShowComControls();
     com.SetLinkButtonsEnabled(false);
     if (options_.connectAtStart)
@@ -225,9 +215,9 @@ void Shell::InitProgram() {
 void Shell::Shutdown() {
     if (!mainPanel_)
         return;
-    if (flags.TcpConnected)
-        link.DisconnectTcpServer();
-    link.CloseComPort();
+    if (session_.flags().TcpConnected)
+        session_.link().DisconnectTcpServer();
+    session_.link().CloseComPort();
     binding_.reset();
     passwordPanel_.reset();
     controllers_.clear();
@@ -260,7 +250,7 @@ bool Shell::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Shell::CBF_MAINP_Close() {
-    flags.GoRunning = false;
+    session_.Stop();
     if (quitRequested_)
         return; // written once; the loops are on their way out
     WritePanelSettings();
@@ -275,18 +265,18 @@ void Shell::QuitWhenIdle() {
 
 void Shell::CBF_TabMain1(int page) {
     if (page == Page::Communication) {
-        flags.GoRunning = false;
+        session_.Stop();
         comPage().SetLinkButtonsEnabled(false);
     }
 }
 
 void Shell::CBF_ButtonStop() {
-    flags.GoRunning = false;
+    session_.Stop();
 }
 
 void Shell::CBF_SelectMem(int target) {
     // The group keeps exactly one button on; clicking the one that is on leaves it on.
-    MemoryTarget = target;
+    session_.SetMemoryTarget(target);
 }
 
 } // namespace app

@@ -1,18 +1,16 @@
-// The application shell: owns the main panel, the link with its shared flags,
-// the configuration model and the page controllers; runs start-up, shutdown,
-// GO, closing, page switching and the dimming of the command buttons.
+// The application shell: owns the measurement session, the main panel and
+// the page controllers; runs start-up, shutdown, closing, page switching and
+// the command buttons.
 //
 // Adding a page: write its controller (a toolkit::PageController in its
 // subsystem's ui/ folder) and register it in Shell::BuildPages with one line.
 #pragma once
 
-#include "app/panel_settings.h"
 #include "app/ui/main_panel.h"
 #include "app/ui/password_panel.h"
-#include "config/parameter_model.h"
-#include "config/parameter_transfer.h"
 #include "config/ui/page_controllers.h"
-#include "link/com232.h"
+#include "measure/ui/repaint_throttle.h"
+#include "session/session.h"
 #include "teach/teach_row.h"
 #include "toolkit/busy_state.h"
 #include "toolkit/dialogs.h"
@@ -113,12 +111,7 @@ public:
     void WritePanelSettings();
 
     // --- state -------------------------------------------------------------
-    com232::SharedFlags flags;
-    com232::Com232 link{flags};
-    config::ConfigurationModel model;
-    int MemoryTarget = config::Memory::Ram;
-    int ParameterSet = 0;
-    PanelSettings settings; // PanelId, paths, recent servers, row attributes
+    session::Session& session() { return session_; }
 
     // --- parts -------------------------------------------------------------
     MainPanel& mainPanel() { return *mainPanel_; }
@@ -168,19 +161,22 @@ private:
     void BindTableAttributes();
     void BindTeach();
     void BindMeanValuePanel();
-    config::TransferHooks TransferHooks();
+    void SetUpTransfers();
     void ApplyPanelSettingsToControls();
     void QuitWhenIdle();
 
+    session::Session session_;
     toolkit::Dialogs& dialogs_;
     StartOptions options_;
     QString panelSettingsPath_;
-    QString installationPath_;
     bool quitRequested_ = false;
 
     toolkit::Help help_{dialogs_};
     toolkit::BusyState busy_;
-    toolkit::PageContext context_{link, flags, model, dialogs_, help_, busy_};
+    measure::RepaintThrottle throttle_;
+    toolkit::PageContext context_{
+        session_, session_.link(), session_.flags(), session_.model(), dialogs_,
+        help_,    busy_,           throttle_};
     std::unique_ptr<MainPanel> mainPanel_;
     std::unique_ptr<PasswordPanel> passwordPanel_;
     std::vector<std::unique_ptr<toolkit::PageController>> controllers_;

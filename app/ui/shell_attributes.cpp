@@ -23,13 +23,13 @@ void Shell::BindTableAttributes() {
     connect(&area, &TableAttributesController::rowColourSet, this,
             [this](int row, std::uint32_t colour) {
                 PaintRowColour(row, colour);
-                data_->RedrawTeachFigures();
+                session_.ModelChanged();
             });
     // A load or a reset: every row takes its entry of RowColours.
     connect(&area, &TableAttributesController::rowColoursReplaced, this, [this] {
         for (int row = 0; row < teach::kTeachRowCount; ++row)
-            PaintRowColour(row, settings.rows.RowColours[static_cast<std::size_t>(row)]);
-        data_->RedrawTeachFigures();
+            PaintRowColour(row, session_.settings().rows.RowColours[static_cast<std::size_t>(row)]);
+        session_.ModelChanged();
     });
     QWidget* swatch = data_->view().swatch;
     connect(&area, &TableAttributesController::colourModeChanged, swatch, &QWidget::setVisible);

@@ -15,16 +15,18 @@ namespace app {
 void Shell::BindConfiguration() {
     MainPanel& main = *mainPanel_;
     binding_ = std::make_unique<config::ParameterBinding>(parameterPage(), groupPage(),
-                                                          teachPage_->grid(), dialogs_, model,
-                                                          ParameterSet, main.set0, main.set1);
+                                                          teachPage_->grid(), dialogs_,
+                                                          session_.model(), main.set0, main.set1);
+    connect(binding_.get(), &config::ParameterBinding::parameterSetReset, &session_,
+            [this] { session_.SetParameterSet(0); });
     using config::ParameterBinding;
     measure::DataPanelController* data = data_;
     measure::DataPanel* panel = &data_->view();
     connect(binding_.get(), &ParameterBinding::pageWanted, this, &Shell::BringToFront);
     connect(binding_.get(), &ParameterBinding::bigGroupDisplayHidden, data,
             [data] { data->groupBig().hide(); });
-    connect(binding_.get(), &ParameterBinding::teachFiguresChanged, data,
-            &measure::DataPanelController::RedrawTeachFigures);
+    connect(binding_.get(), &ParameterBinding::teachFiguresChanged, &session_,
+            &session::Session::ModelChanged);
     connect(binding_.get(), &ParameterBinding::outputIndicatorsShown, panel,
             &measure::DataPanel::ShowOutputIndicators);
     connect(binding_.get(), &ParameterBinding::groupDisplayShown, panel,
@@ -33,18 +35,18 @@ void Shell::BindConfiguration() {
             &measure::DataPanel::ShowTriggerIndicator);
     connect(binding_.get(), &ParameterBinding::signalLabelsChanged, data,
             &measure::DataPanelController::ApplySignalLabels);
-    connect(binding_.get(), &ParameterBinding::calculationModeLabelsChanged, data,
-            &measure::DataPanelController::ApplyCalculationModeLabels);
+    connect(binding_.get(), &ParameterBinding::calculationModeLabelsChanged, &session_,
+            &session::Session::SetCalculationMode);
 
     // CBF_GridCtt: an edited cell reaches the model and the views at once.
     connect(teachPage_, &teach::TeachPageController::valuesEdited, this, [this] {
         ControlsToModel();
-        data_->RedrawTeachFigures();
-        data_->RefreshLiveGraphs();
+        session_.ModelChanged();
     });
     // CBF_EditNo: the intensity band follows the row.
-    connect(teachPage_, &teach::TeachPageController::rowNumberChanged, data,
-            &measure::DataPanelController::SetTeachRow);
+    connect(teachPage_, &teach::TeachPageController::rowNumberChanged, &session_,
+            &session::Session::SetTeachRow);
+    SetUpTransfers();
 }
 
 void Shell::ControlsToModel() {
@@ -54,47 +56,46 @@ void Shell::ControlsToModel() {
 void Shell::ShowModel() {
     binding_->ModelToControls();
     binding_->PanelStateRefresh();
-    data_->RedrawTeachFigures();
-    data_->RefreshLiveGraphs();
+    session_.ModelChanged();
 }
 
-config::TransferHooks Shell::TransferHooks() {
+// The controls' side of SEND and GET, and the parameter file for the FILE target.
+void Shell::SetUpTransfers() {
     config::TransferHooks hooks;
     hooks.ControlsToModel = [this] { ControlsToModel(); };
     hooks.ShowModel = [this] { ShowModel(); };
     hooks.SaveParameterFile = [this] {
-        config::SaveParameterFileWithDialog(dialogs_, settings.parameterFile, model,
-                                            [this] { ControlsToModel(); });
+        config::SaveParameterFileWithDialog(dialogs_, session_.settings().parameterFile,
+                                            session_.model(), [this] { ControlsToModel(); });
     };
     hooks.LoadParameterFile = [this] {
-        config::LoadParameterFileWithDialog(dialogs_, settings.parameterFile, model,
-                                            [this] { ShowModel(); });
+        config::LoadParameterFileWithDialog(dialogs_, session_.settings().parameterFile,
+                                            session_.model(), [this] { ShowModel(); });
     };
-    return hooks;
+    session_.SetTransferHooks(std::move(hooks));
 }
 
 void Shell::Send() {
-    config::Send(link, model, MemoryTarget, ParameterSet, TransferHooks());
+    session_.Send();
 }
 
 void Shell::Get() {
-    config::Get(link, model, MemoryTarget, ParameterSet, TransferHooks());
+    session_.Get();
 }
 
+// During GO the request is served between two frames.
 void Shell::CBF_ButtonSend() {
-    if (flags.GoRunning) {
-        flags.SendRequested = true;
-        return;
-    }
-    busy_.RunExclusive([this] { Send(); });
+    if (session_.flags().GoRunning)
+        session_.RequestSend();
+    else
+        busy_.RunExclusive([this] { session_.Send(); });
 }
 
 void Shell::CBF_ButtonGet() {
-    if (flags.GoRunning) {
-        flags.GetRequested = true;
-        return;
-    }
-    busy_.RunExclusive([this] { Get(); });
+    if (session_.flags().GoRunning)
+        session_.RequestGet();
+    else
+        busy_.RunExclusive([this] { session_.Get(); });
 }
 
 } // namespace app

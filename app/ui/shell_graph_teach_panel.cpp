@@ -18,7 +18,7 @@ void Shell::BindGraphTeachPanel() {
             &teach::GraphTeachPanelController::ApplyCalculationModeLabels);
     connect(&panel, &teach::GraphTeachPanelController::recordingStarting, this, [this] {
         ControlsToModel();
-        data_->RedrawTeachFigures();
+        session_.ModelChanged();
     });
 }
 

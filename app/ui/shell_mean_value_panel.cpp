@@ -4,7 +4,6 @@
 #include "app/ui/shell.h"
 
 #include "config/ui/parameter_binding.h"
-#include "measure/ui/data_panel_controller.h"
 #include "teach/ui/mean_value_panel_controller.h"
 #include "teach/ui/teach_page_controller.h"
 
@@ -17,15 +16,13 @@ void Shell::BindMeanValuePanel() {
     connect(teachPage_, &teach::TeachPageController::meanValuePanelWanted, this, [this, panel] {
         ShowChildPanel(3);
         panel->ApplyLabels();
-        if (flags.GoRunning)
+        if (session_.flags().GoRunning)
             return;
         // SetButtonsDimmed (0, 1): SEND and GET are dimmed too while the
         // panel's loop runs; the controls are not taken into the model.
         QMetaObject::invokeMethod(
             this, [this] { RunGoLoop(0); }, Qt::QueuedConnection);
     });
-    connect(data_, &measure::DataPanelController::frameTaken, panel,
-            &teach::MeanValuePanelController::ShowFrame);
     connect(binding_.get(), &config::ParameterBinding::calculationModeLabelsChanged, panel,
             &teach::MeanValuePanelController::ApplyCalculationModeLabels);
     connect(binding_.get(), &config::ParameterBinding::teachPanelLabelsChanged, panel,

@@ -1,10 +1,6 @@
-// The shell's part of live measurement: GO runs the GO loop with the data
-// panel taking the frames and SEND and GET served between them.
+// The shell's part of live measurement: GO runs the session's GO loop with
+// the command buttons dimmed; the views follow the session's frames.
 #include "app/ui/shell.h"
-
-#include "config/ui/parameter_binding.h"
-#include "measure/go_loop.h"
-#include "measure/ui/data_panel_controller.h"
 
 namespace app {
 
@@ -17,12 +13,8 @@ void Shell::RunGoLoop(int goMode, const std::function<void()>& before) {
         [this, &before] {
             if (before)
                 before();
-            data_->RedrawTeachFigures();
-            measure::GoLoopHooks hooks;
-            hooks.Send = [this] { Send(); };
-            hooks.Get = [this] { Get(); };
-            hooks.FrameReceived = [this] { data_->FrameReceived(); };
-            measure::GoLoop(link, hooks);
+            session_.ModelChanged(); // the teach figures as the loop starts
+            session_.RunGoLoop();
         },
         goMode);
 }

@@ -13,13 +13,15 @@
 namespace app {
 
 void Shell::ReadPanelSettings() {
-    const PanelSettingsRead read = app::ReadPanelSettings(panelSettingsPath_, options_.programDir);
+    const session::PanelSettingsRead read =
+        session::ReadPanelSettings(panelSettingsPath_, options_.programDir);
+    session::PanelSettings& settings = session_.settings();
     settings = read.settings;
     MainPanel& main = *mainPanel_;
     if (read.maximise()) {
         main.setWindowState(main.windowState() | Qt::WindowMaximized);
     } else if (read.applyPosition()) {
-        const PanelPlacement& p = settings.placement;
+        const session::PanelPlacement& p = settings.placement;
         main.move(p.left, p.top);
         main.resize(p.width, p.height);
     }
@@ -28,38 +30,36 @@ void Shell::ReadPanelSettings() {
 }
 
 void Shell::ApplyPanelSettingsToControls() {
+    const session::PanelSettings& settings = session_.settings();
     comPage().panelId->setText(settings.PanelId);
-    data_->SetPanelId(settings.PanelId);
-    recorder_->SetPanelId(settings.PanelId);
+    session_.SetPanelId(settings.PanelId);
     recorder_->SetRecordFile(settings.recordFile);
     // The rows' colours: teach grid, group and hold tables, and the figures.
     const auto& colours = settings.rows.RowColours;
     for (int row = 0; row < config::kTeachRows; ++row)
         binding_->PaintRowColour(row, colours[static_cast<std::size_t>(row)]);
-    data_->SetRowColours(colours);
     attributes_->ShowDescriptions();
 }
 
 void Shell::WritePanelSettings() {
     MainPanel& main = *mainPanel_;
-    settings.PanelId = comPage().panelId->text().left(kMaxPanelIdLength);
-    PanelPlacement& p = settings.placement;
-    p.windowState = main.isMaximized()   ? kWindowMaximised
-                    : main.isMinimized() ? kWindowMinimised
-                                         : kWindowNormal;
+    session::PanelSettings& settings = session_.settings();
+    settings.PanelId = comPage().panelId->text().left(session::kMaxPanelIdLength);
+    session::PanelPlacement& p = settings.placement;
+    p.windowState = main.isMaximized()   ? session::kWindowMaximised
+                    : main.isMinimized() ? session::kWindowMinimised
+                                         : session::kWindowNormal;
     p.left = main.x();
     p.top = main.y();
     p.width = main.width();
     p.height = main.height();
     settings.recentServers = comPage().RecentServers();
     settings.com = comPage().ComSettingsFromControls();
-    app::WritePanelSettings(panelSettingsPath_, settings); // a failed write is not reported
+    session::WritePanelSettings(panelSettingsPath_, settings); // a failed write is not reported
 }
 
 void Shell::CBF_EditID(const QString& id) {
-    settings.PanelId = id.left(kMaxPanelIdLength);
-    data_->SetPanelId(settings.PanelId);
-    recorder_->SetPanelId(settings.PanelId);
+    session_.SetPanelId(id);
 }
 
 void Shell::CBF_DecoCalibrate1() {
@@ -68,7 +68,7 @@ void Shell::CBF_DecoCalibrate1() {
 }
 
 void Shell::CBF_StringEnterPW(const QByteArray& entered) {
-    if (VerifyServicePassword(entered, ReadServicePasswordHash(installationPath_))) {
+    if (VerifyServicePassword(entered, ReadServicePasswordHash(session_.installationPath()))) {
         mainPanel_->tabs->setTabVisible(Page::Offset, true);
         mainPanel_->tabs->setCurrentIndex(Page::Offset);
         passwordPanel_->hide();

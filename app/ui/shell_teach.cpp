@@ -17,8 +17,7 @@ teach::TeachModes Shell::TeachModesFromControls() const {
 
 void Shell::PaintRowColour(int row, std::uint32_t colour) {
     binding_->PaintRowColour(row, colour);
-    settings.rows.RowColours[static_cast<std::size_t>(row)] = colour;
-    data_->SetRowColours(settings.rows.RowColours);
+    session_.settings().rows.RowColours[static_cast<std::size_t>(row)] = colour;
 }
 
 void Shell::BindTeach() {
@@ -27,19 +26,13 @@ void Shell::BindTeach() {
     // A teach or a selection operation: controls to model, figures, graphs.
     connect(&page, &TeachPageController::rowsTaught, this, [this] {
         ControlsToModel();
-        data_->RedrawTeachFigures();
-        data_->RefreshLiveGraphs();
+        session_.ModelChanged();
     });
     // ResetTeachGrid leaves the model alone; the next controls to model
     // (send, parameter-file save, GO start) takes the grid.
     connect(&page, &TeachPageController::gridReset, data_,
             &measure::DataPanelController::DeleteTeachFigures);
     connect(&page, &TeachPageController::rowColourWanted, this, &Shell::PaintRowColour);
-    connect(data_, &measure::DataPanelController::frameTaken, &page,
-            [&page](const measure::MeasurementFrame& frame) {
-                page.SetLatestValues(frame.x, frame.y, frame.intensity);
-                page.SetCurrentColour(measure::CurrentColour(frame));
-            });
 }
 
 } // namespace app

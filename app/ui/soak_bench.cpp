@@ -18,8 +18,7 @@ namespace {
 class SoakDriver : public QObject {
 public:
     explicit SoakDriver(Shell& shell) : QObject(&shell), shell_(shell) {
-        connect(&shell.data(), &measure::DataPanelController::frameTaken, this,
-                [this] { ++frames_; });
+        connect(&shell.session(), &session::Session::frameTaken, this, [this] { ++frames_; });
         connect(&tick_, &QTimer::timeout, this, &SoakDriver::Print);
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
                 &SoakDriver::Print);
@@ -40,7 +39,7 @@ public:
         shell_.communication().CBF_ButtonTryToConnect();
         if (shell_.quitRequested())
             return;
-        if (!shell_.flags.LinkOk) {
+        if (!shell_.session().flags().LinkOk) {
             ++failedConnects_;
             Later(100, &SoakDriver::Connect);
             return;

@@ -164,7 +164,7 @@ void ParameterBinding::R4() {
             set0_->setChecked(true);
         if (set1_)
             set1_->setChecked(false);
-        parameterSet_ = 0;
+        Q_EMIT parameterSetReset();
     }
 }
 

@@ -14,10 +14,10 @@ namespace config {
 
 ParameterBinding::ParameterBinding(ParameterPage& parameters, GroupPage& groups,
                                    teach::TeachGrid& grid, toolkit::Dialogs& dialogs,
-                                   ConfigurationModel& model, int& parameterSet,
-                                   QAbstractButton* set0, QAbstractButton* set1, QObject* parent)
+                                   ConfigurationModel& model, QAbstractButton* set0,
+                                   QAbstractButton* set1, QObject* parent)
     : QObject(parent), parameters_(parameters), groups_(groups), grid_(grid), dialogs_(dialogs),
-      model_(model), parameterSet_(parameterSet), set0_(set0), set1_(set1) {
+      model_(model), set0_(set0), set1_(set1) {
     Wire();
 }
 

@@ -39,11 +39,10 @@ inline const QString kGroupTooHighText =
 class ParameterBinding : public QObject {
     Q_OBJECT
 public:
-    // parameterSet is the shell's ParameterSet; set0 and set1 are the
-    // parameter set buttons (either may be null).
+    // set0 and set1 are the parameter set buttons (either may be null).
     ParameterBinding(ParameterPage& parameters, GroupPage& groups, teach::TeachGrid& grid,
-                     toolkit::Dialogs& dialogs, ConfigurationModel& model, int& parameterSet,
-                     QAbstractButton* set0, QAbstractButton* set1, QObject* parent = nullptr);
+                     toolkit::Dialogs& dialogs, ConfigurationModel& model, QAbstractButton* set0,
+                     QAbstractButton* set1, QObject* parent = nullptr);
 
     // Every control into its word; teach words 0 to 6 from the three tables.
     // The spare word 7 of each vector is left alone.
@@ -80,6 +79,8 @@ public:
     void CBF_ButtonResetHoldTable();
 
 Q_SIGNALS:
+    // A rule greyed out the parameter set buttons: set 0 is in force.
+    void parameterSetReset();
     // Data panel: true shows the output indicators OUT0 to OUT4 and hides the
     // colour-number and delta C displays (COL5); false the reverse.
     void outputIndicatorsShown(bool col5);
@@ -117,7 +118,6 @@ private:
     teach::TeachGrid& grid_;
     toolkit::Dialogs& dialogs_;
     ConfigurationModel& model_;
-    int& parameterSet_;
     QAbstractButton* set0_;
     QAbstractButton* set1_;
 };

@@ -13,6 +13,7 @@
 #include "measure/ui/repaint_throttle.h"
 #include "measure/ui/repaintable.h"
 #include "measure/ui/strip_chart.h"
+#include "session/session.h"
 #include "toolkit/help.h"
 
 #include <QLineEdit>
@@ -37,8 +38,9 @@ protected:
     bool isShown() const override { return true; }
     void Repaint() override {
         owner_.view_->ApplyPending();
-        owner_.colourBig_->SetValue(owner_.frame_.color);
-        owner_.groupBig_->SetValue(owner_.frame_.group);
+        const MeasurementFrame& frame = owner_.context_.session.frame();
+        owner_.colourBig_->SetValue(frame.color);
+        owner_.groupBig_->SetValue(frame.group);
     }
 
 private:
@@ -46,16 +48,17 @@ private:
 };
 
 DataPanelController::DataPanelController(toolkit::PageContext& context, QWidget& panel)
-    : PageController(context, panel), throttle_(std::make_unique<RepaintThrottle>()) {
+    : PageController(context, panel) {
     view_ = new DataPanel(context.help, &panel);
     auto* layout = new QVBoxLayout(&panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
     colourBig_ = std::make_unique<BigDisplay>(QStringLiteral("COLOR"));
     groupBig_ = std::make_unique<BigDisplay>(QStringLiteral("GROUP"));
-    displays_ = std::make_unique<Displays>(*throttle_, *this);
+    displays_ = std::make_unique<Displays>(context.throttle, *this);
     BuildGraphs();
     BindLink();
+    FollowSession();
 
     connect(view_, &DataPanel::statusRightDoubleClicked, this,
             &DataPanelController::statusResetRequested);
@@ -68,11 +71,12 @@ DataPanelController::DataPanelController(toolkit::PageContext& context, QWidget&
 DataPanelController::~DataPanelController() = default;
 
 void DataPanelController::BuildGraphs() {
-    rgbChart_ = MakeRgbChart(throttle_.get(), *view_);
+    RepaintThrottle* throttle = &context_.throttle;
+    rgbChart_ = MakeRgbChart(throttle, *view_);
     // CBF_GraphINT1: a left click fixes the range the calculation mode allows.
-    intChart_ = MakeIntensityChart([this] { return calculationMode_; }, throttle_.get(), *view_);
-    view2D_ = new ColourView2D(throttle_.get());
-    view3D_ = new ColourView3D(throttle_.get());
+    intChart_ = MakeIntensityChart([this] { return calculationMode(); }, throttle, *view_);
+    view2D_ = new ColourView2D(throttle);
+    view3D_ = new ColourView3D(throttle);
     view_->SetPageGraph(DataPage::Rgb, rgbChart_);
     view_->SetPageGraph(DataPage::Int, intChart_);
     view_->SetPageGraph(DataPage::View2D, view2D_);
@@ -111,55 +115,66 @@ void DataPanelController::BindLink() {
             });
 }
 
+// Every frame the session takes, the model's new values, the teach row and
+// the calculation mode reach the displays and graphs.
+void DataPanelController::FollowSession() {
+    session::Session& session = context_.session;
+    connect(&session, &session::Session::frameTaken, this, [this] {
+        ShowMeasurement();
+        RefreshLiveGraphs();
+    });
+    connect(&session, &session::Session::modelChanged, this, [this] {
+        RedrawTeachFigures();
+        RefreshLiveGraphs();
+    });
+    connect(&session, &session::Session::teachRowChanged, this,
+            &DataPanelController::DrawIntensityBand);
+    connect(&session, &session::Session::calculationModeChanged, this,
+            &DataPanelController::ApplyCalculationModeLabels);
+    connect(&session, &session::Session::panelIdChanged, this, &DataPanelController::SetPanelId);
+}
+
+std::uint16_t DataPanelController::calculationMode() const {
+    return context_.session.calculationMode();
+}
+
 void DataPanelController::SetPaintingEnabled(bool enabled) {
-    throttle_->SetPaintingEnabled(enabled);
+    context_.throttle.SetPaintingEnabled(enabled);
 }
 
 void DataPanelController::FlushPainting() {
-    throttle_->Flush();
-}
-
-void DataPanelController::FrameReceived() {
-    TakeMeasurement(context_.link.buffers.FrameWords.data(), frame_);
-    Q_EMIT frameTaken(frame_);
-    ShowMeasurement();
-    RefreshLiveGraphs();
+    context_.throttle.Flush();
 }
 
 void DataPanelController::ShowMeasurement() {
     const bool col5 =
         context_.model.word(config::Word::EvaluationMode) == config::EvaluationMode::Col5;
-    view_->ShowMeasurement(frame_, col5);
+    view_->ShowMeasurement(context_.session.frame(), col5);
     displays_->MarkDirty();
-    UpdateHistory();
-}
-
-void DataPanelController::UpdateHistory() {
-    const auto teach =
-        RowIntensity(context_.model.table[static_cast<std::size_t>(teachRow_)], calculationMode_);
-    const auto band = IntensityBand(teach.intensity, teach.tolerance);
-    measure::UpdateHistory(history_, frame_, band.upper, band.lower);
 }
 
 void DataPanelController::RefreshLiveGraphs() {
-    rgbChart_->SetHistory(history_.RgbHistory);
-    intChart_->SetHistory(history_.IntHistory);
-    if (config::CalculationMode::Is3D(calculationMode_)) {
-        view3D_->SetCursor(View3D(teachExtents_, frame_.x, frame_.y, frame_.intensity), frame_.x,
-                           frame_.y, frame_.intensity);
-        view3D_->rgbChart()->SetHistory(history_.RgbHistory);
+    const History& history = context_.session.history();
+    const MeasurementFrame& frame = context_.session.frame();
+    rgbChart_->SetHistory(history.RgbHistory);
+    intChart_->SetHistory(history.IntHistory);
+    if (config::CalculationMode::Is3D(calculationMode())) {
+        view3D_->SetCursor(View3D(teachExtents_, frame.x, frame.y, frame.intensity), frame.x,
+                           frame.y, frame.intensity);
+        view3D_->rgbChart()->SetHistory(history.RgbHistory);
     } else {
-        view2D_->SetCursor(View2D(teachExtents_, frame_.x, frame_.y), frame_.x, frame_.y,
-                           IntensityCursor(frame_.intensity, calculationMode_));
+        view2D_->SetCursor(View2D(teachExtents_, frame.x, frame.y), frame.x, frame.y,
+                           IntensityCursor(frame.intensity, calculationMode()));
     }
 }
 
 void DataPanelController::RedrawTeachFigures() {
     DrawIntensityBand();
-    const auto figures = TeachFigures(context_.model.table, calculationMode_);
-    view2D_->SetTeachFigures(figures, rowColours_);
-    view3D_->SetTeachFigures(figures, rowColours_);
-    teachExtents_ = TeachExtents(context_.model.table, calculationMode_);
+    const auto figures = TeachFigures(context_.model.table, calculationMode());
+    const RowColourTable& colours = context_.session.settings().rows.RowColours;
+    view2D_->SetTeachFigures(figures, colours);
+    view3D_->SetTeachFigures(figures, colours);
+    teachExtents_ = TeachExtents(context_.model.table, calculationMode());
 }
 
 void DataPanelController::DeleteTeachFigures() {
@@ -169,8 +184,8 @@ void DataPanelController::DeleteTeachFigures() {
 }
 
 void DataPanelController::DrawIntensityBand() {
-    const auto teach =
-        RowIntensity(context_.model.table[static_cast<std::size_t>(teachRow_)], calculationMode_);
+    const auto row = static_cast<std::size_t>(context_.session.teachRow());
+    const auto teach = RowIntensity(context_.model.table[row], calculationMode());
     view2D_->SetBand(IntensityBandRect(teach.intensity, teach.tolerance));
 }
 
@@ -178,35 +193,26 @@ void DataPanelController::ApplySignalLabels(int calculationMode) {
     view_->ApplySignalLabels(calculationMode);
 }
 
-void DataPanelController::ApplyCalculationModeLabels(int calculationMode) {
-    calculationMode_ = static_cast<std::uint16_t>(calculationMode);
+void DataPanelController::ApplyCalculationModeLabels(int mode) {
+    const auto modeWord = static_cast<std::uint16_t>(mode);
     QTabWidget& tabs = *view_->tabs;
     const int active = tabs.currentIndex();
     tabs.setTabVisible(DataPage::View2D, false);
     tabs.setTabVisible(DataPage::View3D, false);
-    const bool is3D = config::CalculationMode::Is3D(calculationMode_);
+    const bool is3D = config::CalculationMode::Is3D(modeWord);
     if (is3D)
-        view3D_->SetLabels(calculationMode_);
+        view3D_->SetLabels(modeWord);
     const int shown = is3D ? DataPage::View3D : DataPage::View2D;
     tabs.setTabVisible(shown, true);
     if (active == DataPage::View2D || active == DataPage::View3D)
         tabs.setCurrentIndex(shown);
     intChart_->RefreshFixedRange(); // a fixed axis takes the mode's range, autoscale stays
-    view2D_->SetIntensityAxis(IntensityChartRange(calculationMode_));
+    view2D_->SetIntensityAxis(IntensityChartRange(modeWord));
 }
 
 void DataPanelController::ShowColourViewPage() {
     QTabWidget& tabs = *view_->tabs;
     tabs.setCurrentIndex(tabs.isTabVisible(DataPage::View3D) ? DataPage::View3D : DataPage::View2D);
-}
-
-void DataPanelController::SetTeachRow(int row) {
-    teachRow_ = std::clamp(row, 0, config::kTeachRows - 1);
-    DrawIntensityBand();
-}
-
-void DataPanelController::SetRowColours(const RowColourTable& colours) {
-    rowColours_ = colours;
 }
 
 void DataPanelController::SetPanelId(const QString& id) {

@@ -1,13 +1,10 @@
 // The controller of DATAP, the live data panel: the numeric displays, the
 // strip charts and colour views on its four tab pages, and the two big
-// displays. It takes every measurement frame from the GO loop, keeps the
-// history buffers and the teach figures, and repaints through one throttle.
+// displays. It shows every frame the session takes, with the session's
+// history, draws the teach figures, and repaints through the shared throttle.
 #pragma once
 
-#include "measure/history.h"
 #include "measure/live_view.h"
-#include "measure/measurement_frame.h"
-#include "measure/row_colours.h"
 #include "toolkit/page_controller.h"
 
 #include <memory>
@@ -35,10 +32,8 @@ public:
     DataPanelController(toolkit::PageContext& context, QWidget& panel);
     ~DataPanelController() override;
 
-    // One frame in FrameWords: TakeMeasurement, ShowMeasurement, the graphs.
-    void FrameReceived();
+    // The session's latest frame on the displays and in the graphs.
     void ShowMeasurement();
-    void UpdateHistory();
     void RefreshLiveGraphs();
     // The teach figures of the model's table in the rows' colours.
     void RedrawTeachFigures();
@@ -48,15 +43,12 @@ public:
     void ApplySignalLabels(int calculationMode);
     // The data panel's share of relabelling for a calculation mode: the 2D or
     // 3D page, the 3D graph labels, the intensity chart's fixed range.
-    void ApplyCalculationModeLabels(int calculationMode);
+    void ApplyCalculationModeLabels(int mode);
 
     // The colour view in front: the 3D page, or the 2D page where the
     // calculation mode hides the 3D one.
     void ShowColourViewPage();
 
-    // The No. field of the teach page: the row of the intensity band.
-    void SetTeachRow(int row);
-    void SetRowColours(const RowColourTable& colours);
     void SetPanelId(const QString& id);
     // Size change of the main panel: the strip charts' pens back to width 1.
     void ResetTraces();
@@ -68,23 +60,15 @@ public:
     StripChart& intChart() { return *intChart_; }
     ColourView2D& view2D() { return *view2D_; }
     ColourView3D& view3D() { return *view3D_; }
-    // The throttle of everything painted live (about 30 Hz), shared with the
-    // other live panels.
-    RepaintThrottle& throttle() { return *throttle_; }
     // The numeric displays repaint at most this often (10 Hz).
     static constexpr int kNumberIntervalMs = 100;
     // Off: nothing live is painted (the benchmark's floor).
     void SetPaintingEnabled(bool enabled);
     // Paints whatever waits for a tick now (tests, and before a screenshot).
     void FlushPainting();
-    const MeasurementFrame& frame() const { return frame_; }
-    const History& history() const { return history_; }
     const Extents& teachExtents() const { return teachExtents_; }
 
 Q_SIGNALS:
-    // Every frame taken (the calibration page's raw values, the service
-    // page's temperature).
-    void frameTaken(const measure::MeasurementFrame& frame);
     // CBF_DispStatus: the communication page's status box is to be cleared.
     void statusResetRequested();
 
@@ -92,8 +76,9 @@ private:
     class Displays;
     void BuildGraphs();
     void BindLink();
+    void FollowSession();
+    std::uint16_t calculationMode() const;
 
-    std::unique_ptr<RepaintThrottle> throttle_;
     DataPanel* view_ = nullptr; // owned by the panel
     std::unique_ptr<BigDisplay> colourBig_;
     std::unique_ptr<BigDisplay> groupBig_;
@@ -103,12 +88,7 @@ private:
     ColourView2D* view2D_ = nullptr;
     ColourView3D* view3D_ = nullptr;
 
-    MeasurementFrame frame_{};
-    History history_;
     Extents teachExtents_;
-    RowColourTable rowColours_{};
-    std::uint16_t calculationMode_ = 0;
-    int teachRow_ = 0;
 };
 
 } // namespace measure

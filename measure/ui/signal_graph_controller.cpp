@@ -3,14 +3,14 @@
 #include "measure/ui/graph_export.h"
 #include "measure/ui/live_plot.h"
 #include "measure/ui/signal_graph_panel.h"
+#include "session/session.h"
 
 #include <QVBoxLayout>
 
 namespace measure {
 
-SignalGraphController::SignalGraphController(toolkit::PageContext& context, QWidget& panel,
-                                             RepaintThrottle& throttle)
-    : PageController(context, panel), view_(new SignalGraphPanel(&throttle, &panel)) {
+SignalGraphController::SignalGraphController(toolkit::PageContext& context, QWidget& panel)
+    : PageController(context, panel), view_(new SignalGraphPanel(&context.throttle, &panel)) {
     auto* layout = new QVBoxLayout(&panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
@@ -22,6 +22,12 @@ SignalGraphController::SignalGraphController(toolkit::PageContext& context, QWid
                           [view = view_, s] { return view->table(s); });
     // CBF_ButtonGpClose: back to the data panel.
     connect(view_, &SignalGraphPanel::closeRequested, this, [this] { Q_EMIT childPanelWanted(1); });
+    // The graphs show the recorded frames: each recording starts a series.
+    session::Session& session = context.session;
+    connect(&session, &session::Session::recordSeriesStarted, view_,
+            &SignalGraphPanel::ResetSignalGraphs);
+    connect(&session, &session::Session::frameRecorded, view_,
+            [view = view_](const MeasurementFrame& frame) { view->UpdateSignalGraphs(frame); });
 }
 
 } // namespace measure

@@ -1,18 +1,17 @@
 // The controller of GRAPHP, the signal graph panel: one graph per signal,
-// shown in place of the data panel.
+// shown in place of the data panel. It follows the session's recordings.
 #pragma once
 
 #include "toolkit/page_controller.h"
 
 namespace measure {
 
-class RepaintThrottle;
 class SignalGraphPanel;
 
 class SignalGraphController : public toolkit::PageController {
     Q_OBJECT
 public:
-    SignalGraphController(toolkit::PageContext& context, QWidget& panel, RepaintThrottle& throttle);
+    SignalGraphController(toolkit::PageContext& context, QWidget& panel);
 
     SignalGraphPanel& view() { return *view_; }
 

@@ -1,13 +1,10 @@
 #include "record/ui/recorder_page_controller.h"
 
 #include "link/com232.h"
-#include "measure/ui/data_panel_controller.h"
-#include "measure/ui/signal_graph_controller.h"
-#include "measure/ui/signal_graph_panel.h"
 #include "record/record_file.h"
 #include "record/record_file_choice.h"
 #include "record/record_time.h"
-#include "record/recording.h"
+#include "session/session.h"
 #include "toolkit/busy_state.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/help.h"
@@ -35,10 +32,8 @@ const QString kIdleColour = QStringLiteral("background-color: #E0E0E0;");
 
 } // namespace
 
-RecorderPageController::RecorderPageController(toolkit::PageContext& context, QWidget& page,
-                                               measure::DataPanelController& data,
-                                               measure::SignalGraphController& signalGraphs)
-    : PageController(context, page), data_(data), signalGraphs_(signalGraphs), view_(page) {
+RecorderPageController::RecorderPageController(toolkit::PageContext& context, QWidget& page)
+    : PageController(context, page), view_(page) {
     using Rule = toolkit::BusyState::DimRule;
     for (QWidget* control :
          {static_cast<QWidget*>(view_.fileButton), static_cast<QWidget*>(view_.mode),
@@ -66,6 +61,8 @@ RecorderPageController::RecorderPageController(toolkit::PageContext& context, QW
     connect(view_.values, &QSpinBox::valueChanged, this,
             &RecorderPageController::ComputeRecordTime);
     page.installEventFilter(this); // the page becoming the active tab page
+    connect(&context.session, &session::Session::panelIdChanged, this,
+            &RecorderPageController::SetPanelId);
 
     SetModeVisibility(Mode::Counted);
     ComputeRecordTime();
@@ -162,7 +159,7 @@ void RecorderPageController::CBF_EditSelectDataRec(int mode) {
     }
     if (mode == Mode::Counted)
         ComputeRecordTime();
-    signalGraphs_.view().ResetSignalGraphs(data_.frame());
+    context_.session.StartRecordSeries();
     SetModeVisibility(mode);
 }
 
@@ -180,12 +177,6 @@ void RecorderPageController::ShowRecording(QPushButton* button, bool running) {
     button->setStyleSheet(running ? kRunningColour : kIdleColour);
 }
 
-void RecorderPageController::RecordFrame() {
-    data_.FrameReceived(); // TakeMeasurement, ShowMeasurement, RefreshLiveGraphs
-    signalGraphs_.view().UpdateSignalGraphs(data_.frame());
-    WriteDataLine(recordFile_, data_.frame());
-}
-
 void RecorderPageController::ShowCounters() {
     view_.recordedValues->setText(QString::number(recordedCounter_));
     view_.remaining->setText(QString::number(view_.values->value() - recordedCounter_));
@@ -198,7 +189,7 @@ void RecorderPageController::FileSaved() {
 
 void RecorderPageController::CBF_ButtonStartRecord() {
     context_.busy.RunExclusive([this] {
-        signalGraphs_.view().ResetSignalGraphs(data_.frame());
+        context_.session.StartRecordSeries();
         if (context_.dialogs.Confirm(kAttention, kRightFileQuestion) != 1)
             return;
         context_.dialogs.Message(kAttention, QString::fromLatin1(kFileNotOpenWarning));
@@ -217,7 +208,7 @@ void RecorderPageController::RecordFromCommandLine(const QString& path, int coun
     view_.interval->setValue(interval);
     Q_EMIT pageWanted(&page_);
     context_.busy.RunExclusive([this] {
-        signalGraphs_.view().ResetSignalGraphs(data_.frame());
+        context_.session.StartRecordSeries();
         RunRecordLoop();
     });
 }
@@ -227,21 +218,23 @@ void RecorderPageController::RunRecordLoop() {
     recordedCounter_ = 0;
     ComputeRecordTime(); // also raises the interval to its minimum
     framesCounter_ = 0;
-    const auto interval = std::chrono::milliseconds(std::llround(view_.interval->value() * 1000.0));
-    RecordLoopHooks hooks;
-    hooks.FrameReceived = [this] { RecordFrame(); };
-    hooks.CycleEnded = [this] {
-        const int mode = RecordMode();
-        if (mode == Mode::Counted) {
-            ++recordedCounter_;
-            if (recordedCounter_ == view_.values->value())
-                context_.flags.GoRunning = false;
-        } else if (mode == Mode::Continuous) {
-            ++framesCounter_;
-        }
-        ShowCounters();
-    };
-    RecordLoop(context_.link, interval, hooks);
+    session::RecordRun run;
+    run.file = recordFile_;
+    run.interval = std::chrono::milliseconds(std::llround(view_.interval->value() * 1000.0));
+    const bool counted = RecordMode() == Mode::Counted;
+    if (counted)
+        run.count = view_.values->value();
+    session::Session& session = context_.session;
+    const auto progress =
+        connect(&session, &session::Session::recordingProgress, this, [this, counted] {
+            if (counted)
+                ++recordedCounter_;
+            else
+                ++framesCounter_;
+            ShowCounters();
+        });
+    session.RunRecordLoop(run);
+    disconnect(progress);
     FileSaved();
     ShowRecording(view_.start, false);
 }
@@ -254,11 +247,13 @@ void RecorderPageController::CBF_ButtonStartTrigRec() {
         ShowRecording(view_.triggeredStart, true);
         framesCounter_ = 0;
         view_.frames->setText(QStringLiteral("0"));
-        TriggeredRecording(context_.link, [this] {
-            RecordFrame();
+        session::Session& session = context_.session;
+        const auto progress = connect(&session, &session::Session::recordingProgress, this, [this] {
             ++framesCounter_;
             view_.frames->setText(QString::number(framesCounter_, 'f', 0));
         });
+        session.RunTriggeredRecording(recordFile_);
+        disconnect(progress);
         FileSaved();
         ShowRecording(view_.triggeredStart, false);
     });
@@ -266,8 +261,7 @@ void RecorderPageController::CBF_ButtonStartTrigRec() {
 
 void RecorderPageController::CBF_ButtonManualRecord() {
     view_.manual->setEnabled(false);
-    signalGraphs_.view().UpdateSignalGraphs(data_.frame());
-    WriteDataLine(recordFile_, data_.frame());
+    context_.session.RecordHeldFrame(recordFile_);
     ++recordedCounter_;
     view_.recordedValues->setText(QString::number(recordedCounter_));
     view_.manual->setEnabled(true);

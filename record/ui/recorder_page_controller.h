@@ -1,7 +1,6 @@
 // The controller of the recorder page: records measurement frames into the
-// record file in the counted, continuous, manual and triggered modes. Every
-// recorded frame is also shown on the data panel, in the live graphs and on
-// the signal graph panel.
+// record file in the counted, continuous, manual and triggered modes. The
+// session runs the recordings; the views follow its frames.
 #pragma once
 
 #include "record/ui/recorder_page.h"
@@ -9,19 +8,12 @@
 
 #include <cstdint>
 
-namespace measure {
-class DataPanelController;
-class SignalGraphController;
-} // namespace measure
-
 namespace record {
 
 class RecorderPageController : public toolkit::PageController {
     Q_OBJECT
 public:
-    RecorderPageController(toolkit::PageContext& context, QWidget& page,
-                           measure::DataPanelController& data,
-                           measure::SignalGraphController& signalGraphs);
+    RecorderPageController(toolkit::PageContext& context, QWidget& page);
 
     RecorderPage& view() { return view_; }
     // The record file path in force and in the path display; empty: none.
@@ -61,8 +53,6 @@ private:
     void SetModeVisibility(int mode);
     // A recording's controls: the fields read-only and the button red while it runs.
     void ShowRecording(QPushButton* button, bool running);
-    // FrameWords hold a frame: take and show it, the graphs, its line.
-    void RecordFrame();
     void ShowCounters();
     // Steps 4 to 7 of START: the cycles until GoRunning is 0, then the
     // closing message.
@@ -70,8 +60,6 @@ private:
     // "File has been saved!"
     void FileSaved();
 
-    measure::DataPanelController& data_;
-    measure::SignalGraphController& signalGraphs_;
     RecorderPage view_;
     QString recordFile_;
     std::uint16_t recordedCounter_ = 0;

@@ -4,6 +4,7 @@
 #include "service/service_orders.h"
 #include "service/service_texts.h"
 #include "service/ui/offset_page_controller.h"
+#include "session/session.h"
 #include "toolkit/busy_state.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/help.h"
@@ -52,6 +53,9 @@ QSpinBox* Box(QWidget* parent, int maximum, int value) {
 CalibrationPageController::CalibrationPageController(toolkit::PageContext& context, QWidget& page,
                                                      OffsetPageController& offsets)
     : PageController(context, page), offsets_(offsets), decoration_(new QFrame(&page)) {
+    // Every frame taken refreshes the raw and calibrated values.
+    connect(&context.session, &session::Session::frameTaken, this,
+            &CalibrationPageController::ShowFrame);
     decoration_->setFrameStyle(QFrame::Box | QFrame::Sunken);
     auto* layout = new QVBoxLayout(&page);
     layout->setContentsMargins(2, 2, 2, 2);

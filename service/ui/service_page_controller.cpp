@@ -3,6 +3,7 @@
 #include "service/cycle_time.h"
 #include "service/ui/calibration_page_controller.h"
 #include "service/ui/offset_page_controller.h"
+#include "session/session.h"
 #include "toolkit/busy_state.h"
 #include "toolkit/help.h"
 
@@ -16,10 +17,10 @@ namespace service {
 
 ServicePageController::ServicePageController(toolkit::PageContext& context, QWidget& page,
                                              CalibrationPageController& calibration,
-                                             OffsetPageController& offsets,
-                                             ServiceShellAccess shell)
-    : PageController(context, page), calibration_(calibration), offsets_(offsets),
-      shell_(std::move(shell)) {
+                                             OffsetPageController& offsets)
+    : PageController(context, page), calibration_(calibration), offsets_(offsets) {
+    connect(&context.session, &session::Session::frameTaken, this,
+            &ServicePageController::ShowTemperature);
     Controls& c = controls_;
     auto* layout = new QVBoxLayout(&page);
     auto* box = new QGroupBox(QStringLiteral("SERVICE INFORMATION"), &page);
@@ -76,13 +77,19 @@ void ServicePageController::ShowTemperatureNow() {
 
 void ServicePageController::CBF_ButtonGenHwInfoFile() {
     HardwareExportHooks hooks;
-    hooks.ReadParameters = [this] {
-        return ReadParametersFromRam(context_.link, context_.model, shell_.parameters);
+    session::Session& session = context_.session;
+    hooks.ReadParameters = [this, &session] {
+        int memoryTarget = session.memoryTarget();
+        const int parameterSet = session.parameterSet();
+        ParameterSource source{memoryTarget, parameterSet, session.transferHooks()};
+        const int read = ReadParametersFromRam(context_.link, context_.model, source);
+        session.SetMemoryTarget(memoryTarget);
+        return read;
     };
     hooks.ReadCalibration = [this] { return calibration_.GetCF(); };
-    hooks.Contents = [this] {
-        if (shell_.parameters.hooks.ControlsToModel)
-            shell_.parameters.hooks.ControlsToModel();
+    hooks.Contents = [this, &session] {
+        if (session.transferHooks().ControlsToModel)
+            session.transferHooks().ControlsToModel();
         HardwareInfoContents contents;
         contents.factors = calibration_.factors();
         contents.offsets = offsets_.offsets();
@@ -92,7 +99,8 @@ void ServicePageController::CBF_ButtonGenHwInfoFile() {
     hooks.AppendStatus = [this](const QString& text) { Q_EMIT statusAppended(text); };
     context_.busy.RunExclusive([&] {
         ExportHardwareInfo(context_.link, context_.dialogs,
-                           ReadAccessValue(shell_.installationPath), shell_.hardwareIniFile, hooks);
+                           ReadAccessValue(session.installationPath()),
+                           session.settings().hardwareIniFile, hooks);
     });
 }
 

@@ -18,20 +18,11 @@ namespace service {
 class CalibrationPageController;
 class OffsetPageController;
 
-// What the service page takes from the shell: its parameter transfer and two
-// of its files, all references to the shell's own members.
-struct ServiceShellAccess {
-    ParameterSource parameters;
-    QString& hardwareIniFile;        // remembered path of the hardware-info file
-    const QString& installationPath; // holds the access value of order 194
-};
-
 class ServicePageController : public toolkit::PageController {
     Q_OBJECT
 public:
     ServicePageController(toolkit::PageContext& context, QWidget& page,
-                          CalibrationPageController& calibration, OffsetPageController& offsets,
-                          ServiceShellAccess shell);
+                          CalibrationPageController& calibration, OffsetPageController& offsets);
 
     struct Controls {
         QPushButton* getCycleTime = nullptr;
@@ -60,7 +51,6 @@ private:
 
     CalibrationPageController& calibration_;
     OffsetPageController& offsets_;
-    ServiceShellAccess shell_;
     Controls controls_;
     QWidget* attributesArea_ = nullptr; // owned by the page
     std::uint16_t temperature_ = 0;

@@ -22,12 +22,11 @@ const char* const kFileStems[] = {"graph-teach-xy", "graph-teach-xint", "graph-t
 } // namespace
 
 GraphTeachPanelController::GraphTeachPanelController(toolkit::PageContext& context, QWidget& panel,
-                                                     TeachPageController& teachPage,
-                                                     measure::RepaintThrottle& throttle)
+                                                     TeachPageController& teachPage)
     : PageController(context, panel), teachPage_(teachPage) {
     auto* layout = new QVBoxLayout(&panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new GraphTeachPanel(throttle, &panel);
+    view_ = new GraphTeachPanel(context.throttle, &panel);
     layout->addWidget(view_);
     GraphTeachPanel& view = *view_;
 

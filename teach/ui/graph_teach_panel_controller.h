@@ -21,7 +21,7 @@ class GraphTeachPanelController : public toolkit::PageController {
     Q_OBJECT
 public:
     GraphTeachPanelController(toolkit::PageContext& context, QWidget& panel,
-                              TeachPageController& teachPage, measure::RepaintThrottle& throttle);
+                              TeachPageController& teachPage);
 
     GraphTeachPanel& view() { return *view_; }
     const RecordedPoints& points() const { return points_; }

@@ -4,6 +4,7 @@
 #include "measure/measurement_frame.h"
 #include "measure/ui/number_display.h"
 #include "measure/ui/repaintable.h"
+#include "session/session.h"
 #include "teach/ui/mean_value_panel.h"
 #include "teach/ui/teach_page_controller.h"
 #include "teach/ui/word_table.h"
@@ -54,11 +55,9 @@ private:
 };
 
 MeanValuePanelController::MeanValuePanelController(toolkit::PageContext& context, QWidget& panel,
-                                                   TeachPageController& teachPage,
-                                                   measure::RepaintThrottle& throttle,
-                                                   const measure::MeasurementFrame& latestFrame)
-    : PageController(context, panel), teachPage_(teachPage), latestFrame_(latestFrame),
-      view_(new MeanValuePanel(&panel)), live_(std::make_unique<LiveColour>(throttle, *view_)) {
+                                                   TeachPageController& teachPage)
+    : PageController(context, panel), teachPage_(teachPage), view_(new MeanValuePanel(&panel)),
+      live_(std::make_unique<LiveColour>(context.throttle, *view_)) {
     auto* layout = new QVBoxLayout(&panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
@@ -76,6 +75,8 @@ MeanValuePanelController::MeanValuePanelController(toolkit::PageContext& context
     connect(v.values, &WordTable::valueEdited, this, &MeanValuePanelController::Recompute);
     // CBF_ButtonCloseTeachPanel: the data panel again; GO goes on.
     connect(v.close, &QPushButton::clicked, this, [this] { Q_EMIT childPanelWanted(1); });
+    connect(&context.session, &session::Session::frameTaken, this,
+            &MeanValuePanelController::ShowFrame);
 }
 
 MeanValuePanelController::~MeanValuePanelController() = default;
@@ -106,7 +107,7 @@ void MeanValuePanelController::CBF_ButtonTP1Capture() {
     ShowCounter();
     const int row = counter_ - 1;
     view_->values->setCurrentCell(row, 0);
-    const measure::MeasurementFrame& f = latestFrame_;
+    const measure::MeasurementFrame& f = context_.session.frame();
     SetRow(row, {f.red, f.green, f.blue, f.x, f.y, f.intensity});
     Recompute();
 }

@@ -13,8 +13,7 @@
 
 namespace measure {
 struct MeasurementFrame;
-class RepaintThrottle;
-} // namespace measure
+}
 
 namespace teach {
 
@@ -27,11 +26,10 @@ public:
     static constexpr std::uint32_t kResetAsking = 0xFF0000;
     static constexpr std::uint32_t kResetIdle = 0xE0E0E0;
 
-    // latestFrame is the frame capture copies (the data panel's last decoded
-    // frame); the live displays repaint at the throttle's tick.
+    // Capture copies the session's latest frame; the live displays follow
+    // its frames at the throttle's tick.
     MeanValuePanelController(toolkit::PageContext& context, QWidget& panel,
-                             TeachPageController& teachPage, measure::RepaintThrottle& throttle,
-                             const measure::MeasurementFrame& latestFrame);
+                             TeachPageController& teachPage);
     ~MeanValuePanelController() override;
 
     MeanValuePanel& view() { return *view_; }
@@ -70,7 +68,6 @@ private:
     void SetResetColour(std::uint32_t colour);
 
     TeachPageController& teachPage_;
-    const measure::MeasurementFrame& latestFrame_;
     MeanValuePanel* view_; // owned by the panel
     std::unique_ptr<LiveColour> live_;
     int counter_ = 0;

@@ -1,6 +1,7 @@
 #include "teach/ui/teach_page_controller.h"
 
 #include "config/parameter_model.h"
+#include "session/session.h"
 #include "teach/ui/teach_grid.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/help.h"
@@ -55,6 +56,12 @@ TeachPageController::TeachPageController(toolkit::PageContext& context, QWidget&
                                          std::function<TeachModes()> modes)
     : PageController(context, page), modes_(std::move(modes)), grid_(new TeachGrid(&page)),
       row_(new QSpinBox(&page)) {
+    // TEACH DATA TO takes the latest frame's values and colour.
+    connect(&context.session, &session::Session::frameTaken, this,
+            [this](const measure::MeasurementFrame& frame) {
+                SetLatestValues(frame.x, frame.y, frame.intensity);
+                SetCurrentColour(measure::CurrentColour(frame));
+            });
     row_->setRange(0, config::kTeachRows - 1);
     Controls& c = controls_;
     c.autoIncrement = new QCheckBox(QStringLiteral("AUTO INC"), &page);

@@ -1,6 +1,6 @@
 // Panel settings reader: window placement, recent servers, foreign and
 // missing files, each case a settings file of its own.
-#include "app/panel_settings.h"
+#include "session/panel_settings.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,11 +40,11 @@ struct ReadCase {
     bool fileUsed;
     bool maximise;
     bool applyPosition;
-    app::PanelPlacement placement;
+    session::PanelPlacement placement;
     QStringList servers;
 };
 
-const app::PanelPlacement kDefaultPlacement{0, 10, 40, 790, 548};
+const session::PanelPlacement kDefaultPlacement{0, 10, 40, 790, 548};
 
 TEST(ReadPanelSettings, PlacementServersAndFileType) {
     const ReadCase cases[] = {
@@ -115,7 +115,7 @@ TEST(ReadPanelSettings, PlacementServersAndFileType) {
         {"MissingFile", std::nullopt, false, false, false, kDefaultPlacement, {}},
     };
     const QString programDir = QStringLiteral("/opt/kalvoro3");
-    const app::PanelSettings defaults = app::DefaultPanelSettings(programDir);
+    const session::PanelSettings defaults = session::DefaultPanelSettings(programDir);
     for (const ReadCase& c : cases) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("PanelSettings.cfg"));
@@ -124,7 +124,7 @@ TEST(ReadPanelSettings, PlacementServersAndFileType) {
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(c.bytes->data(), static_cast<qint64>(c.bytes->size()));
         }
-        const app::PanelSettingsRead read = app::ReadPanelSettings(path, programDir);
+        const session::PanelSettingsRead read = session::ReadPanelSettings(path, programDir);
         EXPECT_EQ(read.fileUsed, c.fileUsed) << c.name;
         EXPECT_EQ(read.maximise(), c.maximise) << c.name;
         EXPECT_EQ(read.applyPosition(), c.applyPosition) << c.name;
@@ -132,8 +132,8 @@ TEST(ReadPanelSettings, PlacementServersAndFileType) {
         EXPECT_EQ(read.settings.recentServers, c.servers) << c.name;
         if (!c.fileUsed) {
             // Nothing of an unused file gets in: the whole written form is the defaults'.
-            EXPECT_EQ(app::PanelSettingsObject(read.settings).toBytes(),
-                      app::PanelSettingsObject(defaults).toBytes())
+            EXPECT_EQ(session::PanelSettingsObject(read.settings).toBytes(),
+                      session::PanelSettingsObject(defaults).toBytes())
                 << c.name;
         } else {
             EXPECT_EQ(read.settings.PanelId, QStringLiteral("ID-1")) << c.name;
@@ -155,10 +155,10 @@ TEST(ReadPanelSettings, PanelIdAndPathsCut) {
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     file.close();
 
-    const app::PanelSettingsRead read = app::ReadPanelSettings(path, QStringLiteral("/d"));
+    const session::PanelSettingsRead read = session::ReadPanelSettings(path, QStringLiteral("/d"));
     EXPECT_EQ(read.settings.PanelId, QString(99, u'p'));
     EXPECT_EQ(read.settings.recordFile, QString(259, u'r'));
-    EXPECT_EQ(read.settings.parameterFile, app::DefaultPanelSettings("/d").parameterFile);
+    EXPECT_EQ(read.settings.parameterFile, session::DefaultPanelSettings("/d").parameterFile);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Panel settings file: exact written form, write-read-write stability,
 // defaults, the communication settings reader and the recent-server rule.
-#include "app/panel_settings.h"
+#include "session/panel_settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +12,7 @@
 
 namespace {
 
-using app::PanelSettings;
+using session::PanelSettings;
 
 std::string Lines(std::initializer_list<const char*> lines) {
     std::string text;
@@ -30,9 +30,9 @@ std::string FileBytes(const QString& path) {
 }
 
 PanelSettings KnownSettings() {
-    PanelSettings s = app::DefaultPanelSettings(QStringLiteral("/opt/kalvoro3"));
+    PanelSettings s = session::DefaultPanelSettings(QStringLiteral("/opt/kalvoro3"));
     s.PanelId = QStringLiteral("SENSOR-07");
-    s.placement = {app::kWindowNormal, 120, 80, 800, 600};
+    s.placement = {session::kWindowNormal, 120, 80, 800, 600};
     s.parameterFile = QStringLiteral("C:\\Kalvoro3\\Parameter.ini");
     s.recordFile = QStringLiteral("C:\\Kalvoro3\\RecordFile.dat");
     s.hardwareIniFile = QStringLiteral("C:\\Kalvoro3");
@@ -53,7 +53,7 @@ PanelSettings KnownSettings() {
 TEST(WritePanelSettings, ExactSectionsAndItems) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("PanelSettings.cfg"));
-    ASSERT_TRUE(app::WritePanelSettings(path, KnownSettings()));
+    ASSERT_TRUE(session::WritePanelSettings(path, KnownSettings()));
     const std::string bytes = FileBytes(path);
 
     const std::string head = Lines({
@@ -112,11 +112,12 @@ TEST(WritePanelSettings, ReadThenWriteAgainGivesIdenticalFile) {
     PanelSettings settings = KnownSettings();
     settings.recentServers.append(QStringLiteral("  spaced host  "));
     settings.rows.descriptions[12] = QString::fromUtf8("Gr\xC3\xBCn \"B\"\t") + QString(90, u'y');
-    ASSERT_TRUE(app::WritePanelSettings(first, settings));
+    ASSERT_TRUE(session::WritePanelSettings(first, settings));
 
-    const app::PanelSettingsRead read = app::ReadPanelSettings(first, QStringLiteral("/other"));
+    const session::PanelSettingsRead read =
+        session::ReadPanelSettings(first, QStringLiteral("/other"));
     ASSERT_TRUE(read.fileUsed);
-    ASSERT_TRUE(app::WritePanelSettings(second, read.settings));
+    ASSERT_TRUE(session::WritePanelSettings(second, read.settings));
 
     EXPECT_EQ(FileBytes(second), FileBytes(first));
 }
@@ -124,11 +125,11 @@ TEST(WritePanelSettings, ReadThenWriteAgainGivesIdenticalFile) {
 TEST(WritePanelSettings, FailedWriteReportsFalse) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("missing-dir/PanelSettings.cfg"));
-    EXPECT_FALSE(app::WritePanelSettings(path, KnownSettings()));
+    EXPECT_FALSE(session::WritePanelSettings(path, KnownSettings()));
 }
 
 TEST(DefaultPanelSettings, PathsFromProgramDirectory) {
-    const PanelSettings s = app::DefaultPanelSettings(QStringLiteral("/opt/kalvoro3"));
+    const PanelSettings s = session::DefaultPanelSettings(QStringLiteral("/opt/kalvoro3"));
     const QString dir = QDir::toNativeSeparators(QStringLiteral("/opt/kalvoro3"));
     EXPECT_EQ(s.parameterFile, dir);
     EXPECT_EQ(s.recordFile,
@@ -136,7 +137,7 @@ TEST(DefaultPanelSettings, PathsFromProgramDirectory) {
     EXPECT_EQ(s.hardwareIniFile, dir);
     EXPECT_EQ(s.tableAttributesFile, dir);
     EXPECT_TRUE(s.PanelId.isEmpty());
-    EXPECT_EQ(s.placement, (app::PanelPlacement{0, 10, 40, 790, 548}));
+    EXPECT_EQ(s.placement, (session::PanelPlacement{0, 10, 40, 790, 548}));
     EXPECT_TRUE(s.recentServers.isEmpty());
     EXPECT_EQ(s.rows, teach::RowAttributes{});
 }
@@ -188,7 +189,7 @@ TEST(ReadComSettings, DefaultsAndItems) {
     };
     for (const ComCase& c : cases) {
         const com232::ComSettings com =
-            app::ReadComSettings(config::SettingsFile::fromBytes(c.bytes));
+            session::ReadComSettings(config::SettingsFile::fromBytes(c.bytes));
         EXPECT_EQ(com.protocol, c.protocol) << c.name;
         EXPECT_EQ(com.comPort, c.comPort) << c.name;
         EXPECT_EQ(com.baudIndex, c.baudIndex) << c.name;
@@ -200,7 +201,8 @@ TEST(ReadComSettings, DefaultsAndItems) {
 
 TEST(LoadComSettings, MissingFileGivesDefaults) {
     QTemporaryDir dir;
-    const com232::ComSettings com = app::LoadComSettings(dir.filePath(QStringLiteral("none.cfg")));
+    const com232::ComSettings com =
+        session::LoadComSettings(dir.filePath(QStringLiteral("none.cfg")));
     EXPECT_EQ(com.protocol, com232::Rs232);
     EXPECT_EQ(com.comPort, 1);
     EXPECT_EQ(com.baudIndex, 4);
@@ -234,7 +236,7 @@ TEST(AddRecentServer, MovesToTopAndKeepsTen) {
     };
     for (const Case& c : cases) {
         QStringList list = c.start;
-        app::AddRecentServer(list, c.server);
+        session::AddRecentServer(list, c.server);
         EXPECT_EQ(list, c.expected) << c.name;
     }
 }

@@ -61,15 +61,15 @@ TEST_F(ShellTest, SetButtonsDimmedStates) {
 TEST_F(ShellTest, LinkReportScreenEffectsTwiceInARow) {
     StartShell();
     shell->comPage().SetLinkButtonsEnabled(true);
-    shell->flags.GoRunning = true;
-    shell->link.ReportLinkError(QString::fromLatin1(com232::Text::BadHeader));
-    shell->link.ReportLinkError(QString::fromLatin1(com232::Text::Timeout));
+    shell->session().flags().GoRunning = true;
+    shell->session().link().ReportLinkError(QString::fromLatin1(com232::Text::BadHeader));
+    shell->session().link().ReportLinkError(QString::fromLatin1(com232::Text::Timeout));
     EXPECT_EQ(StatusBoxText(),
               QString::fromLatin1(com232::Text::BadHeader) + QStringLiteral("\n\n") +
                   QString::fromLatin1(com232::Text::Timeout) + QStringLiteral("\n\n"));
     EXPECT_EQ(shell->data().view().statusField->text(), QStringLiteral("TIMEOUT!"));
     EXPECT_EQ(shell->mainPanel().tabs->currentIndex(), Page::Communication);
-    EXPECT_FALSE(shell->flags.GoRunning);
+    EXPECT_FALSE(shell->session().flags().GoRunning);
     EXPECT_FALSE(shell->comPage().accept->isEnabled());
     EXPECT_FALSE(shell->comPage().changeBaudrate->isEnabled());
     EXPECT_FALSE(shell->comPage().hwInfoFile->isEnabled());
@@ -80,11 +80,11 @@ TEST_F(ShellTest, SwitchingToTheCommunicationPageEndsALoopAndDimsTheLinkButtons)
     auto& tabs = *shell->mainPanel().tabs;
     tabs.setCurrentIndex(Page::Teach);
     shell->comPage().SetLinkButtonsEnabled(true);
-    shell->flags.GoRunning = true;
+    shell->session().flags().GoRunning = true;
     tabs.setCurrentIndex(Page::Recorder);
-    EXPECT_TRUE(shell->flags.GoRunning);
+    EXPECT_TRUE(shell->session().flags().GoRunning);
     tabs.setCurrentIndex(Page::Communication);
-    EXPECT_FALSE(shell->flags.GoRunning);
+    EXPECT_FALSE(shell->session().flags().GoRunning);
     EXPECT_FALSE(shell->comPage().accept->isEnabled());
 }
 
@@ -120,9 +120,9 @@ TEST_F(ShellTest, RightClickShowsHelpAndFunctionKeysPressTheCommandButtons) {
     auto& main = shell->mainPanel();
     QApplication::setActiveWindow(&main);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    shell->flags.GoRunning = true;
+    shell->session().flags().GoRunning = true;
     QTest::keyClick(&main, Qt::Key_F12);
-    EXPECT_FALSE(shell->flags.GoRunning) << "F12 presses STOP";
+    EXPECT_FALSE(shell->session().flags().GoRunning) << "F12 presses STOP";
 }
 
 TEST_F(ShellTest, RightDoubleClickRestoresTheDefaultSize) {
@@ -136,22 +136,22 @@ TEST_F(ShellTest, RightDoubleClickRestoresTheDefaultSize) {
 TEST_F(ShellTest, SelectMemKeepsExactlyOneTarget) {
     StartShell();
     auto& main = shell->mainPanel();
-    EXPECT_EQ(shell->MemoryTarget, config::Memory::Ram);
+    EXPECT_EQ(shell->session().memoryTarget(), config::Memory::Ram);
     QTest::mouseClick(main.eeprom, Qt::LeftButton);
-    EXPECT_EQ(shell->MemoryTarget, config::Memory::Eeprom);
+    EXPECT_EQ(shell->session().memoryTarget(), config::Memory::Eeprom);
     QTest::mouseClick(main.eeprom, Qt::LeftButton);
     EXPECT_TRUE(main.eeprom->isChecked()) << "clicking the one that is on leaves it on";
     EXPECT_FALSE(main.ram->isChecked() || main.file->isChecked());
     QTest::mouseClick(main.file, Qt::LeftButton);
-    EXPECT_EQ(shell->MemoryTarget, config::Memory::File);
+    EXPECT_EQ(shell->session().memoryTarget(), config::Memory::File);
 }
 
 TEST_F(ShellTest, ClosingClearsGoRunningWritesOnceAndTwoClosesWriteTheSameFile) {
     StartShell();
     shell->comPage().panelId->setText(QStringLiteral("LINE 3"));
-    shell->flags.GoRunning = true;
+    shell->session().flags().GoRunning = true;
     shell->mainPanel().close();
-    EXPECT_FALSE(shell->flags.GoRunning);
+    EXPECT_FALSE(shell->session().flags().GoRunning);
     EXPECT_TRUE(shell->quitRequested());
     const QString path = shell->panelSettingsPath();
     auto readAll = [&path] {

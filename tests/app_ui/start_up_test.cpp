@@ -2,9 +2,9 @@
 // shows rows, and a baud-rate index outside the list opens at 115200.
 #include "shell_fixture.h"
 
-#include "app/panel_settings.h"
 #include "app/settings_location.h"
 #include "config/ui/group_page.h"
+#include "session/panel_settings.h"
 #include "teach/ui/teach_grid.h"
 #include "teach/ui/teach_page_controller.h"
 
@@ -17,14 +17,14 @@
 
 namespace {
 
-void WriteSettings(const QString& dir, const app::PanelSettings& settings) {
-    ASSERT_TRUE(app::WritePanelSettings(app::PanelSettingsPath(dir), settings));
+void WriteSettings(const QString& dir, const session::PanelSettings& settings) {
+    ASSERT_TRUE(session::WritePanelSettings(app::PanelSettingsPath(dir), settings));
 }
 
 } // namespace
 
 TEST_F(ShellTest, RowColoursFromTheSettingsFilePaintAllThreeTables) {
-    app::PanelSettings settings;
+    session::PanelSettings settings;
     const std::pair<int, std::uint32_t> rows[] = {{0, 0x123456}, {15, 0xFFEE00}, {30, 0x00FF7F}};
     for (auto [row, colour] : rows)
         settings.rows.RowColours[static_cast<std::size_t>(row)] = colour;
@@ -44,7 +44,7 @@ TEST_F(ShellTest, RowColoursFromTheSettingsFilePaintAllThreeTables) {
 TEST_F(ShellTest, BaudRateIndexOutsideTheListOpensAt115200) {
     const std::pair<int, int> cases[] = {{-1, 4}, {5, 4}, {-100, 4}, {0, 0}, {2, 2}, {4, 4}};
     for (auto [stored, opened] : cases) {
-        app::PanelSettings settings;
+        session::PanelSettings settings;
         settings.com.baudIndex = stored;
         WriteSettings(dir.path(), settings);
         StartShell();
@@ -115,7 +115,7 @@ TEST_F(ShellTest, StateLineShowsTheLinkAndARunningLoop) {
     EXPECT_TRUE(line->text().contains(QStringLiteral("GO RUNNING")));
     shell->SetButtonsDimmed(0, 0);
     EXPECT_FALSE(line->text().contains(QStringLiteral("RUNNING")));
-    shell->link.ReportLinkError(QStringLiteral("TIMEOUT!"));
+    shell->session().link().ReportLinkError(QStringLiteral("TIMEOUT!"));
     EXPECT_TRUE(line->text().contains(QStringLiteral("LINK FAULT")));
     EXPECT_GE(line->geometry().top(), shell->childPanel(1).geometry().bottom());
 }

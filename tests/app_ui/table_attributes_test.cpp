@@ -66,7 +66,7 @@ TEST_F(TableAttributesTest, SetRowColourPaintsTheFourTablesAndTheFigures) {
     SetRowColour(7, 0x123456);
     EXPECT_EQ(TableColours(7), Four(0x123456));
     EXPECT_EQ(TableColours(6), Four(teach::DefaultRowColours[6]));
-    EXPECT_EQ(shell->settings.rows.RowColours[7], 0x123456u);
+    EXPECT_EQ(shell->session().settings().rows.RowColours[7], 0x123456u);
     const measure::ColourView2D& view = shell->data().view2D();
     ASSERT_EQ(view.figureCount(), teach::kTeachRowCount);
     EXPECT_EQ(view.figureColour(7), 0x123456u);
@@ -120,7 +120,7 @@ TEST_F(TableAttributesTest, ResetThenSaveWritesTheDefaults) {
     EXPECT_EQ(TableColours(15), Four(0xFF0000));
     EXPECT_EQ(shell->data().view2D().figureColour(15), 0xFF0000u);
     EXPECT_TRUE(area().table().Description(15).isEmpty());
-    EXPECT_EQ(shell->settings.rows, teach::RowAttributes{});
+    EXPECT_EQ(shell->session().settings().rows, teach::RowAttributes{});
 
     const QString path = dir.filePath(QStringLiteral("Reset.ini"));
     dialogs.fileAnswers.push_back({2, path});
@@ -132,7 +132,7 @@ TEST_F(TableAttributesTest, ResetThenSaveWritesTheDefaults) {
                                        .arg(row)
                                        .toLatin1()))
             << row;
-    EXPECT_EQ(shell->settings.tableAttributesFile, path);
+    EXPECT_EQ(shell->session().settings().tableAttributesFile, path);
 }
 
 TEST_F(TableAttributesTest, ALoadPaintsEveryRowAndFillsTheTable) {
@@ -150,7 +150,7 @@ TEST_F(TableAttributesTest, ALoadPaintsEveryRowAndFillsTheTable) {
     EXPECT_EQ(TableColours(2), Four(0x00FF00));
     EXPECT_EQ(shell->data().view2D().figureColour(2), 0x00FF00u);
     EXPECT_EQ(area().table().Description(2), QStringLiteral("green cap"));
-    EXPECT_EQ(shell->settings.rows.descriptions[2], QStringLiteral("green cap"));
+    EXPECT_EQ(shell->session().settings().rows.descriptions[2], QStringLiteral("green cap"));
 }
 
 TEST_F(TableAttributesTest, DescriptionsAndColoursSurviveACloseAndARestart) {
@@ -164,7 +164,7 @@ TEST_F(TableAttributesTest, DescriptionsAndColoursSurviveACloseAndARestart) {
 
     StartShell();
     EXPECT_EQ(area().table().Description(4), QStringLiteral("Lid, matt"));
-    EXPECT_EQ(shell->settings.rows.descriptions[4], QStringLiteral("Lid, matt"));
+    EXPECT_EQ(shell->session().settings().rows.descriptions[4], QStringLiteral("Lid, matt"));
     EXPECT_EQ(TableColours(4), Four(0x336699));
 }
 

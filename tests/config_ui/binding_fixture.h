@@ -22,7 +22,9 @@
 
 class BindingTest : public ::testing::Test {
 protected:
-    BindingTest() : binding(parameters, groups, grid, dialogs, model, parameterSet, &set0, &set1) {
+    BindingTest() : binding(parameters, groups, grid, dialogs, model, &set0, &set1) {
+        QObject::connect(&binding, &config::ParameterBinding::parameterSetReset, &binding,
+                         [this] { parameterSet = 0; });
         set0.setCheckable(true);
         set1.setCheckable(true);
         setGroup.addButton(&set0);

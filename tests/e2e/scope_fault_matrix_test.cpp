@@ -154,9 +154,9 @@ TEST_P(ScopeFaultMatrix, OneReportThenTheProgramIsUsableAgain) {
     start.phaseLimit = kPhaseLimit;
     shell = std::make_unique<app::Shell>(dialogs, start);
     shell->InitProgram();
-    ASSERT_TRUE(shell->flags.LinkOk) << "the start-up connect is not faulted";
+    ASSERT_TRUE(shell->session().flags().LinkOk) << "the start-up connect is not faulted";
 
-    QSignalSpy reports(&shell->link, &com232::Com232::linkErrorReported);
+    QSignalSpy reports(&shell->session().link(), &com232::Com232::linkErrorReported);
     const std::size_t popupsBefore = dialogs.popups.size();
     // GO runs until STOP when the fault lets it go on.
     QTimer stop;
@@ -192,7 +192,7 @@ TEST_P(ScopeFaultMatrix, OneReportThenTheProgramIsUsableAgain) {
                               dialogs.popups[i].text == QLatin1String(other.ptyText)))
                     << "a second report: " << dialogs.popups[i].text.toStdString();
     }
-    EXPECT_FALSE(shell->flags.GoRunning);
+    EXPECT_FALSE(shell->session().flags().GoRunning);
     EXPECT_FALSE(shell->busy().busy()) << "the busy state is released";
     EXPECT_TRUE(shell->mainPanel().go->isEnabled());
     EXPECT_TRUE(shell->mainPanel().get->isEnabled());
@@ -207,7 +207,7 @@ TEST_P(ScopeFaultMatrix, OneReportThenTheProgramIsUsableAgain) {
     }
     reports.clear();
     shell->communication().CBF_ButtonTryToConnect();
-    EXPECT_TRUE(shell->flags.LinkOk);
+    EXPECT_TRUE(shell->session().flags().LinkOk);
     EXPECT_EQ(reports.size(), 0);
     EXPECT_FALSE(shell->busy().busy());
     shell->Shutdown();

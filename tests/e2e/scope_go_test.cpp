@@ -35,7 +35,7 @@ protected:
         shell =
             std::make_unique<app::Shell>(*popups, testsupport::ScopeOptions(dir, sim->tcpPort()));
         shell->InitProgram();
-        ASSERT_TRUE(shell->flags.LinkOk);
+        ASSERT_TRUE(shell->session().flags().LinkOk);
     }
     void TearDown() override {
         if (shell)
@@ -74,7 +74,7 @@ TEST_F(ScopeGo, ShowsFramesUntilStop) {
     });
     ClickGo();
     EXPECT_TRUE(buttonsDuringGo) << "GO dimmed; SEND, GET and STOP usable";
-    EXPECT_FALSE(shell->flags.GoRunning);
+    EXPECT_FALSE(shell->session().flags().GoRunning);
     EXPECT_TRUE(shell->mainPanel().go->isEnabled());
     const QStringList orders = Orders();
     ASSERT_GT(orders.count(QStringLiteral("8 0 0")), 10);
@@ -84,9 +84,9 @@ TEST_F(ScopeGo, ShowsFramesUntilStop) {
 
     // The last frame is on the displays and in the history.
     shell->data().FlushPainting();
-    const measure::MeasurementFrame& frame = shell->data().frame();
+    const measure::MeasurementFrame& frame = shell->session().frame();
     EXPECT_EQ(shell->data().view().red->text(), QString::number(frame.red));
-    EXPECT_EQ(shell->data().history().RgbHistory[297], frame.red);
+    EXPECT_EQ(shell->session().history().RgbHistory[297], frame.red);
     EXPECT_GT(frame.red + frame.green + frame.blue, 0);
     EXPECT_TRUE(shell->comPage().statusBox->toPlainText().endsWith(QStringLiteral("\n\n")));
 }
@@ -107,7 +107,7 @@ TEST_F(ScopeGo, SendPressedTwiceDuringGoIsServedOnceBetweenFrames) {
     EXPECT_EQ(orders[at - 1], QStringLiteral("8 0 0"));
     EXPECT_EQ(orders[at + 1], QStringLiteral("1 2 496"));
     EXPECT_EQ(orders[at + 2], QStringLiteral("8 0 0")) << "GO goes on after the send";
-    EXPECT_FALSE(shell->flags.SendRequested);
+    EXPECT_FALSE(shell->session().flags().SendRequested);
 }
 
 TEST_F(ScopeGo, AFaultDuringGoStopsItWithOneReport) {
@@ -115,7 +115,7 @@ TEST_F(ScopeGo, AFaultDuringGoStopsItWithOneReport) {
            QStringLiteral("8"), QStringLiteral("--fault-after"), QStringLiteral("20")});
     const QString before = shell->comPage().statusBox->toPlainText();
     ClickGo(); // ends by itself
-    EXPECT_FALSE(shell->flags.GoRunning);
+    EXPECT_FALSE(shell->session().flags().GoRunning);
     EXPECT_EQ(shell->comPage().statusBox->toPlainText(),
               before + QString::fromLatin1(com232::Text::InvalidOrder) + QStringLiteral("\n\n"));
     EXPECT_EQ(shell->data().view().statusField->text(), QStringLiteral("TIMEOUT!"));
@@ -128,7 +128,7 @@ TEST_F(ScopeGo, SwitchingToTheCommunicationPageEndsGo) {
     Start();
     During(200, [&] { shell->mainPanel().tabs->setCurrentIndex(app::Page::Communication); });
     ClickGo();
-    EXPECT_FALSE(shell->flags.GoRunning);
+    EXPECT_FALSE(shell->session().flags().GoRunning);
     EXPECT_FALSE(shell->comPage().accept->isEnabled());
     EXPECT_TRUE(shell->mainPanel().go->isEnabled());
 }
@@ -143,7 +143,7 @@ TEST_F(ScopeGo, ClosingTheMainWindowDuringGoEndsTheLoopThenTheProgram) {
     });
     EXPECT_EQ(testsupport::RunEventLoopUntilItEnds(), 0);
     EXPECT_TRUE(windowStayedDuringGo) << "the window closes only after the loop returned";
-    EXPECT_FALSE(shell->flags.GoRunning);
+    EXPECT_FALSE(shell->session().flags().GoRunning);
     EXPECT_FALSE(shell->mainPanel().isVisible());
     EXPECT_TRUE(QFile::exists(shell->panelSettingsPath()));
     EXPECT_TRUE(shell->mainPanel().go->isEnabled());

@@ -33,7 +33,7 @@ protected:
         shell =
             std::make_unique<app::Shell>(dialogs, testsupport::ScopeOptions(dir, sim->tcpPort()));
         shell->InitProgram();
-        ASSERT_TRUE(shell->flags.LinkOk);
+        ASSERT_TRUE(shell->session().flags().LinkOk);
     }
     void TearDown() override {
         if (shell)
@@ -64,7 +64,7 @@ protected:
 
 TEST_F(ScopeMeanValuePanel, OpeningStartsGoCaptureTakesItsFramesAndCloseLeavesItRunning) {
     Open();
-    EXPECT_FALSE(shell->flags.GoRunning) << "the open returns before GO starts";
+    EXPECT_FALSE(shell->session().flags().GoRunning) << "the open returns before GO starts";
     EXPECT_TRUE(shell->childPanel(3).isVisible());
     EXPECT_FALSE(shell->childPanel(1).isVisible());
 
@@ -72,7 +72,7 @@ TEST_F(ScopeMeanValuePanel, OpeningStartsGoCaptureTakesItsFramesAndCloseLeavesIt
     bool dataShown = false;
     bool stopped = false;
     QTimer::singleShot(300, shell.get(), [&] {
-        goRan = shell->flags.GoRunning;
+        goRan = shell->session().flags().GoRunning;
         goDimmed = !shell->mainPanel().go->isEnabled();
         // Unlike the GO button's loop, the panel's dims SEND and GET too.
         sendDimmed = !shell->mainPanel().send->isEnabled() && !shell->mainPanel().get->isEnabled();
@@ -80,7 +80,7 @@ TEST_F(ScopeMeanValuePanel, OpeningStartsGoCaptureTakesItsFramesAndCloseLeavesIt
             QTest::mouseClick(panel().capture, Qt::LeftButton);
         QTest::mouseClick(panel().close, Qt::LeftButton);
         dataShown = shell->childPanel(1).isVisible() && !shell->childPanel(3).isVisible();
-        runningAfterClose = shell->flags.GoRunning;
+        runningAfterClose = shell->session().flags().GoRunning;
         Open(); // a loop runs: the panel comes back, no second GO is queued
     });
     QTimer::singleShot(500, shell.get(), [&] {
@@ -110,13 +110,13 @@ TEST_F(ScopeMeanValuePanel, OpeningStartsGoCaptureTakesItsFramesAndCloseLeavesIt
         controller.Means().means[0],
         (panel().values->Value(0, 0) + panel().values->Value(1, 0) + panel().values->Value(2, 0)) /
             3);
-    shell->data().throttle().Flush();
-    EXPECT_EQ(panel().red->text(), QString::number(shell->data().frame().red))
+    shell->data().FlushPainting();
+    EXPECT_EQ(panel().red->text(), QString::number(shell->session().frame().red))
         << "the live display shows the last frame";
 
     const qsizetype frames = Frames();
     EXPECT_GT(frames, 0);
     QTest::qWait(200);
-    EXPECT_FALSE(shell->flags.GoRunning) << "the second open queued no GO";
+    EXPECT_FALSE(shell->session().flags().GoRunning) << "the second open queued no GO";
     EXPECT_EQ(Frames(), frames);
 }

@@ -31,19 +31,20 @@ TEST(ScopeParameters, ChangeSentToEepromComesBackAfterASimulatorRestart) {
     testsupport::ScriptedDialogs dialogs;
     app::Shell shell(dialogs, testsupport::ScopeOptions(dir, sim->tcpPort()));
     shell.InitProgram();
-    ASSERT_TRUE(shell.flags.LinkOk) << shell.comPage().statusBox->toPlainText().toStdString();
+    ASSERT_TRUE(shell.session().flags().LinkOk)
+        << shell.comPage().statusBox->toPlainText().toStdString();
 
     // The simulator's parameters are on the controls: its factory set checks five rows.
     auto& page = shell.parameterPage();
     EXPECT_EQ(page.maxVecNo->value(), 5);
     EXPECT_EQ(page.power->value(), 500);
     EXPECT_GT(shell.teachPage().grid().Word(0, 0), 10) << "the simulator's taught row 0";
-    EXPECT_EQ(shell.model.teach(3, config::TeachWord::Spare), 0x7000 + 3);
+    EXPECT_EQ(shell.session().model().teach(3, config::TeachWord::Spare), 0x7000 + 3);
 
     page.power->setValue(777);
     QTest::mouseClick(shell.mainPanel().eeprom, Qt::LeftButton);
     QTest::mouseClick(shell.mainPanel().send, Qt::LeftButton);
-    EXPECT_TRUE(shell.flags.LinkOk);
+    EXPECT_TRUE(shell.session().flags().LinkOk);
     EXPECT_TRUE(dialogs.popups.empty());
 
     // A new simulator from the same EEPROM file, on another port.
@@ -55,7 +56,7 @@ TEST(ScopeParameters, ChangeSentToEepromComesBackAfterASimulatorRestart) {
     shell.comPage().portNumber->setText(QString::number(sim->tcpPort()));
     QTest::mouseClick(shell.comPage().connectButton, Qt::LeftButton);
     EXPECT_EQ(page.power->value(), 777);
-    EXPECT_EQ(shell.model.word(config::Word::Power), 777);
+    EXPECT_EQ(shell.session().model().word(config::Word::Power), 777);
     EXPECT_TRUE(shell.comPage().accept->isEnabled());
     shell.Shutdown();
 }
@@ -65,7 +66,7 @@ TEST(ScopeParameters, SendAndGetThroughAParameterFile) {
     testsupport::ScriptedDialogs dialogs;
     app::Shell shell(dialogs, testsupport::ScopeOptions(dir, std::nullopt));
     shell.InitProgram();
-    shell.model.teach(4, config::TeachWord::Spare) = 0x1234;
+    shell.session().model().teach(4, config::TeachWord::Spare) = 0x1234;
 
     const QString file = dir.filePath(QStringLiteral("p.ini"));
     QTest::mouseClick(shell.mainPanel().file, Qt::LeftButton);
@@ -74,13 +75,13 @@ TEST(ScopeParameters, SendAndGetThroughAParameterFile) {
     QTest::mouseClick(shell.mainPanel().send, Qt::LeftButton);
     ASSERT_EQ(dialogs.popups.size(), 1u);
     EXPECT_EQ(dialogs.popups[0].title, QStringLiteral("Parameter"));
-    EXPECT_EQ(shell.settings.parameterFile, file) << "the chosen path is remembered";
+    EXPECT_EQ(shell.session().settings().parameterFile, file) << "the chosen path is remembered";
 
     shell.parameterPage().power->setValue(5);
     dialogs.fileAnswers.push_back({1, file});
     QTest::mouseClick(shell.mainPanel().get, Qt::LeftButton);
     EXPECT_EQ(shell.parameterPage().power->value(), 321);
-    EXPECT_EQ(shell.model.teach(4, config::TeachWord::Spare), 0x1234)
+    EXPECT_EQ(shell.session().model().teach(4, config::TeachWord::Spare), 0x1234)
         << "word 7 is not in the file";
 
     // Cancelled: model and controls stay.

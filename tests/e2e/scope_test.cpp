@@ -38,7 +38,7 @@ TEST(Scope, ConnectsAtStartUpAndShowsTheFirmwareVersion) {
     EXPECT_EQ(shell.data().view().statusField->text(), kFirmware);
     EXPECT_TRUE(shell.comPage().accept->isEnabled());
     EXPECT_TRUE(shell.comPage().connectButton->isEnabled());
-    EXPECT_TRUE(shell.flags.TcpConnected);
+    EXPECT_TRUE(shell.session().flags().TcpConnected);
     EXPECT_TRUE(dialogs.popups.empty());
     const auto* line = shell.mainPanel().findChild<QLabel*>(QStringLiteral("stateIndicator"));
     ASSERT_NE(line, nullptr);

@@ -1,10 +1,10 @@
 #include "crash_files.h"
 
-#include "app/panel_settings.h"
 #include "config/parameter_file.h"
 #include "config/settings_file.h"
 #include "record/record_file.h"
 #include "service/hardware_info.h"
+#include "session/panel_settings.h"
 #include "teach/table_attributes_file.h"
 
 namespace crashfiles {
@@ -42,13 +42,13 @@ teach::RowAttributes Rows(int version) {
 bool WriteVersion(Kind kind, const QString& path, int version) {
     switch (kind) {
     case Kind::PanelSettings: {
-        app::PanelSettings settings = app::DefaultPanelSettings(QStringLiteral("/opt/k3"));
+        session::PanelSettings settings = session::DefaultPanelSettings(QStringLiteral("/opt/k3"));
         settings.PanelId =
             version == 0 ? QStringLiteral("LINE 1") : QStringLiteral("PACKING LINE 12 WEST");
         settings.recordFile =
             version == 0 ? QStringLiteral("/data/a.dat") : QStringLiteral("/srv/records/b.dat");
         settings.rows = Rows(version);
-        return app::WritePanelSettings(path, settings);
+        return session::WritePanelSettings(path, settings);
     }
     case Kind::ParameterFile:
         return config::SaveParameterFile(path, Model(version));

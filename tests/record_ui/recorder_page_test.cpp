@@ -14,6 +14,7 @@
 #include "record/test_files.h"
 #include "support/fake_peer.h"
 #include "support/scripted_dialogs.h"
+#include "support/session_context.h"
 #include "support/when_running.h"
 #include "toolkit/busy_state.h"
 #include "toolkit/help.h"
@@ -86,21 +87,22 @@ protected:
     }
     void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-    SharedFlags flags;
-    Com232 link{flags, 50ms};
+    testsupport::SessionContext env{50ms};
+    session::Session& session = env.session;
+    SharedFlags& flags = session.flags();
+    Com232& link = session.link();
     recordtest::AnsweringLine peer{link};
     MemoryTransport* line = peer.line;
     QStringList& orders = peer.orders;
     QStringList& reports = peer.reports;
-    config::ConfigurationModel model;
-    testsupport::ScriptedDialogs dialogs;
-    toolkit::Help help{dialogs};
-    toolkit::BusyState busy;
-    toolkit::PageContext context{link, flags, model, dialogs, help, busy};
+    testsupport::ScriptedDialogs& dialogs = env.dialogs;
+    toolkit::Help& help = env.help;
+    toolkit::BusyState& busy = env.busy;
+    toolkit::PageContext& context = env.context;
     QWidget dataPanel, graphPanel, page;
     measure::DataPanelController data{context, dataPanel};
-    measure::SignalGraphController graphs{context, graphPanel, data.throttle()};
-    RecorderPageController recorder{context, page, data, graphs};
+    measure::SignalGraphController graphs{context, graphPanel};
+    RecorderPageController recorder{context, page};
 
     QTemporaryDir dir;
     QString path;
@@ -192,7 +194,7 @@ TEST_F(RecorderPageTest, ACountedRecordingWritesShowsAndCountsEveryFrame) {
     EXPECT_EQ(view().recordedValues->text(), QStringLiteral("3"));
     EXPECT_EQ(view().remaining->text(), QStringLiteral("0"));
     EXPECT_EQ(graphs.view().sampleIndex(), 3);
-    EXPECT_EQ(data.frame().red, 103);
+    EXPECT_EQ(session.frame().red, 103);
     EXPECT_TRUE(view().start->isEnabled());
     EXPECT_FALSE(view().interval->isReadOnly());
     EXPECT_FALSE(busy.busy());
@@ -278,7 +280,7 @@ TEST_F(RecorderPageTest, ManualRecordingDuringGoWritesTheFrameHeld) {
                 link.buffers.FrameWords.begin());
     link.buffers.FrameWords[7] = 255;
     link.buffers.FrameWords[8] = 255;
-    data.FrameReceived();
+    session.TakeFrame();
     ASSERT_TRUE(view().manual->isEnabled());
     Click(view().manual);
     Click(view().manual);
@@ -296,7 +298,7 @@ TEST_F(RecorderPageTest, ATriggeredRecordingTakesTheSensorsFramesUntilStop) {
     SelectMode(record::Mode::Triggered);
     for (std::uint16_t red : {201, 202, 203})
         triggeredFrames += testsupport::Frame(Order::TriggeredSending, 0, FrameData(red));
-    QObject::connect(&data, &measure::DataPanelController::frameTaken, &page,
+    QObject::connect(&session, &session::Session::frameTaken, &page,
                      [&](const measure::MeasurementFrame& f) {
                          if (f.red == 203)
                              QTimer::singleShot(10, &page, [&] { Click(view().stop); });

@@ -3,11 +3,11 @@
 // that file when the program closes, the main STOP ending a recording.
 #include "app_ui/shell_fixture.h"
 
-#include "app/panel_settings.h"
 #include "app/ui/main_panel.h"
 #include "record/answering_line.h"
 #include "record/record_file.h"
 #include "record/ui/recorder_page_controller.h"
+#include "session/panel_settings.h"
 #include "support/when_running.h"
 
 #include <QDoubleSpinBox>
@@ -21,10 +21,11 @@
 namespace Page = app::Page;
 
 TEST_F(ShellTest, TheRecorderPageTakesItsFileAndPanelIdFromThePanelSettings) {
-    app::PanelSettings stored = app::DefaultPanelSettings(dir.path());
+    session::PanelSettings stored = session::DefaultPanelSettings(dir.path());
     stored.recordFile = dir.filePath(QStringLiteral("Line3.dat"));
     stored.PanelId = QStringLiteral("LINE 3");
-    ASSERT_TRUE(app::WritePanelSettings(dir.filePath(QStringLiteral("PanelSettings.cfg")), stored));
+    ASSERT_TRUE(
+        session::WritePanelSettings(dir.filePath(QStringLiteral("PanelSettings.cfg")), stored));
     StartShell();
     record::RecorderPageController& recorder = shell->recorder();
     EXPECT_EQ(&recorder.page(), shell->mainPanel().tabs->widget(Page::Recorder));
@@ -43,18 +44,19 @@ TEST_F(ShellTest, TheRecorderPageTakesItsFileAndPanelIdFromThePanelSettings) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), record::HeaderBlock(QStringLiteral("LINE 4")));
     shell->WritePanelSettings();
-    EXPECT_EQ(app::ReadPanelSettings(shell->panelSettingsPath(), dir.path()).settings.recordFile,
-              chosen);
+    EXPECT_EQ(
+        session::ReadPanelSettings(shell->panelSettingsPath(), dir.path()).settings.recordFile,
+        chosen);
 }
 
 TEST_F(ShellTest, TheMainStopEndsARecordingAndGoWaitsForIt) {
     StartShell();
-    recordtest::AnsweringLine peer(shell->link);
+    recordtest::AnsweringLine peer(shell->session().link());
     record::RecorderPageController& recorder = shell->recorder();
     recorder.SetRecordFile(QString());
     bool goDimmed = false;
     testsupport::WhenRunning(
-        &recorder, [&] { return shell->flags.GoRunning; },
+        &recorder, [&] { return shell->session().flags().GoRunning; },
         [&] {
             goDimmed = !shell->mainPanel().go->isEnabled();
             QTest::mouseClick(shell->mainPanel().stop, Qt::LeftButton);

@@ -23,7 +23,7 @@ TEST_F(ServiceShellTest, EveryFrameShowsRawDeltaCalibratedAndTemperature) {
     frame.rawGreen = 300;
     frame.rawBlue = 200;
     frame.temp = 351;
-    Q_EMIT shell->data().frameTaken(frame);
+    Q_EMIT shell->session().frameTaken(frame);
     const auto& c = calibration().controls();
     QTabWidget& tabs = *shell->mainPanel().tabs;
     tabs.setCurrentIndex(app::Page::Calibration);
@@ -36,7 +36,7 @@ TEST_F(ServiceShellTest, EveryFrameShowsRawDeltaCalibratedAndTemperature) {
     EXPECT_EQ(servicePage().controls().temperature->text(), QStringLiteral("351"));
     // While a page is shown, every frame reaches it at once.
     frame.temp = 352;
-    Q_EMIT shell->data().frameTaken(frame);
+    Q_EMIT shell->session().frameTaken(frame);
     EXPECT_EQ(servicePage().controls().temperature->text(), QStringLiteral("352"));
 }
 
@@ -72,7 +72,7 @@ protected:
         script->Reply(com232::Order::WriteCalibration, {});
         script->replies[com232::Order::Measure] = [this](const QByteArray&) {
             if (Count("8 0 0") == 103)
-                shell->flags.GoRunning = false; // STOP
+                shell->session().flags().GoRunning = false; // STOP
             return testsupport::Frame(com232::Order::Measure, 0,
                                       MeasurementData(1, 2, 3, 2000, 1000, 500));
         };

@@ -76,7 +76,7 @@ protected:
         };
         script->Reply(com232::Order::ReadCalibration, Words({512, 1024, 2048, 7, 8, 9}));
         script->Reply(com232::Order::HardwareInfo, Words({0x0001, 0xABCD}));
-        shell->link.FirmwareVersion = "FW";
+        shell->session().link().FirmwareVersion = "FW";
         shell->CBF_SelectMem(config::Memory::File);
         path = dir.filePath(QStringLiteral("export/hw.ini"));
         QDir(dir.path()).mkdir(QStringLiteral("export"));
@@ -93,9 +93,9 @@ TEST_F(HardwareFile, ButtonWritesTheFileFromRamAndRestoresFile) {
     dialogs.fileAnswers = {{2, path}};
     Press();
     EXPECT_EQ(script->Orders(), (QStringList{"2 0 0", "2 2 0", "102 0 0", "194 19251 0"}));
-    EXPECT_EQ(shell->MemoryTarget, config::Memory::File);
+    EXPECT_EQ(shell->session().memoryTarget(), config::Memory::File);
     EXPECT_TRUE(QFile::exists(path));
-    EXPECT_EQ(shell->settings.hardwareIniFile, path);
+    EXPECT_EQ(shell->session().settings().hardwareIniFile, path);
     EXPECT_TRUE(
         StatusBox().contains(QStringLiteral("HARDWARE INI FILE HAS BEEN SAVED TO:\n") + path));
     EXPECT_EQ(calibration().factors(), (service::Triple{512, 1024, 2048}));
@@ -120,13 +120,13 @@ TEST_F(HardwareFile, ButtonWritesTheFileFromRamAndRestoresFile) {
 }
 
 TEST_F(HardwareFile, CancelledChoiceWritesNothing) {
-    shell->settings.hardwareIniFile = dir.path();
+    shell->session().settings().hardwareIniFile = dir.path();
     Press();
     EXPECT_EQ(script->Orders().size(), 4);
     EXPECT_TRUE(StatusBox().contains(QStringLiteral("ATTENTION!   NO FILE WAS SELECTED!")));
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_EQ(shell->settings.hardwareIniFile, dir.path());
-    EXPECT_EQ(shell->MemoryTarget, config::Memory::File);
+    EXPECT_EQ(shell->session().settings().hardwareIniFile, dir.path());
+    EXPECT_EQ(shell->session().memoryTarget(), config::Memory::File);
 }
 
 TEST_F(HardwareFile, RefusedHardwareOrderLeavesNoFileAndRestoresTheTarget) {
@@ -139,7 +139,7 @@ TEST_F(HardwareFile, RefusedHardwareOrderLeavesNoFileAndRestoresTheTarget) {
     EXPECT_EQ(script->reports.size(), 1);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(dialogs.fileAnswers.size(), 1u) << "no file dialog";
-    EXPECT_EQ(shell->MemoryTarget, config::Memory::Eeprom);
+    EXPECT_EQ(shell->session().memoryTarget(), config::Memory::Eeprom);
 }
 
 } // namespace

@@ -21,7 +21,7 @@ class ServiceShellTest : public ShellTest {
 protected:
     void SetUp() override {
         StartShell();
-        script = std::make_unique<servicetest::SensorScript>(shell->link);
+        script = std::make_unique<servicetest::SensorScript>(shell->session().link());
     }
     void TearDown() override {
         script.reset();

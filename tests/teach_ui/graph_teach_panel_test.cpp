@@ -35,8 +35,8 @@ class GraphTeachPanelTest : public ShellTest {
 protected:
     void SetUp() override {
         StartShell();
-        line = std::make_unique<recordtest::AnsweringLine>(shell->link);
-        shell->flags.LinkOk = true;
+        line = std::make_unique<recordtest::AnsweringLine>(shell->session().link());
+        shell->session().flags().LinkOk = true;
         line->answer = [this](std::uint8_t, std::uint16_t, int number) {
             if (number == failAt) {
                 line->line->loseLink(QStringLiteral("connection lost"));
@@ -60,7 +60,7 @@ protected:
     void Record(int points) {
         stopAt = static_cast<int>(line->orders.size()) + points;
         QTest::mouseClick(view().start, Qt::LeftButton);
-        shell->data().throttle().Flush();
+        shell->data().FlushPainting();
     }
     // A left press on the graph at the pixel of (h, v).
     void PressAt(Projection p, double h, double v) {
@@ -69,7 +69,7 @@ protected:
                            static_cast<int>(std::lround(g.yAxis->coordToPixel(v))));
         QTest::mousePress(&g, Qt::LeftButton, Qt::NoModifier, pixel);
         QTest::mouseRelease(&g, Qt::LeftButton, Qt::NoModifier, pixel);
-        shell->data().throttle().Flush();
+        shell->data().FlushPainting();
     }
     QStringList Displayed() {
         return {view().displayedValue(0), view().displayedValue(1), view().displayedValue(2)};
@@ -120,7 +120,7 @@ TEST_F(GraphTeachPanelTest, APositionMatchingNoPointPicksEntryZero) {
     script = {{1000, 1100, 1200}, {2000, 2100, 2200}};
     Record(2);
     panel().CursorFollow(Projection::YInt, 2100.5, 2200);
-    shell->data().throttle().Flush();
+    shell->data().FlushPainting();
     EXPECT_EQ(Displayed(), QStringList({"1000", "1100", "1200"}));
     EXPECT_EQ(plot(Projection::XY).cursorPosition(), QPointF(1000, 1100));
 }
@@ -135,7 +135,7 @@ TEST_F(GraphTeachPanelTest, ResetAsksThenDeletesTheDotsAndTheNextRecordingOverwr
     EXPECT_EQ(dialogs.popups.back().title, QStringLiteral("ATTENTION!"));
     EXPECT_EQ(dialogs.popups.back().text, QStringLiteral("Do you really want to reset the table?"));
     QTest::mouseClick(view().reset, Qt::LeftButton);
-    shell->data().throttle().Flush();
+    shell->data().FlushPainting();
     EXPECT_EQ(panel().points().count(), 0);
     EXPECT_EQ(view().displayedCounter(), QStringLiteral("0"));
     EXPECT_EQ(plot(Projection::XY).dots().dataCount(), 0);
@@ -150,29 +150,29 @@ TEST_F(GraphTeachPanelTest, TeachWithToleranceOffWritesOnlyXYAndTheIntensity) {
     Record(1);
     shell->teachPage().rowField().setValue(4);
     shell->teachPage().SetTeachToleranceOff(true);
-    const std::uint16_t colourTolerance = shell->model.teach(4, 2);
-    const std::uint16_t intensityTolerance = shell->model.teach(4, 4);
+    const std::uint16_t colourTolerance = shell->session().model().teach(4, 2);
+    const std::uint16_t intensityTolerance = shell->session().model().teach(4, 4);
     QTest::mouseClick(view().teach, Qt::LeftButton);
     // 2D X Y INT: X, Y, colour tolerance, INT, intensity tolerance.
     const std::uint16_t expected[5] = {1111, 2222, colourTolerance, 3333, intensityTolerance};
     for (int w = 0; w < 5; ++w)
-        EXPECT_EQ(shell->model.teach(4, w), expected[w]) << "word " << w;
+        EXPECT_EQ(shell->session().model().teach(4, w), expected[w]) << "word " << w;
     // With the tolerances on, the same teach writes the default tolerances.
     shell->teachPage().rowField().setValue(5);
     shell->teachPage().SetTeachToleranceOff(false);
     QTest::mouseClick(view().teach, Qt::LeftButton);
-    EXPECT_NE(shell->model.teach(5, 2), shell->model.teach(4, 2));
+    EXPECT_NE(shell->session().model().teach(5, 2), shell->session().model().teach(4, 2));
 }
 
 TEST_F(GraphTeachPanelTest, ALinkFaultEndsTheRecordingWithOneReportAndTheButtonsComeBack) {
     script = {{1, 2, 3}};
     failAt = 3;
-    QSignalSpy reports(&shell->link, &com232::Com232::linkErrorReported);
+    QSignalSpy reports(&shell->session().link(), &com232::Com232::linkErrorReported);
     QTest::mouseClick(view().start, Qt::LeftButton);
     EXPECT_TRUE(dimmedDuring);
     EXPECT_EQ(reports.count(), 1);
     EXPECT_EQ(panel().points().count(), 2) << "the points so far stay";
-    EXPECT_FALSE(shell->flags.GoRunning);
+    EXPECT_FALSE(shell->session().flags().GoRunning);
     EXPECT_TRUE(view().start->isEnabled());
     EXPECT_TRUE(shell->mainPanel().go->isEnabled());
 }
@@ -207,7 +207,7 @@ TEST(GraphTeachPanelSim, RecordsFromTheSimulatorUntilStop) {
     testsupport::ScriptedDialogs dialogs;
     app::Shell shell(dialogs, testsupport::ScopeOptions(dir, sim.tcpPort()));
     shell.InitProgram();
-    ASSERT_TRUE(shell.flags.LinkOk);
+    ASSERT_TRUE(shell.session().flags().LinkOk);
     QTest::mouseClick(shell.teachPage().controls().teachRecordedValues, Qt::LeftButton);
     teach::GraphTeachPanelController& panel = shell.graphTeachPanel();
     int countAtStop = -1;
@@ -219,7 +219,8 @@ TEST(GraphTeachPanelSim, RecordsFromTheSimulatorUntilStop) {
         }
     });
     poll.start(5);
-    QTimer::singleShot(20000, &shell, [&] { shell.flags.GoRunning = false; }); // a safety net
+    QTimer::singleShot(20000, &shell,
+                       [&] { shell.session().flags().GoRunning = false; }); // a safety net
     QTest::mouseClick(panel.view().start, Qt::LeftButton);
     poll.stop();
     ASSERT_GE(countAtStop, 50);

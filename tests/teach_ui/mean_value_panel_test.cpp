@@ -14,6 +14,7 @@
 #include "measure/measurement_frame.h"
 #include "measure/ui/number_display.h"
 #include "measure/ui/repaint_throttle.h"
+#include "session/session.h"
 #include "support/scripted_dialogs.h"
 #include "teach/ui/mean_value_panel.h"
 #include "teach/ui/mean_value_panel_controller.h"
@@ -59,13 +60,11 @@ protected:
     }
 
     MeanValuePanel& view() { return panel.view(); }
+    // The values as the session's latest frame (red, green, blue, x, y, int
+    // are frame words 0 to 5), then CAPTURE.
     void Capture(const CapturedFrame& values) {
-        frame.red = values[0];
-        frame.green = values[1];
-        frame.blue = values[2];
-        frame.x = values[3];
-        frame.y = values[4];
-        frame.intensity = values[5];
+        std::copy(values.begin(), values.end(), session.link().buffers.FrameWords.begin());
+        session.TakeFrame();
         QTest::mouseClick(view().capture, Qt::LeftButton);
     }
     CapturedFrame Row(int row) {
@@ -82,20 +81,18 @@ protected:
     }
     int Shown(const measure::NumberDisplay* display) { return display->text().toInt(); }
 
-    com232::SharedFlags flags;
-    com232::Com232 link{flags};
-    config::ConfigurationModel model;
+    session::Session session;
     AskingDialogs dialogs;
     toolkit::Help help{dialogs};
     toolkit::BusyState busy;
-    toolkit::PageContext context{link, flags, model, dialogs, help, busy};
+    measure::RepaintThrottle throttle;
+    toolkit::PageContext context{session, session.link(), session.flags(), session.model(), dialogs,
+                                 help,    busy,           throttle};
     teach::TeachModes modes; // as the parameter page would hold them
     QWidget teachPageWidget;
     QWidget panelWidget;
-    measure::RepaintThrottle throttle;
-    measure::MeasurementFrame frame; // the data panel's latest frame
     teach::TeachPageController teachPage{context, teachPageWidget, [this] { return modes; }};
-    teach::MeanValuePanelController panel{context, panelWidget, teachPage, throttle, frame};
+    teach::MeanValuePanelController panel{context, panelWidget, teachPage};
 };
 
 TEST_F(MeanValuePanelTest, CapturedFramesGiveTruncatedMeansAndTheLargestDistance) {
@@ -388,8 +385,8 @@ protected:
     void SetUp() override { StartShell(); }
     void FrameArrives(const CapturedFrame& values) {
         for (std::size_t w = 0; w < values.size(); ++w)
-            shell->link.buffers.FrameWords[w] = values[w];
-        shell->data().FrameReceived();
+            shell->session().link().buffers.FrameWords[w] = values[w];
+        shell->session().TakeFrame();
     }
     MeanValuePanel& view() { return shell->meanValuePanel().view(); }
     void SetMode(int word, std::uint16_t value) {
@@ -408,7 +405,7 @@ TEST_F(MeanValuePanelInShell, CapturesTheDataPanelsFrameFollowsTheModesAndTeache
     EXPECT_EQ(shell->meanValuePanel().Means().means,
               (CapturedFrame{1010, 910, 810, 103, 51, 2000}));
     EXPECT_EQ(view().maxDistance->text(), QStringLiteral("4"));
-    shell->data().throttle().Flush();
+    shell->data().FlushPainting();
     EXPECT_EQ(view().red->text(), QStringLiteral("1020"));
     EXPECT_EQ(view().blue->text(), QStringLiteral("820"));
 
@@ -427,16 +424,16 @@ TEST_F(MeanValuePanelInShell, CapturesTheDataPanelsFrameFollowsTheModesAndTeache
     shell->teachPage().rowField().setValue(4);
     view().colourRing->setCurrentIndex(1);
     QTest::mouseClick(view().teach, Qt::LeftButton);
-    EXPECT_EQ(shell->model.teach(4, 0), 103);
-    EXPECT_EQ(shell->model.teach(4, 1), 51);
-    EXPECT_EQ(shell->model.teach(4, 2), 4);
-    EXPECT_EQ(shell->model.teach(4, 3), 2000);
+    EXPECT_EQ(shell->session().model().teach(4, 0), 103);
+    EXPECT_EQ(shell->session().model().teach(4, 1), 51);
+    EXPECT_EQ(shell->session().model().teach(4, 2), 4);
+    EXPECT_EQ(shell->session().model().teach(4, 3), 2000);
 }
 
 TEST_F(MeanValuePanelInShell, OpeningAppliesTheLabelsOfTheModesTheControlsHold) {
     SetMode(config::Word::CalculationMode, 3); // not committed: only the open relabels
     SetMode(config::Word::EvaluationMode, 2);
-    shell->flags.GoRunning = true; // a loop runs: nothing else happens
+    shell->session().flags().GoRunning = true; // a loop runs: nothing else happens
     QSignalSpy operations(&shell->busy(), &toolkit::BusyState::stateChanged);
     QTest::mouseClick(shell->teachPage().controls().teachMeanValues, Qt::LeftButton);
     EXPECT_TRUE(shell->childPanel(3).isVisible());
@@ -449,8 +446,8 @@ TEST_F(MeanValuePanelInShell, OpeningAppliesTheLabelsOfTheModesTheControlsHold) 
     EXPECT_EQ(operations.count(), 0) << "no GO queued while a loop runs";
     QTest::mouseClick(view().close, Qt::LeftButton);
     EXPECT_TRUE(shell->childPanel(1).isVisible());
-    EXPECT_TRUE(shell->flags.GoRunning);
-    shell->flags.GoRunning = false;
+    EXPECT_TRUE(shell->session().flags().GoRunning);
+    shell->session().flags().GoRunning = false;
 }
 
 // At the design size, in every calculation mode, no label, button text,

@@ -37,7 +37,7 @@ protected:
         frame.x = x;
         frame.y = y;
         frame.intensity = intensity;
-        Q_EMIT shell->data().frameTaken(frame);
+        Q_EMIT shell->session().frameTaken(frame);
     }
     void SetModes(std::uint16_t evaluation, std::uint16_t calculation, std::uint16_t power) {
         config::ParameterPage& p = shell->parameterPage();
@@ -49,7 +49,7 @@ protected:
     GridRow ModelRow(int row) const {
         GridRow words{};
         for (int w = 0; w < 5; ++w)
-            words[static_cast<std::size_t>(w)] = shell->model.teach(row, w);
+            words[static_cast<std::size_t>(w)] = shell->session().model().teach(row, w);
         return words;
     }
     void Select(int top, int left, int bottom, int right) {
@@ -134,7 +134,7 @@ TEST_F(TeachPageTest, SelectionOperationsChangeOnlyValueCellsInVisitingOrder) {
     EXPECT_EQ(dialogs.popups.back().text, QStringLiteral("Insert a cell value!"));
     EXPECT_EQ(grid().Row(0), (GridRow{65530, 65535, 4, 1, 1}));
     EXPECT_EQ(grid().Row(1), (GridRow{9, 14, 19, 1, 1}));
-    EXPECT_EQ(shell->model.teach(1, 2), 19); // the model follows
+    EXPECT_EQ(shell->session().model().teach(1, 2), 19); // the model follows
 
     // Set over columns 5 and 6 (the colour column): only column 5 changes.
     grid().clearSelection();
@@ -177,7 +177,7 @@ TEST_F(TeachPageTest, ResetTeachGridAsksThenClearsTheGridButNotTheModel) {
     ShowFrame(1000, 2000, 3000);
     page().rowField().setValue(7);
     TeachDataTo();
-    ASSERT_EQ(shell->model.teach(7, 0), 1000);
+    ASSERT_EQ(shell->session().model().teach(7, 0), 1000);
 
     dialogs.confirmAnswers.push_back(0);
     QTest::mouseClick(page().controls().resetTable, Qt::LeftButton);
@@ -191,9 +191,10 @@ TEST_F(TeachPageTest, ResetTeachGridAsksThenClearsTheGridButNotTheModel) {
     for (int r = 0; r < config::kTeachRows; ++r)
         EXPECT_EQ(grid().Row(r), (GridRow{1, 1, 1, 1, 1})) << r;
     EXPECT_EQ(grid().RowColour(7), colour);
-    EXPECT_EQ(shell->model.teach(7, 0), 1000); // the model follows at the next controls to model
+    EXPECT_EQ(shell->session().model().teach(7, 0),
+              1000); // the model follows at the next controls to model
     shell->ControlsToModel();
-    EXPECT_EQ(shell->model.teach(7, 0), 1);
+    EXPECT_EQ(shell->session().model().teach(7, 0), 1);
 }
 
 TEST_F(TeachPageTest, AutomaticColourModeRecoloursTheTaughtRow) {
@@ -208,7 +209,7 @@ TEST_F(TeachPageTest, AutomaticColourModeRecoloursTheTaughtRow) {
     ASSERT_TRUE(shell->tableAttributes().automatic());
     TeachDataTo();
     EXPECT_EQ(grid().RowColour(2), 0xFF8001u);
-    EXPECT_EQ(shell->settings.rows.RowColours[2], 0xFF8001u);
+    EXPECT_EQ(shell->session().settings().rows.RowColours[2], 0xFF8001u);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Panel settings file: defaults, the silent reader and the writer with
 // its fixed order of sections and items.
-#include "app/panel_settings.h"
+#include "session/panel_settings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace app {
+namespace session {
 
 namespace {
 
@@ -215,4 +215,4 @@ void AddRecentServer(QStringList& list, const QString& server) {
     }
 }
 
-} // namespace app
+} // namespace session

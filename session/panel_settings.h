@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace app {
+namespace session {
 
 inline constexpr qsizetype kMaxPanelIdLength = 99;
 inline constexpr qsizetype kMaxPathLength = 259;
@@ -87,4 +87,4 @@ com232::ComSettings LoadComSettings(const QString& path);
 // server goes to the top, the list is cut to 10 entries.
 void AddRecentServer(QStringList& list, const QString& server);
 
-} // namespace app
+} // namespace session

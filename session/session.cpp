@@ -1,0 +1,133 @@
+#include "session/session.h"
+
+#include "config/parameter_codes.h"
+#include "measure/go_loop.h"
+#include "record/record_file.h"
+#include "record/recording.h"
+
+#include <algorithm>
+
+namespace session {
+
+Session::Session(std::chrono::milliseconds phaseLimit, QObject* parent)
+    : QObject(parent), link_(flags_, phaseLimit) {}
+
+Session::~Session() = default;
+
+void Session::Reset() {
+    flags_ = com232::SharedFlags{};
+    memoryTarget_ = config::Memory::Ram;
+    parameterSet_ = 0;
+}
+
+void Session::SetPanelId(const QString& id) {
+    settings_.PanelId = id.left(kMaxPanelIdLength);
+    Q_EMIT panelIdChanged(settings_.PanelId);
+}
+
+void Session::Send() {
+    config::Send(link_, model_, memoryTarget_, parameterSet_, transferHooks_);
+}
+
+void Session::Get() {
+    config::Get(link_, model_, memoryTarget_, parameterSet_, transferHooks_);
+}
+
+void Session::RequestSend() {
+    if (flags_.GoRunning)
+        flags_.SendRequested = true;
+    else
+        Send();
+}
+
+void Session::RequestGet() {
+    if (flags_.GoRunning)
+        flags_.GetRequested = true;
+    else
+        Get();
+}
+
+void Session::ModelChanged() {
+    Q_EMIT modelChanged();
+}
+
+void Session::SetTeachRow(int row) {
+    teachRow_ = std::clamp(row, 0, config::kTeachRows - 1);
+    Q_EMIT teachRowChanged(teachRow_);
+}
+
+void Session::SetCalculationMode(int mode) {
+    calculationMode_ = static_cast<std::uint16_t>(mode);
+    Q_EMIT calculationModeChanged(mode);
+}
+
+void Session::TakeFrame() {
+    measure::TakeMeasurement(link_.buffers.FrameWords.data(), frame_);
+    UpdateHistory();
+    Q_EMIT frameTaken(frame_);
+}
+
+void Session::UpdateHistory() {
+    const auto teach = measure::RowIntensity(model_.table[static_cast<std::size_t>(teachRow_)],
+                                             calculationMode_);
+    const auto band = measure::IntensityBand(teach.intensity, teach.tolerance);
+    measure::UpdateHistory(history_, frame_, band.upper, band.lower);
+}
+
+void Session::RunGoLoop() {
+    measure::GoLoopHooks hooks;
+    hooks.Send = [this] { Send(); };
+    hooks.Get = [this] { Get(); };
+    hooks.FrameReceived = [this] { TakeFrame(); };
+    measure::GoLoop(link_, hooks);
+}
+
+bool Session::RecordFrame(const QString& file) {
+    const bool written = record::WriteDataLine(file, frame_);
+    Q_EMIT frameRecorded(frame_, written);
+    return written;
+}
+
+RecordResult Session::RunRecordLoop(const RecordRun& run) {
+    RecordResult result;
+    record::RecordLoopHooks hooks;
+    hooks.FrameReceived = [&] {
+        TakeFrame();
+        if (!RecordFrame(run.file))
+            ++result.unwrittenLines;
+    };
+    hooks.CycleEnded = [&] {
+        ++result.cycles;
+        if (run.count > 0 && result.cycles >= run.count)
+            flags_.GoRunning = false;
+        Q_EMIT recordingProgress(result.cycles);
+    };
+    record::RecordLoop(link_, run.interval, hooks);
+    return result;
+}
+
+RecordResult Session::RunTriggeredRecording(const QString& file, qint64 count) {
+    RecordResult result;
+    record::TriggeredRecording(link_, [&] {
+        TakeFrame();
+        if (!RecordFrame(file))
+            ++result.unwrittenLines;
+        ++result.cycles;
+        if (count > 0 && result.cycles >= count)
+            flags_.GoRunning = false;
+        Q_EMIT recordingProgress(result.cycles);
+    });
+    return result;
+}
+
+bool Session::RecordHeldFrame(const QString& file) {
+    return RecordFrame(file);
+}
+
+void Session::StartRecordSeries() {
+    Q_EMIT recordSeriesStarted(frame_);
+}
+
+} // namespace session
+
+#include "moc_session.cpp"

@@ -1,0 +1,146 @@
+// The measurement session, apart from any window: the link with its shared
+// flags, the configuration model with the memory target and parameter set,
+// the panel settings, the latest measurement frame and its history. It runs
+// the GO loop and the recording loops and says what happens through its
+// signals; the views follow them and never call each other. kalvoro3-scope
+// and kalvoro3ctl both run on it.
+#pragma once
+
+#include "config/parameter_model.h"
+#include "config/parameter_transfer.h"
+#include "link/com232.h"
+#include "measure/history.h"
+#include "measure/measurement_frame.h"
+#include "session/panel_settings.h"
+
+#include <QObject>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+namespace session {
+
+// One counted or continuous recording: a frame every interval, from start to
+// start, each appended to the file as one line.
+struct RecordRun {
+    QString file;
+    std::chrono::milliseconds interval{250};
+    qint64 count = 0; // cycles to run; 0: until stopped
+};
+
+// What a recording did.
+struct RecordResult {
+    qint64 cycles = 0;        // counted and continuous: cycles run; triggered: frames
+    qint64 unwrittenLines = 0; // frames whose line could not be written
+};
+
+class Session : public QObject {
+    Q_OBJECT
+public:
+    explicit Session(std::chrono::milliseconds phaseLimit = com232::Com232::LinkTimeout,
+                     QObject* parent = nullptr);
+    ~Session() override;
+
+    com232::SharedFlags& flags() { return flags_; }
+    com232::Com232& link() { return link_; }
+    config::ConfigurationModel& model() { return model_; }
+    const config::ConfigurationModel& model() const { return model_; }
+    PanelSettings& settings() { return settings_; }
+    const PanelSettings& settings() const { return settings_; }
+
+    // PANEL ID, cut to its 99 characters; the views that show it follow.
+    void SetPanelId(const QString& id);
+
+    // RAM, EEPROM or FILE: the source and target of SEND and GET.
+    int memoryTarget() const { return memoryTarget_; }
+    void SetMemoryTarget(int target) { memoryTarget_ = target; }
+    int parameterSet() const { return parameterSet_; }
+    void SetParameterSet(int set) { parameterSet_ = set; }
+    // Back to the state of a fresh start: flags cleared, RAM, set 0.
+    void Reset();
+    // The installation settings file (service password hash, access value of
+    // the hardware-information order).
+    const QString& installationPath() const { return installationPath_; }
+    void SetInstallationPath(const QString& path) { installationPath_ = path; }
+
+    // --- configuration -------------------------------------------------------
+    // The owner's part of a transfer: the controls into the model before a
+    // send or a save, and the model into the controls after a get or a load;
+    // loading and saving the parameter file for the FILE target. Set once.
+    void SetTransferHooks(config::TransferHooks hooks) { transferHooks_ = std::move(hooks); }
+    const config::TransferHooks& transferHooks() const { return transferHooks_; }
+    // SEND and GET with the memory target and the parameter set in force.
+    void Send();
+    void Get();
+    // SEND or GET now, or, while GO runs, between two frames.
+    void RequestSend();
+    void RequestGet();
+    // The model took new values from outside the views (a get, a file, an
+    // edit of the teach table): every view that draws from it redraws.
+    void ModelChanged();
+
+    // --- measurement ---------------------------------------------------------
+    const measure::MeasurementFrame& frame() const { return frame_; }
+    const measure::History& history() const { return history_; }
+    // The teach row whose intensity band the history carries, and the
+    // calculation mode that places it in the row's words.
+    int teachRow() const { return teachRow_; }
+    void SetTeachRow(int row);
+    std::uint16_t calculationMode() const { return calculationMode_; }
+    void SetCalculationMode(int mode);
+
+    // FrameWords hold a new frame: decoded into frame(), the history, frameTaken.
+    void TakeFrame();
+    // The GO loop: frames until GoRunning is 0, SEND and GET served between them.
+    void RunGoLoop();
+    // STOP: the running loop ends after its current exchange.
+    void Stop() { flags_.GoRunning = false; }
+
+    // --- recording -----------------------------------------------------------
+    RecordResult RunRecordLoop(const RecordRun& run);
+    // Order 30: the frames the sensor sends by itself until stopped; count 0
+    // takes frames until then, any other count stops after that many.
+    RecordResult RunTriggeredRecording(const QString& file, qint64 count = 0);
+    // The frame held (the last of GO or of a recording) as one more line.
+    bool RecordHeldFrame(const QString& file);
+    // The signal graphs start a new series from the frame held.
+    void StartRecordSeries();
+
+Q_SIGNALS:
+    // Every frame taken by GO or by a recording.
+    void frameTaken(const measure::MeasurementFrame& frame);
+    // A frame went to the record file (written: its line is complete there).
+    void frameRecorded(const measure::MeasurementFrame& frame, bool written);
+    // A new recording series starts: the signal graphs begin anew from frame.
+    void recordSeriesStarted(const measure::MeasurementFrame& frame);
+    // Cycles run (counted, continuous) or frames taken (triggered) so far.
+    void recordingProgress(qint64 cycles);
+    // The model holds new values; the views redraw what they draw from it.
+    void modelChanged();
+    // The history's intensity band moved to another teach row.
+    void teachRowChanged(int row);
+    // The PANEL ID changed.
+    void panelIdChanged(const QString& id);
+    // The calculation mode the views label and scale their graphs by.
+    void calculationModeChanged(int mode);
+
+private:
+    void UpdateHistory();
+    bool RecordFrame(const QString& file);
+
+    com232::SharedFlags flags_;
+    com232::Com232 link_;
+    config::ConfigurationModel model_;
+    PanelSettings settings_;
+    QString installationPath_;
+    int memoryTarget_ = config::Memory::Ram;
+    int parameterSet_ = 0;
+    config::TransferHooks transferHooks_;
+
+    measure::MeasurementFrame frame_{};
+    measure::History history_;
+    int teachRow_ = 0;
+    std::uint16_t calculationMode_ = 0;
+};
+
+} // namespace session

@@ -1,0 +1,29 @@
+// What a page under test is built on: a measurement session (its link with a
+// short phase limit, for an in-memory transport), the scripted dialogs, the
+// help, the busy state, the repaint throttle and the page context over them.
+#pragma once
+
+#include "measure/ui/repaint_throttle.h"
+#include "scripted_dialogs.h"
+#include "session/session.h"
+#include "toolkit/busy_state.h"
+#include "toolkit/help.h"
+#include "toolkit/page_context.h"
+
+#include <chrono>
+
+namespace testsupport {
+
+struct SessionContext {
+    explicit SessionContext(std::chrono::milliseconds phaseLimit) : session(phaseLimit) {}
+
+    session::Session session;
+    ScriptedDialogs dialogs;
+    toolkit::Help help{dialogs};
+    toolkit::BusyState busy;
+    measure::RepaintThrottle throttle;
+    toolkit::PageContext context{session, session.link(), session.flags(), session.model(),
+                                 dialogs, help,           busy,            throttle};
+};
+
+} // namespace testsupport
