@@ -78,7 +78,7 @@ public:
     QString displayText(int signal) const;
     QString displayLabel(int signal) const;
 
-signals:
+Q_SIGNALS:
     // CBF_ButtonGpClose: the owner shows the data panel again.
     void closeRequested();
 
