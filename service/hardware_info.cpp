@@ -2,8 +2,8 @@
 
 #include "config/parameter_file.h"
 #include "link/com232.h"
+#include "sensor/sensor_facts.h"
 #include "service/service_texts.h"
-#include "sim/sim_defaults.h"
 #include "toolkit/dialogs.h"
 
 #include <QFileInfo>
@@ -16,8 +16,7 @@ constexpr const char* kInstallationServiceSection = "SERVICE";
 }
 
 std::uint16_t DefaultAccessValue() {
-    // The simulated sensor expects the same value by default.
-    return sim::kDefaultAccessValue;
+    return sensor::kDefaultAccessValue;
 }
 
 std::uint16_t ReadAccessValue(const QString& installationPath) {
