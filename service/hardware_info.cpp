@@ -20,11 +20,12 @@ std::uint16_t DefaultAccessValue() {
 }
 
 std::uint16_t ReadAccessValue(const QString& installationPath) {
-    config::SettingsFile file;
+    config::SettingsFile file = config::Ini_New(0);
     int value = 0;
-    if (!QFileInfo::exists(installationPath) || file.readFromFile(installationPath) != 0 ||
-        file.getInt(kInstallationServiceSection, kAccessValueItem, value) != 1 || value < 0 ||
-        value > 0xFFFF)
+    if (!QFileInfo::exists(installationPath) ||
+        config::Ini_ReadFromFile(file, installationPath) != 0 ||
+        config::Ini_GetInt(file, kInstallationServiceSection, kAccessValueItem, value) != 1 ||
+        value < 0 || value > 0xFFFF)
         return DefaultAccessValue();
     return static_cast<std::uint16_t>(value);
 }
