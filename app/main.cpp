@@ -1,10 +1,10 @@
 // kalvoro3-scope: the desktop program.
-#include "app/stop_signals.h"
 #include "app/ui/graph_teach_bench.h"
 #include "app/ui/shell.h"
 #include "app/ui/soak_bench.h"
 #include "kalvoro3/version.h"
 #include "link/connection_options.h"
+#include "link/stop_signals.h"
 #include "measure/ui/data_panel.h"
 #include "measure/ui/data_panel_controller.h"
 #include "measure/ui/repaint_throttle.h"
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     toolkit::QtDialogs dialogs;
     app::Shell shell(dialogs, options);
     dialogs.setParent(&shell.mainPanel());
-    app::OnStopSignals(shell, [&shell] { shell.mainPanel().close(); });
+    com232::OnStopSignals(shell, [&shell] { shell.mainPanel().close(); });
     shell.InitProgram(); // closing the main panel ends the event loop
     if (parser.isSet(benchPage))
         ShowBenchPage(shell, parser.value(benchPage));
