@@ -1,10 +1,10 @@
 // kalvoro3-scope: the desktop program.
-#include "app/stop_signals.h"
 #include "app/ui/graph_teach_bench.h"
 #include "app/ui/shell.h"
 #include "app/ui/soak_bench.h"
 #include "kalvoro3/version.h"
-#include "link/com_settings.h"
+#include "link/connection_options.h"
+#include "link/stop_signals.h"
 #include "measure/ui/data_panel.h"
 #include "measure/ui/data_panel_controller.h"
 #include "measure/ui/repaint_throttle.h"
@@ -51,15 +51,8 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(QLatin1String(kalvoro3::kSuiteVersion));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOption({QStringLiteral("tcp"),
-                      QStringLiteral("Connect through a TCP serial server for this run."),
-                      QStringLiteral("HOST[:PORT]")});
-    parser.addOption({QStringLiteral("serial"),
-                      QStringLiteral("Connect on this serial device for this run."),
-                      QStringLiteral("DEVICE")});
-    parser.addOption({QStringLiteral("baud"),
-                      QStringLiteral("Baud-rate index for --serial: 0 9600 ... 4 115200."),
-                      QStringLiteral("INDEX"), QStringLiteral("4")});
+    // For this run; the communication page shows them and ACCEPT stores them.
+    com232::AddConnectionOptions(parser);
     parser.addOption({QStringLiteral("settings-dir"),
                       QStringLiteral("Folder of PanelSettings.cfg and Installation.cfg."),
                       QStringLiteral("DIR")});
@@ -92,22 +85,12 @@ int main(int argc, char** argv) {
     app::StartOptions options;
     options.programDir = QApplication::applicationDirPath();
     options.settingsDir = parser.value(QStringLiteral("settings-dir"));
-    if (parser.isSet(QStringLiteral("tcp")) && parser.isSet(QStringLiteral("serial"))) {
-        std::fprintf(stderr, "Give either --tcp or --serial, not both.\n");
+    const com232::ConnectionOptions connection = com232::ReadConnectionOptions(parser);
+    if (!connection.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(connection.error));
         return 2;
     }
-    if (parser.isSet(QStringLiteral("tcp"))) {
-        com232::ComSettings com;
-        com.protocol = com232::TcpIp;
-        com232::SplitHostPort(parser.value(QStringLiteral("tcp")), com.server, com.portText);
-        options.com = com;
-    } else if (parser.isSet(QStringLiteral("serial"))) {
-        com232::ComSettings com;
-        com.protocol = com232::Rs232;
-        com.serialDevice = parser.value(QStringLiteral("serial"));
-        com.baudIndex = parser.value(QStringLiteral("baud")).toInt();
-        options.com = com;
-    }
+    options.com = connection.settings; // none: the settings file's
 
     // COUNT:INTERVAL:FILE; the file name may hold colons of its own.
     const QStringList record = parser.value(QStringLiteral("record")).split(QLatin1Char(':'));
@@ -125,7 +108,7 @@ int main(int argc, char** argv) {
     toolkit::QtDialogs dialogs;
     app::Shell shell(dialogs, options);
     dialogs.setParent(&shell.mainPanel());
-    app::OnStopSignals(shell, [&shell] { shell.mainPanel().close(); });
+    com232::OnStopSignals(shell, [&shell] { shell.mainPanel().close(); });
     shell.InitProgram(); // closing the main panel ends the event loop
     if (parser.isSet(benchPage))
         ShowBenchPage(shell, parser.value(benchPage));

@@ -6,11 +6,10 @@
 #include "measure/frame_text.h"
 #include "measure/go_loop.h"
 #include "measure/measurement_frame.h"
+#include "record/recording.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,13 +20,6 @@ namespace cli {
 namespace {
 
 constexpr qint64 kFlushEveryMs = 20;
-
-// Sleeps in an event loop so that the link's notifications are still served.
-void PauseKeepingEvents(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 enum class Output { Open, ReaderGone, Failed };
 
@@ -93,9 +85,9 @@ int RunMeasure(const QStringList& arguments) {
         return kUsageError;
     }
 
-    InstallStopHandler();
     ReportClosedPipeAsWriteError();
     CtlSession session(parser.isSet(QStringLiteral("verbose")));
+    StopOnSignals(session);
     if (!session.Connect(choice.settings))
         return 1;
     auto& link = session.link();
@@ -122,10 +114,9 @@ int RunMeasure(const QStringList& arguments) {
             flags.GoRunning = false;
             return;
         }
+        // Events are served while it waits; a stop signal ends the wait.
         if (intervalMs > 0)
-            PauseKeepingEvents(intervalMs);
-        if (StopRequested())
-            flags.GoRunning = false;
+            record::PauseWhileRunning(flags, std::chrono::milliseconds(intervalMs));
     };
     if (!StopRequested())
         measure::GoLoop(link, hooks);

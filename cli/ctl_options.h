@@ -9,11 +9,8 @@
 
 namespace cli {
 
-// Adds --tcp, --serial, --baud and --verbose to the parser.
-void AddConnectionOptions(QCommandLineParser& parser);
-
-// The communication settings the options name, or an error text when they
-// name none or both transports.
+// The communication settings the options name (link/connection_options.h),
+// or an error text when they name none, or a bad value.
 struct ConnectionChoice {
     com232::ComSettings settings;
     QString error;

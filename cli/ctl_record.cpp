@@ -12,7 +12,6 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QTimer>
 #include <cmath>
 #include <cstdio>
 
@@ -25,9 +24,6 @@
 namespace cli {
 
 namespace {
-
-// How often a stop signal is looked for while the recording waits.
-constexpr int kStopCheckMs = 100;
 
 bool StderrIsTerminal() {
 #ifdef _WIN32
@@ -166,8 +162,8 @@ int RunRecord(const QStringList& arguments) {
         return kUsageError;
     }
 
-    InstallStopHandler();
     CtlSession session(parser.isSet(QStringLiteral("verbose")));
+    StopOnSignals(session); // clears GoRunning: the recording's waits end at once
     if (!session.Connect(choice.settings))
         return 1;
     if ((!exists || o.replace) && !record::StartRecordFile(o.out, o.panelId)) {
@@ -177,14 +173,6 @@ int RunRecord(const QStringList& arguments) {
     auto& link = session.link();
     auto& flags = session.flags();
     const int faultsBefore = session.faults();
-
-    // A signal only sets a flag; the recording's waits wake for this check.
-    QTimer stopCheck;
-    QObject::connect(&stopCheck, &QTimer::timeout, &stopCheck, [&flags] {
-        if (StopRequested())
-            flags.GoRunning = false;
-    });
-    stopCheck.start(kStopCheckMs);
 
     measure::MeasurementFrame frame;
     Progress progress;

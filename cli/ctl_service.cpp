@@ -6,6 +6,7 @@
 #include "cli/ctl_session.h"
 
 #include "config/parameter_model.h"
+#include "sensor/sensor_facts.h"
 #include "service/calibration.h"
 #include "service/cycle_time.h"
 #include "service/hardware_info.h"
@@ -239,7 +240,7 @@ int RunCf(const QStringList& arguments) {
         {QStringLiteral("Print the calibration factors (order 102) or send three factors from 0 "
                         "to 4096 to the sensor's EEPROM (order 101). A plausibility notice of "
                         "the sensor is printed and gives exit code 1."),
-         QStringLiteral("factors"), service::kMaxFactor, service::kFactorsArgument, false});
+         QStringLiteral("factors"), sensor::kMaxFactor, service::kFactorsArgument, false});
 }
 
 int RunOffsets(const QStringList& arguments) {

@@ -1,9 +1,13 @@
 #include "cli/ctl_session.h"
 
+#include "link/stop_signals.h"
+
+#include <QAbstractEventDispatcher>
 #include <QFile>
 
 #include <csignal>
 #include <cstdio>
+#include <utility>
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,10 +16,8 @@
 namespace cli {
 
 namespace {
-volatile std::sig_atomic_t gStop = 0;
-extern "C" void OnStopSignal(int) {
-    gStop = 1;
-}
+// Set in the event loop, never in a signal handler.
+bool gStopRequested = false;
 
 void PrintErr(const QString& text) {
     const QByteArray bytes = TerminalSafe(text.toLocal8Bit());
@@ -48,12 +50,23 @@ bool IsNonSerialFile(const QString& device) {
 }
 
 bool StopRequested() {
-    return gStop != 0;
+    return gStopRequested;
 }
 
-void InstallStopHandler() {
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
+void StopOnSignals(CtlSession& session) {
+    com232::Com232& link = session.link();
+    com232::SharedFlags& flags = session.flags();
+    com232::OnStopSignals(link, [&link, &flags] {
+        flags.GoRunning = false;
+        if (std::exchange(gStopRequested, true))
+            return;
+        // A loop that starts after the signal (the triggered recording sets
+        // GoRunning once the sensor took its start order) is stopped in its
+        // first wait: the flag is cleared again whenever a wait goes to sleep.
+        QObject::connect(QAbstractEventDispatcher::instance(),
+                         &QAbstractEventDispatcher::aboutToBlock, &link,
+                         [&flags] { flags.GoRunning = false; });
+    });
 }
 
 void ReportClosedPipeAsWriteError() {

@@ -34,9 +34,12 @@ QByteArray TerminalSafe(QByteArray text);
 // True for a file that exists but is no terminal (/dev/null, a plain file).
 bool IsNonSerialFile(const QString& device);
 
-// Set by SIGINT / SIGTERM; loops stop between two exchanges.
+// From SIGINT or SIGTERM on (link/stop_signals.h), StopRequested() is true
+// and the session's GoRunning is cleared in the event pass that sees the
+// signal: the GO and record loops end inside their waits, as STOP ends them.
+// Once per process, for the session of the command.
+void StopOnSignals(CtlSession& session);
 bool StopRequested();
-void InstallStopHandler();
 
 // A write to a closed pipe then fails with EPIPE on every transport instead
 // of ending the process by signal where the platform has SIGPIPE (Qt's TCP

@@ -3,7 +3,7 @@
 // layout conversion.
 #pragma once
 
-#include "config/parameter_codes.h"
+#include "sensor/parameter_codes.h"
 
 #include <array>
 #include <cstdint>

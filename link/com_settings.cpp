@@ -5,11 +5,6 @@
 
 namespace com232 {
 
-std::int32_t BaudRateForIndex(int index) {
-    static constexpr std::array<std::int32_t, 5> kRates{9600, 19200, 38400, 57600, 115200};
-    return index >= 0 && index < static_cast<int>(kRates.size()) ? kRates[index] : 115200;
-}
-
 int PortNumberFromText(const QString& text) {
     long long value = 0;
     for (const QChar c : text) {

@@ -1,5 +1,8 @@
-// Communication settings and the fixed tables that belong to them.
+// Communication settings and the fixed tables that belong to them (the baud
+// table is one of the sensor's facts: sensor::BaudRateOfIndex).
 #pragma once
+
+#include "sensor/sensor_facts.h"
 
 #include <QString>
 #include <cstdint>
@@ -11,14 +14,11 @@ enum Protocol : int { Rs232 = 0, TcpIp = 1 };
 struct ComSettings {
     int protocol = Rs232;                       // "COMPROTOCOL"
     int comPort = 1;                            // "COMPORT"
-    int baudIndex = 4;                          // "BAUDRATE", 0..4
+    int baudIndex = sensor::kDefaultBaudIndex;  // "BAUDRATE", 0..4
     QString server;                             // "IP ADRESS", up to 255 characters
     QString portText = QStringLiteral("10001"); // "PORT NUMBER", up to 31 characters
     QString serialDevice;                       // device path; empty: derived from comPort
 };
-
-// 0..4 -> 9600..115200; any other index opens at 115200.
-std::int32_t BaudRateForIndex(int index);
 
 // Integer value of the leading decimal digits; no digits give 0.
 int PortNumberFromText(const QString& text);

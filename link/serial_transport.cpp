@@ -2,6 +2,7 @@
 
 #include "link/com_settings.h"
 #include "link/link_messages.h"
+#include "sensor/sensor_facts.h"
 
 #include <QSerialPort>
 
@@ -48,7 +49,7 @@ OpenAttempt SerialTransport::Open(const QString& device, int baudIndex) {
         return attempt;
     }
     auto port = std::make_unique<QSerialPort>(device);
-    port->setBaudRate(BaudRateForIndex(baudIndex));
+    port->setBaudRate(sensor::BaudRateOfIndex(baudIndex));
     port->setDataBits(QSerialPort::Data8);
     port->setParity(QSerialPort::NoParity);
     port->setStopBits(QSerialPort::OneStop);

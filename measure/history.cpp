@@ -1,6 +1,6 @@
 #include "measure/history.h"
 
-#include "config/parameter_codes.h"
+#include "sensor/parameter_codes.h"
 
 #include <algorithm>
 

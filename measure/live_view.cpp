@@ -1,6 +1,6 @@
 #include "measure/live_view.h"
 
-#include "config/parameter_codes.h"
+#include "sensor/parameter_codes.h"
 
 #include <algorithm>
 

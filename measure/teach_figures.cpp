@@ -1,6 +1,6 @@
 #include "measure/teach_figures.h"
 
-#include "config/parameter_codes.h"
+#include "sensor/parameter_codes.h"
 
 #include <algorithm>
 #include <utility>

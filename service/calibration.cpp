@@ -34,8 +34,8 @@ FactorResult ComputeFactors(const RawAverages& averages, std::uint16_t setValue,
     const std::uint16_t raws[] = {averages.red, averages.green, averages.blue};
     for (std::size_t i = 0; i < 3; ++i) {
         const std::uint32_t raw = std::max<std::uint32_t>(raws[i], 1); // dark: no division by 0
-        const std::uint32_t quotient = std::uint32_t{setValue} * kFactorScale / raw;
-        if (quotient > kMaxFactor)
+        const std::uint32_t quotient = std::uint32_t{setValue} * sensor::kFactorScale / raw;
+        if (quotient > sensor::kMaxFactor)
             return {CalibrationCheck::FactorOutOfRange, {}};
         result.factors[i] = static_cast<std::uint16_t>(quotient);
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "measure/measurement_frame.h"
+#include "sensor/sensor_facts.h"
 
 #include <array>
 #include <cstdint>
@@ -21,10 +22,8 @@ namespace service {
 // Red, green, blue.
 using Triple = std::array<std::uint16_t, 3>;
 
-// CALIBRATED = RAW x CF / 1024: a factor of 1024 is a gain of one.
-inline constexpr std::uint16_t kDefaultFactor = 1024;
-inline constexpr std::uint16_t kMaxFactor = 4096;
-inline constexpr std::uint32_t kFactorScale = 1024;
+// The factors' scale and limits are the sensor's: sensor::kFactorScale,
+// sensor::kDefaultFactor, sensor::kMaxFactor.
 inline constexpr int kCalibrationFrames = 100;
 // The calculate button changes colour every fifth frame: red, light grey, ...
 inline constexpr int kBlinkEvery = 5;

@@ -2,8 +2,8 @@
 
 #include "config/parameter_file.h"
 #include "link/com232.h"
+#include "sensor/sensor_facts.h"
 #include "service/service_texts.h"
-#include "sim/sim_defaults.h"
 #include "toolkit/dialogs.h"
 
 #include <QFileInfo>
@@ -16,16 +16,16 @@ constexpr const char* kInstallationServiceSection = "SERVICE";
 }
 
 std::uint16_t DefaultAccessValue() {
-    // The simulated sensor expects the same value by default.
-    return sim::kDefaultAccessValue;
+    return sensor::kDefaultAccessValue;
 }
 
 std::uint16_t ReadAccessValue(const QString& installationPath) {
-    config::SettingsFile file;
+    config::SettingsFile file = config::Ini_New(0);
     int value = 0;
-    if (!QFileInfo::exists(installationPath) || file.readFromFile(installationPath) != 0 ||
-        file.getInt(kInstallationServiceSection, kAccessValueItem, value) != 1 || value < 0 ||
-        value > 0xFFFF)
+    if (!QFileInfo::exists(installationPath) ||
+        config::Ini_ReadFromFile(file, installationPath) != 0 ||
+        config::Ini_GetInt(file, kInstallationServiceSection, kAccessValueItem, value) != 1 ||
+        value < 0 || value > 0xFFFF)
         return DefaultAccessValue();
     return static_cast<std::uint16_t>(value);
 }

@@ -1,9 +1,9 @@
 #include "session/session.h"
 
-#include "config/parameter_codes.h"
 #include "measure/go_loop.h"
 #include "record/record_file.h"
 #include "record/recording.h"
+#include "sensor/parameter_codes.h"
 
 #include <algorithm>
 
@@ -68,8 +68,8 @@ void Session::TakeFrame() {
 }
 
 void Session::UpdateHistory() {
-    const auto teach = measure::RowIntensity(model_.table[static_cast<std::size_t>(teachRow_)],
-                                             calculationMode_);
+    const auto teach =
+        measure::RowIntensity(model_.table[static_cast<std::size_t>(teachRow_)], calculationMode_);
     const auto band = measure::IntensityBand(teach.intensity, teach.tolerance);
     measure::UpdateHistory(history_, frame_, band.upper, band.lower);
 }

@@ -30,7 +30,7 @@ struct RecordRun {
 
 // What a recording did.
 struct RecordResult {
-    qint64 cycles = 0;        // counted and continuous: cycles run; triggered: frames
+    qint64 cycles = 0;         // counted and continuous: cycles run; triggered: frames
     qint64 unwrittenLines = 0; // frames whose line could not be written
 };
 

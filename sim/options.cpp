@@ -1,6 +1,7 @@
 #include "sim/options.h"
 
 #include "kalvoro3/version.h"
+#include "link/connection_options.h"
 
 #include <QCommandLineParser>
 
@@ -106,9 +107,11 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* me
     o.tcp = !p.isSet(noTcp);
     o.pty = p.isSet(pty);
     o.paceTcp = p.isSet(paceTcp);
-    if (!number(baud, 4))
+    // Checked as the other programs check their --baud.
+    const std::optional<int> baudIndex = com232::ReadBaudIndex(p.value(baud), *message);
+    if (!baudIndex)
         return std::nullopt;
-    o.baudIndex = static_cast<int>(v);
+    o.baudIndex = *baudIndex;
     o.eepromPath = p.value(eeprom);
     if (p.isSet(firmware))
         o.firmware = p.value(firmware);

@@ -1,6 +1,7 @@
 // Command line of kalvoro3-sim.
 #pragma once
 
+#include "sensor/sensor_facts.h"
 #include "sim/faults.h"
 #include "sim/sim_defaults.h"
 
@@ -16,13 +17,13 @@ struct SimOptions {
     quint16 port = kDefaultTcpPort;
     bool pty = false;
     bool paceTcp = false; // TCP replies leave at the baud rate, like the serial line
-    int baudIndex = kDefaultBaudIndex;
+    int baudIndex = sensor::kDefaultBaudIndex;
     QString eepromPath; // empty: EEPROM kept in memory only
     QString firmware = QString::fromLatin1(kDefaultFirmware);
     std::uint32_t seed = kDefaultSeed;
     int holdFrames = 100;
     double triggerRateHz = kDefaultTriggerRateHz;
-    std::uint16_t accessValue = kDefaultAccessValue;
+    std::uint16_t accessValue = sensor::kDefaultAccessValue;
     bool verbose = false;
     QString orderLogPath;
     bool exitOnStdinEof = false;

@@ -1,8 +1,8 @@
 #include "sim/orders.h"
 
 #include "link/frame_codec.h"
+#include "sensor/sensor_facts.h"
 #include "sim/plausibility.h"
-#include "sim/sim_defaults.h"
 
 #include <algorithm>
 
@@ -213,7 +213,7 @@ std::vector<std::uint16_t> OrderHandler::HardwareRecord() const {
     record[7] = 0x0400; // hardware revision 4.0
     record[8] = 0x0400; // firmware revision 4.0
     record[9] = 0x0001; // LED type: white
-    record[10] = static_cast<std::uint16_t>(BaudRateOfIndex(state_.baudIndex) / 100);
+    record[10] = static_cast<std::uint16_t>(sensor::BaudRateOfIndex(state_.baudIndex) / 100);
     std::copy(state_.eeprom.factors.begin(), state_.eeprom.factors.end(), record.begin() + 16);
     std::copy(state_.eeprom.offsets.begin(), state_.eeprom.offsets.end(), record.begin() + 19);
     // Word 255 makes the sum of all 256 words zero.

@@ -1,6 +1,6 @@
 #include "sim/plausibility.h"
 
-#include "sim/sim_defaults.h"
+#include "sensor/sensor_facts.h"
 
 namespace sim {
 namespace {
@@ -69,14 +69,14 @@ int CheckTeachTable(TeachTable& table) {
 int CheckFactors(Triple& factors) {
     int changed = 0;
     for (auto& factor : factors)
-        changed += Limit(factor, 0, kMaxFactor, kDefaultFactor);
+        changed += Limit(factor, 0, sensor::kMaxFactor, sensor::kDefaultFactor);
     return changed;
 }
 
 int CheckOffsets(Triple& offsets) {
     int changed = 0;
     for (auto& offset : offsets)
-        changed += Limit(offset, 0, kMaxOffset, 0);
+        changed += Limit(offset, 0, sensor::kMaxOffset, 0);
     return changed;
 }
 

@@ -1,6 +1,6 @@
 #include "sim/pty_port.h"
 
-#include "sim/sim_defaults.h"
+#include "sensor/sensor_facts.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -63,7 +63,7 @@ bool PtyPort::Open(int baudIndex, QString* error) {
 
     // On Linux the master's terminal settings are the slave's: raw, no echo,
     // at the sensor's starting rate.
-    baudRate_ = BaudRateOfIndex(baudIndex);
+    baudRate_ = sensor::BaudRateOfIndex(baudIndex);
     termios tio{};
     if (::tcgetattr(master_, &tio) == 0) {
         ::cfmakeraw(&tio);
@@ -95,7 +95,7 @@ bool PtyPort::Open(int baudIndex, QString* error) {
 void PtyPort::ApplyBaud(int baudIndex) {
     // From the first rate change on, the line speed the client set matters.
     rateChanged_ = true;
-    baudRate_ = BaudRateOfIndex(baudIndex);
+    baudRate_ = sensor::BaudRateOfIndex(baudIndex);
     if (session_)
         session_->SetByteTimeNs(PacedWriter::ByteTimeNsOfBaud(baudRate_));
 }

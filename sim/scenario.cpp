@@ -1,5 +1,6 @@
 #include "sim/scenario.h"
 
+#include "sensor/sensor_facts.h"
 #include "sim/sim_defaults.h"
 
 #include <algorithm>
@@ -80,7 +81,8 @@ Rgb RawSignal(const Rgb& reflectance, const ParameterBlock& block, bool transmit
 Rgb Calibrate(const Rgb& raw, const Triple& factors, const Triple& offsets) {
     auto one = [](int value, int factor, int offset) {
         const long long corrected = std::max(0, value - offset);
-        return static_cast<int>(std::min<long long>(corrected * factor / kFactorScale, kFullScale));
+        return static_cast<int>(
+            std::min<long long>(corrected * factor / sensor::kFactorScale, kFullScale));
     };
     return {one(raw.red, factors[0], offsets[0]), one(raw.green, factors[1], offsets[1]),
             one(raw.blue, factors[2], offsets[2])};
@@ -175,7 +177,8 @@ SelfCalibration Scenario::Calibrate(const SensorMemory& ram) const {
     for (std::size_t c = 0; c < 3; ++c) {
         const int signal = std::max(1, values[c] - ram.offsets[c]);
         result.factors[c] = static_cast<std::uint16_t>(std::min<long long>(
-            static_cast<long long>(result.setValue) * kFactorScale / signal, kMaxFactor));
+            static_cast<long long>(result.setValue) * sensor::kFactorScale / signal,
+            sensor::kMaxFactor));
     }
     const auto [low, high] = std::minmax_element(values.begin(), values.end());
     result.maximumDelta = static_cast<std::uint16_t>(*high - *low);

@@ -1,7 +1,7 @@
 #include "sim/sensor_state.h"
 
+#include "sensor/sensor_facts.h"
 #include "sim/scenario.h"
-#include "sim/sim_defaults.h"
 
 namespace sim {
 
@@ -42,7 +42,7 @@ TeachTable DefaultTeachTable() {
 
 SensorMemory FactoryMemory() {
     SensorMemory memory;
-    memory.factors = {kDefaultFactor, kDefaultFactor, kDefaultFactor};
+    memory.factors = {sensor::kDefaultFactor, sensor::kDefaultFactor, sensor::kDefaultFactor};
     memory.offsets = DarkLevels();
     for (auto& set : memory.sets) {
         set.block = DefaultParameterBlock();

@@ -2,7 +2,7 @@
 // RAM, and the EEPROM image they are stored into and loaded from.
 #pragma once
 
-#include "config/parameter_codes.h"
+#include "sensor/parameter_codes.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "sim/tcp_listener.h"
 
-#include "sim/sim_defaults.h"
+#include "sensor/sensor_facts.h"
 
 #include <QHostAddress>
 
@@ -20,7 +20,8 @@ bool TcpListener::Listen(quint16 port, QString* error) {
 }
 
 void TcpListener::PaceAtBaud(int baudIndex) {
-    byteTimeNs_ = baudIndex < 0 ? 0 : PacedWriter::ByteTimeNsOfBaud(BaudRateOfIndex(baudIndex));
+    byteTimeNs_ =
+        baudIndex < 0 ? 0 : PacedWriter::ByteTimeNsOfBaud(sensor::BaudRateOfIndex(baudIndex));
     if (session_)
         session_->SetByteTimeNs(byteTimeNs_);
 }

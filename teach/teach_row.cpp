@@ -1,6 +1,6 @@
 #include "teach/teach_row.h"
 
-#include "config/parameter_codes.h"
+#include "sensor/parameter_codes.h"
 
 #include <algorithm>
 #include <cmath>

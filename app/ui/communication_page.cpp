@@ -1,5 +1,6 @@
 #include "app/ui/communication_page.h"
 
+#include "sensor/sensor_facts.h"
 #include "session/panel_settings.h"
 #include "toolkit/help.h"
 
@@ -39,8 +40,8 @@ CommunicationPage::CommunicationPage(toolkit::Help& help, QWidget* parent) : QWi
     comPort->setEditable(true); // a device path can be typed (a pty, say)
     comPort->setInsertPolicy(QComboBox::NoInsert);
     baudrate = new QComboBox(this);
-    for (int i = 0; i <= 4; ++i)
-        baudrate->addItem(QString::number(com232::BaudRateForIndex(i)), i);
+    for (int i = sensor::kMinBaudIndex; i <= sensor::kMaxBaudIndex; ++i)
+        baudrate->addItem(QString::number(sensor::BaudRateOfIndex(i)), i);
 
     server = new QComboBox(this);
     server->setEditable(true);
@@ -170,7 +171,7 @@ void CommunicationPage::SetComSettings(const com232::ComSettings& settings) {
     int baudIndex = baudrate->findData(settings.baudIndex);
     if (baudIndex < 0)
         baudIndex =
-            baudrate->findText(QString::number(com232::BaudRateForIndex(settings.baudIndex)));
+            baudrate->findText(QString::number(sensor::BaudRateOfIndex(settings.baudIndex)));
     baudrate->setCurrentIndex(baudIndex);
     server->setEditText(settings.server);
     portNumber->setText(settings.portText);

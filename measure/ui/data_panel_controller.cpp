@@ -1,6 +1,5 @@
 #include "measure/ui/data_panel_controller.h"
 
-#include "config/parameter_codes.h"
 #include "config/parameter_model.h"
 #include "link/com232.h"
 #include "link/link_messages.h"
@@ -13,6 +12,7 @@
 #include "measure/ui/repaint_throttle.h"
 #include "measure/ui/repaintable.h"
 #include "measure/ui/strip_chart.h"
+#include "sensor/parameter_codes.h"
 #include "session/session.h"
 #include "toolkit/help.h"
 

@@ -1,6 +1,7 @@
 #include "service/ui/calibration_page_controller.h"
 
 #include "link/com232.h"
+#include "sensor/sensor_facts.h"
 #include "service/service_orders.h"
 #include "service/service_texts.h"
 #include "service/ui/offset_page_controller.h"
@@ -110,7 +111,7 @@ void CalibrationPageController::BuildControls() {
         c.rawBars[k] = Bar(parent);
         c.calibrated[k] = new QLabel(QStringLiteral("0"), parent);
         c.calibratedBars[k] = Bar(parent);
-        c.factors[k] = Box(parent, kMaxFactor, kDefaultFactor);
+        c.factors[k] = Box(parent, sensor::kMaxFactor, sensor::kDefaultFactor);
         for (auto [grid, value, bar] :
              {std::tuple{raw, c.raw[k], c.rawBars[k]},
               std::tuple{calibrated, c.calibrated[k], c.calibratedBars[k]}}) {

@@ -1,9 +1,9 @@
 #include "teach/ui/mean_value_panel_controller.h"
 
-#include "config/parameter_codes.h"
 #include "measure/measurement_frame.h"
 #include "measure/ui/number_display.h"
 #include "measure/ui/repaintable.h"
+#include "sensor/parameter_codes.h"
 #include "session/session.h"
 #include "teach/ui/mean_value_panel.h"
 #include "teach/ui/teach_page_controller.h"

@@ -4,6 +4,7 @@
 
 #include "app/settings_location.h"
 #include "config/ui/group_page.h"
+#include "sensor/sensor_facts.h"
 #include "session/panel_settings.h"
 #include "teach/ui/teach_grid.h"
 #include "teach/ui/teach_page_controller.h"
@@ -50,7 +51,7 @@ TEST_F(ShellTest, BaudRateIndexOutsideTheListOpensAt115200) {
         StartShell();
         const com232::ComSettings com = shell->comPage().ComSettingsFromControls();
         EXPECT_EQ(com.baudIndex, opened) << "BAUDRATE = " << stored;
-        EXPECT_EQ(com232::BaudRateForIndex(com.baudIndex), com232::BaudRateForIndex(stored))
+        EXPECT_EQ(sensor::BaudRateOfIndex(com.baudIndex), sensor::BaudRateOfIndex(stored))
             << "BAUDRATE = " << stored;
         shell->Shutdown();
         shell.reset();

@@ -1,6 +1,7 @@
 // kalvoro3ctl's messages and exit codes for the mistakes an operator makes,
-// each command's --help, and --version of the three programs; one table,
-// against kalvoro3-sim on 127.0.0.1 where a sensor is needed.
+// each command's --help, and of the three programs the connection options'
+// usage errors and --version; against kalvoro3-sim on 127.0.0.1 where a
+// sensor is needed.
 #include "support/sim_process.h"
 
 #include <QtGlobal>
@@ -67,6 +68,33 @@ TEST_F(CtlMessages, EachMistakeIsNamedWithItsExitCode) {
         EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.err.toStdString();
         const QString& text = c.exitCode == 0 ? run.out : run.err;
         EXPECT_TRUE(text.contains(c.expected)) << c.name << ": " << text.toStdString();
+    }
+}
+
+// A bad connection option is a usage error in every program, worded alike;
+// kalvoro3-scope ends before it opens its window (no event loop would end it).
+TEST_F(CtlMessages, EveryProgramNamesABadConnectionOptionAlike) {
+    struct Case {
+        const char* program;
+        QStringList arguments;
+        QString expected;
+    };
+    const QString badPort =
+        QStringLiteral("--tcp 127.0.0.1:abc: give HOST or HOST:PORT with a port from 1 to 65535.");
+    const QString badBaud = QStringLiteral("--baud takes an index from 0 to 4.");
+    const std::vector<Case> cases{
+        {"kalvoro3ctl", {"info", "--tcp", "127.0.0.1:abc"}, badPort},
+        {"kalvoro3-scope", {"--tcp", "127.0.0.1:abc"}, badPort},
+        {"kalvoro3ctl", {"info", "--serial", "/dev/null", "--baud", "5"}, badBaud},
+        {"kalvoro3-scope", {"--serial", "/dev/null", "--baud", "5"}, badBaud},
+        {"kalvoro3-sim", {"--baud", "5"}, badBaud},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.program + (' ' + c.arguments.join(' ').toStdString());
+        const auto run = RunProgram(QString::fromLatin1(c.program), c.arguments);
+        ASSERT_TRUE(run.finished) << name;
+        EXPECT_EQ(run.exitCode, 2) << name;
+        EXPECT_TRUE(run.err.contains(c.expected)) << name << ": " << run.err.toStdString();
     }
 }
 

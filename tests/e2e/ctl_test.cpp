@@ -4,10 +4,13 @@
 #include "support/ser2net_process.h"
 #include "support/sim_process.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using testsupport::RunProgram;
 using testsupport::SimProcess;
@@ -123,6 +126,44 @@ INSTANTIATE_TEST_SUITE_P(Sim, CtlRoutes, ::testing::Values(Route::Tcp, Route::Pt
                                  return std::string("Ser2net");
                              }
                          });
+
+// SIGINT or SIGTERM ends "kalvoro3ctl measure" after whole lines, with exit
+// code 0, also while it pauses between two frames (--interval).
+TEST(CtlMeasure, ASignalEndsItAfterWholeLinesWithExitCodeZero) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.ok()) << sim.errorOutput().toStdString();
+    const struct {
+        int signal;
+        QStringList options;
+    } cases[] = {{SIGINT, {}}, {SIGTERM, {"--interval", "600000"}}};
+    for (const auto& c : cases) {
+        QProcess ctl;
+        ctl.start(testsupport::ProgramPath(QStringLiteral("kalvoro3ctl")),
+                  QStringList{"measure", "--tcp", sim.tcpTarget()} + c.options);
+        ASSERT_TRUE(ctl.waitForStarted()) << c.signal;
+        QByteArray out;
+        const QDeadlineTimer limit(20000);
+        while (!out.contains('\n') && !limit.hasExpired() && ctl.state() == QProcess::Running) {
+            ctl.waitForReadyRead(50);
+            out += ctl.readAllStandardOutput();
+        }
+        ASSERT_EQ(ctl.state(), QProcess::Running) << c.signal;
+        ::kill(static_cast<pid_t>(ctl.processId()), c.signal);
+        // A hang check with a generous limit (the pause alone is ten minutes).
+        const bool ended = ctl.waitForFinished(10000);
+        if (!ended) {
+            ctl.kill();
+            ctl.waitForFinished(3000);
+        }
+        ASSERT_TRUE(ended) << c.signal;
+        out += ctl.readAllStandardOutput();
+        EXPECT_EQ(ctl.exitStatus(), QProcess::NormalExit) << c.signal;
+        EXPECT_EQ(ctl.exitCode(), 0) << c.signal << ctl.readAllStandardError().constData();
+        ASSERT_TRUE(out.endsWith('\n')) << c.signal;
+        for (const QByteArray& line : out.trimmed().split('\n'))
+            EXPECT_EQ(line.split('\t').size(), 14) << c.signal << line.constData();
+    }
+}
 
 TEST(CtlFaults, EachFaultPrintsItsMessageAndExitsNonZero) {
     SimProcess sim({QStringLiteral("--fault"), QStringLiteral("error1"),

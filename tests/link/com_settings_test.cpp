@@ -1,4 +1,5 @@
 #include "link/com_settings.h"
+#include "sensor/sensor_facts.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@ TEST(ComSettings, BaudRateIndexTable) {
     const std::pair<int, int> cases[] = {{0, 9600},   {1, 19200},  {2, 38400},  {3, 57600},
                                          {4, 115200}, {5, 115200}, {-1, 115200}};
     for (auto [index, rate] : cases)
-        EXPECT_EQ(BaudRateForIndex(index), rate) << index;
+        EXPECT_EQ(sensor::BaudRateOfIndex(index), rate) << index;
 }
 
 TEST(ComSettings, PortTextTakesTheLeadingDigits) {

@@ -1,6 +1,6 @@
 #include "sim/evaluation.h"
 
-#include "config/parameter_codes.h"
+#include "sensor/parameter_codes.h"
 
 #include <gtest/gtest.h>
 

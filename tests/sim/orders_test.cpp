@@ -1,8 +1,8 @@
 #include "sim/orders.h"
 
-#include "config/parameter_codes.h"
 #include "link/frame_codec.h"
-#include "sim/sim_defaults.h"
+#include "sensor/parameter_codes.h"
+#include "sensor/sensor_facts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace W = config::Word;
 namespace T = config::TeachWord;
 
 sim::OrderHandler MakeHandler() {
-    return sim::OrderHandler({"TEST FW", sim::kDefaultAccessValue, 1}, sim::FactoryMemory(),
+    return sim::OrderHandler({"TEST FW", sensor::kDefaultAccessValue, 1}, sim::FactoryMemory(),
                              sim::Scenario(1));
 }
 
@@ -89,7 +89,7 @@ TEST(Orders, RejectedRequestsGiveTheirErrorCode) {
     const Case cases[] = {
         {"unknown order", MakeRequest(9, 0), com232::ErrorCode::InvalidOrder},
         {"wrong access value",
-         MakeRequest(com232::Order::HardwareInfo, sim::kDefaultAccessValue + 1),
+         MakeRequest(com232::Order::HardwareInfo, sensor::kDefaultAccessValue + 1),
          com232::ErrorCode::InvalidOrder},
         {"block argument 4", MakeRequest(com232::Order::ReadBlock, 4),
          com232::ErrorCode::InvalidOrder},
@@ -111,7 +111,7 @@ TEST(Orders, RejectedRequestsGiveTheirErrorCode) {
 TEST(Orders, ServiceOrdersAnswerWithTheirData) {
     auto handler = MakeHandler();
     const auto hw =
-        handler.Handle(MakeRequest(com232::Order::HardwareInfo, sim::kDefaultAccessValue));
+        handler.Handle(MakeRequest(com232::Order::HardwareInfo, sensor::kDefaultAccessValue));
     EXPECT_EQ(hw.reply.data.size(), 512u);
 
     const auto written =

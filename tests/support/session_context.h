@@ -22,8 +22,8 @@ struct SessionContext {
     toolkit::Help help{dialogs};
     toolkit::BusyState busy;
     measure::RepaintThrottle throttle;
-    toolkit::PageContext context{session, session.link(), session.flags(), session.model(),
-                                 dialogs, help,           busy,            throttle};
+    toolkit::PageContext context{session, session.link(), session.flags(), session.model(), dialogs,
+                                 help,    busy,           throttle};
 };
 
 } // namespace testsupport

@@ -1,4 +1,4 @@
-#include "app/stop_signals.h"
+#include "link/stop_signals.h"
 
 #include <QObject>
 
@@ -10,7 +10,7 @@
 #include <unistd.h>
 #endif
 
-namespace app {
+namespace com232 {
 
 #ifdef Q_OS_UNIX
 namespace {
@@ -43,4 +43,4 @@ void OnStopSignals(QObject& context, std::function<void()> action) {
 void OnStopSignals(QObject&, std::function<void()>) {}
 #endif
 
-} // namespace app
+} // namespace com232

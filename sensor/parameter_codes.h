@@ -1,6 +1,7 @@
 // Word layout of the parameter block and teach vectors, and the value codes of
 // the mode words. The sensor firmware fixes these codes; the program and the
-// simulator both take them from here.
+// simulator both take them from here. The names keep the namespace of the
+// configuration model, which uses them throughout.
 #pragma once
 
 #include <cstdint>
