@@ -16,10 +16,8 @@ class QAbstractButton;
 
 namespace toolkit {
 class Dialogs;
-}
-namespace teach {
-class TeachGrid;
-}
+class WordTable;
+} // namespace toolkit
 
 namespace config {
 
@@ -39,9 +37,10 @@ inline const QString kGroupTooHighText =
 class ParameterBinding : public QObject {
     Q_OBJECT
 public:
-    // parameterSet is the shell's ParameterSet; set0 and set1 are the
+    // grid is the teach grid: kTeachGridWords value columns, one row per
+    // vector. parameterSet is the shell's ParameterSet; set0 and set1 are the
     // parameter set buttons (either may be null).
-    ParameterBinding(ParameterPage& parameters, GroupPage& groups, teach::TeachGrid& grid,
+    ParameterBinding(ParameterPage& parameters, GroupPage& groups, toolkit::WordTable& grid,
                      toolkit::Dialogs& dialogs, ConfigurationModel& model, int& parameterSet,
                      QAbstractButton* set0, QAbstractButton* set1, QObject* parent = nullptr);
 
@@ -114,7 +113,7 @@ private:
 
     ParameterPage& parameters_;
     GroupPage& groups_;
-    teach::TeachGrid& grid_;
+    toolkit::WordTable& grid_;
     toolkit::Dialogs& dialogs_;
     ConfigurationModel& model_;
     int& parameterSet_;
