@@ -27,9 +27,9 @@ TEST(WordTables, CellsTakeOnlyZeroTo65535) {
         QString text;
         int expected;
     };
-    for (const Case& c : {Case{&five, "70000", 7000}, Case{&five, "65535", 65535},
-                          Case{&five, "0", 0}, Case{&one, "70000", 7000}, Case{&one, "99999", 9999},
-                          Case{&one, "-5", 5}}) {
+    for (const Case& c :
+         {Case{&five, "70000", 7000}, Case{&five, "65535", 65535}, Case{&five, "0", 0},
+          Case{&one, "70000", 7000}, Case{&one, "99999", 9999}, Case{&one, "-5", 5}}) {
         SCOPED_TRACE(c.text.toStdString());
         const int value = EnterIntoCell(*c.table, 3, 0, c.text);
         EXPECT_EQ(value, c.expected);
