@@ -225,9 +225,7 @@ void Shell::InitProgram() {
 void Shell::Shutdown() {
     if (!mainPanel_)
         return;
-    if (flags.TcpConnected)
-        link.DisconnectTcpServer();
-    link.CloseComPort();
+    link.Close();
     binding_.reset();
     passwordPanel_.reset();
     controllers_.clear();
