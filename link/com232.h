@@ -72,16 +72,14 @@ public:
     void ReportLinkError(const QString& message);
 
     // --- transports ----------------------------------------------------------
-    int protocol() const { return protocol_; }
-    void setProtocol(int protocol) { protocol_ = protocol; }
     // Last result of opening the serial port or connecting to the server.
     int openResult() const { return openResult_; }
 
     int OpenSerialPort(const QString& device, int baudIndex);
-    void CloseComPort();
-    bool serialPortOpen() const;
     int ConnectTcpServer(const QString& server, int port);
-    void DisconnectTcpServer();
+    // Closes whichever transport is open (serial port, TCP connection or a
+    // transport put in place); TcpConnected is cleared. Harmless when none is.
+    void Close();
     // Puts an open transport in place of the current one (tests: a MemoryTransport).
     void UseTransport(std::unique_ptr<Transport> transport);
 
@@ -127,11 +125,12 @@ private:
     // Closes the current transport; deletion waits for the event loop, since
     // this may run inside one of the transport's own signals.
     void DropTransport();
+    // TryToConnect's first step: closes the serial port only.
+    void CloseComPort();
     template <class Kind> bool transportIs() const;
 
     SharedFlags& flags_;
     const std::chrono::milliseconds phaseLimit_;
-    int protocol_ = Rs232;
     int openResult_ = -1;
     std::unique_ptr<Transport> transport_;
     Wait* wait_ = nullptr; // the wait in progress, on its routine's stack

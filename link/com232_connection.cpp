@@ -14,9 +14,8 @@ void Com232::TryToConnect(const ComSettings& settings) {
     QCoreApplication::processEvents();
 
     Q_EMIT connectionTargetShown(settings);
-    protocol_ = settings.protocol == TcpIp ? TcpIp : Rs232;
-    if (protocol_ == Rs232) {
-        DisconnectTcpServer();
+    // Each opening closes the transport that is open first.
+    if (settings.protocol != TcpIp) {
         OpenSerialPort(SerialDeviceOf(settings), settings.baudIndex);
     } else {
         ConnectTcpServer(settings.server, PortNumberFromText(settings.portText));

@@ -39,8 +39,8 @@ void Com232::DropTransport() {
     transport_.release()->deleteLater();
 }
 
-bool Com232::serialPortOpen() const {
-    return transportIs<SerialTransport>();
+void Com232::Close() {
+    DropTransport();
 }
 
 void Com232::CloseComPort() {
@@ -59,12 +59,6 @@ int Com232::OpenSerialPort(const QString& device, int baudIndex) {
     }
     UseTransport(std::move(attempt.transport));
     return openResult_;
-}
-
-void Com232::DisconnectTcpServer() {
-    if (transportIs<TcpTransport>())
-        DropTransport();
-    flags_.TcpConnected = false;
 }
 
 int Com232::ConnectTcpServer(const QString& server, int port) {

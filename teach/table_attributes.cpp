@@ -38,7 +38,7 @@ TableAttributesReadResult ReadTableAttributes(const config::SettingsFile& file,
         if (config::Ini_GetInt(file, section, kRowColour, colour) == 1) {
             attributes.RowColours[index] = static_cast<std::uint32_t>(colour);
         } else {
-            attributes.RowColours[index] = DefaultRowColours[index];
+            attributes.RowColours[index] = config::DefaultRowColours[index];
             failures += section;
             failures += '\n';
             ++result.failedRows;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "config/settings_file.h"
+#include "config/teach_table_view.h"
 
 #include <QString>
 
@@ -16,23 +17,12 @@
 namespace teach {
 
 inline constexpr int kTeachRowCount = 31;
-inline constexpr std::size_t kRowColourCount = 45;
 inline constexpr qsizetype kMaxDescriptionLength = 99; // characters read back from a file
-
-// Fifteen colours (0xRRGGBB) repeated three times: row r gets entry r.
-inline constexpr std::array<std::uint32_t, kRowColourCount> DefaultRowColours = {
-    0xFF0000, 0x80FF00, 0x0000FF, 0x000000, 0xFF80C0, 0xFFFF00, 0x808000, 0x800080,
-    0x80FFFF, 0xFF0080, 0x400080, 0xFF00FF, 0x008000, 0x408080, 0x800000, //
-    0xFF0000, 0x80FF00, 0x0000FF, 0x000000, 0xFF80C0, 0xFFFF00, 0x808000, 0x800080,
-    0x80FFFF, 0xFF0080, 0x400080, 0xFF00FF, 0x008000, 0x408080, 0x800000, //
-    0xFF0000, 0x80FF00, 0x0000FF, 0x000000, 0xFF80C0, 0xFFFF00, 0x808000, 0x800080,
-    0x80FFFF, 0xFF0080, 0x400080, 0xFF00FF, 0x008000, 0x408080, 0x800000,
-};
 
 // The colours and descriptions of the teach rows. Entries 0..30 of
 // RowColours belong to rows 0..30; the rest are kept as they are.
 struct RowAttributes {
-    std::array<std::uint32_t, kRowColourCount> RowColours = DefaultRowColours;
+    std::array<std::uint32_t, config::kRowColourCount> RowColours = config::DefaultRowColours;
     std::array<QString, kTeachRowCount> descriptions;
 
     friend bool operator==(const RowAttributes&, const RowAttributes&) = default;

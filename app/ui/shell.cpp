@@ -215,9 +215,7 @@ void Shell::InitProgram() {
 void Shell::Shutdown() {
     if (!mainPanel_)
         return;
-    if (session_.flags().TcpConnected)
-        session_.link().DisconnectTcpServer();
-    session_.link().CloseComPort();
+    session_.link().Close();
     binding_.reset();
     passwordPanel_.reset();
     controllers_.clear();

@@ -8,6 +8,7 @@
 #include "measure/ui/big_display.h"
 #include "measure/ui/data_panel.h"
 #include "measure/ui/data_panel_controller.h"
+#include "teach/ui/teach_grid.h"
 #include "teach/ui/teach_page_controller.h"
 
 namespace app {

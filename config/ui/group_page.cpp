@@ -1,10 +1,10 @@
 #include "config/ui/group_page.h"
 
 #include "config/parameter_model.h"
+#include "config/teach_table_view.h"
 #include "config/ui/help_texts.h"
-#include "teach/table_attributes.h"
-#include "teach/ui/word_table.h"
 #include "toolkit/help.h"
+#include "toolkit/word_table.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -34,7 +34,7 @@ QStringList NumberedRows(int count, const QString& first = {}) {
 // Narrow, but never narrower than its row labels, its value column (header
 // and five digits), its colour column and its scroll bar: no column hides
 // behind the table's edge.
-void MakeNarrow(teach::WordTable* table) {
+void MakeNarrow(toolkit::WordTable* table) {
     const QFontMetrics header(table->horizontalHeader()->font());
     const QFontMetrics cells(table->font());
     const int valueWidth =
@@ -54,9 +54,10 @@ void MakeNarrow(teach::WordTable* table) {
 
 GroupPage::GroupPage(QWidget* parent) : QWidget(parent) {
     colorGroup = new QCheckBox(tr("COLOR GROUP"), this);
-    groupTable = new teach::WordTable(NumberedRows(kGroupRows), {tr("GROUP")}, kGroupDefault, this);
-    holdTable = new teach::WordTable(NumberedRows(kHoldRows - 1, tr("FAIL")), {tr("HOLD")},
-                                     kHoldDefault, this);
+    groupTable =
+        new toolkit::WordTable(NumberedRows(kGroupRows), {tr("GROUP")}, kGroupDefault, this);
+    holdTable = new toolkit::WordTable(NumberedRows(kHoldRows - 1, tr("FAIL")), {tr("HOLD")},
+                                       kHoldDefault, this);
     MakeNarrow(groupTable);
     MakeNarrow(holdTable);
     resetHoldValue = new QSpinBox(this);
@@ -70,7 +71,7 @@ GroupPage::GroupPage(QWidget* parent) : QWidget(parent) {
         button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 16);
 
     for (int n = 0; n < kGroupRows; ++n)
-        PaintRowColour(n, teach::DefaultRowColours[static_cast<std::size_t>(n)]);
+        PaintRowColour(n, DefaultRowColours[static_cast<std::size_t>(n)]);
     SetHold(kHoldFailRow, kParameterFileDefaults[Word::HoldFail]);
 
     auto* grid = new QGridLayout(this);
@@ -124,7 +125,7 @@ void GroupPage::SetHold(int row, std::uint16_t value) {
 void GroupPage::ResetGroupTable() {
     for (int n = 0; n < kGroupRows; ++n) {
         SetGroup(n, 0);
-        groupTable->SetCellBackground(n, 0, teach::WordTable::kWhite);
+        groupTable->SetCellBackground(n, 0, toolkit::WordTable::kWhite);
     }
 }
 

@@ -13,10 +13,8 @@ class QSpinBox;
 
 namespace toolkit {
 class Help;
-}
-namespace teach {
 class WordTable;
-}
+} // namespace toolkit
 
 namespace config {
 
@@ -50,8 +48,8 @@ public:
     void PaintRowColour(int vector, std::uint32_t colour);
 
     QCheckBox* colorGroup;
-    teach::WordTable* groupTable;
-    teach::WordTable* holdTable;
+    toolkit::WordTable* groupTable;
+    toolkit::WordTable* holdTable;
     QSpinBox* resetHoldValue;
     QPushButton* resetGroupButton;
     QPushButton* resetHoldButton;

@@ -4,8 +4,8 @@
 #include "config/ui/group_page.h"
 #include "config/ui/parameter_binding.h"
 #include "config/ui/parameter_page.h"
-#include "teach/ui/teach_grid.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/word_table.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -197,10 +197,10 @@ void ParameterBinding::R6() {
         for (int n = 0; n < GroupPage::kGroupRows; ++n) {
             if (groups_.Group(n) > limit) {
                 groups_.SetGroup(n, 0);
-                groups_.groupTable->SetCellBackground(n, 0, teach::WordTable::kRed);
+                groups_.groupTable->SetCellBackground(n, 0, toolkit::WordTable::kRed);
                 corrected = true;
             } else {
-                groups_.groupTable->SetCellBackground(n, 0, teach::WordTable::kWhite);
+                groups_.groupTable->SetCellBackground(n, 0, toolkit::WordTable::kWhite);
             }
         }
         if (corrected) {
@@ -212,14 +212,15 @@ void ParameterBinding::R6() {
     ReadWord(Word::MaxVecNo);
     const int active = model_.word(Word::MaxVecNo);
     for (int n = 0; n < kTeachRows; ++n) {
-        const std::uint32_t colour = n < active ? teach::WordTable::kGreen : teach::WordTable::kRed;
+        const std::uint32_t colour =
+            n < active ? toolkit::WordTable::kGreen : toolkit::WordTable::kRed;
         grid_.SetRowLabelColour(n, colour);
         Q_EMIT attributesRowLabelColourChanged(n, colour);
         groups_.groupTable->SetRowLabelColour(n, colour);
         groups_.holdTable->SetRowLabelColour(n + 1, colour);
     }
     if (active > 0)
-        groups_.holdTable->SetRowLabelColour(GroupPage::kHoldFailRow, teach::WordTable::kGreen);
+        groups_.holdTable->SetRowLabelColour(GroupPage::kHoldFailRow, toolkit::WordTable::kGreen);
 }
 
 } // namespace config

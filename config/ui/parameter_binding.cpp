@@ -1,9 +1,10 @@
 #include "config/ui/parameter_binding.h"
 
+#include "config/teach_table_view.h"
 #include "config/ui/group_page.h"
 #include "config/ui/parameter_page.h"
-#include "teach/ui/teach_grid.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/word_table.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +14,7 @@
 namespace config {
 
 ParameterBinding::ParameterBinding(ParameterPage& parameters, GroupPage& groups,
-                                   teach::TeachGrid& grid, toolkit::Dialogs& dialogs,
+                                   toolkit::WordTable& grid, toolkit::Dialogs& dialogs,
                                    ConfigurationModel& model, QAbstractButton* set0,
                                    QAbstractButton* set1, QObject* parent)
     : QObject(parent), parameters_(parameters), groups_(groups), grid_(grid), dialogs_(dialogs),
@@ -37,7 +38,7 @@ void ParameterBinding::Wire() {
     connect(parameters_.maxVecNo, &QSpinBox::valueChanged, this,
             [this](int) { CBF_EditMaxcolNo(); });
     connect(groups_.colorGroup, &QCheckBox::clicked, this, [this] { CBF_EditColorGroups(); });
-    connect(groups_.groupTable, &teach::WordTable::valueEdited, this,
+    connect(groups_.groupTable, &toolkit::WordTable::valueEdited, this,
             [this](int, int) { CBF_EditGridGroups(); });
     connect(groups_.resetGroupButton, &QPushButton::clicked, this,
             [this] { CBF_ButtonResetGroupTable(); });
@@ -58,9 +59,8 @@ void ParameterBinding::ControlsToModel() {
     for (int w = 0; w < kParameterWords; ++w)
         ReadWord(w);
     for (int n = 0; n < kTeachRows; ++n) {
-        const teach::GridRow row = grid_.Row(n);
-        for (int w = 0; w < teach::TeachGrid::kValueColumns; ++w)
-            model_.teach(n, w) = row[static_cast<std::size_t>(w)];
+        for (int w = 0; w < kTeachGridWords; ++w)
+            model_.teach(n, w) = grid_.Value(n, w);
         model_.teach(n, TeachWord::Group) = groups_.Group(n);
         model_.teach(n, TeachWord::Hold) = groups_.Hold(n + 1);
     }
@@ -92,10 +92,8 @@ void ParameterBinding::ModelToControls() {
 
 void ParameterBinding::TeachWordsToGrid() {
     for (int n = 0; n < kTeachRows; ++n) {
-        teach::GridRow row{};
-        for (int w = 0; w < teach::TeachGrid::kValueColumns; ++w)
-            row[static_cast<std::size_t>(w)] = model_.teach(n, w);
-        grid_.SetRow(n, row);
+        for (int w = 0; w < kTeachGridWords; ++w)
+            grid_.SetValue(n, w, model_.teach(n, w));
     }
 }
 
@@ -112,7 +110,7 @@ void ParameterBinding::PanelStateRefresh() {
 
 void ParameterBinding::ApplyCalculationModeLabels() {
     const int mode = parameters_.WordValue(Word::CalculationMode);
-    grid_.ApplyCalculationModeLabels(mode);
+    grid_.SetValueLabels(TeachColumnLabels(mode));
     Q_EMIT calculationModeLabelsChanged(mode);
 }
 

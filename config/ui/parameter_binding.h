@@ -16,10 +16,8 @@ class QAbstractButton;
 
 namespace toolkit {
 class Dialogs;
-}
-namespace teach {
-class TeachGrid;
-}
+class WordTable;
+} // namespace toolkit
 
 namespace config {
 
@@ -39,8 +37,9 @@ inline const QString kGroupTooHighText =
 class ParameterBinding : public QObject {
     Q_OBJECT
 public:
-    // set0 and set1 are the parameter set buttons (either may be null).
-    ParameterBinding(ParameterPage& parameters, GroupPage& groups, teach::TeachGrid& grid,
+    // grid is the teach grid: kTeachGridWords value columns, one row per
+    // vector. set0 and set1 are the parameter set buttons (either may be null).
+    ParameterBinding(ParameterPage& parameters, GroupPage& groups, toolkit::WordTable& grid,
                      toolkit::Dialogs& dialogs, ConfigurationModel& model, QAbstractButton* set0,
                      QAbstractButton* set1, QObject* parent = nullptr);
 
@@ -115,7 +114,7 @@ private:
 
     ParameterPage& parameters_;
     GroupPage& groups_;
-    teach::TeachGrid& grid_;
+    toolkit::WordTable& grid_;
     toolkit::Dialogs& dialogs_;
     ConfigurationModel& model_;
     QAbstractButton* set0_;

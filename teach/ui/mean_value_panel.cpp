@@ -1,9 +1,9 @@
 #include "teach/ui/mean_value_panel.h"
 
 #include "measure/ui/number_display.h"
-#include "teach/ui/word_table.h"
 #include "toolkit/help.h"
 #include "toolkit/panel_button.h"
+#include "toolkit/word_table.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -29,11 +29,11 @@ QStringList RowNumbers(int rows) {
 }
 
 // A word table without its colour column; the value columns share the width.
-WordTable* Table(const QStringList& rowLabels, QWidget* parent) {
+toolkit::WordTable* Table(const QStringList& rowLabels, QWidget* parent) {
     const QStringList columns = {QStringLiteral("RED"),  QStringLiteral("GREEN"),
                                  QStringLiteral("BLUE"), QStringLiteral("X"),
                                  QStringLiteral("Y"),    QStringLiteral("INT")};
-    auto* table = new WordTable(rowLabels, columns, 0, parent);
+    auto* table = new toolkit::WordTable(rowLabels, columns, 0, parent);
     table->setColumnHidden(table->ColourColumn(), true);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table->horizontalHeader()->setMinimumSectionSize(44);

@@ -20,11 +20,10 @@ class NumberDisplay;
 }
 namespace toolkit {
 class Help;
-}
+class WordTable;
+} // namespace toolkit
 
 namespace teach {
-
-class WordTable;
 
 // The labels that follow CALCULATION MODE (0 to 3).
 struct MeanValueLabels {
@@ -53,8 +52,8 @@ public:
     void ApplyLabels(const MeanValueLabels& labels);
     void AttachHelp(toolkit::Help& help);
 
-    WordTable* values;               // CBF_GridTP1Values
-    WordTable* mean;                 // CBF_GridTP1Mean
+    toolkit::WordTable* values;      // CBF_GridTP1Values
+    toolkit::WordTable* mean;        // CBF_GridTP1Mean
     measure::NumberDisplay* counter; // CBF_DispTP1Counter
     QLabel* maxDistanceLabel;
     measure::NumberDisplay* maxDistance; // CBF_DispTP1MaxDeltaXY

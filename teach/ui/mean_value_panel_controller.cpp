@@ -7,8 +7,8 @@
 #include "session/session.h"
 #include "teach/ui/mean_value_panel.h"
 #include "teach/ui/teach_page_controller.h"
-#include "teach/ui/word_table.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/word_table.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -72,7 +72,7 @@ MeanValuePanelController::MeanValuePanelController(toolkit::PageContext& context
             &MeanValuePanelController::CBF_ButtonTP1ResetTable);
     connect(v.teach, &QPushButton::clicked, this, &MeanValuePanelController::CBF_ButtonTP1Teach);
     // CBF_GridTP1Values: an edited cell counts at once.
-    connect(v.values, &WordTable::valueEdited, this, &MeanValuePanelController::Recompute);
+    connect(v.values, &toolkit::WordTable::valueEdited, this, &MeanValuePanelController::Recompute);
     // CBF_ButtonCloseTeachPanel: the data panel again; GO goes on.
     connect(v.close, &QPushButton::clicked, this, [this] { Q_EMIT childPanelWanted(1); });
     connect(&context.session, &session::Session::frameTaken, this,

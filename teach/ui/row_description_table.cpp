@@ -26,7 +26,7 @@ RowDescriptionTable::RowDescriptionTable(QWidget* parent)
         setItem(r, kTextColumn, new QTableWidgetItem);
         auto* colour = new QTableWidgetItem;
         colour->setFlags(Qt::ItemIsEnabled);
-        colour->setBackground(ToColor(DefaultRowColours[static_cast<std::size_t>(r)]));
+        colour->setBackground(ToColor(config::DefaultRowColours[static_cast<std::size_t>(r)]));
         setItem(r, kColourColumn, colour);
     }
     verticalHeader()->setDefaultSectionSize(20);

@@ -46,7 +46,7 @@ TableAttributesController::TableAttributesController(toolkit::PageContext& conte
     c.colour->setRange(0, 0xFFFFFF);
     c.colour->setDisplayIntegerBase(16);
     c.colour->setPrefix(QStringLiteral("0x"));
-    c.colour->setValue(static_cast<int>(DefaultRowColours[0]));
+    c.colour->setValue(static_cast<int>(config::DefaultRowColours[0]));
     c.pickColour = new QPushButton(box);
     c.pickColour->setFixedWidth(28);
     c.setRowColour = NarrowButton(QStringLiteral("SET ROW COLOR"), box);
@@ -159,7 +159,7 @@ void TableAttributesController::CBF_ButtonGetArray() {
 void TableAttributesController::CBF_ButtonTableAttrReset() {
     if (!toolkit::ConfirmTableReset(context_.dialogs))
         return;
-    shell_.rows.RowColours = DefaultRowColours;
+    shell_.rows.RowColours = config::DefaultRowColours;
     for (QString& text : shell_.rows.descriptions)
         text.clear();
     ShowDescriptions();

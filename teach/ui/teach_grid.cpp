@@ -1,7 +1,5 @@
 #include "teach/ui/teach_grid.h"
 
-#include "teach/table_attributes.h"
-
 namespace teach {
 
 namespace {
@@ -16,11 +14,11 @@ QStringList RowNumbers() {
 } // namespace
 
 TeachGrid::TeachGrid(QWidget* parent)
-    : WordTable(RowNumbers(), {"X", "Y", "CTO", "INT", "ITO"}, 1, parent) {
+    : WordTable(RowNumbers(), config::TeachColumnLabels(0), 1, parent) {
     // The selection operations work on one rectangle of cells.
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     for (int r = 0; r < kRows; ++r)
-        PaintRowColour(r, DefaultRowColours[static_cast<std::size_t>(r)]);
+        PaintRowColour(r, config::DefaultRowColours[static_cast<std::size_t>(r)]);
 }
 
 GridRow TeachGrid::Row(int row) const {
@@ -33,25 +31,6 @@ GridRow TeachGrid::Row(int row) const {
 void TeachGrid::SetRow(int row, const GridRow& words) {
     for (int w = 0; w < kValueColumns; ++w)
         SetWord(row, w, words[static_cast<std::size_t>(w)]);
-}
-
-std::array<QString, TeachGrid::kValueColumns> TeachGrid::ColumnLabels(int calculationMode) {
-    switch (calculationMode) {
-    case 1:
-        return {"s", "i", "siTO", "M", "MTO"};
-    case 2:
-        return {"X", "Y", "INT", "TOL", ""};
-    case 3:
-        return {"s", "i", "M", "TOL", ""};
-    default:
-        return {"X", "Y", "CTO", "INT", "ITO"};
-    }
-}
-
-void TeachGrid::ApplyCalculationModeLabels(int calculationMode) {
-    const auto labels = ColumnLabels(calculationMode);
-    for (int c = 0; c < kValueColumns; ++c)
-        SetValueLabel(c, labels[static_cast<std::size_t>(c)]);
 }
 
 } // namespace teach

@@ -1,22 +1,21 @@
 // The teach grid: 31 rows (teach vectors 0 to 30), five value columns with
-// words 0 to 4 of each vector, and the colour column with the row colour.
+// words 0 to 4 of each vector, and the colour column with the row colour. The
+// parameter binding sets its column labels (config::TeachColumnLabels).
 #pragma once
 
+#include "config/teach_table_view.h"
 #include "teach/teach_row.h"
-#include "teach/ui/word_table.h"
+#include "toolkit/word_table.h"
 
-#include <QString>
-
-#include <array>
 #include <cstdint>
 
 namespace teach {
 
-class TeachGrid : public WordTable {
+class TeachGrid : public toolkit::WordTable {
     Q_OBJECT
 public:
     static constexpr int kRows = 31;
-    static constexpr int kValueColumns = 5;
+    static constexpr int kValueColumns = config::kTeachGridWords;
 
     explicit TeachGrid(QWidget* parent = nullptr);
 
@@ -25,11 +24,6 @@ public:
     void SetWord(int row, int word, std::uint16_t value) { SetValue(row, word, value); }
     GridRow Row(int row) const;
     void SetRow(int row, const GridRow& words);
-
-    // The five column labels of a calculation mode (0 to 3).
-    static std::array<QString, kValueColumns> ColumnLabels(int calculationMode);
-    // Grid part of ApplyCalculationModeLabels: sets the five column labels.
-    void ApplyCalculationModeLabels(int calculationMode);
 };
 
 } // namespace teach

@@ -32,9 +32,9 @@ TEST_F(ShellTest, RowColoursFromTheSettingsFilePaintAllThreeTables) {
     WriteSettings(dir.path(), settings);
     StartShell();
 
-    const teach::WordTable& grid = shell->teachPage().grid();
-    const teach::WordTable& groups = *shell->groupPage().groupTable;
-    const teach::WordTable& holds = *shell->groupPage().holdTable;
+    const toolkit::WordTable& grid = shell->teachPage().grid();
+    const toolkit::WordTable& groups = *shell->groupPage().groupTable;
+    const toolkit::WordTable& holds = *shell->groupPage().holdTable;
     for (auto [row, colour] : rows) {
         EXPECT_EQ(grid.CellBackground(row, grid.ColourColumn()), colour) << "row " << row;
         EXPECT_EQ(groups.CellBackground(row, groups.ColourColumn()), colour) << "row " << row;
@@ -65,7 +65,7 @@ TEST_F(ShellTest, GroupPageShowsEveryColumnAtTheDesignSize) {
     shell->mainPanel().resize(app::kDefaultWidth, app::kDefaultHeight);
     shell->mainPanel().tabs->setCurrentIndex(app::Page::Groups);
     QCoreApplication::processEvents();
-    for (const teach::WordTable* table :
+    for (const toolkit::WordTable* table :
          {shell->groupPage().groupTable, shell->groupPage().holdTable}) {
         int columns = 0;
         for (int c = 0; c < table->columnCount(); ++c)
@@ -97,7 +97,7 @@ TEST_F(ShellTest, WindowSizeLimitsAndTheLeftPagesGrow) {
     QCoreApplication::processEvents();
     EXPECT_GT(main.tabs->width(), 400);
     EXPECT_EQ(shell->childPanel(1).geometry().left(), main.tabs->geometry().right() + 5);
-    const teach::WordTable& grid = shell->teachPage().grid();
+    const toolkit::WordTable& grid = shell->teachPage().grid();
     int columns = 0;
     for (int c = 0; c < grid.columnCount(); ++c)
         columns += grid.columnWidth(c);

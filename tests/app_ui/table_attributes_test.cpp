@@ -14,7 +14,7 @@
 #include "teach/ui/table_attributes_controller.h"
 #include "teach/ui/teach_grid.h"
 #include "teach/ui/teach_page_controller.h"
-#include "teach/ui/word_table.h"
+#include "toolkit/word_table.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -65,12 +65,12 @@ TEST_F(TableAttributesTest, SetRowColourPaintsTheFourTablesAndTheFigures) {
     StartShell();
     SetRowColour(7, 0x123456);
     EXPECT_EQ(TableColours(7), Four(0x123456));
-    EXPECT_EQ(TableColours(6), Four(teach::DefaultRowColours[6]));
+    EXPECT_EQ(TableColours(6), Four(config::DefaultRowColours[6]));
     EXPECT_EQ(shell->session().settings().rows.RowColours[7], 0x123456u);
     const measure::ColourView2D& view = shell->data().view2D();
     ASSERT_EQ(view.figureCount(), teach::kTeachRowCount);
     EXPECT_EQ(view.figureColour(7), 0x123456u);
-    EXPECT_EQ(view.figureColour(6), teach::DefaultRowColours[6]);
+    EXPECT_EQ(view.figureColour(6), config::DefaultRowColours[6]);
 }
 
 TEST_F(TableAttributesTest, ThePickedColourGoesToTheColourField) {
@@ -143,7 +143,7 @@ TEST_F(TableAttributesTest, ALoadPaintsEveryRowAndFillsTheTable) {
     dialogs.fileAnswers.push_back({2, path});
     QTest::mouseClick(controls().save, Qt::LeftButton);
     QTest::mouseClick(controls().reset, Qt::LeftButton);
-    ASSERT_EQ(TableColours(2), Four(teach::DefaultRowColours[2]));
+    ASSERT_EQ(TableColours(2), Four(config::DefaultRowColours[2]));
 
     dialogs.fileAnswers.push_back({1, path});
     QTest::mouseClick(controls().load, Qt::LeftButton);

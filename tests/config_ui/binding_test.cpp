@@ -132,9 +132,23 @@ TEST_F(BindingTest, CalculationModeChangeConvertsTheGridAndRelabelsIt) {
     }
 }
 
+TEST_F(BindingTest, GridColumnLabelsFollowTheCalculationMode) {
+    const std::vector<std::pair<int, QStringList>> cases = {
+        {1, {"s", "i", "siTO", "M", "MTO"}},
+        {2, {"X", "Y", "INT", "TOL", ""}},
+        {3, {"s", "i", "M", "TOL", ""}},
+        {0, {"X", "Y", "CTO", "INT", "ITO"}},
+    };
+    for (const auto& [mode, labels] : cases) {
+        Choose(parameters.calculationMode, mode);
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(grid.ValueLabel(c), labels[c]) << "mode " << mode << " column " << c + 1;
+    }
+}
+
 TEST_F(BindingTest, ResetButtonsAskFirst) {
     groups.SetGroup(4, 3);
-    groups.groupTable->SetCellBackground(4, 0, teach::WordTable::kRed);
+    groups.groupTable->SetCellBackground(4, 0, toolkit::WordTable::kRed);
     groups.resetHoldValue->setValue(25);
 
     dialogs.confirmAnswers = {0, 0};
@@ -153,7 +167,7 @@ TEST_F(BindingTest, ResetButtonsAskFirst) {
     }
     for (int n = 0; n < GroupPage::kGroupRows; ++n) {
         EXPECT_EQ(groups.Group(n), 0);
-        EXPECT_EQ(groups.groupTable->CellBackground(n, 0), teach::WordTable::kWhite);
+        EXPECT_EQ(groups.groupTable->CellBackground(n, 0), toolkit::WordTable::kWhite);
     }
     for (int r = 0; r < GroupPage::kHoldRows; ++r)
         EXPECT_EQ(groups.Hold(r), 25) << r;

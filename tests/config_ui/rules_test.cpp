@@ -7,13 +7,13 @@
 #include <QSpinBox>
 
 using namespace config;
-using teach::WordTable;
+using toolkit::WordTable;
 
 namespace {
 
 // Row label colours of vector n in the grid, group and hold tables and the
 // table-attributes table hook must all equal the expected one.
-void ExpectActiveRows(const teach::TeachGrid& grid, const GroupPage& groups,
+void ExpectActiveRows(const WordTable& grid, const GroupPage& groups,
                       const std::array<std::uint32_t, 31>& attributes, int active) {
     for (int n = 0; n < kTeachRows; ++n) {
         const std::uint32_t expected = n < active ? WordTable::kGreen : WordTable::kRed;

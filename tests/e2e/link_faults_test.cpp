@@ -66,10 +66,8 @@ TEST_P(LinkFaults, ReportedExactlyOnce) {
     QStringList reports;
     QObject::connect(&link, &Com232::linkErrorReported, [&](const QString& m) { reports << m; });
     if (pty) {
-        link.setProtocol(Rs232);
         ASSERT_EQ(link.OpenSerialPort(sim.ptyPath(), 4), 0);
     } else {
-        link.setProtocol(TcpIp);
         ASSERT_EQ(link.ConnectTcpServer(QStringLiteral("127.0.0.1"), sim.tcpPort()), 0);
     }
     // The handshake is not faulted and proves the link works.

@@ -12,7 +12,7 @@
 #include "teach/ui/mean_value_panel.h"
 #include "teach/ui/mean_value_panel_controller.h"
 #include "teach/ui/teach_page_controller.h"
-#include "teach/ui/word_table.h"
+#include "toolkit/word_table.h"
 
 #include <QFile>
 #include <QPushButton>

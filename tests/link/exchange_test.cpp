@@ -35,13 +35,11 @@ protected:
                          [this](const QString& m) { reports << m; });
         if (GetParam() == Kind::Tcp) {
             auto tcp = std::make_unique<testsupport::TcpFakePeer>();
-            link.setProtocol(TcpIp);
             ASSERT_EQ(link.ConnectTcpServer(QStringLiteral("127.0.0.1"), tcp->port()), 0);
             peer = std::move(tcp);
         } else {
             auto pty = std::make_unique<testsupport::PtyFakePeer>();
             ASSERT_FALSE(pty->slavePath().isEmpty());
-            link.setProtocol(Rs232);
             ASSERT_EQ(link.OpenSerialPort(pty->slavePath(), 4), 0)
                 << reports.join(QLatin1Char('|')).toStdString();
             peer = std::move(pty);
@@ -157,6 +155,15 @@ TEST_P(ExchangeTest, TransportLostMidFrameIsReportedOnce) {
         // A serial error status ends the wait and is reported with the time-out text.
         ExpectOneReport(Text::Timeout);
     }
+}
+
+TEST_P(ExchangeTest, CloseEndsEitherTransport) {
+    EXPECT_EQ(flags.TcpConnected, GetParam() == Kind::Tcp);
+    link.Close();
+    EXPECT_FALSE(flags.TcpConnected);
+    EXPECT_EQ(Measure(), -1);
+    ExpectOneReport(Text::RequestNotSent);
+    link.Close(); // closing again is harmless
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ExchangeTest, ::testing::Values(Kind::Tcp, Kind::Pty),

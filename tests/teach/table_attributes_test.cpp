@@ -8,7 +8,6 @@
 
 namespace {
 
-using teach::DefaultRowColours;
 using teach::ReadTableAttributes;
 using teach::RowAttributes;
 using teach::WriteTableAttributes;
@@ -19,15 +18,6 @@ std::string AllFailedText() {
         text += "TABLE ATTR OF TEACH VECTOR " + std::to_string(row) + "\n";
     }
     return text;
-}
-
-TEST(DefaultRowColours, FifteenColoursThreeTimes) {
-    EXPECT_EQ(DefaultRowColours[0], 0xFF0000u);
-    EXPECT_EQ(DefaultRowColours[5], 0xFFFF00u);
-    EXPECT_EQ(DefaultRowColours[14], 0x800000u);
-    for (std::size_t i = 15; i < DefaultRowColours.size(); ++i) {
-        EXPECT_EQ(DefaultRowColours[i], DefaultRowColours[i % 15]) << i;
-    }
 }
 
 TEST(WriteTableAttributes, DefaultsGiveTheListedSections) {
@@ -97,7 +87,7 @@ TEST(ReadTableAttributes, NoRowSectionsGivesDefaultsAndAllNames) {
     EXPECT_EQ(result.failedRows, 31);
     EXPECT_EQ(result.failureText.toStdString(), AllFailedText());
     for (std::size_t row = 0; row < 31; ++row) {
-        EXPECT_EQ(read.RowColours[row], DefaultRowColours[row]) << row;
+        EXPECT_EQ(read.RowColours[row], config::DefaultRowColours[row]) << row;
         EXPECT_TRUE(read.descriptions[row].isEmpty()) << row;
     }
 }

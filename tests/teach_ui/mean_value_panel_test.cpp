@@ -479,7 +479,7 @@ TEST_F(MeanValuePanelInShell, NothingIsClippedAtTheDesignSize) {
                           ring->width() - 24)
                     << ring->itemText(i).toStdString();
         }
-        for (const teach::WordTable* table : {view().values, view().mean}) {
+        for (const toolkit::WordTable* table : {view().values, view().mean}) {
             const QFontMetrics metrics = table->fontMetrics();
             for (int c = 0; c < MeanValuePanel::kColumns; ++c) {
                 const int needed = std::max(metrics.horizontalAdvance(table->ValueLabel(c)),

@@ -201,7 +201,7 @@ TEST_F(TeachPageTest, AutomaticColourModeRecoloursTheTaughtRow) {
     page().rowField().setValue(2);
     ShowFrame(10, 20, 30, 0x0FF0, 0x0800, 0x0010); // CurrentColour 0xFF8001
     TeachDataTo();                                 // manual mode at start: the colour stays
-    EXPECT_EQ(grid().RowColour(2), teach::DefaultRowColours[2]);
+    EXPECT_EQ(grid().RowColour(2), config::DefaultRowColours[2]);
     // The colour mode switch of the table attributes, set to automatic.
     QComboBox* mode = shell->tableAttributes().controls().colourMode;
     mode->setCurrentIndex(1);

@@ -1,5 +1,5 @@
 // A table of unsigned 16-bit word cells with a colour column at its right:
-// the common base of the teach grid and the group and hold tables. Cells
+// the teach grid and the group and hold tables. Cells
 // accept only 0 to 65535; the colour column shows a row colour and is not
 // editable. Programmatic writes are silent; valueEdited reports operator
 // edits only.
@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-namespace teach {
+namespace toolkit {
 
 class WordTable : public QTableWidget {
     Q_OBJECT
@@ -47,8 +47,10 @@ public:
 
     void SetValueLabel(int column, const QString& label);
     QString ValueLabel(int column) const;
+    // Labels of the value columns from the first on; extra labels are ignored.
+    void SetValueLabels(const QStringList& labels);
 
-signals:
+Q_SIGNALS:
     // A value cell was changed by the operator.
     void valueEdited(int row, int column);
 
@@ -57,4 +59,4 @@ private:
     int valueColumns_;
 };
 
-} // namespace teach
+} // namespace toolkit

@@ -1,11 +1,11 @@
-#include "teach/ui/word_table.h"
+#include "toolkit/word_table.h"
 
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 
-namespace teach {
+namespace toolkit {
 
 namespace {
 
@@ -148,6 +148,11 @@ QString WordTable::ValueLabel(int column) const {
     return horizontalHeaderItem(column)->text();
 }
 
-} // namespace teach
+void WordTable::SetValueLabels(const QStringList& labels) {
+    for (int c = 0; c < valueColumns_ && c < labels.size(); ++c)
+        SetValueLabel(c, labels[c]);
+}
+
+} // namespace toolkit
 
 #include "moc_word_table.cpp"

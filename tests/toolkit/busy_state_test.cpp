@@ -1,0 +1,89 @@
+// The busy state: what each dimming rule does to its control during an
+// operation and after it, GO or not; a second operation refused while one
+// runs; the signals that say so.
+#include "toolkit/busy_state.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using toolkit::BusyState;
+using Rule = BusyState::DimRule;
+
+TEST(BusyState, EachRuleDimsAndReleasesItsControl) {
+    struct Case {
+        Rule rule;
+        int goMode;
+        bool enabledWhileBusy;
+        bool enabledAfter;
+    };
+    const Case cases[] = {
+        {Rule::Always, 0, false, true},      {Rule::Always, 1, false, true},
+        {Rule::NotDuringGo, 0, false, true}, {Rule::NotDuringGo, 1, true, true},
+        {Rule::DimOnly, 0, false, false},    {Rule::DimOnly, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "rule " << static_cast<int>(c.rule) << " go " << c.goMode);
+        BusyState busy;
+        QPushButton control;
+        busy.Register(&control, c.rule);
+        QSignalSpy states(&busy, &BusyState::stateChanged);
+        QSignalSpy released(&busy, &BusyState::released);
+
+        bool ran = false;
+        const bool started = busy.RunExclusive(
+            [&] {
+                ran = true;
+                EXPECT_TRUE(busy.busy());
+                EXPECT_EQ(control.isEnabled(), c.enabledWhileBusy);
+                EXPECT_EQ(released.count(), 0);
+            },
+            c.goMode);
+
+        EXPECT_TRUE(started);
+        EXPECT_TRUE(ran);
+        EXPECT_FALSE(busy.busy());
+        EXPECT_EQ(control.isEnabled(), c.enabledAfter);
+        ASSERT_EQ(states.count(), 2);
+        EXPECT_EQ(states[0], (QVariantList{true, c.goMode == 1}));
+        EXPECT_EQ(states[1], (QVariantList{false, false}));
+        EXPECT_EQ(released.count(), 1);
+    }
+}
+
+TEST(BusyState, ASecondOperationIsRefusedWhileOneRuns) {
+    BusyState busy;
+    bool innerRan = false;
+    bool innerStarted = true;
+    ASSERT_TRUE(busy.RunExclusive([&] {
+        innerStarted = busy.RunExclusive([&] { innerRan = true; });
+        EXPECT_TRUE(busy.busy()); // the refusal leaves the outer operation's state
+    }));
+    EXPECT_FALSE(innerStarted);
+    EXPECT_FALSE(innerRan);
+    EXPECT_FALSE(busy.busy());
+}
+
+TEST(BusyState, ControlsJoiningDuringGoFollowTheirRuleAndGoneOnesAreSkipped) {
+    BusyState busy;
+    auto gone = std::make_unique<QPushButton>();
+    busy.Register(gone.get());
+    QPushButton always, notDuringGo, dimOnly;
+    busy.RunExclusive(
+        [&] {
+            gone.reset();
+            busy.Register(&always, Rule::Always);
+            busy.Register(&notDuringGo, Rule::NotDuringGo);
+            busy.Register(&dimOnly, Rule::DimOnly);
+            EXPECT_FALSE(always.isEnabled());
+            EXPECT_TRUE(notDuringGo.isEnabled());
+            EXPECT_FALSE(dimOnly.isEnabled());
+        },
+        1);
+    EXPECT_TRUE(always.isEnabled());
+    EXPECT_TRUE(notDuringGo.isEnabled());
+    EXPECT_FALSE(dimOnly.isEnabled());
+}
