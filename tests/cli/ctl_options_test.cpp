@@ -1,6 +1,7 @@
 // kalvoro3ctl's connection options turned into communication settings; the
 // refusals the program prints are tested through the process in e2e/.
 #include "cli/ctl_options.h"
+#include "link/connection_options.h"
 
 #include <QCommandLineParser>
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@ namespace {
 
 cli::ConnectionChoice Choose(const QStringList& options) {
     QCommandLineParser parser;
-    cli::AddConnectionOptions(parser);
+    com232::AddConnectionOptions(parser);
     EXPECT_TRUE(parser.parse(QStringList{QStringLiteral("kalvoro3ctl")} + options))
         << parser.errorText().toStdString();
     return cli::ConnectionFromOptions(parser);
