@@ -4,7 +4,6 @@
 #include "cli/ctl_session.h"
 
 #include "measure/frame_text.h"
-#include "measure/go_loop.h"
 #include "measure/measurement_frame.h"
 #include "record/recording.h"
 
@@ -90,36 +89,35 @@ int RunMeasure(const QStringList& arguments) {
     StopOnSignals(session);
     if (!session.Connect(choice.settings))
         return 1;
-    auto& link = session.link();
     auto& flags = session.flags();
     const int faultsBefore = session.faults();
 
-    measure::MeasurementFrame frame;
     measure::FrameLineChars room;
     Output output = Output::Open;
     long long printed = 0;
     QElapsedTimer sinceFlush;
     sinceFlush.start();
-    measure::GoLoopHooks hooks;
-    hooks.FrameReceived = [&] {
-        measure::TakeMeasurement(link.buffers.FrameWords.data(), frame);
-        // Readers downstream see the frames at least every 20 ms without a
-        // system call per frame at full speed.
-        const bool flush = intervalMs > 0 || sinceFlush.elapsed() >= kFlushEveryMs;
-        output = WriteToStdout(measure::FrameLine(frame, room), flush);
-        if (flush)
-            sinceFlush.restart();
-        ++printed;
-        if (output != Output::Open || (count != 0 && printed >= count) || StopRequested()) {
-            flags.GoRunning = false;
-            return;
-        }
-        // Events are served while it waits; a stop signal ends the wait.
-        if (intervalMs > 0)
-            record::PauseWhileRunning(flags, std::chrono::milliseconds(intervalMs));
-    };
+    session::Session& measurement = session.session();
+    QObject::connect(
+        &measurement, &session::Session::frameTaken, &measurement,
+        [&](const measure::MeasurementFrame& frame) {
+            // Readers downstream see the frames at least every 20 ms without a
+            // system call per frame at full speed.
+            const bool flush = intervalMs > 0 || sinceFlush.elapsed() >= kFlushEveryMs;
+            output = WriteToStdout(measure::FrameLine(frame, room), flush);
+            if (flush)
+                sinceFlush.restart();
+            ++printed;
+            if (output != Output::Open || (count != 0 && printed >= count) || StopRequested()) {
+                flags.GoRunning = false;
+                return;
+            }
+            // Events are served while it waits; a stop signal ends the wait.
+            if (intervalMs > 0)
+                record::PauseWhileRunning(flags, std::chrono::milliseconds(intervalMs));
+        });
     if (!StopRequested())
-        measure::GoLoop(link, hooks);
+        measurement.RunGoLoop();
 
     if (output == Output::Open)
         output = WriteToStdout({}, true);

@@ -170,42 +170,28 @@ int RunRecord(const QStringList& arguments) {
         std::fprintf(stderr, "Cannot write %s.\n", qPrintable(o.out));
         return 1;
     }
-    auto& link = session.link();
-    auto& flags = session.flags();
     const int faultsBefore = session.faults();
 
-    measure::MeasurementFrame frame;
+    session::Session& recording = session.session();
     Progress progress;
-    long long skipped = 0;
-    const auto recordFrame = [&] {
-        measure::TakeMeasurement(link.buffers.FrameWords.data(), frame);
-        if (!record::WriteDataLine(o.out, frame))
-            ++skipped;
-        progress.Frame();
-    };
+    QObject::connect(&recording, &session::Session::frameRecorded, &recording,
+                     [&progress] { progress.Frame(); });
+    session::RecordResult result;
     if (StopRequested()) {
         // Stopped before the first frame: nothing more to do.
     } else if (o.triggered) {
-        record::TriggeredRecording(link, [&] {
-            recordFrame();
-            if (o.countGiven && progress.frames() >= o.count)
-                flags.GoRunning = false;
-        });
+        result = recording.RunTriggeredRecording(o.out, o.countGiven ? o.count : 0);
     } else {
-        long long cycles = 0;
-        record::RecordLoopHooks hooks;
-        hooks.FrameReceived = recordFrame;
-        hooks.CycleEnded = [&] {
-            if (!o.continuous && ++cycles >= o.count)
-                flags.GoRunning = false;
-        };
-        record::RecordLoop(link, std::chrono::milliseconds(std::llround(o.interval * 1000.0)),
-                           hooks);
+        session::RecordRun run;
+        run.file = o.out;
+        run.interval = std::chrono::milliseconds(std::llround(o.interval * 1000.0));
+        run.count = o.continuous ? 0 : o.count;
+        result = recording.RunRecordLoop(run);
     }
     progress.Finish();
-    if (skipped > 0) {
-        std::fprintf(stderr, "%lld lines could not be written to %s.\n", skipped,
-                     qPrintable(o.out));
+    if (const qint64 skipped = result.unwrittenLines; skipped > 0) {
+        std::fprintf(stderr, "%lld lines could not be written to %s.\n",
+                     static_cast<long long>(skipped), qPrintable(o.out));
         return 1;
     }
     return session.faults() != faultsBefore ? 1 : 0;

@@ -75,7 +75,8 @@ void ReportClosedPipeAsWriteError() {
 #endif
 }
 
-CtlSession::CtlSession(bool verbose) : link_(flags_) {
+CtlSession::CtlSession(bool verbose) {
+    com232::Com232& link_ = session_.link();
     // The link is the context: the connections end with it.
     QObject::connect(&link_, &com232::Com232::linkErrorReported, &link_,
                      [this](const QString& message) {
@@ -90,8 +91,9 @@ CtlSession::CtlSession(bool verbose) : link_(flags_) {
 
 bool CtlSession::Connect(const com232::ComSettings& settings) {
     const int before = faults_;
-    link_.TryToConnect(settings);
-    if (faults_ == before && link_.openResult() >= 0)
+    com232::Com232& link = session_.link();
+    link.TryToConnect(settings);
+    if (faults_ == before && link.openResult() >= 0)
         return true;
     // The link's report names no target: say which one failed, and why when
     // the device is something other than a serial port (the link would only

@@ -1,8 +1,9 @@
-// One connection of kalvoro3ctl to the sensor: the link, its shared flags and
-// the reports printed on stderr.
+// One connection of kalvoro3ctl to the sensor: the measurement session the
+// desktop program runs on (link, flags, model, latest frame, the GO and
+// recording loops) and the reports printed on stderr.
 #pragma once
 
-#include "link/com232.h"
+#include "session/session.h"
 
 #include <QObject>
 
@@ -16,13 +17,13 @@ public:
     // reported fault (the report is on stderr already).
     bool Connect(const com232::ComSettings& settings);
 
-    com232::Com232& link() { return link_; }
-    com232::SharedFlags& flags() { return flags_; }
+    session::Session& session() { return session_; }
+    com232::Com232& link() { return session_.link(); }
+    com232::SharedFlags& flags() { return session_.flags(); }
     int faults() const { return faults_; }
 
 private:
-    com232::SharedFlags flags_;
-    com232::Com232 link_;
+    session::Session session_;
     int faults_ = 0;
 };
 
