@@ -1,4 +1,5 @@
 // kalvoro3-scope: the desktop program.
+#include "app/ui/command_bar.h"
 #include "app/ui/graph_teach_bench.h"
 #include "app/ui/shell.h"
 #include "app/ui/soak_bench.h"
@@ -22,15 +23,15 @@ namespace {
 
 // rgb, int, view (the 2D or 3D page the calculation mode shows) or graph.
 void ShowBenchPage(app::Shell& shell, const QString& page) {
-    QTabWidget& tabs = *shell.data().view().tabs;
+    QTabWidget& tabs = *shell.page<measure::DataPanelController>().view().tabs;
     if (page == QLatin1String("rgb"))
         tabs.setCurrentIndex(measure::DataPage::Rgb);
     else if (page == QLatin1String("int"))
         tabs.setCurrentIndex(measure::DataPage::Int);
     else if (page == QLatin1String("view"))
-        shell.data().ShowColourViewPage();
+        shell.page<measure::DataPanelController>().ShowColourViewPage();
     else if (page == QLatin1String("graph"))
-        shell.ShowChildPanel(2);
+        shell.pages().ShowChildPanel(toolkit::ChildPanel::SignalGraph);
     // The pointer of a fresh X server sits in the middle of the screen, where
     // the window is placed: over a graph, whose save button would show. The
     // figures are for a pointer elsewhere.
@@ -113,12 +114,13 @@ int main(int argc, char** argv) {
     if (parser.isSet(benchPage))
         ShowBenchPage(shell, parser.value(benchPage));
     if (parser.isSet(benchNoPaint))
-        shell.data().SetPaintingEnabled(false);
+        shell.page<measure::DataPanelController>().SetPaintingEnabled(false);
     if (parser.isSet(QStringLiteral("go")) && shell.session().flags().LinkOk)
-        QTimer::singleShot(0, &shell, &app::Shell::CBF_ButtonGo);
+        QTimer::singleShot(0, &shell.commands(), &app::CommandBar::CBF_ButtonGo);
     if (parser.isSet(QStringLiteral("record")) && shell.session().flags().LinkOk)
         QTimer::singleShot(0, &shell, [&] {
-            shell.recorder().RecordFromCommandLine(recordFile, recordCount, recordInterval);
+            shell.page<record::RecorderPageController>().RecordFromCommandLine(
+                recordFile, recordCount, recordInterval);
         });
     if (parser.isSet(benchGraphTeach) && shell.session().flags().LinkOk)
         QTimer::singleShot(0, &shell, [&] {

@@ -4,6 +4,7 @@
 #include "record/record_file.h"
 #include "record/recording.h"
 #include "sensor/parameter_codes.h"
+#include "service/service_orders.h"
 
 #include <algorithm>
 
@@ -23,6 +24,11 @@ void Session::Reset() {
 void Session::SetPanelId(const QString& id) {
     settings_.PanelId = id.left(kMaxPanelIdLength);
     Q_EMIT panelIdChanged(settings_.PanelId);
+}
+
+void Session::ControlsToModel() {
+    if (transferHooks_.ControlsToModel)
+        transferHooks_.ControlsToModel();
 }
 
 void Session::Send() {
@@ -49,6 +55,26 @@ void Session::RequestGet() {
 
 void Session::ModelChanged() {
     Q_EMIT modelChanged();
+}
+
+void Session::TeachValues(std::uint16_t x, std::uint16_t y, std::uint16_t intensity) {
+    Q_EMIT valuesTeachRequested(x, y, intensity);
+}
+
+void Session::TeachMeanValues(const teach::MeanValues& mean, teach::ToleranceChoice colour,
+                              teach::ToleranceChoice intensity) {
+    Q_EMIT meanValuesTeachRequested(mean, colour, intensity);
+}
+
+int Session::ReadCalibration() {
+    service::CalibrationWords words;
+    if (service::GetCalibration(link_, words) != 1)
+        return -1;
+    factors_ = words.factors;
+    offsets_ = words.offsets;
+    Q_EMIT calibrationRead(words.factors,
+                           words.offsets); // copies: the boxes write back as they change
+    return 1;
 }
 
 void Session::SetTeachRow(int row) {

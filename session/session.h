@@ -11,7 +11,9 @@
 #include "link/com232.h"
 #include "measure/history.h"
 #include "measure/measurement_frame.h"
+#include "service/calibration.h"
 #include "session/panel_settings.h"
+#include "teach/teach_row.h"
 
 #include <QObject>
 #include <chrono>
@@ -69,6 +71,8 @@ public:
     // loading and saving the parameter file for the FILE target. Set once.
     void SetTransferHooks(config::TransferHooks hooks) { transferHooks_ = std::move(hooks); }
     const config::TransferHooks& transferHooks() const { return transferHooks_; }
+    // The controls into the model (the owner's hook), as before a SEND.
+    void ControlsToModel();
     // SEND and GET with the memory target and the parameter set in force.
     void Send();
     void Get();
@@ -78,6 +82,38 @@ public:
     // The model took new values from outside the views (a get, a file, an
     // edit of the teach table): every view that draws from it redraws.
     void ModelChanged();
+
+    // --- the communication page's status box ---------------------------------
+    // A text for the status box, beside the link's own reports.
+    void AppendStatus(const QString& text) { Q_EMIT statusAppended(text); }
+    // CBF_DispStatus: the status box is to be cleared.
+    void ResetStatus() { Q_EMIT statusReset(); }
+    // HARDWARE FILE: the hardware-information file is to be made.
+    void RequestHardwareInfoFile() { Q_EMIT hardwareInfoFileRequested(); }
+
+    // --- teaching ------------------------------------------------------------
+    // EVALUATION MODE, CALCULATION MODE and POWER MODE as the controls hold
+    // them at the moment of a teach: the owner's part, set once.
+    void SetTeachModesSource(std::function<teach::TeachModes()> source) {
+        teachModes_ = std::move(source);
+    }
+    teach::TeachModes CurrentTeachModes() const {
+        return teachModes_ ? teachModes_() : teach::TeachModes{};
+    }
+    // A teach panel's values for the teach page's No. row (the page follows).
+    void TeachValues(std::uint16_t x, std::uint16_t y, std::uint16_t intensity);
+    void TeachMeanValues(const teach::MeanValues& mean, teach::ToleranceChoice colour,
+                         teach::ToleranceChoice intensity);
+
+    // --- calibration ---------------------------------------------------------
+    // The calibration factors and offsets as their pages' boxes hold them.
+    const service::Triple& calibrationFactors() const { return factors_; }
+    const service::Triple& offsets() const { return offsets_; }
+    void SetCalibrationFactors(const service::Triple& factors) { factors_ = factors; }
+    void SetOffsets(const service::Triple& offsets) { offsets_ = offsets; }
+    // Order 102: the sensor's factors and offsets into the boxes. 1, or -1
+    // after a failed exchange (reported by the link).
+    int ReadCalibration();
 
     // --- measurement ---------------------------------------------------------
     const measure::MeasurementFrame& frame() const { return frame_; }
@@ -119,6 +155,15 @@ Q_SIGNALS:
     void modelChanged();
     // The history's intensity band moved to another teach row.
     void teachRowChanged(int row);
+    void statusAppended(const QString& text);
+    void statusReset();
+    void hardwareInfoFileRequested();
+    // A teach panel asks the teach page to teach into its No. row.
+    void valuesTeachRequested(std::uint16_t x, std::uint16_t y, std::uint16_t intensity);
+    void meanValuesTeachRequested(const teach::MeanValues& mean, teach::ToleranceChoice colour,
+                                  teach::ToleranceChoice intensity);
+    // The sensor's calibration factors and offsets were read.
+    void calibrationRead(const service::Triple& factors, const service::Triple& offsets);
     // The PANEL ID changed.
     void panelIdChanged(const QString& id);
     // The calculation mode the views label and scale their graphs by.
@@ -136,6 +181,9 @@ private:
     int memoryTarget_ = config::Memory::Ram;
     int parameterSet_ = 0;
     config::TransferHooks transferHooks_;
+    std::function<teach::TeachModes()> teachModes_;
+    service::Triple factors_{};
+    service::Triple offsets_{};
 
     measure::MeasurementFrame frame_{};
     measure::History history_;

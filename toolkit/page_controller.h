@@ -1,6 +1,7 @@
 // Base of the controllers of the main panel's pages and of the child panels.
 // A controller builds its widgets into the page it is given, answers their
-// callbacks, and talks to the shell only through the signals below.
+// callbacks, follows the session, and talks to the shell only through the
+// signals below.
 #pragma once
 
 #include "toolkit/page_context.h"
@@ -8,7 +9,19 @@
 #include <QObject>
 #include <QWidget>
 
+namespace session {
+struct PanelSettings;
+}
+
 namespace toolkit {
+
+// The child panels beside the main tab pages; one is shown at a time.
+enum class ChildPanel {
+    Data,           // DATAP, the live data panel
+    SignalGraph,    // GRAPHP, the signal graphs of a recording
+    MeanValueTeach, // TEACHP1
+    GraphTeach,     // TEACHP2
+};
 
 class PageController : public QObject {
     Q_OBJECT
@@ -18,11 +31,16 @@ public:
     // The tab page or child panel this controller fills.
     QWidget& page() const { return page_; }
 
+    // The page's share of the panel settings file: shown once the file was
+    // read, taken back before it is written.
+    virtual void LoadSettings(const session::PanelSettings& /*settings*/) {}
+    virtual void SaveSettings(session::PanelSettings& /*settings*/) const {}
+
 Q_SIGNALS:
     // Brings the main-panel tab page holding this widget to the front.
     void pageWanted(QWidget* page);
-    // ShowChildPanel(n): 1 DATAP, 2 GRAPHP, 3 TEACHP1, 4 TEACHP2.
-    void childPanelWanted(int n);
+    // Shows the child panel in place of the one shown.
+    void childPanelWanted(toolkit::ChildPanel panel);
 
 protected:
     PageContext& context_;

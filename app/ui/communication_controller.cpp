@@ -1,10 +1,12 @@
 #include "app/ui/communication_controller.h"
 
 #include "link/com232.h"
+#include "session/session.h"
 #include "toolkit/busy_state.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -28,8 +30,12 @@ CommunicationController::CommunicationController(toolkit::PageContext& context, 
             &CommunicationController::acceptRequested);
     connect(view_, &CommunicationPage::changeBaudRequested, this,
             &CommunicationController::CBF_ButtonChangeBaudrate);
-    connect(view_, &CommunicationPage::panelIdEdited, this,
-            &CommunicationController::panelIdEdited);
+    session::Session& session = context.session;
+    connect(view_, &CommunicationPage::panelIdEdited, &session, &session::Session::SetPanelId);
+    connect(view_, &CommunicationPage::hwInfoFileRequested, &session,
+            &session::Session::RequestHardwareInfoFile);
+    connect(&session, &session::Session::statusAppended, view_, &CommunicationPage::AppendStatus);
+    connect(&session, &session::Session::statusReset, view_, &CommunicationPage::ResetStatusBox);
 
     com232::Com232& link = context.link;
     connect(&link, &com232::Com232::linkErrorReported, this,
@@ -67,6 +73,17 @@ void CommunicationController::CBF_ButtonChangeBaudrate() {
         const com232::ComSettings settings = view_->ComSettingsFromControls();
         context_.link.ChangeBaudrate(settings, settings.baudIndex);
     });
+}
+
+void CommunicationController::LoadSettings(const session::PanelSettings& settings) {
+    view_->SetRecentServers(settings.recentServers);
+    view_->panelId->setText(settings.PanelId);
+}
+
+void CommunicationController::SaveSettings(session::PanelSettings& settings) const {
+    settings.PanelId = view_->panelId->text().left(session::kMaxPanelIdLength);
+    settings.recentServers = view_->RecentServers();
+    settings.com = view_->ComSettingsFromControls();
 }
 
 } // namespace app

@@ -17,14 +17,17 @@ public:
     // Connects with the settings on the page (no dimming: the caller's).
     void TryToConnect();
 
+    // PANEL ID and the recent servers; written back with the communication
+    // settings on the page.
+    void LoadSettings(const session::PanelSettings& settings) override;
+    void SaveSettings(session::PanelSettings& settings) const override;
+
     void CBF_ButtonTryToConnect();
     void CBF_ButtonChangeBaudrate();
 
 Q_SIGNALS:
     // CBF_ButtonAccept: the settings are to be written and the parameter page shown.
     void acceptRequested();
-    // CBF_EditID.
-    void panelIdEdited(const QString& id);
 
 private:
     void ShowLinkReport(const QString& message);

@@ -1,5 +1,6 @@
 #include "app/ui/graph_teach_bench.h"
 
+#include "app/ui/command_bar.h"
 #include "app/ui/shell.h"
 #include "measure/ui/data_panel_controller.h"
 #include "measure/ui/repaint_throttle.h"
@@ -58,12 +59,13 @@ void RunGraphTeachBench(Shell& shell, int points, double goSeconds) {
             if (frames++ == 0)
                 goClock.start();
         });
-    QTimer::singleShot(static_cast<int>(goSeconds * 1000), &shell, [&] { shell.CBF_ButtonStop(); });
-    shell.CBF_ButtonGo();
+    QTimer::singleShot(static_cast<int>(goSeconds * 1000), &shell,
+                       [&] { shell.commands().CBF_ButtonStop(); });
+    shell.commands().CBF_ButtonGo();
     QObject::disconnect(counting);
     const double goRate = frames > 1 ? (frames - 1) / (goClock.nsecsElapsed() / 1e9) : 0;
 
-    teach::GraphTeachPanelController& panel = shell.graphTeachPanel();
+    teach::GraphTeachPanelController& panel = shell.page<teach::GraphTeachPanelController>();
     panel.CBF_ButtonTeachRecVal();
     StallMeter stalls;
     double stallEarly = 0, stallFull = 0;
@@ -73,7 +75,7 @@ void RunGraphTeachBench(Shell& shell, int points, double goSeconds) {
     QObject::connect(&watch, &QTimer::timeout, &shell, [&] {
         const int count = panel.points().count();
         if (count >= points)
-            shell.CBF_ButtonStop();
+            shell.commands().CBF_ButtonStop();
         if (count < points * 9 / 10)
             stallEarly = std::max(stallEarly, stalls.Take());
         else
@@ -100,7 +102,7 @@ void RunGraphTeachBench(Shell& shell, int points, double goSeconds) {
     const double followMs = followClock.nsecsElapsed() / 1e6 / kRounds;
     followClock.restart();
     panel.CursorFollow(teach::Projection::XInt, newest.x, newest.intensity);
-    shell.data().FlushPainting();
+    shell.page<measure::DataPanelController>().FlushPainting();
     const double followPaintMs = followClock.nsecsElapsed() / 1e6;
 
     std::printf("go_rate %.1f\n", goRate);

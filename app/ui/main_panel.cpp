@@ -64,14 +64,6 @@ MainPanel::MainPanel(QWidget* parent) : QWidget(parent) {
 
     tabs = new QTabWidget(this);
     tabs->setTabPosition(QTabWidget::West); // eight pages fit beside each other only this way
-    const QString titles[Page::Count] = {QStringLiteral("COM"),   QStringLiteral("PARA"),
-                                         QStringLiteral("GROUP"), QStringLiteral("TEACH"),
-                                         QStringLiteral("REC"),   QStringLiteral("CALIB"),
-                                         QStringLiteral("INFO"),  QStringLiteral("OFFSET")};
-    for (int i = 0; i < Page::Count; ++i) {
-        pages[i] = new QWidget(tabs);
-        tabs->addTab(pages[i], titles[i]);
-    }
     // F9 to F12 press SEND, GET, GO and STOP (a dimmed button ignores its key).
     const std::pair<Qt::Key, QPushButton*> keys[] = {
         {Qt::Key_F9, send}, {Qt::Key_F10, get}, {Qt::Key_F11, go}, {Qt::Key_F12, stop}};
@@ -81,6 +73,12 @@ MainPanel::MainPanel(QWidget* parent) : QWidget(parent) {
         connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
     }
     LayOut();
+}
+
+QWidget* MainPanel::AddTabPage(const QString& title) {
+    auto* page = new QWidget(tabs);
+    tabs->addTab(page, title);
+    return page;
 }
 
 void MainPanel::AddChildPanel(QWidget* panel) {

@@ -12,19 +12,6 @@ class QLabel;
 
 namespace app {
 
-// Main tab pages.
-namespace Page {
-inline constexpr int Communication = 0;
-inline constexpr int Parameters = 1;
-inline constexpr int Groups = 2;
-inline constexpr int Teach = 3;
-inline constexpr int Recorder = 4;
-inline constexpr int Calibration = 5;
-inline constexpr int Service = 6;
-inline constexpr int Offset = 7;
-inline constexpr int Count = 8;
-} // namespace Page
-
 inline constexpr int kChildPanelTop = 63;
 inline constexpr int kChildPanelLeft = 286;
 inline constexpr int kDefaultWidth = 790;
@@ -53,8 +40,9 @@ public:
     QTabWidget* tabs;
     QFrame* logoBand;
     QLabel* logoPicture;
-    QWidget* pages[Page::Count];
 
+    // A new main tab page after the others.
+    QWidget* AddTabPage(const QString& title);
     // Places a child panel at top 63, left 286; it fills the rest of the window.
     void AddChildPanel(QWidget* panel);
     // A line at the foot of the window, below the pages and the child panels.

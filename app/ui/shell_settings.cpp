@@ -1,13 +1,10 @@
 // The shell's part of the panel settings file and of the service access.
 #include "app/service_password.h"
-#include "app/ui/communication_controller.h"
+#include "app/ui/configuration_controls.h"
 #include "app/ui/shell.h"
-#include "config/ui/parameter_binding.h"
-#include "measure/ui/data_panel_controller.h"
-#include "record/ui/recorder_page_controller.h"
-#include "teach/ui/table_attributes_controller.h"
+#include "config/ui/page_controllers.h"
+#include "service/ui/offset_page_controller.h"
 
-#include <QLineEdit>
 #include <QTabWidget>
 
 namespace app {
@@ -25,26 +22,15 @@ void Shell::ReadPanelSettings() {
         main.move(p.left, p.top);
         main.resize(p.width, p.height);
     }
-    comPage().SetRecentServers(settings.recentServers);
-    ApplyPanelSettingsToControls();
-}
-
-void Shell::ApplyPanelSettingsToControls() {
-    const session::PanelSettings& settings = session_.settings();
-    comPage().panelId->setText(settings.PanelId);
+    pages_->LoadSettings(settings);
     session_.SetPanelId(settings.PanelId);
-    recorder_->SetRecordFile(settings.recordFile);
     // The rows' colours: teach grid, group and hold tables, and the figures.
-    const auto& colours = settings.rows.RowColours;
-    for (int row = 0; row < config::kTeachRows; ++row)
-        binding_->PaintRowColour(row, colours[static_cast<std::size_t>(row)]);
-    attributes_->ShowDescriptions();
+    configuration_->PaintRowColours();
 }
 
 void Shell::WritePanelSettings() {
     MainPanel& main = *mainPanel_;
     session::PanelSettings& settings = session_.settings();
-    settings.PanelId = comPage().panelId->text().left(session::kMaxPanelIdLength);
     session::PanelPlacement& p = settings.placement;
     p.windowState = main.isMaximized()   ? session::kWindowMaximised
                     : main.isMinimized() ? session::kWindowMinimised
@@ -53,13 +39,8 @@ void Shell::WritePanelSettings() {
     p.top = main.y();
     p.width = main.width();
     p.height = main.height();
-    settings.recentServers = comPage().RecentServers();
-    settings.com = comPage().ComSettingsFromControls();
+    pages_->SaveSettings(settings);
     session::WritePanelSettings(panelSettingsPath_, settings); // a failed write is not reported
-}
-
-void Shell::CBF_EditID(const QString& id) {
-    session_.SetPanelId(id);
 }
 
 void Shell::CBF_DecoCalibrate1() {
@@ -69,8 +50,9 @@ void Shell::CBF_DecoCalibrate1() {
 
 void Shell::CBF_StringEnterPW(const QByteArray& entered) {
     if (VerifyServicePassword(entered, ReadServicePasswordHash(session_.installationPath()))) {
-        mainPanel_->tabs->setTabVisible(Page::Offset, true);
-        mainPanel_->tabs->setCurrentIndex(Page::Offset);
+        const int offset = TabOf<service::OffsetPageController>();
+        mainPanel_->tabs->setTabVisible(offset, true);
+        mainPanel_->tabs->setCurrentIndex(offset);
         passwordPanel_->hide();
         return;
     }
@@ -80,8 +62,8 @@ void Shell::CBF_StringEnterPW(const QByteArray& entered) {
 }
 
 void Shell::CBF_ButtonCloseOffsetCompensation() {
-    mainPanel_->tabs->setTabVisible(Page::Offset, false);
-    mainPanel_->tabs->setCurrentIndex(Page::Parameters);
+    mainPanel_->tabs->setTabVisible(TabOf<service::OffsetPageController>(), false);
+    mainPanel_->tabs->setCurrentIndex(TabOf<config::ParameterPageController>());
 }
 
 } // namespace app

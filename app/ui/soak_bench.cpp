@@ -1,5 +1,6 @@
 #include "app/ui/soak_bench.h"
 
+#include "app/ui/command_bar.h"
 #include "app/ui/communication_controller.h"
 #include "app/ui/shell.h"
 #include "measure/ui/data_panel_controller.h"
@@ -26,7 +27,7 @@ public:
     }
 
     void Go() {
-        shell_.CBF_ButtonGo(); // returns when a fault (or the close) ends GO
+        shell_.commands().CBF_ButtonGo(); // returns when a fault (or the close) ends GO
         if (shell_.quitRequested())
             return;
         ++faults_;
@@ -36,7 +37,7 @@ public:
 
     // Connect again until the sensor answers, a short pause between tries.
     void Connect() {
-        shell_.communication().CBF_ButtonTryToConnect();
+        shell_.page<app::CommunicationController>().CBF_ButtonTryToConnect();
         if (shell_.quitRequested())
             return;
         if (!shell_.session().flags().LinkOk) {

@@ -16,6 +16,7 @@
 #include "session/session.h"
 #include "toolkit/help.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -60,12 +61,14 @@ DataPanelController::DataPanelController(toolkit::PageContext& context, QWidget&
     BindLink();
     FollowSession();
 
-    connect(view_, &DataPanel::statusRightDoubleClicked, this,
-            &DataPanelController::statusResetRequested);
+    connect(view_, &DataPanel::statusRightDoubleClicked, &context.session,
+            &session::Session::ResetStatus);
+    panel.installEventFilter(this); // a change of size resets the traces
     connect(view_, &DataPanel::colourDoubleClicked, colourBig_.get(), &QWidget::show);
     connect(view_, &DataPanel::groupDoubleClicked, groupBig_.get(), &QWidget::show);
     // CBF_ButtonShowGraph.
-    connect(view_->showGraph, &QPushButton::clicked, this, [this] { Q_EMIT childPanelWanted(2); });
+    connect(view_->showGraph, &QPushButton::clicked, this,
+            [this] { Q_EMIT childPanelWanted(toolkit::ChildPanel::SignalGraph); });
 }
 
 DataPanelController::~DataPanelController() = default;
@@ -218,6 +221,12 @@ void DataPanelController::ShowColourViewPage() {
 void DataPanelController::SetPanelId(const QString& id) {
     colourBig_->SetPanelId(id);
     groupBig_->SetPanelId(id);
+}
+
+bool DataPanelController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &page_ && event->type() == QEvent::Resize)
+        ResetTraces();
+    return PageController::eventFilter(watched, event);
 }
 
 void DataPanelController::ResetTraces() {

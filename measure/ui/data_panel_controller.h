@@ -50,7 +50,7 @@ public:
     void ShowColourViewPage();
 
     void SetPanelId(const QString& id);
-    // Size change of the main panel: the strip charts' pens back to width 1.
+    // Size change of the panel: the strip charts' pens back to width 1.
     void ResetTraces();
 
     DataPanel& view() { return *view_; }
@@ -68,9 +68,8 @@ public:
     void FlushPainting();
     const Extents& teachExtents() const { return teachExtents_; }
 
-Q_SIGNALS:
-    // CBF_DispStatus: the communication page's status box is to be cleared.
-    void statusResetRequested();
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class Displays;

@@ -21,7 +21,8 @@ SignalGraphController::SignalGraphController(toolkit::PageContext& context, QWid
                           QStringLiteral("signal-") + view_->displayLabel(s).toLower(),
                           [view = view_, s] { return view->table(s); });
     // CBF_ButtonGpClose: back to the data panel.
-    connect(view_, &SignalGraphPanel::closeRequested, this, [this] { Q_EMIT childPanelWanted(1); });
+    connect(view_, &SignalGraphPanel::closeRequested, this,
+            [this] { Q_EMIT childPanelWanted(toolkit::ChildPanel::Data); });
     // The graphs show the recorded frames: each recording starts a series.
     session::Session& session = context.session;
     connect(&session, &session::Session::recordSeriesStarted, view_,

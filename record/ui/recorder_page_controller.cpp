@@ -95,6 +95,14 @@ void RecorderPageController::SetRecordFile(const QString& path) {
     view_.recordFile->setText(path);
 }
 
+void RecorderPageController::LoadSettings(const session::PanelSettings& settings) {
+    SetRecordFile(settings.recordFile);
+}
+
+void RecorderPageController::SaveSettings(session::PanelSettings& settings) const {
+    settings.recordFile = recordFile_;
+}
+
 void RecorderPageController::SetPanelId(const QString& id) {
     view_.panelId->setText(id);
 }
@@ -168,7 +176,6 @@ void RecorderPageController::CBF_ButtonSelRecFile() {
     if (chosen == recordFile_)
         return; // the previous file stays in force
     SetRecordFile(chosen);
-    Q_EMIT recordFileChanged(chosen);
 }
 
 void RecorderPageController::ShowRecording(QPushButton* button, bool running) {

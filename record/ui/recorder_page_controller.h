@@ -19,6 +19,9 @@ public:
     // The record file path in force and in the path display; empty: none.
     const QString& recordFile() const { return recordFile_; }
     void SetRecordFile(const QString& path);
+    // The record file of the panel settings file.
+    void LoadSettings(const session::PanelSettings& settings) override;
+    void SaveSettings(session::PanelSettings& settings) const override;
     void SetPanelId(const QString& id);
     int RecordMode() const;
     std::uint16_t recordedCounter() const { return recordedCounter_; }
@@ -40,10 +43,6 @@ public:
     // Record time of a counted series; resets the counter displays and raises
     // the interval to its minimum in the field.
     void ComputeRecordTime();
-
-Q_SIGNALS:
-    // The operator chose another record file (or none: empty).
-    void recordFileChanged(const QString& path);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

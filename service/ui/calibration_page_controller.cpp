@@ -51,9 +51,8 @@ QSpinBox* Box(QWidget* parent, int maximum, int value) {
 
 } // namespace
 
-CalibrationPageController::CalibrationPageController(toolkit::PageContext& context, QWidget& page,
-                                                     OffsetPageController& offsets)
-    : PageController(context, page), offsets_(offsets), decoration_(new QFrame(&page)) {
+CalibrationPageController::CalibrationPageController(toolkit::PageContext& context, QWidget& page)
+    : PageController(context, page), decoration_(new QFrame(&page)) {
     // Every frame taken refreshes the raw and calibrated values.
     connect(&context.session, &session::Session::frameTaken, this,
             &CalibrationPageController::ShowFrame);
@@ -77,8 +76,15 @@ CalibrationPageController::CalibrationPageController(toolkit::PageContext& conte
             &CalibrationPageController::CBF_ButtonCalcCF);
     connect(controls_.selfCalibration, &QPushButton::clicked, this,
             &CalibrationPageController::CBF_ButtonStartSelfCalibration);
-    // Detecting offsets ends with this page's get.
-    connect(&offsets_, &OffsetPageController::calibrationReadWanted, this, [this] { GetCF(); });
+    // The boxes hold the session's factors: a read fills them, an edit is
+    // the session's value at once.
+    session::Session& session = context.session;
+    connect(&session, &session::Session::calibrationRead, this,
+            [this](Triple factors) { SetFactors(factors); });
+    for (QSpinBox* box : controls_.factors)
+        connect(box, &QSpinBox::valueChanged, this,
+                [this] { context_.session.SetCalibrationFactors(factors()); });
+    session.SetCalibrationFactors(factors());
 }
 
 void CalibrationPageController::BuildControls() {
@@ -220,12 +226,7 @@ int CalibrationPageController::SendCF() {
 }
 
 int CalibrationPageController::GetCF() {
-    CalibrationWords words;
-    if (GetCalibration(context_.link, words) != 1)
-        return -1;
-    SetFactors(words.factors);
-    offsets_.SetOffsets(words.offsets);
-    return 1;
+    return context_.session.ReadCalibration();
 }
 
 void CalibrationPageController::CBF_ButtonSendCF() {

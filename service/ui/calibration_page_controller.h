@@ -19,15 +19,12 @@ class QSpinBox;
 
 namespace service {
 
-class OffsetPageController;
-
 class CalibrationPageController : public toolkit::PageController {
     Q_OBJECT
 public:
     // GET CF also fills the offset page's edit boxes, and the offset page
     // asks this page for that read.
-    CalibrationPageController(toolkit::PageContext& context, QWidget& page,
-                              OffsetPageController& offsets);
+    CalibrationPageController(toolkit::PageContext& context, QWidget& page);
 
     // The page's controls, red, green, blue in this order where there are three.
     struct Controls {
@@ -80,7 +77,6 @@ private:
 
     void ShowRawDisplays();
 
-    OffsetPageController& offsets_;
     QFrame* decoration_; // owned by the page
     Controls controls_;
     measure::MeasurementFrame shown_{};

@@ -1,5 +1,7 @@
 #include "service/ui/offset_page_controller.h"
 
+#include "session/session.h"
+
 #include "link/com232.h"
 #include "service/service_orders.h"
 #include "service/service_texts.h"
@@ -65,6 +67,14 @@ OffsetPageController::OffsetPageController(toolkit::PageContext& context, QWidge
     connect(c.send, &QPushButton::clicked, this, &OffsetPageController::CBF_ButtonSendOffset);
     connect(c.get, &QPushButton::clicked, this, &OffsetPageController::CBF_ButtonGetOffset);
     connect(close_, &QPushButton::clicked, this, &OffsetPageController::closeRequested);
+    // The edit boxes hold the session's offsets: a read fills them, an edit
+    // is the session's value at once.
+    session::Session& session = context.session;
+    connect(&session, &session::Session::calibrationRead, this,
+            [this](const Triple&, Triple offsets) { SetOffsets(offsets); });
+    for (QSpinBox* box : controls_.edits)
+        connect(box, &QSpinBox::valueChanged, this,
+                [this] { context_.session.SetOffsets(offsets()); });
 }
 
 Triple OffsetPageController::offsets() const {
@@ -97,7 +107,7 @@ void OffsetPageController::CBF_ButtonCalcOffset() {
     context_.busy.RunExclusive([this] {
         if (DetectOffsets(context_.link) != 1)
             return;
-        Q_EMIT calibrationReadWanted();
+        context_.session.ReadCalibration();
         // After a failed get the boxes still hold the offsets from before.
         const Triple shown = offsets();
         for (std::size_t i = 0; i < 3; ++i)
@@ -110,7 +120,7 @@ void OffsetPageController::CBF_ButtonSendOffset() {
 }
 
 void OffsetPageController::CBF_ButtonGetOffset() {
-    context_.busy.RunExclusive([this] { Q_EMIT calibrationReadWanted(); });
+    context_.busy.RunExclusive([this] { context_.session.ReadCalibration(); });
 }
 
 } // namespace service

@@ -44,9 +44,6 @@ public:
 Q_SIGNALS:
     // CBF_ButtonCloseOffsetCompensation: the page is hidden again.
     void closeRequested();
-    // The get of the calibration page (order 102), which fills the CF boxes
-    // and this page's edit boxes; emitted inside an operation that owns the link.
-    void calibrationReadWanted();
 
 private:
     Controls controls_;

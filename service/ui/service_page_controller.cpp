@@ -1,8 +1,6 @@
 #include "service/ui/service_page_controller.h"
 
 #include "service/cycle_time.h"
-#include "service/ui/calibration_page_controller.h"
-#include "service/ui/offset_page_controller.h"
 #include "session/session.h"
 #include "toolkit/busy_state.h"
 #include "toolkit/help.h"
@@ -15,12 +13,13 @@
 
 namespace service {
 
-ServicePageController::ServicePageController(toolkit::PageContext& context, QWidget& page,
-                                             CalibrationPageController& calibration,
-                                             OffsetPageController& offsets)
-    : PageController(context, page), calibration_(calibration), offsets_(offsets) {
+ServicePageController::ServicePageController(toolkit::PageContext& context, QWidget& page)
+    : PageController(context, page) {
     connect(&context.session, &session::Session::frameTaken, this,
             &ServicePageController::ShowTemperature);
+    // The communication page's HARDWARE FILE button.
+    connect(&context.session, &session::Session::hardwareInfoFileRequested, this,
+            &ServicePageController::CBF_ButtonGenHwInfoFile);
     Controls& c = controls_;
     auto* layout = new QVBoxLayout(&page);
     auto* box = new QGroupBox(QStringLiteral("SERVICE INFORMATION"), &page);
@@ -86,17 +85,17 @@ void ServicePageController::CBF_ButtonGenHwInfoFile() {
         session.SetMemoryTarget(memoryTarget);
         return read;
     };
-    hooks.ReadCalibration = [this] { return calibration_.GetCF(); };
+    hooks.ReadCalibration = [&session] { return session.ReadCalibration(); };
     hooks.Contents = [this, &session] {
         if (session.transferHooks().ControlsToModel)
             session.transferHooks().ControlsToModel();
         HardwareInfoContents contents;
-        contents.factors = calibration_.factors();
-        contents.offsets = offsets_.offsets();
+        contents.factors = session.calibrationFactors();
+        contents.offsets = session.offsets();
         contents.model = context_.model;
         return contents;
     };
-    hooks.AppendStatus = [this](const QString& text) { Q_EMIT statusAppended(text); };
+    hooks.AppendStatus = [&session](const QString& text) { session.AppendStatus(text); };
     context_.busy.RunExclusive([&] {
         ExportHardwareInfo(context_.link, context_.dialogs,
                            ReadAccessValue(session.installationPath()),

@@ -15,14 +15,10 @@ class QPushButton;
 
 namespace service {
 
-class CalibrationPageController;
-class OffsetPageController;
-
 class ServicePageController : public toolkit::PageController {
     Q_OBJECT
 public:
-    ServicePageController(toolkit::PageContext& context, QWidget& page,
-                          CalibrationPageController& calibration, OffsetPageController& offsets);
+    ServicePageController(toolkit::PageContext& context, QWidget& page);
 
     struct Controls {
         QPushButton* getCycleTime = nullptr;
@@ -41,16 +37,10 @@ public:
     // The TEMP word of every frame, unconverted.
     void ShowTemperature(const measure::MeasurementFrame& frame);
 
-Q_SIGNALS:
-    // Lines for the communication page's status box.
-    void statusAppended(const QString& text);
-
 private:
     void ShowCycleTime(const CycleTime& reading);
     void ShowTemperatureNow();
 
-    CalibrationPageController& calibration_;
-    OffsetPageController& offsets_;
     Controls controls_;
     QWidget* attributesArea_ = nullptr; // owned by the page
     std::uint16_t temperature_ = 0;

@@ -3,10 +3,10 @@
 #include "link/com232.h"
 #include "measure/ui/graph_export.h"
 #include "measure/ui/number_display.h"
+#include "session/session.h"
 #include "teach/graph_teach_loop.h"
 #include "teach/ui/graph_teach_panel.h"
 #include "teach/ui/graph_teach_plot.h"
-#include "teach/ui/teach_page_controller.h"
 #include "toolkit/busy_state.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/help.h"
@@ -21,9 +21,8 @@ namespace {
 const char* const kFileStems[] = {"graph-teach-xy", "graph-teach-xint", "graph-teach-yint"};
 } // namespace
 
-GraphTeachPanelController::GraphTeachPanelController(toolkit::PageContext& context, QWidget& panel,
-                                                     TeachPageController& teachPage)
-    : PageController(context, panel), teachPage_(teachPage) {
+GraphTeachPanelController::GraphTeachPanelController(toolkit::PageContext& context, QWidget& panel)
+    : PageController(context, panel) {
     auto* layout = new QVBoxLayout(&panel);
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new GraphTeachPanel(context.throttle, &panel);
@@ -67,11 +66,13 @@ GraphTeachPanelController::GraphTeachPanelController(toolkit::PageContext& conte
             &GraphTeachPanelController::CBF_ButtonTP2Teach);
     connect(view.close, &QPushButton::clicked, this,
             &GraphTeachPanelController::CBF_ButtonCloseTeachPanel);
+    connect(&context.session, &session::Session::calculationModeChanged, this,
+            &GraphTeachPanelController::ApplyCalculationModeLabels);
 }
 
 void GraphTeachPanelController::CBF_ButtonTeachRecVal() {
-    Q_EMIT childPanelWanted(4);
-    ApplyCalculationModeLabels(teachPage_.Modes().calculationMode);
+    Q_EMIT childPanelWanted(toolkit::ChildPanel::GraphTeach);
+    ApplyCalculationModeLabels(context_.session.CurrentTeachModes().calculationMode);
 }
 
 void GraphTeachPanelController::ApplyCalculationModeLabels(int calculationMode) {
@@ -115,13 +116,13 @@ void GraphTeachPanelController::CBF_ButtonTP2Reset() {
 
 void GraphTeachPanelController::CBF_ButtonTP2Teach() {
     const auto values = view_->values();
-    teachPage_.TeachValuesToRow(static_cast<std::uint16_t>(values[0]),
-                                static_cast<std::uint16_t>(values[1]),
-                                static_cast<std::uint16_t>(values[2]));
+    context_.session.TeachValues(static_cast<std::uint16_t>(values[0]),
+                                 static_cast<std::uint16_t>(values[1]),
+                                 static_cast<std::uint16_t>(values[2]));
 }
 
 void GraphTeachPanelController::CBF_ButtonCloseTeachPanel() {
-    Q_EMIT childPanelWanted(1);
+    Q_EMIT childPanelWanted(toolkit::ChildPanel::Data);
 }
 
 void GraphTeachPanelController::CursorFollow(Projection projection, double h, double v) {

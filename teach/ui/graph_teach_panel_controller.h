@@ -15,13 +15,11 @@ struct GraphTable;
 namespace teach {
 
 class GraphTeachPanel;
-class TeachPageController;
 
 class GraphTeachPanelController : public toolkit::PageController {
     Q_OBJECT
 public:
-    GraphTeachPanelController(toolkit::PageContext& context, QWidget& panel,
-                              TeachPageController& teachPage);
+    GraphTeachPanelController(toolkit::PageContext& context, QWidget& panel);
 
     GraphTeachPanel& view() { return *view_; }
     const RecordedPoints& points() const { return points_; }
@@ -54,7 +52,6 @@ private:
     // Shows the entry in the displays and puts every cursor on it.
     void ShowEntry(int entry);
 
-    TeachPageController& teachPage_;
     GraphTeachPanel* view_; // owned by the panel
     RecordedPoints points_;
 };

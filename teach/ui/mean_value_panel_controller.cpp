@@ -6,7 +6,6 @@
 #include "sensor/parameter_codes.h"
 #include "session/session.h"
 #include "teach/ui/mean_value_panel.h"
-#include "teach/ui/teach_page_controller.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/word_table.h"
 
@@ -54,9 +53,8 @@ private:
     std::array<std::uint16_t, 3> rgb_{};
 };
 
-MeanValuePanelController::MeanValuePanelController(toolkit::PageContext& context, QWidget& panel,
-                                                   TeachPageController& teachPage)
-    : PageController(context, panel), teachPage_(teachPage), view_(new MeanValuePanel(&panel)),
+MeanValuePanelController::MeanValuePanelController(toolkit::PageContext& context, QWidget& panel)
+    : PageController(context, panel), view_(new MeanValuePanel(&panel)),
       live_(std::make_unique<LiveColour>(context.throttle, *view_)) {
     auto* layout = new QVBoxLayout(&panel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -74,9 +72,12 @@ MeanValuePanelController::MeanValuePanelController(toolkit::PageContext& context
     // CBF_GridTP1Values: an edited cell counts at once.
     connect(v.values, &toolkit::WordTable::valueEdited, this, &MeanValuePanelController::Recompute);
     // CBF_ButtonCloseTeachPanel: the data panel again; GO goes on.
-    connect(v.close, &QPushButton::clicked, this, [this] { Q_EMIT childPanelWanted(1); });
+    connect(v.close, &QPushButton::clicked, this,
+            [this] { Q_EMIT childPanelWanted(toolkit::ChildPanel::Data); });
     connect(&context.session, &session::Session::frameTaken, this,
             &MeanValuePanelController::ShowFrame);
+    connect(&context.session, &session::Session::calculationModeChanged, this,
+            &MeanValuePanelController::ApplyCalculationModeLabels);
 }
 
 MeanValuePanelController::~MeanValuePanelController() = default;
@@ -140,7 +141,8 @@ void MeanValuePanelController::Recompute() {
     frames.reserve(static_cast<std::size_t>(counter_));
     for (int r = 0; r < counter_; ++r)
         frames.push_back(Row(r));
-    mean_ = ComputeMeanValues(frames.data(), counter_, teachPage_.Modes().calculationMode);
+    mean_ = ComputeMeanValues(frames.data(), counter_,
+                              context_.session.CurrentTeachModes().calculationMode);
     for (int c = 0; c < MeanValuePanel::kColumns; ++c)
         view_->mean->SetValue(0, c, mean_.means[static_cast<std::size_t>(c)]);
     view_->maxDistance->setNum(mean_.maxDistance);
@@ -148,12 +150,12 @@ void MeanValuePanelController::Recompute() {
 }
 
 void MeanValuePanelController::CBF_ButtonTP1Teach() {
-    teachPage_.TeachMeanValues(mean_, Choice(view_->colourRing, view_->colourValue),
-                               Choice(view_->intensityRing, view_->intensityValue));
+    context_.session.TeachMeanValues(mean_, Choice(view_->colourRing, view_->colourValue),
+                                     Choice(view_->intensityRing, view_->intensityValue));
 }
 
 void MeanValuePanelController::ApplyLabels() {
-    const TeachModes modes = teachPage_.Modes();
+    const TeachModes modes = context_.session.CurrentTeachModes();
     ApplyCalculationModeLabels(modes.calculationMode);
     ApplyEvaluationMode(modes.evaluationMode);
 }

@@ -18,7 +18,6 @@ struct MeasurementFrame;
 namespace teach {
 
 class MeanValuePanel;
-class TeachPageController;
 
 class MeanValuePanelController : public toolkit::PageController {
     Q_OBJECT
@@ -28,8 +27,7 @@ public:
 
     // Capture copies the session's latest frame; the live displays follow
     // its frames at the throttle's tick.
-    MeanValuePanelController(toolkit::PageContext& context, QWidget& panel,
-                             TeachPageController& teachPage);
+    MeanValuePanelController(toolkit::PageContext& context, QWidget& panel);
     ~MeanValuePanelController() override;
 
     MeanValuePanel& view() { return *view_; }
@@ -67,7 +65,6 @@ private:
     void ShowCounter();
     void SetResetColour(std::uint32_t colour);
 
-    TeachPageController& teachPage_;
     MeanValuePanel* view_; // owned by the panel
     std::unique_ptr<LiveColour> live_;
     int counter_ = 0;

@@ -1,5 +1,6 @@
 #include "teach/ui/table_attributes_controller.h"
 
+#include "session/session.h"
 #include "teach/table_attributes_file.h"
 #include "teach/ui/row_description_table.h"
 #include "toolkit/dialogs.h"
@@ -29,9 +30,10 @@ QPushButton* NarrowButton(const QString& text, QWidget* parent) {
 
 } // namespace
 
-TableAttributesController::TableAttributesController(toolkit::PageContext& context, QWidget& area,
-                                                     TableAttributesAccess shell)
-    : PageController(context, area), shell_(shell) {
+TableAttributesController::TableAttributesController(toolkit::PageContext& context, QWidget& area)
+    : PageController(context, area),
+      tableAttributesFile_(context.session.settings().tableAttributesFile),
+      rows_(context.session.settings().rows) {
     Controls& c = controls_;
     auto* outer = new QVBoxLayout(&area);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -116,7 +118,7 @@ TableAttributesController::TableAttributesController(toolkit::PageContext& conte
     // The table is the operator's; the shell's copy follows every edit.
     connect(c.table, &RowDescriptionTable::descriptionEdited, this,
             [this](int row, const QString& text) {
-                shell_.rows.descriptions[static_cast<std::size_t>(row)] = text;
+                rows_.descriptions[static_cast<std::size_t>(row)] = text;
             });
     ShowDescriptions();
     CBF_EditSetColor();
@@ -142,13 +144,13 @@ void TableAttributesController::CBF_ButtonSetRowColor() {
 void TableAttributesController::CBF_ButtonSaveArray() {
     // The colour cells are what the operator sees; they go to RowColours first.
     for (int row = 0; row < kTeachRowCount; ++row)
-        shell_.rows.RowColours[static_cast<std::size_t>(row)] = controls_.table->RowColour(row);
-    SaveTableAttributesWithDialog(context_.dialogs, shell_.tableAttributesFile, shell_.rows);
+        rows_.RowColours[static_cast<std::size_t>(row)] = controls_.table->RowColour(row);
+    SaveTableAttributesWithDialog(context_.dialogs, tableAttributesFile_, rows_);
 }
 
 void TableAttributesController::CBF_ButtonGetArray() {
     const config::LoadOutcome outcome =
-        LoadTableAttributesWithDialog(context_.dialogs, shell_.tableAttributesFile, shell_.rows);
+        LoadTableAttributesWithDialog(context_.dialogs, tableAttributesFile_, rows_);
     if (outcome != config::LoadOutcome::Loaded &&
         outcome != config::LoadOutcome::LoadedWithDefaults)
         return;
@@ -159,8 +161,8 @@ void TableAttributesController::CBF_ButtonGetArray() {
 void TableAttributesController::CBF_ButtonTableAttrReset() {
     if (!toolkit::ConfirmTableReset(context_.dialogs))
         return;
-    shell_.rows.RowColours = config::DefaultRowColours;
-    for (QString& text : shell_.rows.descriptions)
+    rows_.RowColours = config::DefaultRowColours;
+    for (QString& text : rows_.descriptions)
         text.clear();
     ShowDescriptions();
     Q_EMIT rowColoursReplaced();
@@ -176,8 +178,7 @@ void TableAttributesController::SetRowLabelColour(int row, std::uint32_t colour)
 
 void TableAttributesController::ShowDescriptions() {
     for (int row = 0; row < kTeachRowCount; ++row)
-        controls_.table->SetDescription(row,
-                                        shell_.rows.descriptions[static_cast<std::size_t>(row)]);
+        controls_.table->SetDescription(row, rows_.descriptions[static_cast<std::size_t>(row)]);
 }
 
 void TableAttributesController::PickColour() {
@@ -190,6 +191,10 @@ void TableAttributesController::PickColour() {
 void TableAttributesController::ShowColourButton() {
     const QColor colour = QColor::fromRgb(static_cast<QRgb>(controls_.colour->value()));
     controls_.pickColour->setStyleSheet(QStringLiteral("background-color: %1;").arg(colour.name()));
+}
+
+void TableAttributesController::LoadSettings(const session::PanelSettings& /*settings*/) {
+    ShowDescriptions(); // the session's rows, just read
 }
 
 } // namespace teach

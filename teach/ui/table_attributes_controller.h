@@ -18,20 +18,18 @@ namespace teach {
 
 class RowDescriptionTable;
 
-// What the area takes from the shell: references to its own members.
-struct TableAttributesAccess {
-    QString& tableAttributesFile; // remembered path of the attributes file
-    RowAttributes& rows;          // RowColours and the descriptions
-};
-
 class TableAttributesController : public toolkit::PageController {
     Q_OBJECT
 public:
     static constexpr int kManual = 0;
     static constexpr int kAutomatic = 1;
 
-    TableAttributesController(toolkit::PageContext& context, QWidget& area,
-                              TableAttributesAccess shell);
+    // The attributes file's path and the rows' colours and descriptions are
+    // the session's panel settings.
+    TableAttributesController(toolkit::PageContext& context, QWidget& area);
+
+    // The rows' descriptions of the panel settings file.
+    void LoadSettings(const session::PanelSettings& settings) override;
 
     struct Controls {
         RowDescriptionTable* table = nullptr;
@@ -77,7 +75,8 @@ private:
     void PickColour();
     void ShowColourButton();
 
-    TableAttributesAccess shell_;
+    QString& tableAttributesFile_; // the session's remembered path of the attributes file
+    RowAttributes& rows_;          // the session's RowColours and descriptions
     Controls controls_;
 };
 

@@ -52,10 +52,13 @@ QPushButton* Button(QWidget& page, const QString& text) {
 
 } // namespace
 
-TeachPageController::TeachPageController(toolkit::PageContext& context, QWidget& page,
-                                         std::function<TeachModes()> modes)
-    : PageController(context, page), modes_(std::move(modes)), grid_(new TeachGrid(&page)),
-      row_(new QSpinBox(&page)) {
+TeachPageController::TeachPageController(toolkit::PageContext& context, QWidget& page)
+    : PageController(context, page), grid_(new TeachGrid(&page)), row_(new QSpinBox(&page)) {
+    session::Session& session = context.session;
+    connect(&session, &session::Session::valuesTeachRequested, this,
+            &TeachPageController::TeachValuesToRow);
+    connect(&session, &session::Session::meanValuesTeachRequested, this,
+            &TeachPageController::TeachMeanValues);
     // TEACH DATA TO takes the latest frame's values and colour.
     connect(&context.session, &session::Session::frameTaken, this,
             [this](const measure::MeasurementFrame& frame) {
@@ -137,6 +140,10 @@ void TeachPageController::BuildContextMenu() {
 
 int TeachPageController::TeachRowNumber() const {
     return row_->value();
+}
+
+TeachModes TeachPageController::Modes() const {
+    return context_.session.CurrentTeachModes();
 }
 
 void TeachPageController::SetLatestValues(std::uint16_t x, std::uint16_t y,

@@ -25,15 +25,15 @@ class TeachGrid;
 class TeachPageController : public toolkit::PageController {
     Q_OBJECT
 public:
-    // modes reads EVALUATION MODE, CALCULATION MODE and POWER MODE from their
-    // controls at the moment of a teach.
-    TeachPageController(toolkit::PageContext& context, QWidget& page,
-                        std::function<TeachModes()> modes);
+    // The modes of a teach are the session's CurrentTeachModes (the controls'
+    // values at that moment); the teach panels' values arrive through the
+    // session too.
+    TeachPageController(toolkit::PageContext& context, QWidget& page);
 
     TeachGrid& grid() { return *grid_; }
     QSpinBox& rowField() { return *row_; }
     int TeachRowNumber() const;
-    TeachModes Modes() const { return modes_(); }
+    TeachModes Modes() const;
 
     struct Controls {
         QCheckBox* autoIncrement = nullptr;         // CBF_RadioInc
@@ -97,7 +97,6 @@ private:
     // Visits the value cells of the selection row by row; false without one.
     bool ForEachSelectedValueCell(const std::function<void(int row, int column)>& visit);
 
-    std::function<TeachModes()> modes_;
     TeachGrid* grid_; // owned by the page
     QSpinBox* row_;
     Controls controls_;

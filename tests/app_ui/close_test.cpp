@@ -1,9 +1,9 @@
 // Closing the main window ends the program: the close box, as a window
 // manager sends it, writes the settings once and the event loop ends.
-#include "app/ui/shell.h"
 #include "measure/ui/big_display.h"
 #include "measure/ui/data_panel_controller.h"
 #include "shell_fixture.h"
+#include "support/shell_pages.h"
 #include "support/window_close.h"
 
 #include <QFileInfo>
@@ -11,7 +11,7 @@
 TEST_F(ShellTest, CloseBoxEndsTheEventLoop) {
     StartShell();
     // An open big display must not hold the program up either.
-    shell->data().colourBig().show();
+    shell->page<measure::DataPanelController>().colourBig().show();
     QTimer::singleShot(0, [this] { testsupport::CloseLikeWindowManager(shell->mainPanel()); });
     EXPECT_EQ(testsupport::RunEventLoopUntilItEnds(), 0);
     EXPECT_FALSE(shell->mainPanel().isVisible());

@@ -8,7 +8,7 @@
 
 TEST_F(ShellTest, ChangedSettingsNeedANewConnectBeforeAccept) {
     StartShell();
-    auto& com = shell->comPage();
+    auto& com = shell->page<app::CommunicationController>().view();
     struct Case {
         const char* control;
         std::function<void()> change;
@@ -48,7 +48,7 @@ TEST_F(ShellTest, ChangedSettingsNeedANewConnectBeforeAccept) {
 
 TEST_F(ShellTest, ProtocolSwitchShowsOneTransportsControls) {
     StartShell();
-    auto& com = shell->comPage();
+    auto& com = shell->page<app::CommunicationController>().view();
     auto serialShown = [&] {
         return com.comPort->isVisibleTo(&com) && com.baudrate->isVisibleTo(&com) &&
                com.changeBaudrate->isVisibleTo(&com);
@@ -66,7 +66,7 @@ TEST_F(ShellTest, ProtocolSwitchShowsOneTransportsControls) {
 
 TEST_F(ShellTest, RecentServersMostRecentFirstAtMostTen) {
     StartShell();
-    auto& com = shell->comPage();
+    auto& com = shell->page<app::CommunicationController>().view();
     auto enter = [&](const QString& server) {
         com.server->setEditText(server);
         Q_EMIT com.server->lineEdit()->returnPressed();
@@ -87,7 +87,8 @@ TEST_F(ShellTest, RecentServersMostRecentFirstAtMostTen) {
 
 TEST_F(ShellTest, MissingSettingsFileGivesTheDefaultsAndATypedDeviceIsKept) {
     StartShell();
-    const auto settings = shell->comPage().ComSettingsFromControls();
+    const auto settings =
+        shell->page<app::CommunicationController>().view().ComSettingsFromControls();
     EXPECT_EQ(settings.protocol, com232::Rs232);
     EXPECT_EQ(settings.baudIndex, 4);
     EXPECT_TRUE(settings.server.isEmpty());
@@ -96,8 +97,8 @@ TEST_F(ShellTest, MissingSettingsFileGivesTheDefaultsAndATypedDeviceIsKept) {
     com232::ComSettings pty;
     pty.serialDevice = QStringLiteral("/dev/pts/77");
     pty.baudIndex = 1;
-    shell->comPage().SetComSettings(pty);
-    const auto back = shell->comPage().ComSettingsFromControls();
+    shell->page<app::CommunicationController>().view().SetComSettings(pty);
+    const auto back = shell->page<app::CommunicationController>().view().ComSettingsFromControls();
     EXPECT_EQ(back.serialDevice, QStringLiteral("/dev/pts/77"));
     EXPECT_EQ(back.baudIndex, 1);
     EXPECT_GE(back.comPort, 1);

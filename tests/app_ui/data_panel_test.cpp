@@ -31,7 +31,7 @@ bool Lit(const QLabel* lamp) {
 
 TEST_F(ShellTest, DataPanelShowsOneFrame) {
     StartShell();
-    auto& panel = shell->data().view();
+    auto& panel = shell->page<measure::DataPanelController>().view();
     panel.ShowMeasurement(Frame(5), true);
     EXPECT_EQ(panel.deltaC->text(), QStringLiteral("0")) << "written at the next repaint only";
     panel.ApplyPending();
@@ -55,7 +55,7 @@ TEST_F(ShellTest, DataPanelShowsOneFrame) {
 
 TEST_F(ShellTest, DataPanelLabelsAndDoubleClicks) {
     StartShell();
-    auto& panel = shell->data().view();
+    auto& panel = shell->page<measure::DataPanelController>().view();
     panel.ApplySignalLabels(1);
     EXPECT_EQ(panel.xLabel->text() + panel.yLabel->text() + panel.intLabel->text(),
               QStringLiteral("siM"));
@@ -65,16 +65,17 @@ TEST_F(ShellTest, DataPanelLabelsAndDoubleClicks) {
               QStringLiteral("XYINT"));
 
     QTest::mouseDClick(panel.colour, Qt::LeftButton);
-    EXPECT_TRUE(shell->data().colourBig().isVisible());
-    QTest::mouseClick(&shell->data().colourBig(), Qt::RightButton);
-    EXPECT_FALSE(shell->data().colourBig().isVisible());
+    EXPECT_TRUE(shell->page<measure::DataPanelController>().colourBig().isVisible());
+    QTest::mouseClick(&shell->page<measure::DataPanelController>().colourBig(), Qt::RightButton);
+    EXPECT_FALSE(shell->page<measure::DataPanelController>().colourBig().isVisible());
 
-    shell->comPage().AppendStatus(QStringLiteral("old text"));
+    shell->page<app::CommunicationController>().view().AppendStatus(QStringLiteral("old text"));
     QTest::mouseDClick(panel.statusField, Qt::RightButton);
-    EXPECT_TRUE(shell->comPage().statusBox->toPlainText().isEmpty());
+    EXPECT_TRUE(
+        shell->page<app::CommunicationController>().view().statusBox->toPlainText().isEmpty());
 
     QTest::mouseClick(panel.showGraph, Qt::LeftButton);
-    EXPECT_TRUE(shell->childPanel(2).isVisible());
+    EXPECT_TRUE(shell->pages().ChildPanel(toolkit::ChildPanel::SignalGraph).isVisible());
     EXPECT_FALSE(panel.isVisible());
 }
 
@@ -82,7 +83,7 @@ TEST_F(ShellTest, DataPanelLabelsAndDoubleClicks) {
 // by default): never a hidden page under a tab bar with no tab selected.
 TEST_F(ShellTest, DataPanelStartsOnTheColourViewTheModeShows) {
     StartShell();
-    const QTabWidget& tabs = *shell->data().view().tabs;
+    const QTabWidget& tabs = *shell->page<measure::DataPanelController>().view().tabs;
     EXPECT_TRUE(tabs.isTabVisible(tabs.currentIndex()));
     EXPECT_EQ(tabs.currentIndex(), measure::DataPage::View2D);
 }
@@ -90,7 +91,7 @@ TEST_F(ShellTest, DataPanelStartsOnTheColourViewTheModeShows) {
 // The boxes above the RGB, INT and 2D graphs say what they show.
 TEST_F(ShellTest, GraphPageBoxesAreLabelledAndHelped) {
     StartShell();
-    const auto& panel = shell->data().view();
+    const auto& panel = shell->page<measure::DataPanelController>().view();
     for (const auto& page : panel.pageRgb) {
         for (std::size_t c = 0; c < 3; ++c) {
             const auto labels = page[c]->parentWidget()->findChildren<QLabel*>();
@@ -98,7 +99,7 @@ TEST_F(ShellTest, GraphPageBoxesAreLabelledAndHelped) {
                 return l->text() == QString(QLatin1Char("RGB"[c]));
             });
             EXPECT_TRUE(labelled) << "box " << c;
-            EXPECT_FALSE(shell->help().TextOf(page[c]).isEmpty()) << "box " << c;
+            EXPECT_FALSE(shell->context().help.TextOf(page[c]).isEmpty()) << "box " << c;
         }
     }
 }
@@ -106,7 +107,7 @@ TEST_F(ShellTest, GraphPageBoxesAreLabelledAndHelped) {
 // A long status text shows its start; the whole text is the tooltip.
 TEST_F(ShellTest, StatusFieldShowsTheStartOfALongText) {
     StartShell();
-    auto& panel = shell->data().view();
+    auto& panel = shell->page<measure::DataPanelController>().view();
     const QString firmware =
         QStringLiteral("KALVORO3 SIM V4.0 (simulated RGB colour sensor) with a long tail");
     panel.ShowStatus(firmware);
@@ -118,7 +119,7 @@ TEST_F(ShellTest, StatusFieldShowsTheStartOfALongText) {
 // The big displays are read from a distance: the number grows with the window.
 TEST_F(ShellTest, BigDisplayDigitFillsItsWindow) {
     StartShell();
-    measure::BigDisplay& big = shell->data().colourBig();
+    measure::BigDisplay& big = shell->page<measure::DataPanelController>().colourBig();
     big.SetValue(255);
     big.show();
     int sizes[2] = {};

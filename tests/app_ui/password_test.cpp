@@ -65,9 +65,11 @@ TEST_F(ShellTest, ServicePasswordOpensTheOffsetPage) {
     StartShell();
     auto& popup = shell->passwordPanel();
     auto& tabs = *shell->mainPanel().tabs;
-    QTest::mouseDClick(&shell->calibration().decoration(), Qt::LeftButton);
+    QTest::mouseDClick(&shell->page<service::CalibrationPageController>().decoration(),
+                       Qt::LeftButton);
     EXPECT_FALSE(popup.isVisible()) << "only a right double click opens it";
-    QTest::mouseDClick(&shell->calibration().decoration(), Qt::RightButton);
+    QTest::mouseDClick(&shell->page<service::CalibrationPageController>().decoration(),
+                       Qt::RightButton);
     ASSERT_TRUE(popup.isVisible());
     EXPECT_TRUE(popup.field->text().isEmpty());
     EXPECT_EQ(popup.field->echoMode(), QLineEdit::Password);
@@ -85,36 +87,39 @@ TEST_F(ShellTest, ServicePasswordOpensTheOffsetPage) {
         EXPECT_EQ(dialogs.popups[0].text, QString::fromLatin1(kWrong));
         EXPECT_TRUE(popup.isVisible()) << "the popup stays for another try";
         EXPECT_TRUE(popup.field->text().isEmpty());
-        EXPECT_FALSE(tabs.isTabVisible(app::Page::Offset));
+        EXPECT_FALSE(tabs.isTabVisible(shell->TabOf<service::OffsetPageController>()));
     }
 
     popup.field->setText(QStringLiteral("tavrik"));
     QTest::keyClick(popup.field, Qt::Key_Return);
-    EXPECT_TRUE(tabs.isTabVisible(app::Page::Offset));
-    EXPECT_EQ(tabs.currentIndex(), app::Page::Offset);
+    EXPECT_TRUE(tabs.isTabVisible(shell->TabOf<service::OffsetPageController>()));
+    EXPECT_EQ(tabs.currentIndex(), shell->TabOf<service::OffsetPageController>());
     EXPECT_FALSE(popup.isVisible());
 
     // Open again: empty field.
     popup.field->setText(QStringLiteral("left over"));
-    QTest::mouseDClick(&shell->calibration().decoration(), Qt::RightButton);
+    QTest::mouseDClick(&shell->page<service::CalibrationPageController>().decoration(),
+                       Qt::RightButton);
     EXPECT_TRUE(popup.field->text().isEmpty());
     popup.reject(); // the close box
-    EXPECT_EQ(tabs.currentIndex(), app::Page::Offset) << "closing the popup changes no page";
+    EXPECT_EQ(tabs.currentIndex(), shell->TabOf<service::OffsetPageController>())
+        << "closing the popup changes no page";
 
-    QTest::mouseClick(&shell->offset().closeButton(), Qt::LeftButton);
-    EXPECT_FALSE(tabs.isTabVisible(app::Page::Offset));
-    EXPECT_EQ(tabs.currentIndex(), app::Page::Parameters);
+    QTest::mouseClick(&shell->page<service::OffsetPageController>().closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(tabs.isTabVisible(shell->TabOf<service::OffsetPageController>()));
+    EXPECT_EQ(tabs.currentIndex(), shell->TabOf<config::ParameterPageController>());
 }
 
 TEST_F(ShellTest, ClosingThePasswordPopupChangesNothing) {
     StartShell();
     auto& tabs = *shell->mainPanel().tabs;
-    tabs.setCurrentIndex(app::Page::Calibration);
-    QTest::mouseDClick(&shell->calibration().decoration(), Qt::RightButton);
+    tabs.setCurrentIndex(shell->TabOf<service::CalibrationPageController>());
+    QTest::mouseDClick(&shell->page<service::CalibrationPageController>().decoration(),
+                       Qt::RightButton);
     shell->passwordPanel().reject();
     EXPECT_FALSE(shell->passwordPanel().isVisible());
-    EXPECT_EQ(tabs.currentIndex(), app::Page::Calibration);
-    EXPECT_FALSE(tabs.isTabVisible(app::Page::Offset));
+    EXPECT_EQ(tabs.currentIndex(), shell->TabOf<service::CalibrationPageController>());
+    EXPECT_FALSE(tabs.isTabVisible(shell->TabOf<service::OffsetPageController>()));
     EXPECT_TRUE(dialogs.popups.empty());
 }
 
@@ -135,11 +140,13 @@ TEST_F(ShellTest, ServicePasswordAndItsHashAreNeverPrintedOrLogged) {
     StartShell();
     auto& popup = shell->passwordPanel();
     for (const QByteArray& entry : {wrong, password}) {
-        QTest::mouseDClick(&shell->calibration().decoration(), Qt::RightButton);
+        QTest::mouseDClick(&shell->page<service::CalibrationPageController>().decoration(),
+                           Qt::RightButton);
         popup.field->setText(QString::fromLatin1(entry));
         QTest::keyClick(popup.field, Qt::Key_Return);
     }
-    EXPECT_TRUE(shell->mainPanel().tabs->isTabVisible(app::Page::Offset));
+    EXPECT_TRUE(
+        shell->mainPanel().tabs->isTabVisible(shell->TabOf<service::OffsetPageController>()));
     shell->Shutdown(); // writes the panel settings
     shell.reset();
     const QString output = capture.Finish();

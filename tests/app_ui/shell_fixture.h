@@ -2,10 +2,10 @@
 #pragma once
 
 #include "app/ui/communication_page.h"
-#include "app/ui/shell.h"
 #include "measure/ui/data_panel.h"
 #include "measure/ui/data_panel_controller.h"
 #include "support/scripted_dialogs.h"
+#include "support/shell_pages.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -12,10 +12,8 @@
 #include <QTabWidget>
 #include <QTest>
 
-namespace Page = app::Page;
-
 QString ShellTest::StatusBoxText() const {
-    return shell->comPage().statusBox->toPlainText();
+    return shell->page<app::CommunicationController>().view().statusBox->toPlainText();
 }
 
 namespace {
@@ -27,7 +25,7 @@ struct ButtonStates {
 TEST_F(ShellTest, SetButtonsDimmedStates) {
     StartShell();
     auto& main = shell->mainPanel();
-    auto& com = shell->comPage();
+    auto& com = shell->page<app::CommunicationController>().view();
     QPushButton pageButton;
     shell->busy().Register(&pageButton); // another page's exchange button
     com.SetLinkButtonsEnabled(true);     // as after a good connect
@@ -38,20 +36,20 @@ TEST_F(ShellTest, SetButtonsDimmedStates) {
                             com.changeBaudrate->isEnabled(), com.accept->isEnabled(),
                             pageButton.isEnabled()};
     };
-    shell->SetButtonsDimmed(0, 1);
+    shell->busy().SetButtonsDimmed(0, 1);
     auto s = states();
     EXPECT_FALSE(s.send || s.go || s.connect || s.baudSelector || s.changeBaud || s.registered);
     EXPECT_FALSE(main.get->isEnabled() || main.ram->isEnabled() || main.file->isEnabled());
     EXPECT_FALSE(com.hwInfoFile->isEnabled());
     EXPECT_TRUE(s.accept) << "SetButtonsDimmed never touches accept";
 
-    shell->SetButtonsDimmed(0, 0);
+    shell->busy().SetButtonsDimmed(0, 0);
     s = states();
     EXPECT_TRUE(s.send && s.go && s.connect && s.baudSelector && s.registered);
     EXPECT_FALSE(s.changeBaud) << "only a connect enables change baud rate again";
     EXPECT_FALSE(com.hwInfoFile->isEnabled());
 
-    shell->SetButtonsDimmed(1, 1); // GO: SEND and GET only set flags
+    shell->busy().SetButtonsDimmed(1, 1); // GO: SEND and GET only set flags
     s = states();
     EXPECT_TRUE(s.send && main.get->isEnabled() && main.eeprom->isEnabled());
     EXPECT_FALSE(s.go || s.connect || s.registered);
@@ -60,56 +58,66 @@ TEST_F(ShellTest, SetButtonsDimmedStates) {
 
 TEST_F(ShellTest, LinkReportScreenEffectsTwiceInARow) {
     StartShell();
-    shell->comPage().SetLinkButtonsEnabled(true);
+    shell->page<app::CommunicationController>().view().SetLinkButtonsEnabled(true);
     shell->session().flags().GoRunning = true;
     shell->session().link().ReportLinkError(QString::fromLatin1(com232::Text::BadHeader));
     shell->session().link().ReportLinkError(QString::fromLatin1(com232::Text::Timeout));
     EXPECT_EQ(StatusBoxText(),
               QString::fromLatin1(com232::Text::BadHeader) + QStringLiteral("\n\n") +
                   QString::fromLatin1(com232::Text::Timeout) + QStringLiteral("\n\n"));
-    EXPECT_EQ(shell->data().view().statusField->text(), QStringLiteral("TIMEOUT!"));
-    EXPECT_EQ(shell->mainPanel().tabs->currentIndex(), Page::Communication);
+    EXPECT_EQ(shell->page<measure::DataPanelController>().view().statusField->text(),
+              QStringLiteral("TIMEOUT!"));
+    EXPECT_EQ(shell->mainPanel().tabs->currentIndex(),
+              shell->TabOf<app::CommunicationController>());
     EXPECT_FALSE(shell->session().flags().GoRunning);
-    EXPECT_FALSE(shell->comPage().accept->isEnabled());
-    EXPECT_FALSE(shell->comPage().changeBaudrate->isEnabled());
-    EXPECT_FALSE(shell->comPage().hwInfoFile->isEnabled());
+    EXPECT_FALSE(shell->page<app::CommunicationController>().view().accept->isEnabled());
+    EXPECT_FALSE(shell->page<app::CommunicationController>().view().changeBaudrate->isEnabled());
+    EXPECT_FALSE(shell->page<app::CommunicationController>().view().hwInfoFile->isEnabled());
 }
 
 TEST_F(ShellTest, SwitchingToTheCommunicationPageEndsALoopAndDimsTheLinkButtons) {
     StartShell();
     auto& tabs = *shell->mainPanel().tabs;
-    tabs.setCurrentIndex(Page::Teach);
-    shell->comPage().SetLinkButtonsEnabled(true);
+    tabs.setCurrentIndex(shell->TabOf<teach::TeachPageController>());
+    shell->page<app::CommunicationController>().view().SetLinkButtonsEnabled(true);
     shell->session().flags().GoRunning = true;
-    tabs.setCurrentIndex(Page::Recorder);
+    tabs.setCurrentIndex(shell->TabOf<record::RecorderPageController>());
     EXPECT_TRUE(shell->session().flags().GoRunning);
-    tabs.setCurrentIndex(Page::Communication);
+    tabs.setCurrentIndex(shell->TabOf<app::CommunicationController>());
     EXPECT_FALSE(shell->session().flags().GoRunning);
-    EXPECT_FALSE(shell->comPage().accept->isEnabled());
+    EXPECT_FALSE(shell->page<app::CommunicationController>().view().accept->isEnabled());
 }
 
 TEST_F(ShellTest, StartUpPagesAndChildPanels) {
     StartShell();
     auto& main = shell->mainPanel();
     EXPECT_EQ(main.windowTitle(), QStringLiteral("KALVORO3-Scope V4.0"));
-    EXPECT_EQ(main.tabs->currentIndex(), Page::Parameters);
-    EXPECT_FALSE(main.tabs->isTabVisible(Page::Offset));
-    EXPECT_EQ(shell->data().view().tabs->currentIndex(), measure::DataPage::View2D)
+    EXPECT_EQ(main.tabs->currentIndex(), shell->TabOf<config::ParameterPageController>());
+    EXPECT_FALSE(main.tabs->isTabVisible(shell->TabOf<service::OffsetPageController>()));
+    EXPECT_EQ(shell->page<measure::DataPanelController>().view().tabs->currentIndex(),
+              measure::DataPage::View2D)
         << "the colour view the default 2D mode shows";
-    EXPECT_EQ(shell->childPanel(1).geometry().topLeft(), QPoint(286, 63));
+    EXPECT_EQ(shell->pages().ChildPanel(toolkit::ChildPanel::Data).geometry().topLeft(),
+              QPoint(286, 63));
 
-    QWidget* panels[] = {&shell->childPanel(1), &shell->childPanel(2), &shell->childPanel(3),
-                         &shell->childPanel(4)};
-    for (int n = 0; n <= 5; ++n) {
-        shell->ShowChildPanel(n);
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(panels[i]->isVisible(), n == i + 1) << "n " << n << " panel " << i;
+    using toolkit::ChildPanel;
+    const ChildPanel kinds[] = {ChildPanel::Data, ChildPanel::SignalGraph,
+                                ChildPanel::MeanValueTeach, ChildPanel::GraphTeach};
+    const char* const names[] = {"DATAP", "GRAPHP", "TEACHP1", "TEACHP2"};
+    for (std::size_t n = 0; n < std::size(kinds); ++n) {
+        shell->pages().ShowChildPanel(kinds[n]);
+        for (std::size_t i = 0; i < std::size(kinds); ++i) {
+            const QWidget& panel = shell->pages().ChildPanel(kinds[i]);
+            EXPECT_EQ(panel.isVisible(), n == i) << "shown " << n << " panel " << i;
+            EXPECT_EQ(panel.objectName(), QLatin1String(names[i]));
+        }
     }
 }
 
 TEST_F(ShellTest, RightClickShowsHelpAndFunctionKeysPressTheCommandButtons) {
     StartShell();
-    QTest::mouseClick(shell->comPage().connectButton, Qt::RightButton);
+    QTest::mouseClick(shell->page<app::CommunicationController>().view().connectButton,
+                      Qt::RightButton);
     ASSERT_EQ(dialogs.popups.size(), 1u);
     EXPECT_EQ(dialogs.popups[0].title, QStringLiteral("INFO!"));
     EXPECT_EQ(dialogs.popups[0].text, QStringLiteral("Try to connect sensor."));
@@ -148,7 +156,7 @@ TEST_F(ShellTest, SelectMemKeepsExactlyOneTarget) {
 
 TEST_F(ShellTest, ClosingClearsGoRunningWritesOnceAndTwoClosesWriteTheSameFile) {
     StartShell();
-    shell->comPage().panelId->setText(QStringLiteral("LINE 3"));
+    shell->page<app::CommunicationController>().view().panelId->setText(QStringLiteral("LINE 3"));
     shell->session().flags().GoRunning = true;
     shell->mainPanel().close();
     EXPECT_FALSE(shell->session().flags().GoRunning);
@@ -170,7 +178,8 @@ TEST_F(ShellTest, ClosingClearsGoRunningWritesOnceAndTwoClosesWriteTheSameFile) 
     // The next run, closed without changes, writes the same bytes.
     shell->Shutdown();
     StartShell();
-    EXPECT_EQ(shell->comPage().panelId->text(), QStringLiteral("LINE 3"));
+    EXPECT_EQ(shell->page<app::CommunicationController>().view().panelId->text(),
+              QStringLiteral("LINE 3"));
     shell->mainPanel().close();
     EXPECT_EQ(readAll(), first);
 }

@@ -32,9 +32,10 @@ TEST_F(ShellTest, RowColoursFromTheSettingsFilePaintAllThreeTables) {
     WriteSettings(dir.path(), settings);
     StartShell();
 
-    const toolkit::WordTable& grid = shell->teachPage().grid();
-    const toolkit::WordTable& groups = *shell->groupPage().groupTable;
-    const toolkit::WordTable& holds = *shell->groupPage().holdTable;
+    const toolkit::WordTable& grid = shell->page<teach::TeachPageController>().grid();
+    const toolkit::WordTable& groups =
+        *shell->page<config::GroupPageController>().view().groupTable;
+    const toolkit::WordTable& holds = *shell->page<config::GroupPageController>().view().holdTable;
     for (auto [row, colour] : rows) {
         EXPECT_EQ(grid.CellBackground(row, grid.ColourColumn()), colour) << "row " << row;
         EXPECT_EQ(groups.CellBackground(row, groups.ColourColumn()), colour) << "row " << row;
@@ -49,7 +50,8 @@ TEST_F(ShellTest, BaudRateIndexOutsideTheListOpensAt115200) {
         settings.com.baudIndex = stored;
         WriteSettings(dir.path(), settings);
         StartShell();
-        const com232::ComSettings com = shell->comPage().ComSettingsFromControls();
+        const com232::ComSettings com =
+            shell->page<app::CommunicationController>().view().ComSettingsFromControls();
         EXPECT_EQ(com.baudIndex, opened) << "BAUDRATE = " << stored;
         EXPECT_EQ(sensor::BaudRateOfIndex(com.baudIndex), sensor::BaudRateOfIndex(stored))
             << "BAUDRATE = " << stored;
@@ -63,10 +65,11 @@ TEST_F(ShellTest, BaudRateIndexOutsideTheListOpensAt115200) {
 TEST_F(ShellTest, GroupPageShowsEveryColumnAtTheDesignSize) {
     StartShell();
     shell->mainPanel().resize(app::kDefaultWidth, app::kDefaultHeight);
-    shell->mainPanel().tabs->setCurrentIndex(app::Page::Groups);
+    shell->mainPanel().tabs->setCurrentIndex(shell->TabOf<config::GroupPageController>());
     QCoreApplication::processEvents();
     for (const toolkit::WordTable* table :
-         {shell->groupPage().groupTable, shell->groupPage().holdTable}) {
+         {shell->page<config::GroupPageController>().view().groupTable,
+          shell->page<config::GroupPageController>().view().holdTable}) {
         int columns = 0;
         for (int c = 0; c < table->columnCount(); ++c)
             columns += table->columnWidth(c);
@@ -90,14 +93,15 @@ TEST_F(ShellTest, WindowSizeLimitsAndTheLeftPagesGrow) {
 
     main.resize(app::kDefaultWidth, app::kDefaultHeight);
     QCoreApplication::processEvents();
-    EXPECT_EQ(shell->childPanel(1).x(), 286);
+    EXPECT_EQ(shell->pages().ChildPanel(toolkit::ChildPanel::Data).x(), 286);
 
     main.resize(1280, 900);
-    main.tabs->setCurrentIndex(app::Page::Teach);
+    main.tabs->setCurrentIndex(shell->TabOf<teach::TeachPageController>());
     QCoreApplication::processEvents();
     EXPECT_GT(main.tabs->width(), 400);
-    EXPECT_EQ(shell->childPanel(1).geometry().left(), main.tabs->geometry().right() + 5);
-    const toolkit::WordTable& grid = shell->teachPage().grid();
+    EXPECT_EQ(shell->pages().ChildPanel(toolkit::ChildPanel::Data).geometry().left(),
+              main.tabs->geometry().right() + 5);
+    const toolkit::WordTable& grid = shell->page<teach::TeachPageController>().grid();
     int columns = 0;
     for (int c = 0; c < grid.columnCount(); ++c)
         columns += grid.columnWidth(c);
@@ -112,13 +116,14 @@ TEST_F(ShellTest, StateLineShowsTheLinkAndARunningLoop) {
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(line->isVisible());
     EXPECT_TRUE(line->text().contains(QStringLiteral("NOT CONNECTED")));
-    shell->SetButtonsDimmed(1, 1);
+    shell->busy().SetButtonsDimmed(1, 1);
     EXPECT_TRUE(line->text().contains(QStringLiteral("GO RUNNING")));
-    shell->SetButtonsDimmed(0, 0);
+    shell->busy().SetButtonsDimmed(0, 0);
     EXPECT_FALSE(line->text().contains(QStringLiteral("RUNNING")));
     shell->session().link().ReportLinkError(QStringLiteral("TIMEOUT!"));
     EXPECT_TRUE(line->text().contains(QStringLiteral("LINK FAULT")));
-    EXPECT_GE(line->geometry().top(), shell->childPanel(1).geometry().bottom());
+    EXPECT_GE(line->geometry().top(),
+              shell->pages().ChildPanel(toolkit::ChildPanel::Data).geometry().bottom());
 }
 
 // At the design size no page of the main panel clips a label or a button's
@@ -127,11 +132,11 @@ TEST_F(ShellTest, NoPageClipsItsTextsAtTheDesignSize) {
     StartShell();
     app::MainPanel& main = shell->mainPanel();
     main.resize(app::kDefaultWidth, app::kDefaultHeight);
-    main.tabs->setTabVisible(app::Page::Offset, true);
-    for (int page = 0; page < app::Page::Count; ++page) {
+    main.tabs->setTabVisible(shell->TabOf<service::OffsetPageController>(), true);
+    for (int page = 0; page < main.tabs->count(); ++page) {
         main.tabs->setCurrentIndex(page);
         QCoreApplication::processEvents();
-        for (const QLabel* label : main.pages[page]->findChildren<QLabel*>()) {
+        for (const QLabel* label : main.tabs->widget(page)->findChildren<QLabel*>()) {
             if (!label->isVisible() || label->wordWrap() ||
                 label->text().contains(QLatin1Char('\n')))
                 continue;
@@ -139,7 +144,7 @@ TEST_F(ShellTest, NoPageClipsItsTextsAtTheDesignSize) {
                       label->contentsRect().width())
                 << "page " << page << ": \"" << label->text().toStdString() << "\"";
         }
-        for (const QPushButton* button : main.pages[page]->findChildren<QPushButton*>()) {
+        for (const QPushButton* button : main.tabs->widget(page)->findChildren<QPushButton*>()) {
             if (!button->isVisible())
                 continue;
             EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 8)

@@ -28,14 +28,17 @@ namespace {
 
 class TableAttributesTest : public ShellTest {
 protected:
-    teach::TableAttributesController& area() { return shell->tableAttributes(); }
+    teach::TableAttributesController& area() {
+        return shell->page<teach::TableAttributesController>();
+    }
     const teach::TableAttributesController::Controls& controls() { return area().controls(); }
     // The row's colour in the teach grid, the group table, the hold table
     // (one row lower) and the row description table.
     std::array<std::uint32_t, 4> TableColours(int row) {
-        return {shell->teachPage().grid().RowColour(row),
-                shell->groupPage().groupTable->RowColour(row),
-                shell->groupPage().holdTable->RowColour(row + 1), area().table().RowColour(row)};
+        return {shell->page<teach::TeachPageController>().grid().RowColour(row),
+                shell->page<config::GroupPageController>().view().groupTable->RowColour(row),
+                shell->page<config::GroupPageController>().view().holdTable->RowColour(row + 1),
+                area().table().RowColour(row)};
     }
     static std::array<std::uint32_t, 4> Four(std::uint32_t colour) {
         return {colour, colour, colour, colour};
@@ -57,8 +60,10 @@ protected:
 
 TEST_F(TableAttributesTest, SitsOnTheServicePage) {
     StartShell();
-    EXPECT_EQ(&area().page(), &shell->servicePage().attributesArea());
-    EXPECT_TRUE(shell->mainPanel().tabs->widget(app::Page::Service)->isAncestorOf(&area().table()));
+    EXPECT_EQ(&area().page(), &shell->page<service::ServicePageController>().attributesArea());
+    EXPECT_TRUE(shell->mainPanel()
+                    .tabs->widget(shell->TabOf<service::ServicePageController>())
+                    ->isAncestorOf(&area().table()));
 }
 
 TEST_F(TableAttributesTest, SetRowColourPaintsTheFourTablesAndTheFigures) {
@@ -67,7 +72,7 @@ TEST_F(TableAttributesTest, SetRowColourPaintsTheFourTablesAndTheFigures) {
     EXPECT_EQ(TableColours(7), Four(0x123456));
     EXPECT_EQ(TableColours(6), Four(config::DefaultRowColours[6]));
     EXPECT_EQ(shell->session().settings().rows.RowColours[7], 0x123456u);
-    const measure::ColourView2D& view = shell->data().view2D();
+    const measure::ColourView2D& view = shell->page<measure::DataPanelController>().view2D();
     ASSERT_EQ(view.figureCount(), teach::kTeachRowCount);
     EXPECT_EQ(view.figureColour(7), 0x123456u);
     EXPECT_EQ(view.figureColour(6), config::DefaultRowColours[6]);
@@ -84,7 +89,7 @@ TEST_F(TableAttributesTest, ThePickedColourGoesToTheColourField) {
 
 TEST_F(TableAttributesTest, AutomaticModeDimsTheRowControlsAndShowsTheSwatch) {
     StartShell();
-    QWidget* swatch = shell->data().view().swatch;
+    QWidget* swatch = shell->page<measure::DataPanelController>().view().swatch;
     const std::vector<QWidget*> rowControls{controls().row, controls().colour,
                                             controls().pickColour, controls().setRowColour};
     EXPECT_TRUE(swatch->isHidden()); // manual at start
@@ -118,7 +123,7 @@ TEST_F(TableAttributesTest, ResetThenSaveWritesTheDefaults) {
     EXPECT_EQ(dialogs.popups.back().title, QStringLiteral("ATTENTION!"));
     EXPECT_EQ(dialogs.popups.back().text, QStringLiteral("Do you really want to reset the table?"));
     EXPECT_EQ(TableColours(15), Four(0xFF0000));
-    EXPECT_EQ(shell->data().view2D().figureColour(15), 0xFF0000u);
+    EXPECT_EQ(shell->page<measure::DataPanelController>().view2D().figureColour(15), 0xFF0000u);
     EXPECT_TRUE(area().table().Description(15).isEmpty());
     EXPECT_EQ(shell->session().settings().rows, teach::RowAttributes{});
 
@@ -148,7 +153,7 @@ TEST_F(TableAttributesTest, ALoadPaintsEveryRowAndFillsTheTable) {
     dialogs.fileAnswers.push_back({1, path});
     QTest::mouseClick(controls().load, Qt::LeftButton);
     EXPECT_EQ(TableColours(2), Four(0x00FF00));
-    EXPECT_EQ(shell->data().view2D().figureColour(2), 0x00FF00u);
+    EXPECT_EQ(shell->page<measure::DataPanelController>().view2D().figureColour(2), 0x00FF00u);
     EXPECT_EQ(area().table().Description(2), QStringLiteral("green cap"));
     EXPECT_EQ(shell->session().settings().rows.descriptions[2], QStringLiteral("green cap"));
 }
@@ -175,7 +180,7 @@ TEST_F(TableAttributesTest, HelpInInfoPopupsAndRowLabelsLikeTheGrid) {
     EXPECT_EQ(dialogs.popups.back().title, QStringLiteral("Info"));
     EXPECT_EQ(dialogs.popups.back().text, QStringLiteral("Assign selected color to row."));
 
-    const teach::TeachGrid& grid = shell->teachPage().grid();
+    const teach::TeachGrid& grid = shell->page<teach::TeachPageController>().grid();
     for (int row = 0; row < teach::kTeachRowCount; ++row) {
         EXPECT_NE(area().table().RowLabelColour(row), 0u) << row;
         EXPECT_EQ(area().table().RowLabelColour(row), grid.RowLabelColour(row)) << row;

@@ -104,27 +104,28 @@ public:
 };
 
 void RunGet(ScopeFaultMatrix& t) {
-    t.shell->CBF_ButtonGet();
+    t.shell->commands().CBF_ButtonGet();
 }
 void RunSend(ScopeFaultMatrix& t) {
-    t.shell->CBF_ButtonSend();
+    t.shell->commands().CBF_ButtonSend();
 }
 void RunGo(ScopeFaultMatrix& t) {
-    t.shell->CBF_ButtonGo();
+    t.shell->commands().CBF_ButtonGo();
 }
 void RunRecording(ScopeFaultMatrix& t) {
-    t.shell->recorder().RecordFromCommandLine(t.dir.filePath(QStringLiteral("rec.dat")), 4, 0.25);
+    t.shell->page<record::RecorderPageController>().RecordFromCommandLine(
+        t.dir.filePath(QStringLiteral("rec.dat")), 4, 0.25);
 }
 void RunCalibration(ScopeFaultMatrix& t) {
     t.dialogs.confirmAnswers.push_back(1); // the white target is in place
-    t.shell->calibration().CBF_ButtonCalcCF();
+    t.shell->page<service::CalibrationPageController>().CBF_ButtonCalcCF();
 }
 void RunGraphTeach(ScopeFaultMatrix& t) {
-    t.shell->graphTeachPanel().CBF_ButtonTP2Start();
+    t.shell->page<teach::GraphTeachPanelController>().CBF_ButtonTP2Start();
 }
 void RunHardwareFile(ScopeFaultMatrix& t) {
     t.dialogs.fileAnswers.push_back({1, t.dir.filePath(QStringLiteral("hw.ini"))});
-    t.shell->servicePage().CBF_ButtonGenHwInfoFile();
+    t.shell->page<service::ServicePageController>().CBF_ButtonGenHwInfoFile();
 }
 
 // The start-up connect sends order 7 once and reads the RAM (order 2 twice).
@@ -161,13 +162,14 @@ TEST_P(ScopeFaultMatrix, OneReportThenTheProgramIsUsableAgain) {
     // GO runs until STOP when the fault lets it go on.
     QTimer stop;
     stop.setSingleShot(true);
-    QObject::connect(&stop, &QTimer::timeout, shell.get(), [this] { shell->CBF_ButtonStop(); });
+    QObject::connect(&stop, &QTimer::timeout, shell.get(),
+                     [this] { shell->commands().CBF_ButtonStop(); });
     if (operation.endsByStop)
         stop.start(2000);
     operation.run(*this); // returns when the operation has ended
     stop.stop();
     // A calculation that sent its factors starts GO (queued): let it run briefly.
-    QTimer::singleShot(200, shell.get(), [this] { shell->CBF_ButtonStop(); });
+    QTimer::singleShot(200, shell.get(), [this] { shell->commands().CBF_ButtonStop(); });
     QTest::qWait(250);
 
     const bool dataCrcUnread =
@@ -182,7 +184,8 @@ TEST_P(ScopeFaultMatrix, OneReportThenTheProgramIsUsableAgain) {
         ASSERT_EQ(texts.size(), 1) << texts.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(texts.front(), QString::fromLatin1(expected));
         EXPECT_TRUE(
-            shell->comPage().statusBox->toPlainText().contains(QString::fromLatin1(expected)));
+            shell->page<app::CommunicationController>().view().statusBox->toPlainText().contains(
+                QString::fromLatin1(expected)));
         // The operation's own closing popup (a recording's "File has been
         // saved!") may follow; the fault is not reported a second time.
         for (std::size_t i = popupsBefore; i < dialogs.popups.size(); ++i)
@@ -197,16 +200,16 @@ TEST_P(ScopeFaultMatrix, OneReportThenTheProgramIsUsableAgain) {
     EXPECT_TRUE(shell->mainPanel().go->isEnabled());
     EXPECT_TRUE(shell->mainPanel().get->isEnabled());
     EXPECT_TRUE(shell->mainPanel().send->isEnabled());
-    EXPECT_TRUE(shell->comPage().connectButton->isEnabled());
+    EXPECT_TRUE(shell->page<app::CommunicationController>().view().connectButton->isEnabled());
 
     // The program connects again (to a new simulator when the old one vanished).
     if (QString::fromLatin1(fault.fault) == QStringLiteral("vanish")) {
         sim = std::make_unique<testsupport::SimProcess>(BaseOptions());
         ASSERT_TRUE(sim->ok()) << sim->errorOutput().toStdString();
-        shell->comPage().SetComSettings(ComFor(*sim));
+        shell->page<app::CommunicationController>().view().SetComSettings(ComFor(*sim));
     }
     reports.clear();
-    shell->communication().CBF_ButtonTryToConnect();
+    shell->page<app::CommunicationController>().CBF_ButtonTryToConnect();
     EXPECT_TRUE(shell->session().flags().LinkOk);
     EXPECT_EQ(reports.size(), 0);
     EXPECT_FALSE(shell->busy().busy());

@@ -2,13 +2,13 @@
 // during GO is served once between two frames, STOP and a fault end the loop,
 // the communication page and closing the main window end it too.
 #include "app/ui/communication_page.h"
-#include "app/ui/shell.h"
 #include "link/link_messages.h"
 #include "measure/ui/data_panel.h"
 #include "measure/ui/data_panel_controller.h"
 #include "measure/ui/repaint_throttle.h"
 #include "support/scope_options.h"
 #include "support/scripted_dialogs.h"
+#include "support/shell_pages.h"
 #include "support/sim_process.h"
 #include "support/window_close.h"
 #include "toolkit/qt_dialogs.h"
@@ -83,12 +83,15 @@ TEST_F(ScopeGo, ShowsFramesUntilStop) {
     EXPECT_EQ(Orders().size(), orders.size()) << "nothing is sent after STOP";
 
     // The last frame is on the displays and in the history.
-    shell->data().FlushPainting();
+    shell->page<measure::DataPanelController>().FlushPainting();
     const measure::MeasurementFrame& frame = shell->session().frame();
-    EXPECT_EQ(shell->data().view().red->text(), QString::number(frame.red));
+    EXPECT_EQ(shell->page<measure::DataPanelController>().view().red->text(),
+              QString::number(frame.red));
     EXPECT_EQ(shell->session().history().RgbHistory[297], frame.red);
     EXPECT_GT(frame.red + frame.green + frame.blue, 0);
-    EXPECT_TRUE(shell->comPage().statusBox->toPlainText().endsWith(QStringLiteral("\n\n")));
+    EXPECT_TRUE(
+        shell->page<app::CommunicationController>().view().statusBox->toPlainText().endsWith(
+            QStringLiteral("\n\n")));
 }
 
 TEST_F(ScopeGo, SendPressedTwiceDuringGoIsServedOnceBetweenFrames) {
@@ -97,7 +100,7 @@ TEST_F(ScopeGo, SendPressedTwiceDuringGoIsServedOnceBetweenFrames) {
         QTest::mouseClick(shell->mainPanel().send, Qt::LeftButton);
         QTest::mouseClick(shell->mainPanel().send, Qt::LeftButton);
     });
-    During(400, [&] { shell->CBF_ButtonStop(); });
+    During(400, [&] { shell->commands().CBF_ButtonStop(); });
     ClickGo();
     const QStringList orders = Orders();
     EXPECT_EQ(orders.count(QStringLiteral("1 0 34")), 1);
@@ -113,23 +116,28 @@ TEST_F(ScopeGo, SendPressedTwiceDuringGoIsServedOnceBetweenFrames) {
 TEST_F(ScopeGo, AFaultDuringGoStopsItWithOneReport) {
     Start({QStringLiteral("--fault"), QStringLiteral("error1"), QStringLiteral("--fault-order"),
            QStringLiteral("8"), QStringLiteral("--fault-after"), QStringLiteral("20")});
-    const QString before = shell->comPage().statusBox->toPlainText();
+    const QString before =
+        shell->page<app::CommunicationController>().view().statusBox->toPlainText();
     ClickGo(); // ends by itself
     EXPECT_FALSE(shell->session().flags().GoRunning);
-    EXPECT_EQ(shell->comPage().statusBox->toPlainText(),
+    EXPECT_EQ(shell->page<app::CommunicationController>().view().statusBox->toPlainText(),
               before + QString::fromLatin1(com232::Text::InvalidOrder) + QStringLiteral("\n\n"));
-    EXPECT_EQ(shell->data().view().statusField->text(), QStringLiteral("TIMEOUT!"));
-    EXPECT_EQ(shell->mainPanel().tabs->currentIndex(), app::Page::Communication);
+    EXPECT_EQ(shell->page<measure::DataPanelController>().view().statusField->text(),
+              QStringLiteral("TIMEOUT!"));
+    EXPECT_EQ(shell->mainPanel().tabs->currentIndex(),
+              shell->TabOf<app::CommunicationController>());
     EXPECT_TRUE(shell->mainPanel().go->isEnabled());
     EXPECT_EQ(Orders().count(QStringLiteral("8 0 0")), 21);
 }
 
 TEST_F(ScopeGo, SwitchingToTheCommunicationPageEndsGo) {
     Start();
-    During(200, [&] { shell->mainPanel().tabs->setCurrentIndex(app::Page::Communication); });
+    During(200, [&] {
+        shell->mainPanel().tabs->setCurrentIndex(shell->TabOf<app::CommunicationController>());
+    });
     ClickGo();
     EXPECT_FALSE(shell->session().flags().GoRunning);
-    EXPECT_FALSE(shell->comPage().accept->isEnabled());
+    EXPECT_FALSE(shell->page<app::CommunicationController>().view().accept->isEnabled());
     EXPECT_TRUE(shell->mainPanel().go->isEnabled());
 }
 
@@ -163,13 +171,13 @@ TEST_F(ScopeGo, HelpPopupDuringGoDoesNotStopFrames) {
     qsizetype framesLater = -1;
     bool shown = false;
     During(150, [&] {
-        QTest::mouseClick(shell->data().view().red, Qt::RightButton);
+        QTest::mouseClick(shell->page<measure::DataPanelController>().view().red, Qt::RightButton);
         shown = real.helpWindow() && real.helpWindow()->isVisible();
         framesWhenShown = Orders().count(QStringLiteral("8 0 0"));
     });
     During(450, [&] {
         framesLater = Orders().count(QStringLiteral("8 0 0"));
-        shell->CBF_ButtonStop();
+        shell->commands().CBF_ButtonStop();
     });
     ClickGo();
     EXPECT_TRUE(shown);

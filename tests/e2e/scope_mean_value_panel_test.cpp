@@ -2,12 +2,12 @@
 // teach page shows it in place of the data panel and starts GO once the open
 // has returned; frames are captured while GO runs; closing it leaves GO
 // running; opening it while a loop runs starts no second one.
-#include "app/ui/shell.h"
 #include "measure/ui/data_panel_controller.h"
 #include "measure/ui/number_display.h"
 #include "measure/ui/repaint_throttle.h"
 #include "support/scope_options.h"
 #include "support/scripted_dialogs.h"
+#include "support/shell_pages.h"
 #include "support/sim_process.h"
 #include "teach/ui/mean_value_panel.h"
 #include "teach/ui/mean_value_panel_controller.h"
@@ -49,9 +49,10 @@ protected:
             .count(QStringLiteral("8 0 0"));
     }
     void Open() {
-        QTest::mouseClick(shell->teachPage().controls().teachMeanValues, Qt::LeftButton);
+        QTest::mouseClick(shell->page<teach::TeachPageController>().controls().teachMeanValues,
+                          Qt::LeftButton);
     }
-    teach::MeanValuePanel& panel() { return shell->meanValuePanel().view(); }
+    teach::MeanValuePanel& panel() { return shell->page<teach::MeanValuePanelController>().view(); }
 
     QTemporaryDir dir;
     QString log;
@@ -65,8 +66,8 @@ protected:
 TEST_F(ScopeMeanValuePanel, OpeningStartsGoCaptureTakesItsFramesAndCloseLeavesItRunning) {
     Open();
     EXPECT_FALSE(shell->session().flags().GoRunning) << "the open returns before GO starts";
-    EXPECT_TRUE(shell->childPanel(3).isVisible());
-    EXPECT_FALSE(shell->childPanel(1).isVisible());
+    EXPECT_TRUE(shell->pages().ChildPanel(toolkit::ChildPanel::MeanValueTeach).isVisible());
+    EXPECT_FALSE(shell->pages().ChildPanel(toolkit::ChildPanel::Data).isVisible());
 
     bool goRan = false, goDimmed = false, sendDimmed = false, runningAfterClose = false;
     bool dataShown = false;
@@ -79,12 +80,13 @@ TEST_F(ScopeMeanValuePanel, OpeningStartsGoCaptureTakesItsFramesAndCloseLeavesIt
         for (int k = 0; k < 3; ++k)
             QTest::mouseClick(panel().capture, Qt::LeftButton);
         QTest::mouseClick(panel().close, Qt::LeftButton);
-        dataShown = shell->childPanel(1).isVisible() && !shell->childPanel(3).isVisible();
+        dataShown = shell->pages().ChildPanel(toolkit::ChildPanel::Data).isVisible() &&
+                    !shell->pages().ChildPanel(toolkit::ChildPanel::MeanValueTeach).isVisible();
         runningAfterClose = shell->session().flags().GoRunning;
         Open(); // a loop runs: the panel comes back, no second GO is queued
     });
     QTimer::singleShot(500, shell.get(), [&] {
-        shell->CBF_ButtonStop();
+        shell->commands().CBF_ButtonStop();
         stopped = true;
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return stopped && !shell->busy().busy(); }, 20000));
@@ -94,11 +96,11 @@ TEST_F(ScopeMeanValuePanel, OpeningStartsGoCaptureTakesItsFramesAndCloseLeavesIt
     EXPECT_TRUE(sendDimmed);
     EXPECT_TRUE(dataShown);
     EXPECT_TRUE(runningAfterClose) << "closing the panel does not stop GO";
-    EXPECT_TRUE(shell->childPanel(3).isVisible());
+    EXPECT_TRUE(shell->pages().ChildPanel(toolkit::ChildPanel::MeanValueTeach).isVisible());
     EXPECT_TRUE(shell->mainPanel().go->isEnabled());
     EXPECT_TRUE(shell->mainPanel().send->isEnabled());
 
-    teach::MeanValuePanelController& controller = shell->meanValuePanel();
+    teach::MeanValuePanelController& controller = shell->page<teach::MeanValuePanelController>();
     EXPECT_EQ(controller.Counter(), 3);
     for (int r = 0; r < 3; ++r) {
         int sum = 0;
@@ -110,7 +112,7 @@ TEST_F(ScopeMeanValuePanel, OpeningStartsGoCaptureTakesItsFramesAndCloseLeavesIt
         controller.Means().means[0],
         (panel().values->Value(0, 0) + panel().values->Value(1, 0) + panel().values->Value(2, 0)) /
             3);
-    shell->data().FlushPainting();
+    shell->page<measure::DataPanelController>().FlushPainting();
     EXPECT_EQ(panel().red->text(), QString::number(shell->session().frame().red))
         << "the live display shows the last frame";
 

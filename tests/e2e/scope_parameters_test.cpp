@@ -2,13 +2,13 @@
 // arrive after the connect, a change sent to EEPROM survives a restart of the
 // simulator, and the parameter file round trip through FILE.
 #include "app/ui/communication_page.h"
-#include "app/ui/shell.h"
 #include "config/parameter_file.h"
 #include "config/ui/parameter_page.h"
 #include "measure/ui/data_panel.h"
 #include "measure/ui/data_panel_controller.h"
 #include "support/scope_options.h"
 #include "support/scripted_dialogs.h"
+#include "support/shell_pages.h"
 #include "support/sim_process.h"
 #include "teach/ui/teach_grid.h"
 #include "teach/ui/teach_page_controller.h"
@@ -32,13 +32,14 @@ TEST(ScopeParameters, ChangeSentToEepromComesBackAfterASimulatorRestart) {
     app::Shell shell(dialogs, testsupport::ScopeOptions(dir, sim->tcpPort()));
     shell.InitProgram();
     ASSERT_TRUE(shell.session().flags().LinkOk)
-        << shell.comPage().statusBox->toPlainText().toStdString();
+        << shell.page<app::CommunicationController>().view().statusBox->toPlainText().toStdString();
 
     // The simulator's parameters are on the controls: its factory set checks five rows.
-    auto& page = shell.parameterPage();
+    auto& page = shell.page<config::ParameterPageController>().view();
     EXPECT_EQ(page.maxVecNo->value(), 5);
     EXPECT_EQ(page.power->value(), 500);
-    EXPECT_GT(shell.teachPage().grid().Word(0, 0), 10) << "the simulator's taught row 0";
+    EXPECT_GT(shell.page<teach::TeachPageController>().grid().Word(0, 0), 10)
+        << "the simulator's taught row 0";
     EXPECT_EQ(shell.session().model().teach(3, config::TeachWord::Spare), 0x7000 + 3);
 
     page.power->setValue(777);
@@ -53,11 +54,13 @@ TEST(ScopeParameters, ChangeSentToEepromComesBackAfterASimulatorRestart) {
         std::make_unique<testsupport::SimProcess>(QStringList{QStringLiteral("--eeprom"), eeprom});
     ASSERT_TRUE(sim->ok());
     page.power->setValue(100);
-    shell.comPage().portNumber->setText(QString::number(sim->tcpPort()));
-    QTest::mouseClick(shell.comPage().connectButton, Qt::LeftButton);
+    shell.page<app::CommunicationController>().view().portNumber->setText(
+        QString::number(sim->tcpPort()));
+    QTest::mouseClick(shell.page<app::CommunicationController>().view().connectButton,
+                      Qt::LeftButton);
     EXPECT_EQ(page.power->value(), 777);
     EXPECT_EQ(shell.session().model().word(config::Word::Power), 777);
-    EXPECT_TRUE(shell.comPage().accept->isEnabled());
+    EXPECT_TRUE(shell.page<app::CommunicationController>().view().accept->isEnabled());
     shell.Shutdown();
 }
 
@@ -70,17 +73,17 @@ TEST(ScopeParameters, SendAndGetThroughAParameterFile) {
 
     const QString file = dir.filePath(QStringLiteral("p.ini"));
     QTest::mouseClick(shell.mainPanel().file, Qt::LeftButton);
-    shell.parameterPage().power->setValue(321);
+    shell.page<config::ParameterPageController>().view().power->setValue(321);
     dialogs.fileAnswers.push_back({2, file});
     QTest::mouseClick(shell.mainPanel().send, Qt::LeftButton);
     ASSERT_EQ(dialogs.popups.size(), 1u);
     EXPECT_EQ(dialogs.popups[0].title, QStringLiteral("Parameter"));
     EXPECT_EQ(shell.session().settings().parameterFile, file) << "the chosen path is remembered";
 
-    shell.parameterPage().power->setValue(5);
+    shell.page<config::ParameterPageController>().view().power->setValue(5);
     dialogs.fileAnswers.push_back({1, file});
     QTest::mouseClick(shell.mainPanel().get, Qt::LeftButton);
-    EXPECT_EQ(shell.parameterPage().power->value(), 321);
+    EXPECT_EQ(shell.page<config::ParameterPageController>().view().power->value(), 321);
     EXPECT_EQ(shell.session().model().teach(4, config::TeachWord::Spare), 0x1234)
         << "word 7 is not in the file";
 
@@ -89,7 +92,7 @@ TEST(ScopeParameters, SendAndGetThroughAParameterFile) {
     QTest::mouseClick(shell.mainPanel().get, Qt::LeftButton);
     ASSERT_EQ(dialogs.popups.size(), 2u);
     EXPECT_EQ(dialogs.popups[1].text, QStringLiteral("No file was selected!"));
-    EXPECT_EQ(shell.parameterPage().power->value(), 321);
+    EXPECT_EQ(shell.page<config::ParameterPageController>().view().power->value(), 321);
     shell.Shutdown();
 }
 
@@ -110,11 +113,11 @@ TEST(ScopeParameters, FilesOfKalvoro3ctlAndTheDesktopProgramAreInterchangeable) 
     dialogs.fileAnswers.push_back({1, fromCtl});
     QTest::mouseClick(shell.mainPanel().get, Qt::LeftButton);
     ASSERT_EQ(dialogs.popups.size(), 1u) << "only the file dialog, no question or report";
-    EXPECT_EQ(shell.parameterPage().maxVecNo->value(), 5);
+    EXPECT_EQ(shell.page<config::ParameterPageController>().view().maxVecNo->value(), 5);
 
     // Saved by the desktop program, sent by kalvoro3ctl without a question.
     const QString fromScope = dir.filePath(QStringLiteral("scope.ini"));
-    shell.parameterPage().power->setValue(640);
+    shell.page<config::ParameterPageController>().view().power->setValue(640);
     dialogs.fileAnswers.push_back({2, fromScope});
     QTest::mouseClick(shell.mainPanel().send, Qt::LeftButton);
     shell.Shutdown();

@@ -2,12 +2,12 @@
 // shows the firmware version; a closed port shows the mapped text; the real
 // program connects and stops cleanly.
 #include "app/ui/communication_page.h"
-#include "app/ui/shell.h"
 #include "measure/ui/data_panel.h"
 #include "measure/ui/data_panel_controller.h"
 #include "support/scope_options.h"
 #include "support/scripted_dialogs.h"
 #include "support/ser2net_process.h"
+#include "support/shell_pages.h"
 #include "support/sim_process.h"
 
 #include <QApplication>
@@ -33,11 +33,11 @@ TEST(Scope, ConnectsAtStartUpAndShowsTheFirmwareVersion) {
     testsupport::ScriptedDialogs dialogs;
     app::Shell shell(dialogs, testsupport::ScopeOptions(dir, sim.tcpPort()));
     shell.InitProgram();
-    EXPECT_EQ(shell.comPage().statusBox->toPlainText(),
+    EXPECT_EQ(shell.page<app::CommunicationController>().view().statusBox->toPlainText(),
               QStringLiteral("TRY TO CONNECT!\n") + kFirmware + QStringLiteral("\n\n"));
-    EXPECT_EQ(shell.data().view().statusField->text(), kFirmware);
-    EXPECT_TRUE(shell.comPage().accept->isEnabled());
-    EXPECT_TRUE(shell.comPage().connectButton->isEnabled());
+    EXPECT_EQ(shell.page<measure::DataPanelController>().view().statusField->text(), kFirmware);
+    EXPECT_TRUE(shell.page<app::CommunicationController>().view().accept->isEnabled());
+    EXPECT_TRUE(shell.page<app::CommunicationController>().view().connectButton->isEnabled());
     EXPECT_TRUE(shell.session().flags().TcpConnected);
     EXPECT_TRUE(dialogs.popups.empty());
     const auto* line = shell.mainPanel().findChild<QLabel*>(QStringLiteral("stateIndicator"));
@@ -52,11 +52,12 @@ TEST(Scope, ClosedPortShowsTheMappedText) {
     testsupport::ScriptedDialogs dialogs;
     app::Shell shell(dialogs, testsupport::ScopeOptions(dir, testsupport::FreeLoopbackPort()));
     shell.InitProgram();
-    EXPECT_EQ(shell.comPage().statusBox->toPlainText(),
+    EXPECT_EQ(shell.page<app::CommunicationController>().view().statusBox->toPlainText(),
               QStringLiteral("TRY TO CONNECT!\nUnableToEstablishConnection\n\n"));
-    EXPECT_EQ(shell.data().view().statusField->text(), QStringLiteral("TIMEOUT!"));
-    EXPECT_EQ(shell.mainPanel().tabs->currentIndex(), app::Page::Communication);
-    EXPECT_FALSE(shell.comPage().accept->isEnabled());
+    EXPECT_EQ(shell.page<measure::DataPanelController>().view().statusField->text(),
+              QStringLiteral("TIMEOUT!"));
+    EXPECT_EQ(shell.mainPanel().tabs->currentIndex(), shell.TabOf<app::CommunicationController>());
+    EXPECT_FALSE(shell.page<app::CommunicationController>().view().accept->isEnabled());
     shell.Shutdown();
 }
 

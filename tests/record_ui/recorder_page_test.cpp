@@ -260,14 +260,14 @@ TEST_F(RecorderPageTest, NoToTheExistingFileQuestionKeepsTheOldFile) {
     EXPECT_EQ(ReadAll(other), "kept\r\n");
     EXPECT_EQ(ReadAll(path), before);
 
-    // Yes takes it: emptied, the header written, the path shown and reported.
-    QStringList changed;
-    QObject::connect(&recorder, &RecorderPageController::recordFileChanged, &page,
-                     [&](const QString& p) { changed << p; });
+    // Yes takes it: emptied, the header written, the path shown and kept for
+    // the panel settings file.
     dialogs.fileAnswers.push_back({1, other});
     Click(view().fileButton);
     EXPECT_EQ(view().recordFile->text(), other);
-    EXPECT_EQ(changed, QStringList{other});
+    session::PanelSettings saved;
+    recorder.SaveSettings(saved);
+    EXPECT_EQ(saved.recordFile, other);
     EXPECT_EQ(ReadAll(other), record::HeaderBlock(QStringLiteral("ID 7")));
 }
 

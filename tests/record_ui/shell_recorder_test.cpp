@@ -18,8 +18,6 @@
 #include <QTest>
 #include <QTimer>
 
-namespace Page = app::Page;
-
 TEST_F(ShellTest, TheRecorderPageTakesItsFileAndPanelIdFromThePanelSettings) {
     session::PanelSettings stored = session::DefaultPanelSettings(dir.path());
     stored.recordFile = dir.filePath(QStringLiteral("Line3.dat"));
@@ -27,13 +25,16 @@ TEST_F(ShellTest, TheRecorderPageTakesItsFileAndPanelIdFromThePanelSettings) {
     ASSERT_TRUE(
         session::WritePanelSettings(dir.filePath(QStringLiteral("PanelSettings.cfg")), stored));
     StartShell();
-    record::RecorderPageController& recorder = shell->recorder();
-    EXPECT_EQ(&recorder.page(), shell->mainPanel().tabs->widget(Page::Recorder));
+    record::RecorderPageController& recorder = shell->page<record::RecorderPageController>();
+    EXPECT_EQ(&recorder.page(),
+              shell->mainPanel().tabs->widget(shell->TabOf<record::RecorderPageController>()));
     EXPECT_EQ(recorder.view().recordFile->text(), stored.recordFile);
     EXPECT_EQ(recorder.view().panelId->text(), QStringLiteral("LINE 3"));
 
     // The panel ID typed on the communication page reaches the recorder.
-    shell->CBF_EditID(QStringLiteral("LINE 4"));
+    QLineEdit* panelId = shell->page<app::CommunicationController>().view().panelId;
+    panelId->selectAll();
+    QTest::keyClicks(panelId, QStringLiteral("LINE 4"));
     EXPECT_EQ(recorder.view().panelId->text(), QStringLiteral("LINE 4"));
 
     // A new file chosen gets the header with the panel ID and is remembered.
@@ -52,7 +53,7 @@ TEST_F(ShellTest, TheRecorderPageTakesItsFileAndPanelIdFromThePanelSettings) {
 TEST_F(ShellTest, TheMainStopEndsARecordingAndGoWaitsForIt) {
     StartShell();
     recordtest::AnsweringLine peer(shell->session().link());
-    record::RecorderPageController& recorder = shell->recorder();
+    record::RecorderPageController& recorder = shell->page<record::RecorderPageController>();
     recorder.SetRecordFile(QString());
     bool goDimmed = false;
     testsupport::WhenRunning(

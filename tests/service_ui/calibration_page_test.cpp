@@ -26,13 +26,13 @@ TEST_F(ServiceShellTest, EveryFrameShowsRawDeltaCalibratedAndTemperature) {
     Q_EMIT shell->session().frameTaken(frame);
     const auto& c = calibration().controls();
     QTabWidget& tabs = *shell->mainPanel().tabs;
-    tabs.setCurrentIndex(app::Page::Calibration);
+    tabs.setCurrentIndex(shell->TabOf<service::CalibrationPageController>());
     EXPECT_EQ(c.rawDelta->text(), QStringLiteral("200"));
     EXPECT_EQ(c.raw[1]->text(), QStringLiteral("300"));
     EXPECT_EQ(c.rawBars[2]->value(), 200);
     EXPECT_EQ(c.calibrated[0]->text(), QStringLiteral("1100"));
     EXPECT_EQ(c.calibratedBars[2]->value(), 1300);
-    tabs.setCurrentIndex(app::Page::Service);
+    tabs.setCurrentIndex(shell->TabOf<service::ServicePageController>());
     EXPECT_EQ(servicePage().controls().temperature->text(), QStringLiteral("351"));
     // While a page is shown, every frame reaches it at once.
     frame.temp = 352;
@@ -81,7 +81,8 @@ protected:
     }
     // The click on the calibration page, then the queued GO start.
     void Calculate() {
-        shell->mainPanel().tabs->setCurrentIndex(app::Page::Calibration);
+        shell->mainPanel().tabs->setCurrentIndex(
+            shell->TabOf<service::CalibrationPageController>());
         Click(calibration().controls().calcCf);
         QCoreApplication::processEvents();
     }
@@ -143,7 +144,8 @@ TEST_F(Calculation, FailedFrameAbandonsWithoutSendOrGo) {
     EXPECT_EQ(Count("8 0 0"), 11);
     EXPECT_EQ(Count("101 0 6"), 0);
     EXPECT_EQ(script->reports.size(), 1);
-    EXPECT_EQ(shell->mainPanel().tabs->currentIndex(), app::Page::Communication);
+    EXPECT_EQ(shell->mainPanel().tabs->currentIndex(),
+              shell->TabOf<app::CommunicationController>());
 }
 
 TEST_F(ServiceShellTest, SelfCalibrationFillsTheBoxesAndAsksForSendCf) {

@@ -77,14 +77,14 @@ protected:
         script->Reply(com232::Order::ReadCalibration, Words({512, 1024, 2048, 7, 8, 9}));
         script->Reply(com232::Order::HardwareInfo, Words({0x0001, 0xABCD}));
         shell->session().link().FirmwareVersion = "FW";
-        shell->CBF_SelectMem(config::Memory::File);
+        shell->commands().CBF_SelectMem(config::Memory::File);
         path = dir.filePath(QStringLiteral("export/hw.ini"));
         QDir(dir.path()).mkdir(QStringLiteral("export"));
     }
     void Press() {
         // The button is dimmed after every operation until the next connect.
-        shell->comPage().SetLinkButtonsEnabled(true);
-        Click(shell->comPage().hwInfoFile);
+        shell->page<app::CommunicationController>().view().SetLinkButtonsEnabled(true);
+        Click(shell->page<app::CommunicationController>().view().hwInfoFile);
     }
     QString path;
 };
@@ -130,7 +130,7 @@ TEST_F(HardwareFile, CancelledChoiceWritesNothing) {
 }
 
 TEST_F(HardwareFile, RefusedHardwareOrderLeavesNoFileAndRestoresTheTarget) {
-    shell->CBF_SelectMem(config::Memory::Eeprom);
+    shell->commands().CBF_SelectMem(config::Memory::Eeprom);
     script->replies[com232::Order::HardwareInfo] = [](const QByteArray&) {
         return testsupport::Frame(0, com232::ErrorCode::InvalidOrder);
     };

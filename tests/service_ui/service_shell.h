@@ -28,16 +28,22 @@ protected:
         ShellTest::TearDown();
     }
 
-    service::CalibrationPageController& calibration() { return shell->calibration(); }
-    service::OffsetPageController& offset() { return shell->offset(); }
-    service::ServicePageController& servicePage() { return shell->servicePage(); }
+    service::CalibrationPageController& calibration() {
+        return shell->page<service::CalibrationPageController>();
+    }
+    service::OffsetPageController& offset() { return shell->page<service::OffsetPageController>(); }
+    service::ServicePageController& servicePage() {
+        return shell->page<service::ServicePageController>();
+    }
     static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     static service::Triple BoxValues(const std::array<QSpinBox*, 3>& boxes) {
         return {static_cast<std::uint16_t>(boxes[0]->value()),
                 static_cast<std::uint16_t>(boxes[1]->value()),
                 static_cast<std::uint16_t>(boxes[2]->value())};
     }
-    QString StatusBox() const { return shell->comPage().statusBox->toPlainText(); }
+    QString StatusBox() const {
+        return shell->page<app::CommunicationController>().view().statusBox->toPlainText();
+    }
     int Count(const char* order) const {
         return static_cast<int>(script->Orders().count(QString::fromLatin1(order)));
     }

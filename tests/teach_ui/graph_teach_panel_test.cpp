@@ -48,11 +48,14 @@ protected:
             const Point p = script.at(static_cast<std::size_t>(number - 1) % script.size());
             line->line->push(PointFrame(p.x, p.y, p.intensity));
         };
-        QTest::mouseClick(shell->teachPage().controls().teachRecordedValues, Qt::LeftButton);
+        QTest::mouseClick(shell->page<teach::TeachPageController>().controls().teachRecordedValues,
+                          Qt::LeftButton);
         shell->mainPanel().resize(1000, 700);
         QCoreApplication::processEvents();
     }
-    teach::GraphTeachPanelController& panel() { return shell->graphTeachPanel(); }
+    teach::GraphTeachPanelController& panel() {
+        return shell->page<teach::GraphTeachPanelController>();
+    }
     teach::GraphTeachPanel& view() { return panel().view(); }
     teach::GraphTeachPlot& plot(Projection p) { return view().plot(p); }
     // Records `points` more points: the main STOP comes while the last
@@ -60,7 +63,7 @@ protected:
     void Record(int points) {
         stopAt = static_cast<int>(line->orders.size()) + points;
         QTest::mouseClick(view().start, Qt::LeftButton);
-        shell->data().FlushPainting();
+        shell->page<measure::DataPanelController>().FlushPainting();
     }
     // A left press on the graph at the pixel of (h, v).
     void PressAt(Projection p, double h, double v) {
@@ -69,7 +72,7 @@ protected:
                            static_cast<int>(std::lround(g.yAxis->coordToPixel(v))));
         QTest::mousePress(&g, Qt::LeftButton, Qt::NoModifier, pixel);
         QTest::mouseRelease(&g, Qt::LeftButton, Qt::NoModifier, pixel);
-        shell->data().FlushPainting();
+        shell->page<measure::DataPanelController>().FlushPainting();
     }
     QStringList Displayed() {
         return {view().displayedValue(0), view().displayedValue(1), view().displayedValue(2)};
@@ -84,7 +87,7 @@ protected:
 
 TEST_F(GraphTeachPanelTest, RecordsEveryPointAsOneDotPerGraphWithTheCursorsOnTheNewest) {
     script = {{100, 200, 300}, {400, 500, 600}, {700, 800, 900}};
-    ASSERT_TRUE(shell->childPanel(4).isVisible());
+    ASSERT_TRUE(shell->pages().ChildPanel(toolkit::ChildPanel::GraphTeach).isVisible());
     Record(3);
     EXPECT_EQ(panel().points().count(), 3);
     EXPECT_EQ(view().displayedCounter(), QStringLiteral("3"));
@@ -120,7 +123,7 @@ TEST_F(GraphTeachPanelTest, APositionMatchingNoPointPicksEntryZero) {
     script = {{1000, 1100, 1200}, {2000, 2100, 2200}};
     Record(2);
     panel().CursorFollow(Projection::YInt, 2100.5, 2200);
-    shell->data().FlushPainting();
+    shell->page<measure::DataPanelController>().FlushPainting();
     EXPECT_EQ(Displayed(), QStringList({"1000", "1100", "1200"}));
     EXPECT_EQ(plot(Projection::XY).cursorPosition(), QPointF(1000, 1100));
 }
@@ -135,7 +138,7 @@ TEST_F(GraphTeachPanelTest, ResetAsksThenDeletesTheDotsAndTheNextRecordingOverwr
     EXPECT_EQ(dialogs.popups.back().title, QStringLiteral("ATTENTION!"));
     EXPECT_EQ(dialogs.popups.back().text, QStringLiteral("Do you really want to reset the table?"));
     QTest::mouseClick(view().reset, Qt::LeftButton);
-    shell->data().FlushPainting();
+    shell->page<measure::DataPanelController>().FlushPainting();
     EXPECT_EQ(panel().points().count(), 0);
     EXPECT_EQ(view().displayedCounter(), QStringLiteral("0"));
     EXPECT_EQ(plot(Projection::XY).dots().dataCount(), 0);
@@ -148,8 +151,8 @@ TEST_F(GraphTeachPanelTest, ResetAsksThenDeletesTheDotsAndTheNextRecordingOverwr
 TEST_F(GraphTeachPanelTest, TeachWithToleranceOffWritesOnlyXYAndTheIntensity) {
     script = {{1111, 2222, 3333}};
     Record(1);
-    shell->teachPage().rowField().setValue(4);
-    shell->teachPage().SetTeachToleranceOff(true);
+    shell->page<teach::TeachPageController>().rowField().setValue(4);
+    shell->page<teach::TeachPageController>().SetTeachToleranceOff(true);
     const std::uint16_t colourTolerance = shell->session().model().teach(4, 2);
     const std::uint16_t intensityTolerance = shell->session().model().teach(4, 4);
     QTest::mouseClick(view().teach, Qt::LeftButton);
@@ -158,8 +161,8 @@ TEST_F(GraphTeachPanelTest, TeachWithToleranceOffWritesOnlyXYAndTheIntensity) {
     for (int w = 0; w < 5; ++w)
         EXPECT_EQ(shell->session().model().teach(4, w), expected[w]) << "word " << w;
     // With the tolerances on, the same teach writes the default tolerances.
-    shell->teachPage().rowField().setValue(5);
-    shell->teachPage().SetTeachToleranceOff(false);
+    shell->page<teach::TeachPageController>().rowField().setValue(5);
+    shell->page<teach::TeachPageController>().SetTeachToleranceOff(false);
     QTest::mouseClick(view().teach, Qt::LeftButton);
     EXPECT_NE(shell->session().model().teach(5, 2), shell->session().model().teach(4, 2));
 }
@@ -184,9 +187,10 @@ TEST_F(GraphTeachPanelTest, LabelsFollowTheCalculationModeAndCloseShowsTheDataPa
         QString title;
     } cases[] = {{0, {"X", "Y", "INT"}, "X/INT"}, {3, {"s", "i", "M"}, "s/M"}};
     for (const auto& c : cases) {
-        shell->parameterPage().SetWordValue(config::Word::CalculationMode,
-                                            static_cast<std::uint16_t>(c.mode));
-        QTest::mouseClick(shell->teachPage().controls().teachRecordedValues, Qt::LeftButton);
+        shell->page<config::ParameterPageController>().view().SetWordValue(
+            config::Word::CalculationMode, static_cast<std::uint16_t>(c.mode));
+        QTest::mouseClick(shell->page<teach::TeachPageController>().controls().teachRecordedValues,
+                          Qt::LeftButton);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(view().valueLabel(i).text(), c.names[i]) << c.mode;
         auto* title =
@@ -195,8 +199,8 @@ TEST_F(GraphTeachPanelTest, LabelsFollowTheCalculationModeAndCloseShowsTheDataPa
         EXPECT_EQ(title->text(), c.title);
     }
     QTest::mouseClick(view().close, Qt::LeftButton);
-    EXPECT_TRUE(shell->childPanel(1).isVisible());
-    EXPECT_FALSE(shell->childPanel(4).isVisible());
+    EXPECT_TRUE(shell->pages().ChildPanel(toolkit::ChildPanel::Data).isVisible());
+    EXPECT_FALSE(shell->pages().ChildPanel(toolkit::ChildPanel::GraphTeach).isVisible());
 }
 
 // Against the simulator over TCP: the panel records until the main STOP.
@@ -208,8 +212,9 @@ TEST(GraphTeachPanelSim, RecordsFromTheSimulatorUntilStop) {
     app::Shell shell(dialogs, testsupport::ScopeOptions(dir, sim.tcpPort()));
     shell.InitProgram();
     ASSERT_TRUE(shell.session().flags().LinkOk);
-    QTest::mouseClick(shell.teachPage().controls().teachRecordedValues, Qt::LeftButton);
-    teach::GraphTeachPanelController& panel = shell.graphTeachPanel();
+    QTest::mouseClick(shell.page<teach::TeachPageController>().controls().teachRecordedValues,
+                      Qt::LeftButton);
+    teach::GraphTeachPanelController& panel = shell.page<teach::GraphTeachPanelController>();
     int countAtStop = -1;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &shell, [&] {

@@ -55,6 +55,7 @@ public:
 class MeanValuePanelTest : public ::testing::Test {
 protected:
     MeanValuePanelTest() {
+        session.SetTeachModesSource([this] { return modes; });
         dialogs.reset = view().reset;
         panelWidget.show();
     }
@@ -91,8 +92,8 @@ protected:
     teach::TeachModes modes; // as the parameter page would hold them
     QWidget teachPageWidget;
     QWidget panelWidget;
-    teach::TeachPageController teachPage{context, teachPageWidget, [this] { return modes; }};
-    teach::MeanValuePanelController panel{context, panelWidget, teachPage};
+    teach::TeachPageController teachPage{context, teachPageWidget};
+    teach::MeanValuePanelController panel{context, panelWidget};
 };
 
 TEST_F(MeanValuePanelTest, CapturedFramesGiveTruncatedMeansAndTheLargestDistance) {
@@ -344,10 +345,11 @@ TEST_F(MeanValuePanelTest, LiveDisplaysShowEveryFrameAtTheRepaintTick) {
 }
 
 TEST_F(MeanValuePanelTest, RightClickExplainsTheControlsAndCloseAsksForTheDataPanel) {
-    QSignalSpy wanted(&panel, &toolkit::PageController::childPanelWanted);
+    std::vector<toolkit::ChildPanel> wanted;
+    QObject::connect(&panel, &toolkit::PageController::childPanelWanted, &panel,
+                     [&wanted](toolkit::ChildPanel shown) { wanted.push_back(shown); });
     QTest::mouseClick(view().close, Qt::LeftButton);
-    ASSERT_EQ(wanted.count(), 1);
-    EXPECT_EQ(wanted.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(wanted, std::vector<toolkit::ChildPanel>{toolkit::ChildPanel::Data});
 
     const std::pair<QWidget*, const char*> texts[] = {
         {view().capture,
@@ -388,9 +390,9 @@ protected:
             shell->session().link().buffers.FrameWords[w] = values[w];
         shell->session().TakeFrame();
     }
-    MeanValuePanel& view() { return shell->meanValuePanel().view(); }
+    MeanValuePanel& view() { return shell->page<teach::MeanValuePanelController>().view(); }
     void SetMode(int word, std::uint16_t value) {
-        shell->parameterPage().SetWordValue(word, value);
+        shell->page<config::ParameterPageController>().view().SetWordValue(word, value);
     }
 };
 
@@ -402,26 +404,26 @@ TEST_F(MeanValuePanelInShell, CapturesTheDataPanelsFrameFollowsTheModesAndTeache
         FrameArrives(f);
         QTest::mouseClick(view().capture, Qt::LeftButton);
     }
-    EXPECT_EQ(shell->meanValuePanel().Means().means,
+    EXPECT_EQ(shell->page<teach::MeanValuePanelController>().Means().means,
               (CapturedFrame{1010, 910, 810, 103, 51, 2000}));
     EXPECT_EQ(view().maxDistance->text(), QStringLiteral("4"));
-    shell->data().FlushPainting();
+    shell->page<measure::DataPanelController>().FlushPainting();
     EXPECT_EQ(view().red->text(), QStringLiteral("1020"));
     EXPECT_EQ(view().blue->text(), QStringLiteral("820"));
 
     // A committed calculation or evaluation mode relabels and dims at once.
     SetMode(config::Word::CalculationMode, 1);
-    shell->binding().CBF_EditCalcmode();
+    shell->configuration().binding().CBF_EditCalcmode();
     EXPECT_EQ(view().maxDistanceLabel->text(), QStringLiteral("d (s/i)"));
     SetMode(config::Word::EvaluationMode, 2);
-    shell->binding().CBF_EditEvalmode();
+    shell->configuration().binding().CBF_EditEvalmode();
     EXPECT_FALSE(view().colourRing->isEnabled());
     SetMode(config::Word::EvaluationMode, 0);
-    shell->binding().CBF_EditEvalmode();
+    shell->configuration().binding().CBF_EditEvalmode();
     EXPECT_TRUE(view().colourRing->isEnabled());
 
     // The teach reaches the model.
-    shell->teachPage().rowField().setValue(4);
+    shell->page<teach::TeachPageController>().rowField().setValue(4);
     view().colourRing->setCurrentIndex(1);
     QTest::mouseClick(view().teach, Qt::LeftButton);
     EXPECT_EQ(shell->session().model().teach(4, 0), 103);
@@ -435,9 +437,10 @@ TEST_F(MeanValuePanelInShell, OpeningAppliesTheLabelsOfTheModesTheControlsHold) 
     SetMode(config::Word::EvaluationMode, 2);
     shell->session().flags().GoRunning = true; // a loop runs: nothing else happens
     QSignalSpy operations(&shell->busy(), &toolkit::BusyState::stateChanged);
-    QTest::mouseClick(shell->teachPage().controls().teachMeanValues, Qt::LeftButton);
-    EXPECT_TRUE(shell->childPanel(3).isVisible());
-    EXPECT_FALSE(shell->childPanel(1).isVisible());
+    QTest::mouseClick(shell->page<teach::TeachPageController>().controls().teachMeanValues,
+                      Qt::LeftButton);
+    EXPECT_TRUE(shell->pages().ChildPanel(toolkit::ChildPanel::MeanValueTeach).isVisible());
+    EXPECT_FALSE(shell->pages().ChildPanel(toolkit::ChildPanel::Data).isVisible());
     EXPECT_EQ(view().colourRingLabel->text(), QStringLiteral("TEACH TOL WITH"));
     EXPECT_EQ(view().values->ValueLabel(5), QStringLiteral("M"));
     EXPECT_FALSE(view().intensityRing->isVisible());
@@ -445,7 +448,7 @@ TEST_F(MeanValuePanelInShell, OpeningAppliesTheLabelsOfTheModesTheControlsHold) 
     QCoreApplication::processEvents();
     EXPECT_EQ(operations.count(), 0) << "no GO queued while a loop runs";
     QTest::mouseClick(view().close, Qt::LeftButton);
-    EXPECT_TRUE(shell->childPanel(1).isVisible());
+    EXPECT_TRUE(shell->pages().ChildPanel(toolkit::ChildPanel::Data).isVisible());
     EXPECT_TRUE(shell->session().flags().GoRunning);
     shell->session().flags().GoRunning = false;
 }
@@ -454,12 +457,12 @@ TEST_F(MeanValuePanelInShell, OpeningAppliesTheLabelsOfTheModesTheControlsHold) 
 // column header or five-digit value is cut off.
 TEST_F(MeanValuePanelInShell, NothingIsClippedAtTheDesignSize) {
     shell->mainPanel().resize(app::kDefaultWidth, app::kDefaultHeight);
-    shell->ShowChildPanel(3);
+    shell->pages().ShowChildPanel(toolkit::ChildPanel::MeanValueTeach);
     ASSERT_TRUE(view().isVisible());
     for (std::uint16_t mode = 0; mode < 4; ++mode) {
         SCOPED_TRACE(mode);
         SetMode(config::Word::CalculationMode, mode);
-        shell->meanValuePanel().ApplyLabels();
+        shell->page<teach::MeanValuePanelController>().ApplyLabels();
         QCoreApplication::processEvents();
         for (const QLabel* label : view().findChildren<QLabel*>()) {
             if (label->isVisible()) {

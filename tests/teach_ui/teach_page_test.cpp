@@ -25,7 +25,7 @@ using teach::GridRow;
 class TeachPageTest : public ShellTest {
 protected:
     void SetUp() override { StartShell(); }
-    teach::TeachPageController& page() { return shell->teachPage(); }
+    teach::TeachPageController& page() { return shell->page<teach::TeachPageController>(); }
     teach::TeachGrid& grid() { return page().grid(); }
     void ShowFrame(std::uint16_t x, std::uint16_t y, std::uint16_t intensity,
                    std::uint16_t red = 0x100, std::uint16_t green = 0x200,
@@ -40,7 +40,7 @@ protected:
         Q_EMIT shell->session().frameTaken(frame);
     }
     void SetModes(std::uint16_t evaluation, std::uint16_t calculation, std::uint16_t power) {
-        config::ParameterPage& p = shell->parameterPage();
+        config::ParameterPage& p = shell->page<config::ParameterPageController>().view();
         p.SetWordValue(config::Word::EvaluationMode, evaluation);
         p.SetWordValue(config::Word::CalculationMode, calculation);
         p.SetWordValue(config::Word::PowerMode, power);
@@ -193,7 +193,7 @@ TEST_F(TeachPageTest, ResetTeachGridAsksThenClearsTheGridButNotTheModel) {
     EXPECT_EQ(grid().RowColour(7), colour);
     EXPECT_EQ(shell->session().model().teach(7, 0),
               1000); // the model follows at the next controls to model
-    shell->ControlsToModel();
+    shell->configuration().ControlsToModel();
     EXPECT_EQ(shell->session().model().teach(7, 0), 1);
 }
 
@@ -203,10 +203,10 @@ TEST_F(TeachPageTest, AutomaticColourModeRecoloursTheTaughtRow) {
     TeachDataTo();                                 // manual mode at start: the colour stays
     EXPECT_EQ(grid().RowColour(2), config::DefaultRowColours[2]);
     // The colour mode switch of the table attributes, set to automatic.
-    QComboBox* mode = shell->tableAttributes().controls().colourMode;
+    QComboBox* mode = shell->page<teach::TableAttributesController>().controls().colourMode;
     mode->setCurrentIndex(1);
     Q_EMIT mode->activated(1); // as the operator's pick does
-    ASSERT_TRUE(shell->tableAttributes().automatic());
+    ASSERT_TRUE(shell->page<teach::TableAttributesController>().automatic());
     TeachDataTo();
     EXPECT_EQ(grid().RowColour(2), 0xFF8001u);
     EXPECT_EQ(shell->session().settings().rows.RowColours[2], 0xFF8001u);
