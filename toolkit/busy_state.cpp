@@ -12,8 +12,8 @@ void BusyState::Register(QWidget* control, DimRule rule) {
         control->setEnabled(false);
 }
 
-void BusyState::SetButtonsDimmed(int goMode, int dimmed) {
-    const bool enabled = dimmed == 0;
+void BusyState::SetButtonsDimmed(bool go, bool dimmed) {
+    const bool enabled = !dimmed;
     for (const Entry& entry : controls_) {
         if (!entry.control)
             continue;
@@ -22,7 +22,7 @@ void BusyState::SetButtonsDimmed(int goMode, int dimmed) {
             entry.control->setEnabled(enabled);
             break;
         case DimRule::NotDuringGo:
-            if (goMode == 0)
+            if (!go)
                 entry.control->setEnabled(enabled);
             break;
         case DimRule::DimOnly:
@@ -32,16 +32,16 @@ void BusyState::SetButtonsDimmed(int goMode, int dimmed) {
         }
     }
     busy_ = !enabled;
-    Q_EMIT stateChanged(busy_, busy_ && goMode == 1);
+    Q_EMIT stateChanged(busy_, busy_ && go);
     if (enabled)
         Q_EMIT released();
     QCoreApplication::processEvents();
 }
 
-bool BusyState::RunExclusive(const std::function<void()>& operation, int goMode) {
+bool BusyState::RunExclusive(const std::function<void()>& operation, bool go) {
     if (busy_)
         return false;
-    SetButtonsDimmed(goMode, 1);
+    SetButtonsDimmed(go, true);
     operation();
     SetButtonsDimmed(0, 0);
     return true;

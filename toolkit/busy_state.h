@@ -25,22 +25,22 @@ public:
 
     void Register(QWidget* control, DimRule rule = DimRule::Always);
 
-    // goMode 1 is GO: NotDuringGo controls stay as they are. dimmed 1 greys
+    // go: the operation is GO, NotDuringGo controls stay as they are. dimmed greys
     // out, 0 releases. Pending events are processed afterwards, so the
     // screen shows the new state before a long operation starts.
-    void SetButtonsDimmed(int goMode, int dimmed);
+    void SetButtonsDimmed(bool go, bool dimmed);
 
     bool busy() const { return busy_; }
 
     // Dims, runs the operation, releases. Refused (false, nothing run) while
     // another operation runs: a control that slipped through the dimming
     // cannot start a second exchange.
-    bool RunExclusive(const std::function<void()>& operation, int goMode = 0);
+    bool RunExclusive(const std::function<void()>& operation, bool go = false);
 
 Q_SIGNALS:
     // The controls were released: the operation has returned.
     void released();
-    // Dimmed or released; go: the operation is GO (goMode 1).
+    // Dimmed or released; go: the operation is GO.
     void stateChanged(bool busy, bool go);
 
 private:

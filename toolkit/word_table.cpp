@@ -82,7 +82,7 @@ WordTable::WordTable(const QStringList& rowLabels, const QStringList& valueLabel
 
     connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (item->column() < valueColumns_)
-            emit valueEdited(item->row(), item->column());
+            Q_EMIT valueEdited(item->row(), item->column());
     });
 }
 

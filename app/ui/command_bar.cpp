@@ -52,10 +52,10 @@ void CommandBar::AttachHelp(MainPanel& main) {
 }
 
 void CommandBar::CBF_ButtonGo() {
-    RunGoLoop(1, [this] { context_.session.ControlsToModel(); });
+    RunGoLoop(true, [this] { context_.session.ControlsToModel(); });
 }
 
-void CommandBar::RunGoLoop(int goMode, const std::function<void()>& before) {
+void CommandBar::RunGoLoop(bool go, const std::function<void()>& before) {
     context_.busy.RunExclusive(
         [this, &before] {
             if (before)
@@ -63,7 +63,7 @@ void CommandBar::RunGoLoop(int goMode, const std::function<void()>& before) {
             context_.session.ModelChanged(); // the teach figures as the loop starts
             context_.session.RunGoLoop();
         },
-        goMode);
+        go);
 }
 
 // During GO the request is served between two frames.

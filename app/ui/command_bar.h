@@ -24,10 +24,9 @@ public:
     void CBF_ButtonStop();
     void CBF_SelectMem(int target);
 
-    // The GO loop with the command buttons dimmed by goMode (1 leaves SEND,
-    // GET and the memory choice active); before runs first, inside the
-    // dimmed state.
-    void RunGoLoop(int goMode, const std::function<void()>& before = {});
+    // The GO loop with the command buttons dimmed (go leaves SEND, GET and the
+    // memory choice active); before runs first, inside the dimmed state.
+    void RunGoLoop(bool go, const std::function<void()>& before = {});
 
 private:
     void AttachHelp(MainPanel& main);

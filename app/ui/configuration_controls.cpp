@@ -22,11 +22,11 @@ using config::ParameterBinding;
 ConfigurationControls::ConfigurationControls(toolkit::PageContext& context, MainPanel& main,
                                              PageRegistry& pages, CommandBar& commands)
     : QObject(&main), context_(context), pages_(pages), commands_(commands) {
-    binding_ = std::make_unique<ParameterBinding>(
-        pages.Find<config::ParameterPageController>().view(),
-        pages.Find<config::GroupPageController>().view(),
-        pages.Find<teach::TeachPageController>().grid(), context.dialogs, context.model,
-        main.set0, main.set1);
+    binding_ =
+        std::make_unique<ParameterBinding>(pages.Find<config::ParameterPageController>().view(),
+                                           pages.Find<config::GroupPageController>().view(),
+                                           pages.Find<teach::TeachPageController>().grid(),
+                                           context.dialogs, context.model, main.set0, main.set1);
     session::Session& session = context.session;
     connect(binding_.get(), &ParameterBinding::parameterSetReset, &session,
             [&session] { session.SetParameterSet(0); });
@@ -132,7 +132,7 @@ void ConfigurationControls::BindTeachPanels() {
                 // SetButtonsDimmed (0, 1): SEND and GET are dimmed too while the
                 // panel's loop runs; the controls are not taken into the model.
                 QMetaObject::invokeMethod(
-                    this, [this] { commands_.RunGoLoop(0); }, Qt::QueuedConnection);
+                    this, [this] { commands_.RunGoLoop(false); }, Qt::QueuedConnection);
             });
     connect(binding_.get(), &ParameterBinding::teachPanelLabelsChanged, &meanValues,
             &teach::MeanValuePanelController::ApplyLabels);

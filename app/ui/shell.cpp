@@ -76,7 +76,7 @@ void Shell::BindShell() {
     });
     auto& com = page<CommunicationController>();
     connect(&com, &CommunicationController::acceptRequested, this, [this] {
-        WritePanelSettings(); // CBF_ButtonAccept
+        SavePanelSettings(); // CBF_ButtonAccept
         mainPanel_->tabs->setCurrentIndex(TabOf<config::ParameterPageController>());
     });
     auto& calibration = page<service::CalibrationPageController>();
@@ -102,7 +102,7 @@ void Shell::InitProgram() {
     DrawLogo(*mainPanel_, options_.programDir);
     // The model starts with the controls' initial values.
     configuration_->ControlsToModel();
-    ReadPanelSettings();
+    LoadPanelSettings();
     configuration_->binding().PanelStateRefresh();
 
     MainPanel& main = *mainPanel_;
@@ -150,7 +150,7 @@ void Shell::CBF_MAINP_Close() {
     session_.Stop();
     if (quitRequested_)
         return; // written once; the loops are on their way out
-    WritePanelSettings();
+    SavePanelSettings();
     quitRequested_ = true;
 }
 

@@ -56,7 +56,7 @@ public:
     toolkit::PageContext& context() { return context_; }
     const QString& panelSettingsPath() const { return panelSettingsPath_; }
     // The settings file with the window's placement and every page's share.
-    void WritePanelSettings();
+    void SavePanelSettings();
 
     // Set by the close box; the program ends once no operation runs.
     bool quitRequested() const { return quitRequested_; }
@@ -67,7 +67,7 @@ protected:
 private:
     void BuildPages();
     void BindShell();
-    void ReadPanelSettings();
+    void LoadPanelSettings();
     // Close box of the main panel: GoRunning 0, the settings written once, and
     // the program ends as soon as no operation runs.
     void CBF_MAINP_Close();

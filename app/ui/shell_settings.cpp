@@ -9,7 +9,7 @@
 
 namespace app {
 
-void Shell::ReadPanelSettings() {
+void Shell::LoadPanelSettings() {
     const session::PanelSettingsRead read =
         session::ReadPanelSettings(panelSettingsPath_, options_.programDir);
     session::PanelSettings& settings = session_.settings();
@@ -28,7 +28,7 @@ void Shell::ReadPanelSettings() {
     configuration_->PaintRowColours();
 }
 
-void Shell::WritePanelSettings() {
+void Shell::SavePanelSettings() {
     MainPanel& main = *mainPanel_;
     session::PanelSettings& settings = session_.settings();
     session::PanelPlacement& p = settings.placement;

@@ -35,7 +35,7 @@ void SetPowerEnabled(ParameterPage& page, bool enabled) {
 
 // Power section: LED MODE, EXTERN TEACH and POWER MODE decide which of
 // POWER, POWER MODE and the dynamic window are usable.
-void ParameterBinding::R1() {
+void ParameterBinding::ApplyPowerRule() {
     ReadWord(Word::PowerMode);
     ReadWord(Word::LedMode);
     ReadWord(Word::ExternTeach);
@@ -77,7 +77,7 @@ void ParameterBinding::R1() {
 
 // Evaluation mode: the grid's tolerance column, COL5 with its forced values,
 // and the signal labels.
-void ParameterBinding::R2() {
+void ParameterBinding::ApplyEvaluationModeRule() {
     ReadWord(Word::CalculationMode);
     ReadWord(Word::EvaluationMode);
     ParameterPage& p = parameters_;
@@ -96,7 +96,7 @@ void ParameterBinding::R2() {
         p.maxVecNo->setEnabled(false);
         p.SetWordValue(Word::DigitalOutmode, DigitalOutmode::Binary);
         p.digitalOutmode->setEnabled(false);
-        R6();
+        ApplyLimitsRule();
     } else {
         p.maxVecNo->setEnabled(true);
         p.digitalOutmode->setEnabled(true);
@@ -122,7 +122,7 @@ void ParameterBinding::ApplyGridToleranceColumns() {
 }
 
 // External teach other than OFF allows only the TRIGGER items CONT and SELF.
-void ParameterBinding::R3() {
+void ParameterBinding::ApplyExternalTeachRule() {
     ReadWord(Word::ExternTeach);
     QComboBox& ring = *parameters_.trigger;
     if (model_.word(Word::ExternTeach) != ExternTeach::Off) {
@@ -143,7 +143,7 @@ void ParameterBinding::R3() {
 
 // Trigger: EXTERN TEACH usable with CONT and SELF, the trigger indicator,
 // and the parameter set buttons only with PARA.
-void ParameterBinding::R4() {
+void ParameterBinding::ApplyTriggerRule() {
     ReadWord(Word::Trigger);
     const std::uint16_t trigger = model_.word(Word::Trigger);
     if (trigger == Trigger::Cont || trigger == Trigger::Self) {
@@ -169,7 +169,7 @@ void ParameterBinding::R4() {
 }
 
 // Colour groups: the data panel's group display follows COLOR GROUP.
-void ParameterBinding::R5() {
+void ParameterBinding::ApplyColourGroupRule() {
     ReadWord(Word::ColorGroup);
     const bool on = model_.word(Word::ColorGroup) != 0;
     Q_EMIT groupDisplayShown(on);
@@ -178,7 +178,7 @@ void ParameterBinding::R5() {
 }
 
 // Limits of MAX VEC NO and the groups, then the active-row labels.
-void ParameterBinding::R6() {
+void ParameterBinding::ApplyLimitsRule() {
     ReadWord(Word::MaxVecNo);
     ReadWord(Word::DigitalOutmode);
     ReadWord(Word::ColorGroup);

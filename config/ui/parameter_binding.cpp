@@ -70,7 +70,7 @@ void ParameterBinding::ModelToControls() {
     // R3 reads controls into the model; the incoming values must survive it.
     const ConfigurationModel incoming = model_;
     parameters_.SetWordValue(Word::ExternTeach, incoming.word(Word::ExternTeach));
-    R3();
+    ApplyExternalTeachRule();
     model_ = incoming;
 
     for (int w = 0; w < kParameterWords; ++w) {
@@ -98,13 +98,13 @@ void ParameterBinding::TeachWordsToGrid() {
 }
 
 void ParameterBinding::PanelStateRefresh() {
-    R1();
-    R2();
+    ApplyPowerRule();
+    ApplyEvaluationModeRule();
     ApplyCalculationModeLabels();
-    R3();
-    R4();
-    R5();
-    R6();
+    ApplyExternalTeachRule();
+    ApplyTriggerRule();
+    ApplyColourGroupRule();
+    ApplyLimitsRule();
     Q_EMIT teachPanelLabelsChanged();
 }
 
@@ -121,23 +121,23 @@ void ParameterBinding::PaintRowColour(int row, std::uint32_t colour) {
 }
 
 void ParameterBinding::CBF_EditPmode() {
-    R1();
+    ApplyPowerRule();
 }
 void ParameterBinding::CBF_EditLedMode() {
-    R1();
+    ApplyPowerRule();
 }
 
 void ParameterBinding::CBF_EditExteach() {
-    R3();
-    R1();
+    ApplyExternalTeachRule();
+    ApplyPowerRule();
 }
 
 void ParameterBinding::CBF_EditTrigger() {
-    R4();
+    ApplyTriggerRule();
 }
 
 void ParameterBinding::CBF_EditEvalmode() {
-    R2();
+    ApplyEvaluationModeRule();
     Q_EMIT teachPanelLabelsChanged();
 }
 
@@ -148,26 +148,26 @@ void ParameterBinding::CBF_EditCalcmode() {
     ConvertTeachLayout(model_.table, before, after);
     TeachWordsToGrid();
     ApplyCalculationModeLabels();
-    R2();
+    ApplyEvaluationModeRule();
     Q_EMIT teachPanelLabelsChanged();
     ControlsToModel();
     Q_EMIT teachFiguresChanged();
 }
 
 void ParameterBinding::CBF_EditMaxcolNo() {
-    R6();
+    ApplyLimitsRule();
 }
 void ParameterBinding::CBF_EditDigOutmode() {
-    R6();
+    ApplyLimitsRule();
 }
 
 void ParameterBinding::CBF_EditColorGroups() {
-    R5();
-    R6();
+    ApplyColourGroupRule();
+    ApplyLimitsRule();
 }
 
 void ParameterBinding::CBF_EditGridGroups() {
-    R6();
+    ApplyLimitsRule();
 }
 
 void ParameterBinding::CBF_ButtonResetGroupTable() {

@@ -51,12 +51,13 @@ public:
     // R1, R2, ApplyCalculationModeLabels, R3, R4, R5, R6, teach panel labels.
     void PanelStateRefresh();
 
-    void R1();
-    void R2();
-    void R3();
-    void R4();
-    void R5();
-    void R6();
+    // The rules between parameter values, R1 to R6 of the sensor's documentation.
+    void ApplyPowerRule();          // R1: power section
+    void ApplyEvaluationModeRule(); // R2: evaluation mode
+    void ApplyExternalTeachRule();  // R3: external teach and trigger items
+    void ApplyTriggerRule();        // R4: trigger
+    void ApplyColourGroupRule();    // R5: colour groups
+    void ApplyLimitsRule();         // R6: limits and active rows
 
     // Grid labels and the data panel hook for the CALCULATION MODE control.
     void ApplyCalculationModeLabels();

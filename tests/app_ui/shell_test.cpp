@@ -36,20 +36,20 @@ TEST_F(ShellTest, SetButtonsDimmedStates) {
                             com.changeBaudrate->isEnabled(), com.accept->isEnabled(),
                             pageButton.isEnabled()};
     };
-    shell->busy().SetButtonsDimmed(0, 1);
+    shell->busy().SetButtonsDimmed(false, true);
     auto s = states();
     EXPECT_FALSE(s.send || s.go || s.connect || s.baudSelector || s.changeBaud || s.registered);
     EXPECT_FALSE(main.get->isEnabled() || main.ram->isEnabled() || main.file->isEnabled());
     EXPECT_FALSE(com.hwInfoFile->isEnabled());
     EXPECT_TRUE(s.accept) << "SetButtonsDimmed never touches accept";
 
-    shell->busy().SetButtonsDimmed(0, 0);
+    shell->busy().SetButtonsDimmed(false, false);
     s = states();
     EXPECT_TRUE(s.send && s.go && s.connect && s.baudSelector && s.registered);
     EXPECT_FALSE(s.changeBaud) << "only a connect enables change baud rate again";
     EXPECT_FALSE(com.hwInfoFile->isEnabled());
 
-    shell->busy().SetButtonsDimmed(1, 1); // GO: SEND and GET only set flags
+    shell->busy().SetButtonsDimmed(true, true); // GO: SEND and GET only set flags
     s = states();
     EXPECT_TRUE(s.send && main.get->isEnabled() && main.eeprom->isEnabled());
     EXPECT_FALSE(s.go || s.connect || s.registered);

@@ -116,9 +116,9 @@ TEST_F(ShellTest, StateLineShowsTheLinkAndARunningLoop) {
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(line->isVisible());
     EXPECT_TRUE(line->text().contains(QStringLiteral("NOT CONNECTED")));
-    shell->busy().SetButtonsDimmed(1, 1);
+    shell->busy().SetButtonsDimmed(true, true);
     EXPECT_TRUE(line->text().contains(QStringLiteral("GO RUNNING")));
-    shell->busy().SetButtonsDimmed(0, 0);
+    shell->busy().SetButtonsDimmed(false, false);
     EXPECT_FALSE(line->text().contains(QStringLiteral("RUNNING")));
     shell->session().link().ReportLinkError(QStringLiteral("TIMEOUT!"));
     EXPECT_TRUE(line->text().contains(QStringLiteral("LINK FAULT")));

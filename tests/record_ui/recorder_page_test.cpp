@@ -274,7 +274,7 @@ TEST_F(RecorderPageTest, NoToTheExistingFileQuestionKeepsTheOldFile) {
 TEST_F(RecorderPageTest, ManualRecordingDuringGoWritesTheFrameHeld) {
     SelectMode(record::Mode::Manual);
     // GO runs and has taken a no-hit frame.
-    busy.SetButtonsDimmed(1, 1);
+    busy.SetButtonsDimmed(true, true);
     flags.GoRunning = true;
     std::copy_n(reinterpret_cast<const std::uint16_t*>(FrameData(812, -1).constData()), 14,
                 link.buffers.FrameWords.begin());
@@ -291,7 +291,7 @@ TEST_F(RecorderPageTest, ManualRecordingDuringGoWritesTheFrameHeld) {
     EXPECT_EQ(view().recordedValues->text(), QStringLiteral("2"));
     EXPECT_EQ(graphs.view().sampleIndex(), 2);
     EXPECT_TRUE(view().manual->isEnabled());
-    busy.SetButtonsDimmed(0, 0);
+    busy.SetButtonsDimmed(false, false);
 }
 
 TEST_F(RecorderPageTest, ATriggeredRecordingTakesTheSensorsFramesUntilStop) {

@@ -44,7 +44,7 @@ TEST_F(ShellTest, TheRecorderPageTakesItsFileAndPanelIdFromThePanelSettings) {
     QFile file(chosen);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), record::HeaderBlock(QStringLiteral("LINE 4")));
-    shell->WritePanelSettings();
+    shell->SavePanelSettings();
     EXPECT_EQ(
         session::ReadPanelSettings(shell->panelSettingsPath(), dir.path()).settings.recordFile,
         chosen);

@@ -15,18 +15,17 @@ using Rule = BusyState::DimRule;
 TEST(BusyState, EachRuleDimsAndReleasesItsControl) {
     struct Case {
         Rule rule;
-        int goMode;
+        bool go;
         bool enabledWhileBusy;
         bool enabledAfter;
     };
     const Case cases[] = {
-        {Rule::Always, 0, false, true},      {Rule::Always, 1, false, true},
-        {Rule::NotDuringGo, 0, false, true}, {Rule::NotDuringGo, 1, true, true},
-        {Rule::DimOnly, 0, false, false},    {Rule::DimOnly, 1, false, false},
+        {Rule::Always, false, false, true},      {Rule::Always, true, false, true},
+        {Rule::NotDuringGo, false, false, true}, {Rule::NotDuringGo, true, true, true},
+        {Rule::DimOnly, false, false, false},    {Rule::DimOnly, true, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message()
-                     << "rule " << static_cast<int>(c.rule) << " go " << c.goMode);
+        SCOPED_TRACE(::testing::Message() << "rule " << static_cast<int>(c.rule) << " go " << c.go);
         BusyState busy;
         QPushButton control;
         busy.Register(&control, c.rule);
@@ -41,14 +40,14 @@ TEST(BusyState, EachRuleDimsAndReleasesItsControl) {
                 EXPECT_EQ(control.isEnabled(), c.enabledWhileBusy);
                 EXPECT_EQ(released.count(), 0);
             },
-            c.goMode);
+            c.go);
 
         EXPECT_TRUE(started);
         EXPECT_TRUE(ran);
         EXPECT_FALSE(busy.busy());
         EXPECT_EQ(control.isEnabled(), c.enabledAfter);
         ASSERT_EQ(states.count(), 2);
-        EXPECT_EQ(states[0], (QVariantList{true, c.goMode == 1}));
+        EXPECT_EQ(states[0], (QVariantList{true, c.go}));
         EXPECT_EQ(states[1], (QVariantList{false, false}));
         EXPECT_EQ(released.count(), 1);
     }
