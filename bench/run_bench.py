@@ -49,6 +49,11 @@ SOAK_FAULT_EVERY = 3000     # --soak: one fault in this many GO frames
 SOAK_FAULT = "close"        # the server drops the connection mid-frame: a full reconnect
 SOAK_GROWTH_TARGET = 1.0    # MB of resident memory per hour at most
 SOAK_STUCK_S = 15           # no new frame for this long is a stuck state
+SCOPE = "kalvoro3-scope"
+# kalvoro3-scope's bench driver: the same shell from the same command line,
+# plus the bench's scenarios (--bench-page, --bench-no-paint,
+# --bench-graph-teach N, --bench-soak).
+SCOPE_BENCH = "kalvoro3-bench-scope"
 
 
 class BenchError(Exception):
@@ -279,7 +284,7 @@ class Bench:
             sim.stop()
 
     def scope(self, name, link_args, sim, platform="offscreen", display=None, extra=(),
-              start=("--go",)):
+              start=("--go",), program=SCOPE):
         settings = os.path.join(self.work, f"{name}-settings")
         os.makedirs(settings, exist_ok=True)
         env = dict(os.environ, QT_QPA_PLATFORM=platform)
@@ -287,20 +292,21 @@ class Bench:
             env["DISPLAY"] = display
         err = os.path.join(self.work, f"{name}-scope.log")
         child = self.procs.start(
-            [os.path.join(self.bin, "kalvoro3-scope")] + link_args +
+            [os.path.join(self.bin, program)] + link_args +
             ["--settings-dir", settings] + list(start) + list(extra),
             stdin=subprocess.DEVNULL, stdout=open(err, "wb"), stderr=subprocess.STDOUT, env=env)
         return child, err
 
-    def scope_pty_window(self, name, platform="offscreen", display=None, extra=()):
+    def scope_pty_window(self, name, platform="offscreen", display=None, extra=(),
+                         program=SCOPE):
         """GO over the pty at 115200 baud: (frames/s, CPU s/s)."""
         sim = self.sim(name, ["--no-tcp", "--pty", "--baud", "4"])
         child = None
         try:
             child, log = self.scope(name, ["--serial", sim.pty, "--baud", "4"], sim, platform,
-                                    display, extra)
+                                    display, extra, program=program)
             if not sim.wait_for_order(8, 20.0):
-                raise BenchError(f"kalvoro3-scope never reached GO over the pty ({name})\n" +
+                raise BenchError(f"{program} never reached GO over the pty ({name})\n" +
                                  tail(log))
             return window(sim, child, self.args.warmup, self.args.seconds)
         finally:
@@ -338,7 +344,7 @@ class Bench:
                 for platform, disp in platforms:
                     for page, extra in pages:
                         _, cpu = self.scope_pty_window(f"paint-{platform}-{page}-{run}", platform,
-                                                       disp, extra)
+                                                       disp, extra, program=SCOPE_BENCH)
                         runs.setdefault(f"paint_{platform}_{page}", []).append(cpu)
             for key, values in runs.items():
                 self.results[key] = statistics.median(values)
@@ -472,16 +478,18 @@ class Bench:
 
     def measure_graph_teach(self, points=GRAPH_TEACH_POINTS):
         """The graph teach panel recording against the simulator over TCP, shown
-        offscreen (--bench-graph-teach: a few seconds of GO first for the frame
-        rate of the same link, then the recording; the program prints its figures)."""
+        offscreen (kalvoro3-bench-scope --bench-graph-teach: a few seconds of GO
+        first for the frame rate of the same link, then the recording; the
+        driver prints its figures)."""
         sim = self.sim("graph-teach", ["--port", "0"])
         child = None
         try:
             child, log = self.scope("graph-teach", ["--tcp", sim.tcp], sim,
-                                    start=["--bench-graph-teach", str(points)])
+                                    start=["--bench-graph-teach", str(points)],
+                                    program=SCOPE_BENCH)
             code = child.wait(GRAPH_TEACH_TIMEOUT)
             if code != 0:
-                raise BenchError(f"kalvoro3-scope --bench-graph-teach ended with {code}\n" +
+                raise BenchError(f"{SCOPE_BENCH} --bench-graph-teach ended with {code}\n" +
                                  tail(log))
             with open(log) as f:
                 figures = dict(line.split()[:2] for line in f if len(line.split()) == 2)
@@ -489,7 +497,7 @@ class Bench:
                          "follow_ms", "follow_paint_ms"):
                 self.results[f"graph_teach_{name}"] = float(figures[name])
         except subprocess.TimeoutExpired:
-            raise BenchError(f"kalvoro3-scope --bench-graph-teach did not end within "
+            raise BenchError(f"{SCOPE_BENCH} --bench-graph-teach did not end within "
                              f"{GRAPH_TEACH_TIMEOUT} s")
         finally:
             if child:
@@ -498,7 +506,7 @@ class Bench:
 
     def measure_soak(self, minutes):
         """GO over TCP for MINUTES with a fault every SOAK_FAULT_EVERY frames;
-        kalvoro3-scope --bench-soak connects again and restarts GO after each.
+        kalvoro3-bench-scope --bench-soak connects again and restarts GO after each.
         Resident memory (VmRSS) is sampled once a second; the growth per hour
         is the least-squares slope over the second half of the run: the first
         half fills what is bounded by design (the status box keeps its last
@@ -508,16 +516,17 @@ class Bench:
                                 "--fault-every", str(SOAK_FAULT_EVERY)])
         child = None
         try:
-            child, log = self.scope("soak", ["--tcp", sim.tcp], sim, start=["--bench-soak"])
+            child, log = self.scope("soak", ["--tcp", sim.tcp], sim, start=["--bench-soak"],
+                                    program=SCOPE_BENCH)
             if not sim.wait_for_order(8, 20.0):
-                raise BenchError("kalvoro3-scope never reached GO over TCP\n" + tail(log))
+                raise BenchError(f"{SCOPE_BENCH} never reached GO over TCP\n" + tail(log))
             t0 = time.monotonic()
             samples, counts = [], None
             last_frames, last_change, longest_still = -1, t0, 0.0
             while time.monotonic() - t0 < minutes * 60:
                 time.sleep(1.0)
                 if child.poll() is not None:
-                    raise BenchError(f"kalvoro3-scope ended during the soak (exit "
+                    raise BenchError(f"{SCOPE_BENCH} ended during the soak (exit "
                                      f"{child.returncode})\n" + tail(log))
                 now = time.monotonic()
                 samples.append((now - t0, vm_rss_mb(child.pid)))
@@ -558,7 +567,7 @@ class Bench:
             ("kalvoro3ctl measure over TCP", self.measure_ctl_tcp),
             ("kalvoro3-scope GO over the pty at 115200 baud", self.measure_scope_pty),
             ("kalvoro3-scope waiting on a silent sensor", self.measure_scope_waiting),
-            ("kalvoro3-scope painting at serial speed, page by page", self.measure_painting),
+            ("kalvoro3-bench-scope painting at serial speed, page by page", self.measure_painting),
             ("kalvoro3-scope counted recording at 0.25 s over TCP", self.measure_record_scope_tcp),
             ("kalvoro3ctl record --triggered over TCP", lambda: self.measure_record_triggered("tcp")),
             ("kalvoro3ctl record --triggered over the pty at 115200 baud",
@@ -566,7 +575,7 @@ class Bench:
             # One frame in about 17 minutes: a sensor that does not trigger.
             ("kalvoro3ctl record --triggered waiting on a sensor that does not trigger",
              lambda: self.measure_record_triggered("tcp", 0.001, "record-trig-silent")),
-            ("kalvoro3-scope graph teach recording over TCP", self.measure_graph_teach),
+            ("kalvoro3-bench-scope graph teach recording over TCP", self.measure_graph_teach),
         ]
         for title, step in steps:
             print(f"  measuring: {title} ...", flush=True)
@@ -626,7 +635,7 @@ def painting_report(r):
     print_table(tuple(header), rows)
     print(f"Median of {PAINT_RUNS} runs (lowest-highest beside it). Target: at most "
           f"{PAINT_TARGET} CPU s/s on every page and at most twice the floor (painting "
-          f"switched off with --bench-no-paint).")
+          f"switched off with {SCOPE_BENCH} --bench-no-paint).")
     return short
 
 
@@ -822,8 +831,11 @@ def main():
                         help="only the painting table: CPU of GO at serial speed by page")
     args = parser.parse_args()
 
-    programs = ("kalvoro3-sim", "kalvoro3-scope", "kalvoro3ctl", "kalvoro3-bench-pingpong")
-    for program in programs[:2] if args.soak else programs:
+    if args.soak or args.painting:
+        programs = ("kalvoro3-sim", SCOPE_BENCH)
+    else:
+        programs = ("kalvoro3-sim", SCOPE, SCOPE_BENCH, "kalvoro3ctl", "kalvoro3-bench-pingpong")
+    for program in programs:
         if not os.access(os.path.join(args.bin_dir, program), os.X_OK):
             print(f"missing program: {os.path.join(args.bin_dir, program)}", file=sys.stderr)
             return 1

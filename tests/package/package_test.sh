@@ -37,6 +37,7 @@ for file in usr/bin/kalvoro3-scope usr/bin/kalvoro3ctl usr/bin/kalvoro3-sim \
             usr/share/man/man1/kalvoro3-sim.1; do
   [ -s "$root/$file" ] || fail "missing $file"
 done
+[ ! -e "$root/usr/bin/kalvoro3-bench-scope" ] || fail "the bench driver is packaged"
 grep -qx 'Exec=kalvoro3-scope' "$root/usr/share/applications/kalvoro3-scope.desktop" || fail "desktop Exec"
 grep -qx 'Icon=kalvoro3-scope' "$root/usr/share/applications/kalvoro3-scope.desktop" || fail "desktop Icon"
 

@@ -1,11 +1,7 @@
-#include "app/ui/graph_teach_bench.h"
+#include "bench/scope/graph_teach_bench.h"
 
-#include "app/ui/command_bar.h"
-#include "app/ui/shell.h"
-#include "measure/ui/data_panel_controller.h"
-#include "measure/ui/repaint_throttle.h"
+#include "bench/scope/shell_parts.h"
 #include "teach/ui/graph_teach_panel.h"
-#include "teach/ui/graph_teach_panel_controller.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -13,7 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace app {
+namespace bench {
 
 namespace {
 
@@ -50,7 +46,7 @@ private:
 
 } // namespace
 
-void RunGraphTeachBench(Shell& shell, int points, double goSeconds) {
+void RunGraphTeachBench(app::Shell& shell, int points, double goSeconds) {
     // The GO frame rate of the same link, over the last part of the window.
     int frames = 0;
     QElapsedTimer goClock;
@@ -65,7 +61,7 @@ void RunGraphTeachBench(Shell& shell, int points, double goSeconds) {
     QObject::disconnect(counting);
     const double goRate = frames > 1 ? (frames - 1) / (goClock.nsecsElapsed() / 1e9) : 0;
 
-    teach::GraphTeachPanelController& panel = shell.page<teach::GraphTeachPanelController>();
+    teach::GraphTeachPanelController& panel = GraphTeachPanel(shell);
     panel.CBF_ButtonTeachRecVal();
     StallMeter stalls;
     double stallEarly = 0, stallFull = 0;
@@ -102,7 +98,7 @@ void RunGraphTeachBench(Shell& shell, int points, double goSeconds) {
     const double followMs = followClock.nsecsElapsed() / 1e6 / kRounds;
     followClock.restart();
     panel.CursorFollow(teach::Projection::XInt, newest.x, newest.intensity);
-    shell.page<measure::DataPanelController>().FlushPainting();
+    DataPanel(shell).FlushPainting();
     const double followPaintMs = followClock.nsecsElapsed() / 1e6;
 
     std::printf("go_rate %.1f\n", goRate);
@@ -115,4 +111,4 @@ void RunGraphTeachBench(Shell& shell, int points, double goSeconds) {
     std::fflush(stdout);
 }
 
-} // namespace app
+} // namespace bench

@@ -6,9 +6,11 @@
 #pragma once
 
 namespace app {
-
 class Shell;
+}
 
-void RunSoakBench(Shell& shell);
+namespace bench {
 
-} // namespace app
+void RunSoakBench(app::Shell& shell);
+
+} // namespace bench

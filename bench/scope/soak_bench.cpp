@@ -1,16 +1,13 @@
-#include "app/ui/soak_bench.h"
+#include "bench/scope/soak_bench.h"
 
-#include "app/ui/command_bar.h"
-#include "app/ui/communication_controller.h"
-#include "app/ui/shell.h"
-#include "measure/ui/data_panel_controller.h"
+#include "bench/scope/shell_parts.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
 #include <cstdio>
 
-namespace app {
+namespace bench {
 namespace {
 
 // Each step is its own call from the main event loop, as an operator's
@@ -18,7 +15,7 @@ namespace {
 // deleteLater) is cleaned up before the next one.
 class SoakDriver : public QObject {
 public:
-    explicit SoakDriver(Shell& shell) : QObject(&shell), shell_(shell) {
+    explicit SoakDriver(app::Shell& shell) : QObject(&shell), shell_(shell) {
         connect(&shell.session(), &session::Session::frameTaken, this, [this] { ++frames_; });
         connect(&tick_, &QTimer::timeout, this, &SoakDriver::Print);
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
@@ -37,7 +34,7 @@ public:
 
     // Connect again until the sensor answers, a short pause between tries.
     void Connect() {
-        shell_.page<app::CommunicationController>().CBF_ButtonTryToConnect();
+        Communication(shell_).CBF_ButtonTryToConnect();
         if (shell_.quitRequested())
             return;
         if (!shell_.session().flags().LinkOk) {
@@ -59,16 +56,16 @@ private:
         std::fflush(stdout);
     }
 
-    Shell& shell_;
+    app::Shell& shell_;
     QTimer tick_;
     long long frames_ = 0, faults_ = 0, reconnects_ = 0, failedConnects_ = 0;
 };
 
 } // namespace
 
-void RunSoakBench(Shell& shell) {
+void RunSoakBench(app::Shell& shell) {
     auto* driver = new SoakDriver(shell); // owned by the shell
     driver->Go();
 }
 
-} // namespace app
+} // namespace bench

@@ -1,0 +1,91 @@
+#include "app/ui/start_up.h"
+
+#include "app/ui/command_bar.h"
+#include "kalvoro3/version.h"
+#include "link/connection_options.h"
+#include "link/stop_signals.h"
+#include "record/ui/recorder_page_controller.h"
+#include "toolkit/qt_dialogs.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QTimer>
+#include <cstdio>
+
+namespace app {
+
+void NameApplication(const QString& name) {
+    QApplication::setApplicationName(name);
+    QApplication::setOrganizationName(QStringLiteral("kalvoro3"));
+    QApplication::setApplicationVersion(
+        QStringLiteral("(%1)").arg(QLatin1String(kalvoro3::kSuiteVersion)));
+}
+
+void AddStartUpOptions(QCommandLineParser& parser) {
+    // For this run; the communication page shows them and ACCEPT stores them.
+    com232::AddConnectionOptions(parser);
+    parser.addOption({QStringLiteral("settings-dir"),
+                      QStringLiteral("Folder of PanelSettings.cfg and Installation.cfg."),
+                      QStringLiteral("DIR")});
+    parser.addOption(
+        {QStringLiteral("go"),
+         QStringLiteral("Start GO (live measurement) right after the start-up connect.")});
+    parser.addOption({QStringLiteral("record"),
+                      QStringLiteral("Start a counted recording of COUNT frames, one every "
+                                     "INTERVAL seconds, into FILE right after the start-up "
+                                     "connect (a new file gets the header, an existing one "
+                                     "only the lines)."),
+                      QStringLiteral("COUNT:INTERVAL:FILE")});
+}
+
+std::optional<StartUp> ReadStartUpOptions(const QCommandLineParser& parser) {
+    StartUp startUp;
+    startUp.shell.programDir = QApplication::applicationDirPath();
+    startUp.shell.settingsDir = parser.value(QStringLiteral("settings-dir"));
+    const com232::ConnectionOptions connection = com232::ReadConnectionOptions(parser);
+    if (!connection.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(connection.error));
+        return std::nullopt;
+    }
+    startUp.shell.com = connection.settings; // none: the settings file's
+    startUp.go = parser.isSet(QStringLiteral("go"));
+
+    if (!parser.isSet(QStringLiteral("record")))
+        return startUp;
+    // COUNT:INTERVAL:FILE; the file name may hold colons of its own.
+    const QStringList record = parser.value(QStringLiteral("record")).split(QLatin1Char(':'));
+    bool countOk = false, intervalOk = false;
+    CommandLineRecording recording{record.value(0).toInt(&countOk),
+                                   record.value(1).toDouble(&intervalOk),
+                                   record.mid(2).join(QLatin1Char(':'))};
+    if (!countOk || recording.count < 1 || recording.count > 65535 || !intervalOk ||
+        recording.file.isEmpty()) {
+        std::fprintf(stderr, "--record takes COUNT:INTERVAL:FILE, COUNT from 1 to 65535.\n");
+        return std::nullopt;
+    }
+    startUp.record = recording;
+    return startUp;
+}
+
+int RunShell(const StartUp& startUp, const std::function<void(Shell&)>& started) {
+    toolkit::QtDialogs dialogs;
+    Shell shell(dialogs, startUp.shell);
+    dialogs.setParent(&shell.mainPanel());
+    com232::OnStopSignals(shell, [&shell] { shell.mainPanel().close(); });
+    shell.InitProgram(); // closing the main panel ends the event loop
+    if (startUp.go && shell.session().flags().LinkOk)
+        QTimer::singleShot(0, &shell.commands(), &CommandBar::CBF_ButtonGo);
+    if (startUp.record && shell.session().flags().LinkOk)
+        QTimer::singleShot(0, &shell, [&shell, recording = *startUp.record] {
+            shell.page<record::RecorderPageController>().RecordFromCommandLine(
+                recording.file, recording.count, recording.interval);
+        });
+    if (started)
+        started(shell);
+    if (!shell.quitRequested())
+        QApplication::exec();
+    shell.Shutdown();
+    return 0;
+}
+
+} // namespace app
