@@ -1,5 +1,7 @@
-// The offset page (detect, send, get) and the service page (cycle time and
-// the hardware-information file of the communication page's button).
+// The offset page (detect, send, get) and the service page (cycle time) on a
+// session; the hardware-information file of the communication page's button
+// in the shell.
+#include "service_pages.h"
 #include "service_shell.h"
 
 #include "service/hardware_info.h"
@@ -11,7 +13,7 @@ using servicetest::Words;
 
 namespace {
 
-TEST_F(ServiceShellTest, DetectShowsTheSameOffsetsInEditsAndDisplays) {
+TEST_F(ServicePagesTest, DetectShowsTheSameOffsetsInEditsAndDisplays) {
     script->Reply(com232::Order::DetectOffsets, {});
     script->Reply(com232::Order::ReadCalibration, Words({1000, 1010, 1020, 11, 12, 13}));
     Click(offset().controls().detect);
@@ -26,7 +28,7 @@ TEST_F(ServiceShellTest, DetectShowsTheSameOffsetsInEditsAndDisplays) {
     EXPECT_EQ(script->Orders().size(), 2) << "declined: nothing sent";
 }
 
-TEST_F(ServiceShellTest, GetLeavesTheDisplaysAndSendCarriesTheEdits) {
+TEST_F(ServicePagesTest, GetLeavesTheDisplaysAndSendCarriesTheEdits) {
     script->Reply(com232::Order::ReadCalibration, Words({1000, 1010, 1020, 21, 22, 23}));
     Click(offset().controls().get);
     EXPECT_EQ(offset().offsets(), (service::Triple{21, 22, 23}));
@@ -39,7 +41,7 @@ TEST_F(ServiceShellTest, GetLeavesTheDisplaysAndSendCarriesTheEdits) {
     EXPECT_EQ(script->LastData(com232::Order::WriteCalibration), Words({21, 99, 23}));
 }
 
-TEST_F(ServiceShellTest, CycleTimeWithItsPrecisionAndZeroAfterAFault) {
+TEST_F(ServicePagesTest, CycleTimeWithItsPrecisionAndZeroAfterAFault) {
     // A = 5000, B = 1000.
     script->Reply(com232::Order::CycleCounters, Words({5000, 0, 1000, 0}));
     const auto& c = servicePage().controls();
