@@ -13,6 +13,10 @@
 // Prints one line: "mode M exchanges N seconds S rate R cpu C", where rate is
 // exchanges per second and cpu is this process's CPU seconds per wall second,
 // both over the measured window after the warm-up.
+//
+// --exchanges N runs exactly N exchanges, without warm-up or window, and
+// exits: the baseline of a command timed as a whole process (start to exit)
+// for the same number of frames.
 #include "link/frame_codec.h"
 
 #include <QCoreApplication>
@@ -45,6 +49,7 @@ struct Options {
     std::string mode = "raw";
     double warmupSeconds = 1.0;
     double seconds = 5.0;
+    long exchanges = 0; // more than 0: exactly this many, no warm-up or window
 };
 
 double CpuSeconds() {
@@ -75,8 +80,28 @@ struct Result {
     bool ok = true;
 };
 
-// Runs exchange() until warm-up plus window have passed; counts the window only.
+// Runs exchange() options.exchanges times and counts them all.
+template <typename Exchange> Result MeasureCount(const Options& options, Exchange exchange) {
+    Result result;
+    const double cpuStart = CpuSeconds();
+    const auto start = Clock::now();
+    while (result.exchanges < options.exchanges) {
+        if (!exchange()) {
+            result.ok = false;
+            break;
+        }
+        ++result.exchanges;
+    }
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.cpu = result.seconds > 0 ? (CpuSeconds() - cpuStart) / result.seconds : 0;
+    return result;
+}
+
+// Runs exchange() until warm-up plus window have passed; counts the window
+// only. With a count of exchanges, runs exactly that many instead.
 template <typename Exchange> Result Measure(const Options& options, Exchange exchange) {
+    if (options.exchanges > 0)
+        return MeasureCount(options, exchange);
     Result result;
     const auto start = Clock::now();
     const auto windowStart = start + std::chrono::duration_cast<Clock::duration>(
@@ -204,7 +229,8 @@ Result RunQt(const Options& options) {
 
 int Usage() {
     std::fprintf(stderr, "usage: kalvoro3-bench-pingpong --port N [--host ADDR] [--mode raw|qt]\n"
-                         "                               [--warmup SECONDS] [--seconds SECONDS]\n");
+                         "                               [--warmup SECONDS] [--seconds SECONDS]\n"
+                         "                               [--exchanges N]\n");
     return 2;
 }
 
@@ -227,7 +253,11 @@ int main(int argc, char** argv) {
             options.warmupSeconds = std::atof(value);
         else if (arg == "--seconds")
             options.seconds = std::atof(value);
-        else
+        else if (arg == "--exchanges") {
+            options.exchanges = std::atol(value);
+            if (options.exchanges <= 0)
+                return Usage();
+        } else
             return Usage();
     }
     if (options.port <= 0 || (options.mode != "raw" && options.mode != "qt"))

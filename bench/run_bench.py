@@ -54,6 +54,9 @@ SCOPE = "kalvoro3-scope"
 # plus the bench's scenarios (--bench-page, --bench-no-paint,
 # --bench-graph-teach N, --bench-soak).
 SCOPE_BENCH = "kalvoro3-bench-scope"
+WHOLE_COUNT = 20000  # frames of kalvoro3ctl measure timed as a whole process
+WHOLE_PAIRS = 5      # timed pairs (ping-pong, then kalvoro3ctl), after one untimed pair
+WHOLE_RATIO = 0.7    # ping-pong time / kalvoro3ctl time at least
 
 
 class BenchError(Exception):
@@ -117,11 +120,12 @@ def read_line(stream, deadline):
 
 
 class Simulator:
-    def __init__(self, procs, bin_dir, work, name, extra):
+    def __init__(self, procs, bin_dir, work, name, extra, log_orders=True):
         self.procs = procs
         self.log = os.path.join(work, f"{name}-orders.log")
-        args = [os.path.join(bin_dir, "kalvoro3-sim"), "--log-orders", self.log,
-                "--exit-on-stdin-eof"] + extra
+        # The order log costs the simulator a write for every request.
+        logging = ["--log-orders", self.log] if log_orders else []
+        args = [os.path.join(bin_dir, "kalvoro3-sim")] + logging + ["--exit-on-stdin-eof"] + extra
         self.child = procs.start(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                  stderr=open(os.path.join(work, f"{name}-sim.err"), "wb"))
         self.tcp = None
@@ -263,8 +267,8 @@ class Bench:
         self.results = {}
         self.notes = []
 
-    def sim(self, name, extra):
-        return Simulator(self.procs, self.bin, self.work, name, extra)
+    def sim(self, name, extra, log_orders=True):
+        return Simulator(self.procs, self.bin, self.work, name, extra, log_orders)
 
     def pingpong(self, mode):
         sim = self.sim(f"pingpong-{mode}", ["--port", "0"])
@@ -280,6 +284,46 @@ class Bench:
             fields = out.stdout.split()
             values = dict(zip(fields[0::2], fields[1::2]))
             return float(values["rate"]), float(values["cpu"])
+        finally:
+            sim.stop()
+
+    def timed_run(self, args, name):
+        """Wall seconds of one run of args from start to exit, output to /dev/null."""
+        err = os.path.join(self.work, f"{name}.err")
+        t0 = time.monotonic()
+        out = subprocess.run(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=open(err, "wb"), timeout=120)
+        seconds = time.monotonic() - t0
+        if out.returncode != 0:
+            raise BenchError(f"{os.path.basename(args[0])} ended with {out.returncode}\n" +
+                             tail(err))
+        return seconds
+
+    def measure_ctl_whole(self, count=WHOLE_COUNT, pairs=WHOLE_PAIRS):
+        """kalvoro3ctl measure --count N and the blocking ping-pong of N exchanges,
+        each timed as a whole process (start to exit, output to /dev/null) in turn
+        against one simulator that keeps no order log: the pair's ratio, as
+        one would time the command by hand. The steady-state window of figure 2
+        leaves out start-up and exit and has the simulator log every order."""
+        sim = self.sim("whole", ["--port", "0"], log_orders=False)
+        try:
+            host, port = sim.tcp.rsplit(":", 1)
+            pingpong = [os.path.join(self.bin, "kalvoro3-bench-pingpong"), "--host", host,
+                        "--port", port, "--mode", "raw", "--exchanges", str(count)]
+            ctl = [os.path.join(self.bin, "kalvoro3ctl"), "measure", "--tcp", sim.tcp,
+                   "--count", str(count)]
+            times = {"pingpong": [], "ctl": []}
+            for run in range(pairs + 1):  # the first pair warms up and is not counted
+                for name, args in (("pingpong", pingpong), ("ctl", ctl)):
+                    seconds = self.timed_run(args, f"whole-{name}")
+                    if run > 0:
+                        times[name].append(seconds)
+            ratios = [p / c for p, c in zip(times["pingpong"], times["ctl"])]
+            self.results["whole_count"] = count
+            self.results["whole_pingpong_s"] = statistics.median(times["pingpong"])
+            self.results["whole_ctl_s"] = statistics.median(times["ctl"])
+            self.results["whole_ratio"] = statistics.median(ratios)
+            self.results["whole_ratio_range"] = (min(ratios), max(ratios))
         finally:
             sim.stop()
 
@@ -565,6 +609,8 @@ class Bench:
             ("raw blocking ping-pong over TCP, again", lambda: self.results.update(
                 zip(("raw_rate2", "raw_cpu2"), self.pingpong("raw")))),
             ("kalvoro3ctl measure over TCP", self.measure_ctl_tcp),
+            (f"kalvoro3ctl measure --count {WHOLE_COUNT} as a whole process over TCP",
+             self.measure_ctl_whole),
             ("kalvoro3-scope GO over the pty at 115200 baud", self.measure_scope_pty),
             ("kalvoro3-scope waiting on a silent sensor", self.measure_scope_waiting),
             ("kalvoro3-bench-scope painting at serial speed, page by page", self.measure_painting),
@@ -727,6 +773,29 @@ def soak_report(r):
     print_table(("Soak figure", "Measured", "Target", "Result"), rows)
 
 
+def whole_row(r):
+    x, base, q = r.get("whole_ctl_s"), r.get("whole_pingpong_s"), r.get("whole_ratio")
+    ranged = f" ({spread(r.get('whole_ratio_range'))})" if q is not None else ""
+    ok = None if q is None else q >= WHOLE_RATIO
+    return (f"2b kalvoro3ctl measure --count {WHOLE_COUNT}, whole process, s", fmt(x, 3),
+            f"{fmt(base, 3)} raw", fmt(q, 2) + ranged, f">= {WHOLE_RATIO}",
+            "NOT MEASURED" if ok is None else "PASS" if ok else "SHORT")
+
+
+def whole_report(bench):
+    """Figure 2b alone (--whole)."""
+    print_table(("Figure", "Measured", "Baseline", "Ratio", "Target", "Result"),
+                [whole_row(bench.results)])
+    print(f"Both timed from start to exit, output to /dev/null, in turn against one simulator "
+          f"without an order log: the ping-pong of {WHOLE_COUNT} exchanges (--exchanges) and the "
+          f"command; ratio = ping-pong time / command time, the median of {WHOLE_PAIRS} pairs "
+          f"(lowest-highest beside it).")
+    with open("/proc/loadavg") as f:
+        print(f"Load average at the end: {' '.join(f.read().split()[:3])} on {os.cpu_count()} CPUs.")
+    for note in bench.notes:
+        print("NOTE: " + note)
+
+
 def report(bench):
     r = bench.results
     rows = []  # figure, measured, baseline, ratio, target, verdict
@@ -755,6 +824,8 @@ def report(bench):
     rows.append(("2 kalvoro3ctl measure frames/s, TCP", fmt(x), f"{fmt(raw2)} raw", fmt(q, 2),
                  ">= 0.7", verdict(None if q is None else q >= 0.7)))
 
+    rows.append(whole_row(r))
+
     x = r.get("scope_pty_rate")
     q = ratio(x, WIRE_EXCHANGES_PER_S)
     rows.append(("3 scope GO frames/s, pty 115200 baud", fmt(x), f"{WIRE_EXCHANGES_PER_S:.1f} wire",
@@ -778,7 +849,10 @@ def report(bench):
     print_table(("Figure", "Measured", "Baseline", "Ratio", "Target", "Result"), rows)
     print()
     print("Baselines: 'raw' = blocking POSIX-socket ping-pong of the same 8-byte request and "
-          "36-byte reply against the same simulator, measured just before figures 1 and 2; 'wire' = 11520 bytes/s / 44 "
+          "36-byte reply against the same simulator, measured just before figures 1 and 2; "
+          f"for 2b the same ping-pong of {WHOLE_COUNT} exchanges (--exchanges) timed as a whole "
+          f"process in turn with the command, ratio = ping-pong time / command time, the median "
+          f"of {WHOLE_PAIRS} pairs (lowest-highest beside it); 'wire' = 11520 bytes/s / 44 "
           "bytes per exchange; 'Qt p-p' = CPU s/s of the Qt local-event-loop ping-pong client; "
           "'no GO' = VmHWM of kalvoro3-scope after start-up without GO.")
     extra = []
@@ -829,10 +903,15 @@ def main():
                         help="only the soak run: GO with a fault every few thousand frames")
     parser.add_argument("--painting", action="store_true",
                         help="only the painting table: CPU of GO at serial speed by page")
+    parser.add_argument("--whole", action="store_true",
+                        help=f"only kalvoro3ctl measure --count {WHOLE_COUNT} timed as a whole "
+                             f"process against the ping-pong (figure 2b)")
     args = parser.parse_args()
 
     if args.soak or args.painting:
         programs = ("kalvoro3-sim", SCOPE_BENCH)
+    elif args.whole:
+        programs = ("kalvoro3-sim", "kalvoro3ctl", "kalvoro3-bench-pingpong")
     else:
         programs = ("kalvoro3-sim", SCOPE, SCOPE_BENCH, "kalvoro3ctl", "kalvoro3-bench-pingpong")
     for program in programs:
@@ -857,6 +936,8 @@ def main():
                 bench.measure_soak(args.soak)
             elif args.painting:
                 bench.measure_painting()
+            elif args.whole:
+                bench.measure_ctl_whole()
             else:
                 bench.run()
         finally:
@@ -865,6 +946,8 @@ def main():
             soak_report(bench.results)
         elif args.painting:
             painting_report(bench.results)
+        elif args.whole:
+            whole_report(bench)
         else:
             report(bench)
     return 0

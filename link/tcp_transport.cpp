@@ -7,6 +7,11 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/socket.h>
+#endif
+
 namespace com232 {
 
 namespace {
@@ -86,8 +91,37 @@ TcpTransport::~TcpTransport() {
 }
 
 bool TcpTransport::write(const char* bytes, qint64 count) {
-    if (socket_->state() != QAbstractSocket::ConnectedState ||
-        socket_->write(bytes, count) != count)
+    if (socket_->state() != QAbstractSocket::ConnectedState)
+        return false;
+#ifdef Q_OS_UNIX
+    // A request goes straight to the connection when nothing is queued before
+    // it. The socket's own path arms its write notifier for the request and
+    // disarms it in the flush; under the GLib event dispatcher each of the two
+    // wakes the dispatcher: two more writes, a read and often a poll for
+    // every frame of GO. What the connection does not take at once, and any
+    // fault, goes the socket's way, which queues the rest and reports the
+    // fault as before.
+    if (socket_->bytesToWrite() == 0) {
+        const auto descriptor = static_cast<int>(socket_->socketDescriptor());
+        while (descriptor >= 0 && count > 0) {
+#ifdef MSG_NOSIGNAL
+            const ssize_t sent =
+                ::send(descriptor, bytes, static_cast<size_t>(count), MSG_NOSIGNAL);
+#else
+            const ssize_t sent = ::send(descriptor, bytes, static_cast<size_t>(count), 0);
+#endif
+            if (sent < 0 && errno == EINTR)
+                continue;
+            if (sent <= 0)
+                break;
+            bytes += sent;
+            count -= sent;
+        }
+        if (count == 0)
+            return true;
+    }
+#endif
+    if (socket_->write(bytes, count) != count)
         return false;
     socket_->flush();
     return true;
