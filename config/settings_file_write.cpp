@@ -2,6 +2,7 @@
 // "TAG = value" items, long values as numbered 80-byte pieces, an empty line
 // after every section. The file is replaced atomically.
 #include "config/settings_file.h"
+#include "config/settings_file_text.h"
 
 #include <QSaveFile>
 
@@ -36,17 +37,30 @@ std::string PieceTag(std::string_view tag, std::size_t number) {
     return pieceTag;
 }
 
+// A bare piece reads back as itself unless the reader trims it (white space
+// at either end) or takes it for a quoted string (a quotation mark at both).
+bool ReadsBackBare(std::string_view piece) {
+    return !piece.empty() && !detail::IsBlank(piece.front()) && !detail::IsBlank(piece.back()) &&
+           !(piece.size() >= 2 && piece.front() == '"' && piece.back() == '"');
+}
+
 void AppendItem(std::string& out, const SettingsItem& item) {
     const std::string_view value = item.value;
     if (value.size() <= kMaxPieceLength) {
         AppendItemLine(out, item.tag, value, item.quoted);
         return;
     }
+    // A bare value read from a file can be cut next to a blank or a quotation
+    // mark; its pieces are then quoted, so that reading them back gives the
+    // same text (and a quoted value, which writes back the same again).
+    bool quoted = item.quoted;
+    for (std::size_t start = 0; !quoted && start < value.size(); start += kMaxPieceLength)
+        quoted = !ReadsBackBare(value.substr(start, kMaxPieceLength));
     // Each piece is a line of its own and, for a string, quoted by itself.
     for (std::size_t start = 0, number = 1; start < value.size();
          start += kMaxPieceLength, ++number) {
         AppendItemLine(out, PieceTag(item.tag, number), value.substr(start, kMaxPieceLength),
-                       item.quoted);
+                       quoted);
     }
 }
 

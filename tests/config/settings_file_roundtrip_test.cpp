@@ -3,6 +3,7 @@
 // and the same written bytes.
 #include "config/settings_file.h"
 
+#include <QByteArray>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -148,3 +149,34 @@ TEST(SettingsFileRoundTrip, RandomObjectsReadBackEqual) {
 }
 
 } // namespace
+
+// A bare value read from a file and longer than one piece: wherever the cut
+// falls, the written form reads back as the same value and writes again as
+// the same bytes (the pieces are quoted where a bare piece would be trimmed
+// or taken for a quoted string).
+TEST(SettingsFileRoundTrip, BareLongValuesSurviveTheirCuts) {
+    const std::string text80(80, 'x');
+    const std::pair<const char*, std::string> cases[] = {
+        {"blank at the end of a piece", text80.substr(0, 79) + " " + "\"rest"},
+        {"blank at the start of a piece", text80 + " rest"},
+        {"piece between quotation marks", text80 + "\"quoted\""},
+        {"plain cut", text80 + "rest"},
+        // The settings-file fuzzer's finding (87 bytes): a piece ending with a blank.
+        {"fuzz finding",
+         QByteArray::fromHex("5b525d0d013d3136776869746520787878786e204c696e65303030203d2022787878"
+                             "ffffffffffffff016e204c696e65303030203d202265303065303030203d2022ffff"
+                             "ffffffffff016e204c696e65303030203d2022")
+             .toStdString()},
+    };
+    for (const auto& [what, content] : cases) {
+        SCOPED_TRACE(what);
+        const std::string input = content.rfind("[R]", 0) == 0 ? content : "[R]\r\nT = " + content;
+        const SettingsFile read = SettingsFile::fromBytes(input);
+        const std::string written = read.toBytes();
+        const SettingsFile again = SettingsFile::fromBytes(written);
+        EXPECT_EQ(again.toBytes(), written);
+        ASSERT_EQ(again.sections().size(), read.sections().size());
+        ASSERT_EQ(again.sections()[0].items.size(), read.sections()[0].items.size());
+        EXPECT_EQ(again.sections()[0].items[0].value, read.sections()[0].items[0].value);
+    }
+}
