@@ -40,17 +40,11 @@ void Session::Get() {
 }
 
 void Session::RequestSend() {
-    if (flags_.GoRunning)
-        flags_.SendRequested = true;
-    else
-        Send();
+    flags_.SendRequested = true;
 }
 
 void Session::RequestGet() {
-    if (flags_.GoRunning)
-        flags_.GetRequested = true;
-    else
-        Get();
+    flags_.GetRequested = true;
 }
 
 void Session::ModelChanged() {
@@ -108,7 +102,7 @@ void Session::RunGoLoop() {
     measure::GoLoop(link_, hooks);
 }
 
-bool Session::RecordFrame(const QString& file) {
+bool Session::RecordHeldFrame(const QString& file) {
     const bool written = record::WriteDataLine(file, frame_);
     Q_EMIT frameRecorded(frame_, written);
     return written;
@@ -119,7 +113,7 @@ RecordResult Session::RunRecordLoop(const RecordRun& run) {
     record::RecordLoopHooks hooks;
     hooks.FrameReceived = [&] {
         TakeFrame();
-        if (!RecordFrame(run.file))
+        if (!RecordHeldFrame(run.file))
             ++result.unwrittenLines;
     };
     hooks.CycleEnded = [&] {
@@ -136,7 +130,7 @@ RecordResult Session::RunTriggeredRecording(const QString& file, qint64 count) {
     RecordResult result;
     record::TriggeredRecording(link_, [&] {
         TakeFrame();
-        if (!RecordFrame(file))
+        if (!RecordHeldFrame(file))
             ++result.unwrittenLines;
         ++result.cycles;
         if (count > 0 && result.cycles >= count)
@@ -144,10 +138,6 @@ RecordResult Session::RunTriggeredRecording(const QString& file, qint64 count) {
         Q_EMIT recordingProgress(result.cycles);
     });
     return result;
-}
-
-bool Session::RecordHeldFrame(const QString& file) {
-    return RecordFrame(file);
 }
 
 void Session::StartRecordSeries() {

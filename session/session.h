@@ -76,7 +76,7 @@ public:
     // SEND and GET with the memory target and the parameter set in force.
     void Send();
     void Get();
-    // SEND or GET now, or, while GO runs, between two frames.
+    // While GO runs: SEND or GET between two frames.
     void RequestSend();
     void RequestGet();
     // The model took new values from outside the views (a get, a file, an
@@ -171,7 +171,6 @@ Q_SIGNALS:
 
 private:
     void UpdateHistory();
-    bool RecordFrame(const QString& file);
 
     com232::SharedFlags flags_;
     com232::Com232 link_;

@@ -184,9 +184,9 @@ void ConfigurationControls::PaintRowColour(int row, std::uint32_t colour) {
 }
 
 void ConfigurationControls::PaintRowColours() {
-    const auto colours = context_.session.settings().rows.RowColours;
+    const auto& colours = context_.session.settings().rows.RowColours;
     for (int row = 0; row < config::kTeachRows; ++row)
-        PaintRowColour(row, colours[static_cast<std::size_t>(row)]);
+        binding_->PaintRowColour(row, colours[static_cast<std::size_t>(row)]);
 }
 
 } // namespace app

@@ -78,17 +78,15 @@ void ServicePageController::CBF_ButtonGenHwInfoFile() {
     HardwareExportHooks hooks;
     session::Session& session = context_.session;
     hooks.ReadParameters = [this, &session] {
+        // The read sets RAM on its copy of the target and puts it back after.
         int memoryTarget = session.memoryTarget();
         const int parameterSet = session.parameterSet();
         ParameterSource source{memoryTarget, parameterSet, session.transferHooks()};
-        const int read = ReadParametersFromRam(context_.link, context_.model, source);
-        session.SetMemoryTarget(memoryTarget);
-        return read;
+        return ReadParametersFromRam(context_.link, context_.model, source);
     };
     hooks.ReadCalibration = [&session] { return session.ReadCalibration(); };
     hooks.Contents = [this, &session] {
-        if (session.transferHooks().ControlsToModel)
-            session.transferHooks().ControlsToModel();
+        session.ControlsToModel();
         HardwareInfoContents contents;
         contents.factors = session.calibrationFactors();
         contents.offsets = session.offsets();

@@ -87,7 +87,7 @@ protected:
     }
     void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-    testsupport::SessionContext env{50ms};
+    testsupport::SessionContext<> env{50ms};
     session::Session& session = env.session;
     SharedFlags& flags = session.flags();
     Com232& link = session.link();

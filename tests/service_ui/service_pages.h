@@ -22,7 +22,7 @@ protected:
     service::OffsetPageController& offset() { return offsetPage; }
     service::ServicePageController& servicePage() { return infoPage; }
 
-    testsupport::SessionContext env{std::chrono::milliseconds(200)};
+    testsupport::SessionContext<> env{std::chrono::milliseconds(200)};
     testsupport::ScriptedDialogs& dialogs = env.dialogs;
     servicetest::SensorScript sensor{env.session.link()};
     servicetest::SensorScript* script = &sensor;

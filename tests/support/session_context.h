@@ -14,11 +14,13 @@
 
 namespace testsupport {
 
-struct SessionContext {
-    explicit SessionContext(std::chrono::milliseconds phaseLimit) : session(phaseLimit) {}
+// Dialogs: the scripted dialogs or a test's own kind of them.
+template <class Dialogs = ScriptedDialogs> struct SessionContext {
+    explicit SessionContext(std::chrono::milliseconds phaseLimit = com232::Com232::LinkTimeout)
+        : session(phaseLimit) {}
 
     session::Session session;
-    ScriptedDialogs dialogs;
+    Dialogs dialogs;
     toolkit::Help help{dialogs};
     toolkit::BusyState busy;
     measure::RepaintThrottle throttle;

@@ -16,6 +16,7 @@
 #include "measure/ui/repaint_throttle.h"
 #include "session/session.h"
 #include "support/scripted_dialogs.h"
+#include "support/session_context.h"
 #include "teach/ui/mean_value_panel.h"
 #include "teach/ui/mean_value_panel_controller.h"
 #include "teach/ui/teach_grid.h"
@@ -82,13 +83,12 @@ protected:
     }
     int Shown(const measure::NumberDisplay* display) { return display->text().toInt(); }
 
-    session::Session session;
-    AskingDialogs dialogs;
-    toolkit::Help help{dialogs};
-    toolkit::BusyState busy;
-    measure::RepaintThrottle throttle;
-    toolkit::PageContext context{session, session.link(), session.flags(), session.model(), dialogs,
-                                 help,    busy,           throttle};
+    testsupport::SessionContext<AskingDialogs> env;
+    session::Session& session = env.session;
+    AskingDialogs& dialogs = env.dialogs;
+    toolkit::Help& help = env.help;
+    measure::RepaintThrottle& throttle = env.throttle;
+    toolkit::PageContext& context = env.context;
     teach::TeachModes modes; // as the parameter page would hold them
     QWidget teachPageWidget;
     QWidget panelWidget;
