@@ -39,8 +39,8 @@ RecorderPageController::RecorderPageController(toolkit::PageContext& context, QW
          {static_cast<QWidget*>(view_.fileButton), static_cast<QWidget*>(view_.mode),
           static_cast<QWidget*>(view_.start), static_cast<QWidget*>(view_.triggeredStart)})
         context.busy.Register(control, Rule::Always);
-    // Single frames can be recorded while GO runs.
-    context.busy.Register(view_.manual, Rule::NotDuringGo);
+    // The manual button asks nothing of the sensor, so no operation dims it:
+    // single frames are recorded during GO, a teach loop or a calibration.
     for (QPushButton* b : {view_.start, view_.triggeredStart})
         b->setStyleSheet(kIdleColour);
     AttachHelp();

@@ -271,7 +271,7 @@ TEST_F(RecorderPageTest, NoToTheExistingFileQuestionKeepsTheOldFile) {
     EXPECT_EQ(ReadAll(other), record::HeaderBlock(QStringLiteral("ID 7")));
 }
 
-TEST_F(RecorderPageTest, ManualRecordingDuringGoWritesTheFrameHeld) {
+TEST_F(RecorderPageTest, ManualRecordingDuringAnyOperationWritesTheFrameHeld) {
     SelectMode(record::Mode::Manual);
     // GO runs and has taken a no-hit frame.
     busy.SetButtonsDimmed(true, true);
@@ -291,6 +291,13 @@ TEST_F(RecorderPageTest, ManualRecordingDuringGoWritesTheFrameHeld) {
     EXPECT_EQ(view().recordedValues->text(), QStringLiteral("2"));
     EXPECT_EQ(graphs.view().sampleIndex(), 2);
     EXPECT_TRUE(view().manual->isEnabled());
+    busy.SetButtonsDimmed(false, false);
+    // An operation other than GO (the mean-value loop, a graph-teach
+    // recording, a calibration) leaves the button usable too.
+    busy.SetButtonsDimmed(false, true);
+    ASSERT_TRUE(view().manual->isEnabled());
+    Click(view().manual);
+    EXPECT_EQ(view().recordedValues->text(), QStringLiteral("3"));
     busy.SetButtonsDimmed(false, false);
 }
 
