@@ -121,4 +121,22 @@ void TeachMeanToRow(GridRow& row, const MeanValues& mean, const TeachModes& mode
         row[config::TeachWord::Ito2D] = t2;
 }
 
+std::optional<long> ReadCellValue(QStringView text) {
+    constexpr qsizetype kPromptCharacters = 9;
+    const QStringView entry = text.left(kPromptCharacters);
+    qsizetype at = 0;
+    while (at < entry.size() && entry[at].isSpace())
+        ++at;
+    const bool negative = at < entry.size() && entry[at] == u'-';
+    if (at < entry.size() && (entry[at] == u'-' || entry[at] == u'+'))
+        ++at;
+    long value = 0;
+    const qsizetype firstDigit = at;
+    for (; at < entry.size() && entry[at] >= u'0' && entry[at] <= u'9'; ++at)
+        value = value * 10 + (entry[at].unicode() - u'0');
+    if (at == firstDigit)
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
 } // namespace teach

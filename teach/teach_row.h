@@ -4,8 +4,11 @@
 // teach page, the two teach panels and kalvoro3ctl share it.
 #pragma once
 
+#include <QStringView>
+
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace teach {
 
@@ -33,6 +36,11 @@ DefaultTolerances DefaultTolerancesFor(const TeachModes& modes);
 // tolerances into theirs (in 3D the second one, 1, goes to column 5).
 void TeachValuesToRow(GridRow& row, std::uint16_t x, std::uint16_t y, std::uint16_t intensity,
                       const TeachModes& modes, bool toleranceOff);
+
+// The grid prompt's entry as an integer: its first nine characters (all the
+// prompt takes), blanks, an optional sign and the decimal digits that follow;
+// the rest is ignored, so "12abc" gives 12. Empty when no digit comes.
+std::optional<long> ReadCellValue(QStringView text);
 
 // The No. field after a teach: one up with auto-increment, never past 30.
 inline int NextRowNumber(int row, bool autoIncrement) {

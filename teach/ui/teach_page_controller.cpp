@@ -28,20 +28,14 @@ const QString kGridHelp = QStringLiteral(
     "selection: Reset the selected range.\nTeach tolerance off: Tolerance will not be changed. "
     "\nTeach tolerance on: Tolerance will be set automatically to a default value.");
 
-constexpr qsizetype kPromptCharacters = 9;
-
-// The prompt's entry as an integer: up to 9 characters, digits with an
-// optional sign; nullopt when it is not one.
+// The prompt's entry as an integer (ReadCellValue); nullopt when cancelled or
+// when it does not start with one.
 std::optional<long> PromptInteger(toolkit::Dialogs& dialogs) {
     const auto text =
         dialogs.Prompt(QStringLiteral("VALUE!"), QStringLiteral("Insert a cell value!"), QString());
     if (!text)
         return std::nullopt;
-    bool ok = false;
-    const long value = text->left(kPromptCharacters).trimmed().toLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
+    return ReadCellValue(*text);
 }
 
 QPushButton* Button(QWidget& page, const QString& text) {

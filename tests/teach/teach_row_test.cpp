@@ -53,6 +53,20 @@ TEST(TeachValuesToRow, WritesByLayoutAndKeepsTolerancesWhenOff) {
     }
 }
 
+TEST(ReadCellValue, TakesTheLeadingIntegerOfTheFirstNineCharacters) {
+    const struct {
+        const char* text;
+        std::optional<long> value;
+    } cases[] = {
+        {"12abc", 12}, {"  42", 42},     {"-7", -7},
+        {"+5x", 5},    {"65535", 65535}, {"1234567890", 123456789},
+        {"0x10", 0},   {"abc", {}},      {"", {}},
+        {"-", {}},     {"  ", {}},       {"         7", {}}, // the 7 is past the ninth
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(teach::ReadCellValue(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
 TEST(NextRowNumber, StopsAtThirty) {
     EXPECT_EQ(teach::NextRowNumber(29, true), 30);
     EXPECT_EQ(teach::NextRowNumber(30, true), 30);
