@@ -81,15 +81,26 @@ void Session::SetCalculationMode(int mode) {
     Q_EMIT calculationModeChanged(mode);
 }
 
-void Session::TakeFrame() {
+measure::TeachIntensity Session::TeachRowIntensity() const {
+    if (teachRowSource_)
+        return measure::RowIntensity(teachRowSource_(teachRow_), calculationMode_);
+    return measure::RowIntensity(model_.table[static_cast<std::size_t>(teachRow_)],
+                                 calculationMode_);
+}
+
+const measure::MeasurementFrame& Session::DecodeFrame() {
     measure::TakeMeasurement(link_.buffers.FrameWords.data(), frame_);
+    return frame_;
+}
+
+void Session::TakeFrame() {
+    DecodeFrame();
     UpdateHistory();
     Q_EMIT frameTaken(frame_);
 }
 
 void Session::UpdateHistory() {
-    const auto teach =
-        measure::RowIntensity(model_.table[static_cast<std::size_t>(teachRow_)], calculationMode_);
+    const auto teach = TeachRowIntensity();
     const auto band = measure::IntensityBand(teach.intensity, teach.tolerance);
     measure::UpdateHistory(history_, frame_, band.upper, band.lower);
 }

@@ -124,9 +124,23 @@ public:
     void SetTeachRow(int row);
     std::uint16_t calculationMode() const { return calculationMode_; }
     void SetCalculationMode(int mode);
+    // Where the teach rows' value words are read for the band: the teach
+    // grid, the operator's working copy (set once by the owner); without
+    // one, the model's table.
+    void SetTeachRowSource(std::function<teach::GridRow(int row)> source) {
+        teachRowSource_ = std::move(source);
+    }
+    // The intensity and tolerance of the teach row, as the band shows them.
+    measure::TeachIntensity TeachRowIntensity() const;
 
     // FrameWords hold a new frame: decoded into frame(), the history, frameTaken.
     void TakeFrame();
+    // FrameWords into frame() only: the loops that show nothing themselves
+    // (graph teach, calibration) still leave their last frame as the one held.
+    const measure::MeasurementFrame& DecodeFrame();
+    // The data panel has shown this frame: TEACH DATA TO teaches what the
+    // operator sees, which at a fast link is older than frame().
+    void FrameShown(const measure::MeasurementFrame& frame) { Q_EMIT frameShown(frame); }
     // The GO loop: frames until GoRunning is 0, SEND and GET served between them.
     void RunGoLoop();
     // STOP: the running loop ends after its current exchange.
@@ -145,6 +159,8 @@ public:
 Q_SIGNALS:
     // Every frame taken by GO or by a recording.
     void frameTaken(const measure::MeasurementFrame& frame);
+    // The frame the data panel's displays now show.
+    void frameShown(const measure::MeasurementFrame& frame);
     // A frame went to the record file (written: its line is complete there).
     void frameRecorded(const measure::MeasurementFrame& frame, bool written);
     // A new recording series starts: the signal graphs begin anew from frame.
@@ -181,6 +197,7 @@ private:
     int parameterSet_ = 0;
     config::TransferHooks transferHooks_;
     std::function<teach::TeachModes()> teachModes_;
+    std::function<teach::GridRow(int row)> teachRowSource_;
     service::Triple factors_{};
     service::Triple offsets_{};
 

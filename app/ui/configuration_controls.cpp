@@ -72,9 +72,12 @@ void ConfigurationControls::BindTeach() {
             ControlsToModel();
             context_.session.ModelChanged();
         });
-    // CBF_EditNo: the intensity band follows the row.
+    // CBF_EditNo: the intensity band follows the row, read from the grid.
     connect(&page, &TeachPageController::rowNumberChanged, &session,
             &session::Session::SetTeachRow);
+    session.SetTeachRowSource([grid = QPointer<teach::TeachGrid>(&page.grid())](int row) {
+        return grid ? grid->Row(row) : teach::GridRow{};
+    });
     // ResetTeachGrid leaves the model alone; the next controls to model
     // (send, parameter-file save, GO start) takes the grid.
     connect(&page, &TeachPageController::gridReset, &pages_.Find<measure::DataPanelController>(),

@@ -226,9 +226,9 @@ void DataPanel::ShowMeasurement(const MeasurementFrame& frame, bool col5) {
     pending_ = true;
 }
 
-void DataPanel::ApplyPending() {
+bool DataPanel::ApplyPending() {
     if (!pending_)
-        return;
+        return false;
     pending_ = false;
     const MeasurementFrame& f = frame_;
     const std::uint16_t rgb[3] = {f.red, f.green, f.blue};
@@ -251,6 +251,7 @@ void DataPanel::ApplyPending() {
         for (std::size_t i = 0; i < lamps.size(); ++i)
             SetLamp(lamps[i], lit[i]);
     }
+    return true;
 }
 
 void DataPanel::ApplySignalLabels(int calculationMode) {

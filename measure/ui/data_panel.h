@@ -63,8 +63,10 @@ public:
     // Stores the frame; ApplyPending writes it to the displays (steps 1, 2, 6, 7
     // of ShowMeasurement; the lamps only when col5).
     void ShowMeasurement(const MeasurementFrame& frame, bool col5);
-    void ApplyPending();
+    // True when a stored frame went to the displays; shownFrame() is then it.
+    bool ApplyPending();
     bool pending() const { return pending_; }
+    const MeasurementFrame& shownFrame() const { return frame_; }
 
     // X/Y/INT or s/i/M labels and the X and Y display colours by calculation mode.
     void ApplySignalLabels(int calculationMode);

@@ -38,7 +38,8 @@ public:
 protected:
     bool isShown() const override { return true; }
     void Repaint() override {
-        owner_.view_->ApplyPending();
+        if (owner_.view_->ApplyPending())
+            owner_.context_.session.FrameShown(owner_.view_->shownFrame());
         const MeasurementFrame& frame = owner_.context_.session.frame();
         owner_.colourBig_->SetValue(frame.color);
         owner_.groupBig_->SetValue(frame.group);
@@ -187,8 +188,7 @@ void DataPanelController::DeleteTeachFigures() {
 }
 
 void DataPanelController::DrawIntensityBand() {
-    const auto row = static_cast<std::size_t>(context_.session.teachRow());
-    const auto teach = RowIntensity(context_.model.table[row], calculationMode());
+    const auto teach = context_.session.TeachRowIntensity();
     view2D_->SetBand(IntensityBandRect(teach.intensity, teach.tolerance));
 }
 

@@ -53,8 +53,9 @@ TeachPageController::TeachPageController(toolkit::PageContext& context, QWidget&
             &TeachPageController::TeachValuesToRow);
     connect(&session, &session::Session::meanValuesTeachRequested, this,
             &TeachPageController::TeachMeanValues);
-    // TEACH DATA TO takes the latest frame's values and colour.
-    connect(&context.session, &session::Session::frameTaken, this,
+    // TEACH DATA TO takes the values and colour of the frame the data panel
+    // shows, which a fast link has already passed.
+    connect(&context.session, &session::Session::frameShown, this,
             [this](const measure::MeasurementFrame& frame) {
                 SetLatestValues(frame.x, frame.y, frame.intensity);
                 SetCurrentColour(measure::CurrentColour(frame));

@@ -1,4 +1,4 @@
-// The teach page in the shell: TEACH DATA TO with the latest frame, default
+// The teach page in the shell: TEACH DATA TO with the frame shown, default
 // tolerances and tolerance off in 2D and 3D, auto-increment at 29 and 30,
 // the context menu and its selection operations, ResetTeachGrid and the
 // automatic row colour.
@@ -6,6 +6,8 @@
 
 #include "config/parameter_model.h"
 #include "config/ui/parameter_page.h"
+#include "measure/ui/colour_view_2d.h"
+#include "measure/ui/data_panel_controller.h"
 #include "teach/ui/table_attributes_controller.h"
 #include "teach/ui/teach_grid.h"
 #include "teach/ui/teach_page_controller.h"
@@ -27,17 +29,26 @@ protected:
     void SetUp() override { StartShell(); }
     teach::TeachPageController& page() { return shell->page<teach::TeachPageController>(); }
     teach::TeachGrid& grid() { return page().grid(); }
+    // A frame the session takes (as GO takes one); the displays show it at
+    // their next repaint.
+    void TakeFrame(std::uint16_t x, std::uint16_t y, std::uint16_t intensity,
+                   std::uint16_t red = 0x100, std::uint16_t green = 0x200,
+                   std::uint16_t blue = 0x300) {
+        auto& words = shell->session().link().buffers.FrameWords;
+        words.fill(0);
+        words[0] = red;
+        words[1] = green;
+        words[2] = blue;
+        words[3] = x;
+        words[4] = y;
+        words[5] = intensity;
+        shell->session().TakeFrame();
+    }
     void ShowFrame(std::uint16_t x, std::uint16_t y, std::uint16_t intensity,
                    std::uint16_t red = 0x100, std::uint16_t green = 0x200,
                    std::uint16_t blue = 0x300) {
-        measure::MeasurementFrame frame;
-        frame.red = red;
-        frame.green = green;
-        frame.blue = blue;
-        frame.x = x;
-        frame.y = y;
-        frame.intensity = intensity;
-        Q_EMIT shell->session().frameTaken(frame);
+        TakeFrame(x, y, intensity, red, green, blue);
+        shell->page<measure::DataPanelController>().FlushPainting();
     }
     void SetModes(std::uint16_t evaluation, std::uint16_t calculation, std::uint16_t power) {
         config::ParameterPage& p = shell->page<config::ParameterPageController>().view();
@@ -76,6 +87,17 @@ TEST_F(TeachPageTest, TeachDataToWritesTheLatestFrameAndAutoIncrementsUpToThirty
     page().rowField().setValue(4);
     TeachDataTo();
     EXPECT_EQ(page().TeachRowNumber(), 4);
+}
+
+TEST_F(TeachPageTest, TeachDataToTeachesTheValuesTheDisplaysShowNotANewerFrame) {
+    SetModes(2, 0, 1);
+    ShowFrame(1000, 2000, 3000);
+    TakeFrame(1500, 2500, 3500); // taken, not yet painted: the operator sees the first
+    TeachDataTo();
+    EXPECT_EQ(grid().Row(0), (GridRow{1000, 2000, 40, 3000, 100}));
+    shell->page<measure::DataPanelController>().FlushPainting();
+    TeachDataTo();
+    EXPECT_EQ(grid().Row(0), (GridRow{1500, 2500, 40, 3500, 100}));
 }
 
 TEST_F(TeachPageTest, ToleranceOffKeepsTheToleranceCellsIn2DAnd3D) {
@@ -136,11 +158,12 @@ TEST_F(TeachPageTest, SelectionOperationsChangeOnlyValueCellsInVisitingOrder) {
     EXPECT_EQ(grid().Row(1), (GridRow{9, 14, 19, 1, 1}));
     EXPECT_EQ(shell->session().model().teach(1, 2), 19); // the model follows
 
-    // Set over columns 5 and 6 (the colour column): only column 5 changes.
+    // Set over columns 5 and 6 (the colour column): only column 5 changes,
+    // to the entry's leading integer.
     grid().clearSelection();
     const std::uint32_t colour = grid().RowColour(2);
     Select(2, 4, 2, 5);
-    dialogs.promptAnswers.push_back(QStringLiteral("777"));
+    dialogs.promptAnswers.push_back(QStringLiteral("777abc"));
     page().SetSelectionTo();
     EXPECT_EQ(grid().Row(2), (GridRow{1, 1, 1, 1, 777}));
     EXPECT_EQ(grid().RowColour(2), colour);
@@ -193,6 +216,18 @@ TEST_F(TeachPageTest, ResetTeachGridAsksThenClearsTheGridButNotTheModel) {
     EXPECT_EQ(grid().RowColour(7), colour);
     EXPECT_EQ(shell->session().model().teach(7, 0),
               1000); // the model follows at the next controls to model
+    // Until then the intensity band and the history's band follow the grid's
+    // row (INT 1, ITO 1), not the model's (3000, 100).
+    page().rowField().setValue(7);
+    const auto band = shell->page<measure::DataPanelController>().view2D().bandRect();
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->left(), 0.0);
+    EXPECT_EQ(band->right(), 2.0);
+    ShowFrame(1000, 2000, 3000);
+    const auto& history = shell->session().history().IntHistory;
+    EXPECT_EQ(history[298], 2.0);
+    EXPECT_EQ(history[299], 0.0);
+
     shell->configuration().ControlsToModel();
     EXPECT_EQ(shell->session().model().teach(7, 0), 1);
 }
