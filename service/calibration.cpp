@@ -56,7 +56,7 @@ CalibrationMessage MessageFor(CalibrationCheck check) {
 
 int MeasureRawAverages(com232::Com232& link, const MeasureHooks& hooks, RawAverages& averages) {
     RawSums sums;
-    measure::MeasurementFrame frame;
+    measure::MeasurementFrame own;
     int toggles = 0;
     for (int cycle = 0; cycle < kCalibrationFrames; ++cycle) {
         if (cycle % kBlinkEvery == 0 && hooks.Blink)
@@ -64,7 +64,9 @@ int MeasureRawAverages(com232::Com232& link, const MeasureHooks& hooks, RawAvera
         if (link.Exchange(link.BuildRequest(com232::Order::Measure, 0, 0)) != 1)
             return -1;
         com232::CopyToFrameWords(link.buffers);
-        measure::TakeMeasurement(link.buffers.FrameWords.data(), frame);
+        if (!hooks.DecodeFrame)
+            measure::TakeMeasurement(link.buffers.FrameWords.data(), own);
+        const measure::MeasurementFrame& frame = hooks.DecodeFrame ? hooks.DecodeFrame() : own;
         if (hooks.FrameTaken)
             hooks.FrameTaken(frame);
         sums.Add(frame);

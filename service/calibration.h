@@ -73,7 +73,10 @@ CalibrationMessage MessageFor(CalibrationCheck check);
 
 // What the measurement needs from the screen.
 struct MeasureHooks {
-    std::function<void(std::uint32_t colour)> Blink;                        // the calculate button
+    std::function<void(std::uint32_t colour)> Blink; // the calculate button
+    // FrameWords into the program's measurement frame, which then holds the
+    // last frame measured; empty: a frame of the loop's own.
+    std::function<const measure::MeasurementFrame&()> DecodeFrame;
     std::function<void(const measure::MeasurementFrame& frame)> FrameTaken; // raw display refresh
 };
 

@@ -8,12 +8,14 @@ namespace teach {
 void GraphTeachLoop(com232::Com232& link, RecordedPoints& points, const GraphTeachHooks& hooks) {
     auto& flags = link.flags();
     flags.GoRunning = !points.full();
-    measure::MeasurementFrame frame;
+    measure::MeasurementFrame own;
     while (flags.GoRunning) {
         if (link.Exchange(link.BuildRequest(com232::Order::Measure, 0, 0)) != 1)
             continue; // the fault is reported and GoRunning cleared
         com232::CopyToFrameWords(link.buffers);
-        measure::TakeMeasurement(link.buffers.FrameWords.data(), frame);
+        if (!hooks.DecodeFrame)
+            measure::TakeMeasurement(link.buffers.FrameWords.data(), own);
+        const measure::MeasurementFrame& frame = hooks.DecodeFrame ? hooks.DecodeFrame() : own;
         const int entry = points.Add(frame.x, frame.y, frame.intensity);
         if (points.full())
             flags.GoRunning = false; // recording ends after the 60000th point

@@ -71,8 +71,6 @@ void Shell::BindShell() {
     auto& calibration = page<service::CalibrationPageController>();
     connect(&calibration, &service::CalibrationPageController::serviceAccessRequested, this,
             &Shell::CBF_DecoCalibrate1);
-    connect(&calibration, &service::CalibrationPageController::goWanted, commands_,
-            &CommandBar::CBF_ButtonGo, Qt::QueuedConnection);
     connect(&page<service::OffsetPageController>(), &service::OffsetPageController::closeRequested,
             this, &Shell::CBF_ButtonCloseOffsetCompensation);
     connect(passwordPanel_.get(), &PasswordPanel::entered, this, &Shell::CBF_StringEnterPW);

@@ -247,17 +247,22 @@ void CalibrationPageController::CBF_ButtonCalcCF() {
         return;
     CalculationHooks hooks;
     hooks.measure.Blink = [this](std::uint32_t colour) { SetCalculateColour(colour); };
+    hooks.measure.DecodeFrame = [this]() -> const measure::MeasurementFrame& {
+        return context_.session.DecodeFrame();
+    };
     hooks.measure.FrameTaken = [this](const measure::MeasurementFrame& f) { ShowFrame(f); };
     hooks.SetValue = [this] { return static_cast<std::uint16_t>(controls_.setValue->value()); };
     hooks.MaxDelta = [this] { return static_cast<std::uint16_t>(controls_.maxDelta->value()); };
     hooks.ShowFactors = [this](const Triple& f) { SetFactors(f); };
     hooks.SendFactors = [this] { SendCF(); };
-    CalculationEnd end = CalculationEnd::Abandoned;
-    context_.busy.RunExclusive(
-        [&] { end = CalculateFactors(context_.link, context_.dialogs, hooks); });
-    SetCalculateColour(kBlinkGrey);
-    if (end == CalculationEnd::Sent)
-        Q_EMIT goWanted();
+    // GO follows the calculation inside its busy state: SEND and GET stay
+    // dimmed, and the loop measures with the model as it is.
+    context_.busy.RunExclusive([&] {
+        const CalculationEnd end = CalculateFactors(context_.link, context_.dialogs, hooks);
+        SetCalculateColour(kBlinkGrey);
+        if (end == CalculationEnd::Sent)
+            context_.session.RunGoLoop();
+    });
 }
 
 void CalibrationPageController::CBF_ButtonStartSelfCalibration() {

@@ -64,8 +64,6 @@ public:
 Q_SIGNALS:
     // CBF_DecoCalibrate1: the operator asks for the service password.
     void serviceAccessRequested();
-    // After a calculation the factors were sent: GO mode is to run.
-    void goWanted();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -84,6 +84,9 @@ void GraphTeachPanelController::CBF_ButtonTP2Start() {
         [this] {
             Q_EMIT recordingStarting();
             GraphTeachHooks hooks;
+            hooks.DecodeFrame = [this]() -> const measure::MeasurementFrame& {
+                return context_.session.DecodeFrame();
+            };
             hooks.PointAdded = [this](const measure::MeasurementFrame&, int entry) {
                 AddPoint(entry);
             };

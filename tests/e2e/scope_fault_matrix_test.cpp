@@ -11,6 +11,7 @@
 #include "record/ui/recorder_page_controller.h"
 #include "service/ui/calibration_page_controller.h"
 #include "service/ui/service_page_controller.h"
+#include "session/session.h"
 #include "support/scope_options.h"
 #include "support/scripted_dialogs.h"
 #include "support/sim_process.h"
@@ -118,7 +119,12 @@ void RunRecording(ScopeFaultMatrix& t) {
 }
 void RunCalibration(ScopeFaultMatrix& t) {
     t.dialogs.confirmAnswers.push_back(1); // the white target is in place
+    // A calculation that sent its factors goes on in GO: STOP at its first frame.
+    session::Session& session = t.shell->session();
+    const auto stop = QObject::connect(&session, &session::Session::frameTaken, &session,
+                                       [&t] { t.shell->commands().CBF_ButtonStop(); });
     t.shell->page<service::CalibrationPageController>().CBF_ButtonCalcCF();
+    QObject::disconnect(stop);
 }
 void RunGraphTeach(ScopeFaultMatrix& t) {
     t.shell->page<teach::GraphTeachPanelController>().CBF_ButtonTP2Start();
@@ -168,8 +174,7 @@ TEST_P(ScopeFaultMatrix, OneReportThenTheProgramIsUsableAgain) {
         stop.start(2000);
     operation.run(*this); // returns when the operation has ended
     stop.stop();
-    // A calculation that sent its factors starts GO (queued): let it run briefly.
-    QTimer::singleShot(200, shell.get(), [this] { shell->commands().CBF_ButtonStop(); });
+    // The rest of a faulted reply still on its way arrives before the reconnect.
     QTest::qWait(250);
 
     const bool dataCrcUnread =

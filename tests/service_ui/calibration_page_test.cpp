@@ -71,6 +71,11 @@ protected:
         ServiceShellTest::SetUp();
         script->Reply(com232::Order::WriteCalibration, {});
         script->replies[com232::Order::Measure] = [this](const QByteArray&) {
+            if (Count("8 0 0") == 102) {
+                // GO after the calculation: still busy, SEND and GET dimmed.
+                goSendEnabled = shell->mainPanel().send->isEnabled();
+                goGetEnabled = shell->mainPanel().get->isEnabled();
+            }
             if (Count("8 0 0") == 103)
                 shell->session().flags().GoRunning = false; // STOP
             return testsupport::Frame(com232::Order::Measure, 0,
@@ -79,7 +84,8 @@ protected:
         calibration().controls().setValue->setValue(1000);
         calibration().controls().maxDelta->setValue(1500);
     }
-    // The click on the calibration page, then the queued GO start.
+    std::optional<bool> goSendEnabled, goGetEnabled;
+    // The click on the calibration page; GO follows inside it.
     void Calculate() {
         shell->mainPanel().tabs->setCurrentIndex(
             shell->TabOf<service::CalibrationPageController>());
@@ -97,6 +103,8 @@ TEST_F(Calculation, PassedSendsTheNewFactorsAndStartsGo) {
     EXPECT_EQ(orders[100], QStringLiteral("101 0 6"));
     EXPECT_EQ(script->LastData(com232::Order::WriteCalibration), Words({512, 1024, 2048}));
     EXPECT_EQ(Count("8 0 0"), 103) << "GO ran after the send";
+    EXPECT_EQ(goSendEnabled, false);
+    EXPECT_EQ(goGetEnabled, false);
     ASSERT_EQ(dialogs.popups.size(), 3u);
     EXPECT_EQ(dialogs.popups[0].title, QStringLiteral("SEND POWER"));
     EXPECT_EQ(dialogs.popups[1].title, QStringLiteral("CONFIRM CALCULATION!"));
@@ -143,6 +151,8 @@ TEST_F(Calculation, FailedFrameAbandonsWithoutSendOrGo) {
     Calculate();
     EXPECT_EQ(Count("8 0 0"), 11);
     EXPECT_EQ(Count("101 0 6"), 0);
+    // The frames measured stay the frame held, as a manual record takes it.
+    EXPECT_EQ(shell->session().frame().rawRed, 2000);
     EXPECT_EQ(script->reports.size(), 1);
     EXPECT_EQ(shell->mainPanel().tabs->currentIndex(),
               shell->TabOf<app::CommunicationController>());

@@ -99,6 +99,10 @@ TEST_F(GraphTeachPanelTest, RecordsEveryPointAsOneDotPerGraphWithTheCursorsOnThe
     EXPECT_EQ(plot(Projection::YInt).cursorPosition(), QPointF(800, 900));
     EXPECT_TRUE(view().start->isEnabled());
     EXPECT_FALSE(shell->busy().busy());
+    // The last point recorded is the frame held (a manual record takes it),
+    // though the data panel did not show it.
+    EXPECT_EQ(shell->session().frame().x, 700);
+    EXPECT_EQ(shell->session().frame().intensity, 900);
     // A new recording without reset appends.
     Record(2);
     EXPECT_EQ(panel().points().count(), 5);
