@@ -3,6 +3,8 @@
 #include "service_shell.h"
 
 #include "app/ui/main_panel.h"
+#include "config/ui/page_controllers.h"
+#include "config/ui/parameter_page.h"
 #include "service/service_texts.h"
 
 #include <QProgressBar>
@@ -95,7 +97,12 @@ protected:
 };
 
 TEST_F(Calculation, PassedSendsTheNewFactorsAndStartsGo) {
+    // GO after the calculation leaves the model as it is.
+    const std::uint16_t average = shell->session().model().word(config::Word::Average);
+    shell->page<config::ParameterPageController>().view().SetWordValue(
+        config::Word::Average, static_cast<std::uint16_t>(average + 1));
     Calculate();
+    EXPECT_EQ(shell->session().model().word(config::Word::Average), average);
     const auto& c = calibration().controls();
     EXPECT_EQ(BoxValues(c.factors), (service::Triple{512, 1024, 2048}));
     const QStringList orders = script->Orders();
