@@ -49,6 +49,11 @@ public:
             std::fputc('\n', stderr);
         }
     }
+    // Another text goes to stderr: it starts below the progress line.
+    void Interrupt() {
+        if (shown_ && lastMs_ > 0)
+            std::fputc('\n', stderr);
+    }
     long long frames() const { return frames_; }
 
 private:
@@ -166,9 +171,12 @@ int RunRecord(const QStringList& arguments) {
     StopOnSignals(session); // clears GoRunning: the recording's waits end at once
     if (!session.Connect(choice.settings))
         return 1;
-    if ((!exists || o.replace) && !record::StartRecordFile(o.out, o.panelId)) {
-        std::fprintf(stderr, "Cannot write %s.\n", qPrintable(o.out));
-        return 1;
+    if (!exists || o.replace) {
+        if (const record::WriteResult header = record::StartRecordFile(o.out, o.panelId);
+            !header.written) {
+            PrintErr(record::HeaderNotWrittenStatus(o.out, header.reason));
+            return 1;
+        }
     }
     const int faultsBefore = session.faults();
 
@@ -176,6 +184,12 @@ int RunRecord(const QStringList& arguments) {
     Progress progress;
     QObject::connect(&recording, &session::Session::frameRecorded, &recording,
                      [&progress] { progress.Frame(); });
+    // The first line the file does not take, with the file and the reason.
+    QObject::connect(&recording, &session::Session::statusAppended, &recording,
+                     [&progress](const QString& text) {
+                         progress.Interrupt();
+                         PrintErr(text);
+                     });
     session::RecordResult result;
     if (StopRequested()) {
         // Stopped before the first frame: nothing more to do.
@@ -189,9 +203,10 @@ int RunRecord(const QStringList& arguments) {
         result = recording.RunRecordLoop(run);
     }
     progress.Finish();
-    if (const qint64 skipped = result.unwrittenLines; skipped > 0) {
-        std::fprintf(stderr, "%lld lines could not be written to %s.\n",
-                     static_cast<long long>(skipped), qPrintable(o.out));
+    if (result.unwrittenLines > 0) {
+        PrintErr(
+            record::LinesNotWrittenText(result.unwrittenLines, result.lines, o.out, result.reason) +
+            QLatin1Char('\n'));
         return 1;
     }
     return session.faults() != faultsBefore ? 1 : 0;

@@ -168,7 +168,11 @@ int RunHwInfo(const QStringList& arguments) {
         contents.model = model;
         return contents;
     };
+    // The status lines are progress, printed with -v; the one of a file that
+    // could not be written (with the path and the reason) is printed always.
+    QString lastStatus;
     hooks.AppendStatus = [&](const QString& text) {
+        lastStatus = text;
         if (parser.isSet(QStringLiteral("verbose")))
             Print(stderr, text);
     };
@@ -176,8 +180,8 @@ int RunHwInfo(const QStringList& arguments) {
     QString remembered = out;
     const service::ExportResult result =
         service::ExportHardwareInfo(session.link(), dialogs, *access, remembered, hooks);
-    if (result == service::ExportResult::WriteFailed)
-        Print(stderr, QStringLiteral("Cannot write %1\n").arg(out));
+    if (result == service::ExportResult::WriteFailed && !parser.isSet(QStringLiteral("verbose")))
+        Print(stderr, lastStatus);
     return Finish(session, result == service::ExportResult::Saved ? 1 : -1);
 }
 

@@ -18,13 +18,13 @@ namespace cli {
 namespace {
 // Set in the event loop, never in a signal handler.
 bool gStopRequested = false;
+} // namespace
 
 void PrintErr(const QString& text) {
     const QByteArray bytes = TerminalSafe(text.toLocal8Bit());
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
     std::fflush(stderr);
 }
-} // namespace
 
 QByteArray TerminalSafe(QByteArray text) {
     for (char& c : text) {

@@ -31,6 +31,8 @@ private:
 // other than line feed and tab (escape sequences could take over the
 // terminal) become '?'.
 QByteArray TerminalSafe(QByteArray text);
+// The text on stderr, terminal-safe, at once.
+void PrintErr(const QString& text);
 
 // True for a file that exists but is no terminal (/dev/null, a plain file).
 bool IsNonSerialFile(const QString& device);

@@ -55,8 +55,9 @@ public:
                             std::size_t bufferSize) const;
 
     // Ini_WriteToFile: atomic replace (temporary file beside the target).
-    // 0 on success, IniError::WriteFailed otherwise.
-    int writeToFile(const QString& path) const;
+    // 0 on success, IniError::WriteFailed otherwise; reason, when given,
+    // then receives the system's words for the failure.
+    int writeToFile(const QString& path, QString* reason = nullptr) const;
     // Ini_ReadFromFile: replaces the content with the file's. An unreadable
     // file leaves the object empty and gives IniError::CannotOpen.
     int readFromFile(const QString& path);
@@ -109,8 +110,9 @@ inline int Ini_PutString(SettingsFile& object, std::string_view section, std::st
     object.putString(section, tag, text);
     return 0;
 }
-inline int Ini_WriteToFile(const SettingsFile& object, const QString& path) {
-    return object.writeToFile(path);
+inline int Ini_WriteToFile(const SettingsFile& object, const QString& path,
+                           QString* reason = nullptr) {
+    return object.writeToFile(path, reason);
 }
 inline int Ini_ReadFromFile(SettingsFile& object, const QString& path) {
     return object.readFromFile(path);

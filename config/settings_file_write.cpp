@@ -81,21 +81,30 @@ std::string SettingsFile::toBytes() const {
     return out;
 }
 
-int SettingsFile::writeToFile(const QString& path) const {
+int SettingsFile::writeToFile(const QString& path, QString* reason) const {
     // QSaveFile writes a temporary file in the target's directory and renames
     // it over the target only on a complete write; otherwise the old file stays.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    const auto failed = [&] {
+        if (reason)
+            *reason = file.errorString();
         return IniError::WriteFailed;
+    };
+    if (!file.open(QIODevice::WriteOnly)) {
+        return failed();
     }
     const std::string bytes = toBytes();
     const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size) {
+    // The bytes are flushed here, before commit: Qt's commit does not see a
+    // flush that fails in its own close (a full disk) and would rename the
+    // short temporary file over the target.
+    if (file.write(bytes.data(), size) != size || !file.flush()) {
+        const int result = failed();
         file.cancelWriting();
         file.commit(); // discards the temporary file
-        return IniError::WriteFailed;
+        return result;
     }
-    return file.commit() ? 0 : IniError::WriteFailed;
+    return file.commit() ? 0 : failed();
 }
 
 } // namespace config

@@ -7,6 +7,15 @@
 
 namespace record {
 
+namespace {
+// The system's words for the last error of the file.
+QString ReasonOf(const QFileDevice& file) {
+    return file.error() != QFileDevice::NoError && !file.errorString().isEmpty()
+               ? file.errorString()
+               : QStringLiteral("The write stopped short.");
+}
+} // namespace
+
 QByteArray HeaderBlock(const QString& panelId) {
     QByteArray block = "\nRECORD RESULTS OF: ";
     block += config::kScopeVersion;
@@ -34,30 +43,69 @@ QByteArray DataLine(const measure::MeasurementFrame& frame, const QDateTime& at)
     return QByteArray(line, length);
 }
 
-bool AppendToRecordFile(const QString& path, const QByteArray& bytes) {
+WriteResult AppendToRecordFile(const QString& path, const QByteArray& bytes) {
     if (path.isEmpty())
-        return false;
+        return {};
     QFile file(path);
     // Binary: the line ends are written as they stand on every platform.
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
-        return false;
-    // A line cut short (the program killed, the disk full) is closed first, so
-    // that the cut stays one broken line and these bytes start a fresh one.
+    // Unbuffered: each write goes to the system at once, so a short one is
+    // seen here, with the system's reason.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
+        return {false, ReasonOf(file)};
+    const qint64 before = file.size();
+    // A line cut short by a killed program is closed first, so that the cut
+    // stays one broken line and these bytes start a fresh one.
     QByteArray out = bytes;
-    if (file.size() > 0 && file.seek(file.size() - 1) && file.read(1) != "\n")
+    if (before > 0 && file.seek(before - 1) && file.read(1) != "\n")
         out.prepend("\r\n");
-    const bool written = file.write(out) == out.size();
+    // The system may take part of the bytes (the last room on the disk);
+    // the rest is offered again, which then fails with the reason.
+    qint64 done = 0;
+    while (done < out.size()) {
+        const qint64 taken = file.write(out.constData() + done, out.size() - done);
+        if (taken <= 0)
+            break;
+        done += taken;
+    }
+    QString reason;
+    if (done != out.size() || !file.flush()) {
+        reason = ReasonOf(file);
+        // Back to the size before: the file keeps whole lines only.
+        file.resize(before);
+    }
     file.close();
-    return written && file.error() == QFileDevice::NoError;
+    if (reason.isEmpty() && file.error() != QFileDevice::NoError) {
+        reason = ReasonOf(file);
+        QFile::resize(path, before);
+    }
+    return {reason.isEmpty(), reason};
 }
 
-bool StartRecordFile(const QString& path, const QString& panelId) {
+WriteResult StartRecordFile(const QString& path, const QString& panelId) {
     QFile::remove(path);
     return AppendToRecordFile(path, HeaderBlock(panelId));
 }
 
-bool WriteDataLine(const QString& path, const measure::MeasurementFrame& frame) {
+WriteResult WriteDataLine(const QString& path, const measure::MeasurementFrame& frame) {
     return AppendToRecordFile(path, DataLine(frame, QDateTime::currentDateTime()));
+}
+
+QString HeaderNotWrittenStatus(const QString& path, const QString& reason) {
+    return QStringLiteral("ATTENTION!   THE HEADER COULD NOT BE WRITTEN TO THE RECORD FILE:\n") +
+           path + QLatin1Char('\n') + reason + QStringLiteral("\n\n");
+}
+
+QString LineNotWrittenStatus(const QString& path, const QString& reason) {
+    return QStringLiteral("ATTENTION!   A LINE COULD NOT BE WRITTEN TO THE RECORD FILE:\n") + path +
+           QLatin1Char('\n') + reason + QStringLiteral("\n\n");
+}
+
+QString LinesNotWrittenText(qint64 unwritten, qint64 lines, const QString& path,
+                            const QString& reason) {
+    return QStringLiteral("%1 OF %2 LINES COULD NOT BE WRITTEN TO \n%3: \n%4")
+        .arg(unwritten)
+        .arg(lines)
+        .arg(path, reason);
 }
 
 } // namespace record

@@ -1,7 +1,8 @@
 // The record file: a tab-separated text file of measurement frames. A header
 // block goes into a new or freshly emptied file; then one data line per
 // recorded frame, each appended with its own open and close, so that a line
-// written is on disk whatever happens to the program afterwards.
+// written is on disk whatever happens to the program afterwards. A line is
+// there whole or not at all, and a write the file refuses says why.
 #pragma once
 
 #include "measure/measurement_frame.h"
@@ -24,15 +25,37 @@ QByteArray HeaderBlock(const QString& panelId);
 // The raw words 11 to 13 are not recorded.
 QByteArray DataLine(const measure::MeasurementFrame& frame, const QDateTime& at);
 
+// What became of one write into the record file.
+struct WriteResult {
+    bool written = false;
+    // Why the bytes are not in the file (the system's words, such as "No
+    // space left on device"); empty when they are, and when no file is
+    // chosen (the empty path), which the operator was told at the choice.
+    QString reason;
+    // A named file that did not take the bytes: the operator is to be told.
+    bool failed() const { return !written && !reason.isEmpty(); }
+};
+
 // Opens the file for appending, writes the bytes as they are and closes it.
-// False when it could not be opened or written; nothing is reported.
-bool AppendToRecordFile(const QString& path, const QByteArray& bytes);
+// The bytes go in whole or not at all: a write cut short (a full disk) is
+// cut back to the size the file had before, so the file keeps whole lines.
+WriteResult AppendToRecordFile(const QString& path, const QByteArray& bytes);
 
 // Deletes the file and writes the header block into a new one of that name.
-bool StartRecordFile(const QString& path, const QString& panelId);
+WriteResult StartRecordFile(const QString& path, const QString& panelId);
 
-// One data line for the frame at the local time of writing; a file that
-// cannot be opened (none chosen, locked, missing folder) skips the line.
-bool WriteDataLine(const QString& path, const measure::MeasurementFrame& frame);
+// One data line for the frame at the local time of writing. A file that
+// cannot be opened (locked, missing folder) or written (disk full) skips
+// the line with the reason; the empty path (no file chosen) skips it alone.
+WriteResult WriteDataLine(const QString& path, const measure::MeasurementFrame& frame);
+
+// Status-box text when the header or a line could not be written: the file
+// and the reason.
+QString HeaderNotWrittenStatus(const QString& path, const QString& reason);
+QString LineNotWrittenStatus(const QString& path, const QString& reason);
+// The closing text of a recording whose file lacks lines: how many of the
+// lines recorded are missing, the file and the first reason.
+QString LinesNotWrittenText(qint64 unwritten, qint64 lines, const QString& path,
+                            const QString& reason);
 
 } // namespace record

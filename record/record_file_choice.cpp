@@ -11,8 +11,8 @@ namespace {
 const QString kAttention = QStringLiteral("ATTENTION!");
 } // namespace
 
-QString ChooseRecordFile(toolkit::Dialogs& dialogs, const QString& current,
-                         const QString& panelId) {
+QString ChooseRecordFile(toolkit::Dialogs& dialogs, const QString& current, const QString& panelId,
+                         WriteResult* header) {
     const QString directory = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
     const toolkit::FileChoice choice = dialogs.SelectFile(
         directory, QString::fromLatin1(kDefaultRecordFileName), QStringLiteral("*.dat"),
@@ -28,7 +28,9 @@ QString ChooseRecordFile(toolkit::Dialogs& dialogs, const QString& current,
             return current;
         dialogs.Message(kAttention, QString::fromLatin1(kFileNotOpenWarning));
     }
-    StartRecordFile(choice.path, panelId);
+    const WriteResult started = StartRecordFile(choice.path, panelId);
+    if (header)
+        *header = started;
     return choice.path;
 }
 

@@ -3,6 +3,8 @@
 // block written into the chosen file.
 #pragma once
 
+#include "record/record_file.h"
+
 #include <QString>
 
 namespace toolkit {
@@ -20,6 +22,9 @@ inline constexpr const char* kFileNotOpenWarning =
 // record file path in force afterwards: empty when nothing was chosen (later
 // lines are then not written), the current one when the operator keeps it,
 // otherwise the new path, whose file now holds the header block alone.
-QString ChooseRecordFile(toolkit::Dialogs& dialogs, const QString& current, const QString& panelId);
+// header, when given, receives what became of the header block's write
+// (nothing written when no new file was started).
+QString ChooseRecordFile(toolkit::Dialogs& dialogs, const QString& current, const QString& panelId,
+                         WriteResult* header = nullptr);
 
 } // namespace record

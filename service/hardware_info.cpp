@@ -103,10 +103,14 @@ ExportResult ExportHardwareInfo(com232::Com232& link, toolkit::Dialogs& dialogs,
     contents.firmwareVersion = link.FirmwareVersion;
     contents.record = record;
     config::SettingsFile object = HardwareInfoObject(contents);
-    const int written = config::Ini_WriteToFile(object, choice.path);
+    QString reason;
+    const int written = config::Ini_WriteToFile(object, choice.path, &reason);
     config::Ini_Dispose(object);
-    if (written != 0)
+    if (written != 0) {
+        hooks.AppendStatus(QString::fromLatin1(Text::HardwareFileNotSaved) + choice.path +
+                           QLatin1Char('\n') + reason + QStringLiteral("\n\n"));
         return ExportResult::WriteFailed;
+    }
     hooks.AppendStatus(QString::fromLatin1(Text::HardwareFileSaved) + choice.path +
                        QStringLiteral("\n\n"));
     return ExportResult::Saved;

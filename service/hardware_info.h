@@ -76,7 +76,8 @@ enum class ExportResult { LinkFault, NotSelected, Saved, WriteFailed };
 
 // The three reads (ending at the first that clears LinkOk), the file
 // selection (rememberedPath: start directory, and the chosen path after),
-// the file written atomically and the status lines.
+// the file written atomically and the status lines: where it was saved, or
+// where it could not be saved and why.
 ExportResult ExportHardwareInfo(com232::Com232& link, toolkit::Dialogs& dialogs,
                                 std::uint16_t accessValue, QString& rememberedPath,
                                 const HardwareExportHooks& hooks);

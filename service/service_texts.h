@@ -41,5 +41,8 @@ inline constexpr const char* HardwareFileName = "HardwareInitialFile.ini";
 inline constexpr const char* HardwareFileFilter = "*.ini";
 inline constexpr const char* NoFileSelected = "ATTENTION!   NO FILE WAS SELECTED!\n\n";
 inline constexpr const char* HardwareFileSaved = "HARDWARE INI FILE HAS BEEN SAVED TO:\n";
+// Followed by the path, a line end, the system's reason and an empty line.
+inline constexpr const char* HardwareFileNotSaved =
+    "ATTENTION!   HARDWARE INI FILE COULD NOT BE SAVED TO:\n";
 
 } // namespace service::Text

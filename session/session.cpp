@@ -113,10 +113,29 @@ void Session::RunGoLoop() {
     measure::GoLoop(link_, hooks);
 }
 
-bool Session::RecordHeldFrame(const QString& file) {
-    const bool written = record::WriteDataLine(file, frame_);
-    Q_EMIT frameRecorded(frame_, written);
+record::WriteResult Session::WriteHeldFrame(const QString& file) {
+    const record::WriteResult written = record::WriteDataLine(file, frame_);
+    Q_EMIT frameRecorded(frame_, written.written);
     return written;
+}
+
+record::WriteResult Session::RecordHeldFrame(const QString& file) {
+    const record::WriteResult written = WriteHeldFrame(file);
+    if (written.failed())
+        AppendStatus(record::LineNotWrittenStatus(file, written.reason));
+    return written;
+}
+
+void Session::RecordLine(const QString& file, RecordResult& result) {
+    ++result.lines;
+    const record::WriteResult written = WriteHeldFrame(file);
+    if (!written.failed())
+        return;
+    // Told once a recording: a full disk would otherwise flood the status box.
+    if (++result.unwrittenLines == 1) {
+        result.reason = written.reason;
+        AppendStatus(record::LineNotWrittenStatus(file, written.reason));
+    }
 }
 
 RecordResult Session::RunRecordLoop(const RecordRun& run) {
@@ -124,14 +143,13 @@ RecordResult Session::RunRecordLoop(const RecordRun& run) {
     record::RecordLoopHooks hooks;
     hooks.FrameReceived = [&] {
         TakeFrame();
-        if (!RecordHeldFrame(run.file))
-            ++result.unwrittenLines;
+        RecordLine(run.file, result);
     };
     hooks.CycleEnded = [&] {
         ++result.cycles;
         if (run.count > 0 && result.cycles >= run.count)
             flags_.GoRunning = false;
-        Q_EMIT recordingProgress(result.cycles);
+        Q_EMIT recordingProgress(result);
     };
     record::RecordLoop(link_, run.interval, hooks);
     return result;
@@ -141,12 +159,11 @@ RecordResult Session::RunTriggeredRecording(const QString& file, qint64 count) {
     RecordResult result;
     record::TriggeredRecording(link_, [&] {
         TakeFrame();
-        if (!RecordHeldFrame(file))
-            ++result.unwrittenLines;
+        RecordLine(file, result);
         ++result.cycles;
         if (count > 0 && result.cycles >= count)
             flags_.GoRunning = false;
-        Q_EMIT recordingProgress(result.cycles);
+        Q_EMIT recordingProgress(result);
     });
     return result;
 }

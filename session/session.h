@@ -11,6 +11,7 @@
 #include "link/com232.h"
 #include "measure/history.h"
 #include "measure/measurement_frame.h"
+#include "record/record_file.h"
 #include "service/calibration.h"
 #include "session/panel_settings.h"
 #include "teach/teach_row.h"
@@ -33,7 +34,9 @@ struct RecordRun {
 // What a recording did.
 struct RecordResult {
     qint64 cycles = 0;         // counted and continuous: cycles run; triggered: frames
-    qint64 unwrittenLines = 0; // frames whose line could not be written
+    qint64 lines = 0;          // frames whose line was to go to the file
+    qint64 unwrittenLines = 0; // of those, lines the record file did not take
+    QString reason;            // why the first of them was not taken
 };
 
 class Session : public QObject {
@@ -147,12 +150,16 @@ public:
     void Stop() { flags_.GoRunning = false; }
 
     // --- recording -----------------------------------------------------------
+    // The first line of a recording that the record file does not take is
+    // told in the status box with the file and the reason; the recording
+    // goes on (the file may take lines again) and counts the lines lost.
     RecordResult RunRecordLoop(const RecordRun& run);
     // Order 30: the frames the sensor sends by itself until stopped; count 0
     // takes frames until then, any other count stops after that many.
     RecordResult RunTriggeredRecording(const QString& file, qint64 count = 0);
-    // The frame held (the last of GO or of a recording) as one more line.
-    bool RecordHeldFrame(const QString& file);
+    // The frame held (the last of GO or of a recording) as one more line; a
+    // line the file does not take is told in the status box.
+    record::WriteResult RecordHeldFrame(const QString& file);
     // The signal graphs start a new series from the frame held.
     void StartRecordSeries();
 
@@ -165,8 +172,9 @@ Q_SIGNALS:
     void frameRecorded(const measure::MeasurementFrame& frame, bool written);
     // A new recording series starts: the signal graphs begin anew from frame.
     void recordSeriesStarted(const measure::MeasurementFrame& frame);
-    // Cycles run (counted, continuous) or frames taken (triggered) so far.
-    void recordingProgress(qint64 cycles);
+    // After every cycle (counted, continuous) or frame (triggered): what the
+    // recording did so far.
+    void recordingProgress(const session::RecordResult& soFar);
     // The model holds new values; the views redraw what they draw from it.
     void modelChanged();
     // The history's intensity band moved to another teach row.
@@ -187,6 +195,10 @@ Q_SIGNALS:
 
 private:
     void UpdateHistory();
+    // The frame held into the file, and frameRecorded.
+    record::WriteResult WriteHeldFrame(const QString& file);
+    // One line of a recording, counted in result.
+    void RecordLine(const QString& file, RecordResult& result);
 
     com232::SharedFlags flags_;
     com232::Com232 link_;

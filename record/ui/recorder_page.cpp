@@ -41,7 +41,7 @@ RecorderPage::RecorderPage(QWidget& page)
       mode(new QComboBox(&page)), panelId(Display(&page)), interval(new QDoubleSpinBox(&page)),
       values(new QSpinBox(&page)), days(Display(&page)), hours(Display(&page)),
       minutes(Display(&page)), seconds(Display(&page)), recordedValues(Display(&page)),
-      remaining(Display(&page)), frames(Display(&page)),
+      remaining(Display(&page)), frames(Display(&page)), unwritten(Display(&page)),
       start(new QPushButton(QStringLiteral("START"), &page)),
       stop(new QPushButton(QStringLiteral("STOP"), &page)),
       manual(new QPushButton(QStringLiteral("RECORD FRAME"), &page)),
@@ -85,6 +85,9 @@ RecorderPage::RecorderPage(QWidget& page)
     recordedRow = Row(page, QStringLiteral("RECORDED VALUES:"), recordedValues);
     remainingRow = Row(page, QStringLiteral("REMAINING:"), remaining);
     framesRow = Row(page, QStringLiteral("FRAMES:"), frames);
+    unwrittenRow = Row(page, QStringLiteral("NOT WRITTEN:"), unwritten);
+    unwritten->setStyleSheet(QStringLiteral("color: #FF0000;"));
+    unwrittenRow->hide();
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {start, triggeredStart, manual, stop})
@@ -95,8 +98,8 @@ RecorderPage::RecorderPage(QWidget& page)
     layout->addLayout(fileLine);
     layout->addWidget(Row(page, QStringLiteral("RECORD MODE:"), mode));
     layout->addWidget(Row(page, QStringLiteral("PANEL ID:"), panelId));
-    for (QWidget* row :
-         {intervalRow, valuesRow, recordTimeRow, recordedRow, remainingRow, framesRow})
+    for (QWidget* row : {intervalRow, valuesRow, recordTimeRow, recordedRow, remainingRow,
+                         framesRow, unwrittenRow})
         layout->addWidget(row);
     layout->addLayout(buttons);
     layout->addStretch(1);

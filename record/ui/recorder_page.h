@@ -39,6 +39,7 @@ public:
     QLineEdit* recordedValues;   // CBF_DispRecordedValues
     QLineEdit* remaining;        // CBF_DispRemaining
     QLineEdit* frames;           // the frames counter of modes 1 and 3
+    QLineEdit* unwritten;        // lines the record file did not take in this run
     QPushButton* start;          // CBF_ButtonStartRecord
     QPushButton* stop;           // CBF_ButtonStopRecord
     QPushButton* manual;         // CBF_ButtonManualRecord
@@ -51,6 +52,8 @@ public:
     QWidget* recordedRow;
     QWidget* remainingRow;
     QWidget* framesRow;
+    // Shown by the count of lines not written, not by the mode.
+    QWidget* unwrittenRow;
 };
 
 } // namespace record

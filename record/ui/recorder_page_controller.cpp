@@ -87,6 +87,8 @@ void RecorderPageController::AttachHelp() {
     help.Attach(view_.recordedValues,
                 QStringLiteral("Displays how many values are already recorded."));
     help.Attach(view_.remaining, QStringLiteral("Displays how many values remain to be recorded."));
+    help.Attach(view_.unwritten, QStringLiteral("Displays how many lines could not be written "
+                                                "\nto the record file (see the status box)."));
 }
 
 void RecorderPageController::SetRecordFile(const QString& path) {
@@ -167,15 +169,24 @@ void RecorderPageController::CBF_EditSelectDataRec(int mode) {
     }
     if (mode == Mode::Counted)
         ComputeRecordTime();
+    ShowUnwritten(0);
     context_.session.StartRecordSeries();
     SetModeVisibility(mode);
 }
 
 void RecorderPageController::CBF_ButtonSelRecFile() {
-    const QString chosen = ChooseRecordFile(context_.dialogs, recordFile_, view_.panelId->text());
+    WriteResult header;
+    const QString chosen =
+        ChooseRecordFile(context_.dialogs, recordFile_, view_.panelId->text(), &header);
+    TellHeaderWrite(chosen, header);
     if (chosen == recordFile_)
         return; // the previous file stays in force
     SetRecordFile(chosen);
+}
+
+void RecorderPageController::TellHeaderWrite(const QString& path, const WriteResult& header) {
+    if (header.failed())
+        context_.session.AppendStatus(HeaderNotWrittenStatus(path, header.reason));
 }
 
 void RecorderPageController::ShowRecording(QPushButton* button, bool running) {
@@ -190,8 +201,18 @@ void RecorderPageController::ShowCounters() {
     view_.frames->setText(QString::number(framesCounter_, 'f', 0));
 }
 
-void RecorderPageController::FileSaved() {
-    context_.dialogs.Message(QStringLiteral("INFO!"), QStringLiteral("File has been saved!"));
+void RecorderPageController::ShowUnwritten(qint64 lines) {
+    unwrittenLines_ = lines;
+    view_.unwritten->setText(QString::number(lines));
+    view_.unwrittenRow->setVisible(lines > 0);
+}
+
+void RecorderPageController::FileSaved(qint64 unwritten, qint64 lines, const QString& reason) {
+    if (unwritten == 0)
+        context_.dialogs.Message(QStringLiteral("INFO!"), QStringLiteral("File has been saved!"));
+    else
+        context_.dialogs.Message(kAttention,
+                                 LinesNotWrittenText(unwritten, lines, recordFile_, reason));
 }
 
 void RecorderPageController::CBF_ButtonStartRecord() {
@@ -207,7 +228,7 @@ void RecorderPageController::CBF_ButtonStartRecord() {
 void RecorderPageController::RecordFromCommandLine(const QString& path, int count,
                                                    double interval) {
     if (!QFileInfo::exists(path))
-        StartRecordFile(path, view_.panelId->text());
+        TellHeaderWrite(path, StartRecordFile(path, view_.panelId->text()));
     SetRecordFile(path);
     view_.mode->setCurrentIndex(Mode::Counted);
     CBF_EditSelectDataRec(Mode::Counted);
@@ -225,6 +246,7 @@ void RecorderPageController::RunRecordLoop() {
     recordedCounter_ = 0;
     ComputeRecordTime(); // also raises the interval to its minimum
     framesCounter_ = 0;
+    ShowUnwritten(0);
     session::RecordRun run;
     run.file = recordFile_;
     run.interval = std::chrono::milliseconds(std::llround(view_.interval->value() * 1000.0));
@@ -232,17 +254,18 @@ void RecorderPageController::RunRecordLoop() {
     if (counted)
         run.count = view_.values->value();
     session::Session& session = context_.session;
-    const auto progress =
-        connect(&session, &session::Session::recordingProgress, this, [this, counted] {
-            if (counted)
-                ++recordedCounter_;
-            else
-                ++framesCounter_;
-            ShowCounters();
-        });
-    session.RunRecordLoop(run);
+    const auto progress = connect(&session, &session::Session::recordingProgress, this,
+                                  [this, counted](const session::RecordResult& soFar) {
+                                      if (counted)
+                                          ++recordedCounter_;
+                                      else
+                                          ++framesCounter_;
+                                      ShowCounters();
+                                      ShowUnwritten(soFar.unwrittenLines);
+                                  });
+    const session::RecordResult result = session.RunRecordLoop(run);
     disconnect(progress);
-    FileSaved();
+    FileSaved(result.unwrittenLines, result.lines, result.reason);
     ShowRecording(view_.start, false);
 }
 
@@ -254,21 +277,26 @@ void RecorderPageController::CBF_ButtonStartTrigRec() {
         ShowRecording(view_.triggeredStart, true);
         framesCounter_ = 0;
         view_.frames->setText(QStringLiteral("0"));
+        ShowUnwritten(0);
         session::Session& session = context_.session;
-        const auto progress = connect(&session, &session::Session::recordingProgress, this, [this] {
-            ++framesCounter_;
-            view_.frames->setText(QString::number(framesCounter_, 'f', 0));
-        });
-        session.RunTriggeredRecording(recordFile_);
+        const auto progress =
+            connect(&session, &session::Session::recordingProgress, this,
+                    [this](const session::RecordResult& soFar) {
+                        ++framesCounter_;
+                        view_.frames->setText(QString::number(framesCounter_, 'f', 0));
+                        ShowUnwritten(soFar.unwrittenLines);
+                    });
+        const session::RecordResult result = session.RunTriggeredRecording(recordFile_);
         disconnect(progress);
-        FileSaved();
+        FileSaved(result.unwrittenLines, result.lines, result.reason);
         ShowRecording(view_.triggeredStart, false);
     });
 }
 
 void RecorderPageController::CBF_ButtonManualRecord() {
     view_.manual->setEnabled(false);
-    context_.session.RecordHeldFrame(recordFile_);
+    if (context_.session.RecordHeldFrame(recordFile_).failed())
+        ShowUnwritten(unwrittenLines_ + 1);
     ++recordedCounter_;
     view_.recordedValues->setText(QString::number(recordedCounter_));
     view_.manual->setEnabled(true);

@@ -3,6 +3,7 @@
 // session runs the recordings; the views follow its frames.
 #pragma once
 
+#include "record/record_file.h"
 #include "record/ui/recorder_page.h"
 #include "toolkit/page_controller.h"
 
@@ -53,16 +54,23 @@ private:
     // A recording's controls: the fields read-only and the button red while it runs.
     void ShowRecording(QPushButton* button, bool running);
     void ShowCounters();
+    // The lines not written: the display, shown while the count is above 0.
+    void ShowUnwritten(qint64 lines);
+    // A header block the chosen file did not take goes to the status box.
+    void TellHeaderWrite(const QString& path, const WriteResult& header);
     // Steps 4 to 7 of START: the cycles until GoRunning is 0, then the
     // closing message.
     void RunRecordLoop();
-    // "File has been saved!"
-    void FileSaved();
+    // "File has been saved!", or how many lines the file lacks and why.
+    void FileSaved(qint64 unwritten, qint64 lines, const QString& reason);
 
     RecorderPage view_;
     QString recordFile_;
     std::uint16_t recordedCounter_ = 0;
     double framesCounter_ = 0;
+    // Lines the record file did not take in this run (manual: since the mode
+    // was chosen).
+    qint64 unwrittenLines_ = 0;
 };
 
 } // namespace record

@@ -1,6 +1,7 @@
 // Written form: exact bytes of put sequences, replacement of existing tags,
 // and the atomic file replace that keeps the old file on failure.
 #include "config/settings_file.h"
+#include "support/full_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,6 +175,11 @@ TEST(SettingsFileWrite, FileIsReplacedWithoutLeftovers) {
     EXPECT_EQ(config::Ini_WriteToFile(object, path), 0);
     EXPECT_EQ(ReadAll(path), object.toBytes());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    // Asked for a reason, the writer writes the same bytes and gives none.
+    QString reason;
+    EXPECT_EQ(config::Ini_WriteToFile(object, path, &reason), 0);
+    EXPECT_EQ(ReadAll(path), object.toBytes());
+    EXPECT_TRUE(reason.isEmpty());
 
     SettingsFile read;
     EXPECT_EQ(config::Ini_ReadFromFile(read, path), 0);
@@ -194,15 +200,37 @@ TEST(SettingsFileWrite, FailedWriteKeepsTheOldFile) {
     const QString missingDir = dir.filePath("missing/Parameter.ini");
 
     const SettingsFile object = SampleObject();
-    EXPECT_EQ(config::Ini_WriteToFile(object, longName), config::IniError::WriteFailed);
+    // Each failure also gives the system's reason when asked for it.
+    for (const QString& path : {longName, folder, missingDir}) {
+        EXPECT_EQ(config::Ini_WriteToFile(object, path), config::IniError::WriteFailed);
+        QString reason;
+        EXPECT_EQ(config::Ini_WriteToFile(object, path, &reason), config::IniError::WriteFailed);
+        EXPECT_FALSE(reason.isEmpty()) << path.toStdString();
+    }
     EXPECT_EQ(ReadAll(longName), old);
-    EXPECT_EQ(config::Ini_WriteToFile(object, folder), config::IniError::WriteFailed);
     EXPECT_TRUE(QFileInfo(folder).isDir());
-    EXPECT_EQ(config::Ini_WriteToFile(object, missingDir), config::IniError::WriteFailed);
     EXPECT_FALSE(QFileInfo::exists(missingDir));
     EXPECT_EQ(
         QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
         2);
+}
+
+// A disk with no room left: the old file stays, and the reason is the system's.
+TEST(SettingsFileWrite, AFullDiskKeepsTheOldFileAndSaysWhy) {
+    const testsupport::TinyFileSystem disk("64k");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const QString path = disk.filePath("Parameter.ini");
+    const std::string old = "[OLD]\r\nA = 1\r\n\r\n";
+    WriteRaw(path, old);
+    ASSERT_TRUE(disk.FillLeaving(disk.filePath("filler"), 0));
+    QString reason;
+    EXPECT_EQ(config::Ini_WriteToFile(SampleObject(), path, &reason),
+              config::IniError::WriteFailed);
+    EXPECT_EQ(reason, testsupport::SystemReason(ENOSPC));
+    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden).size(), 2)
+        << "no temporary file left behind";
 }
 
 TEST(SettingsFileWrite, FailedWriteInReadOnlyFolderKeepsTheOldFile) {

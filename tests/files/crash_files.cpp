@@ -71,7 +71,7 @@ bool WriteVersion(Kind kind, const QString& path, int version) {
         frame.red = static_cast<std::uint16_t>(1000 + version);
         frame.green = 2000;
         frame.blue = 3000;
-        return record::WriteDataLine(path, frame);
+        return record::WriteDataLine(path, frame).written;
     }
     }
     return false;

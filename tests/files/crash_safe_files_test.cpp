@@ -153,7 +153,7 @@ qsizetype CheckAppendedLines(const QByteArray& bytes, qsizetype from, std::strin
 TEST(CrashSafeRecordFile, RecordFileKeepsWholeLines) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("RecordFile.dat"));
-    ASSERT_TRUE(record::StartRecordFile(path, QStringLiteral("LINE 1")));
+    ASSERT_TRUE(record::StartRecordFile(path, QStringLiteral("LINE 1")).written);
     const std::uint32_t seed = Seed();
     SCOPED_TRACE("seed " + std::to_string(seed) + " (KALVORO_KILL_SEED=" + std::to_string(seed) +
                  " repeats it)");
@@ -176,13 +176,14 @@ TEST(CrashSafeRecordFile, RecordFileKeepsWholeLines) {
     }
 }
 
-// A line cut by a kill (or a full disk) is closed before the next one, so
-// the cut stays one broken line and the next line is whole.
+// A line cut by a kill is closed before the next one, so the cut stays one
+// broken line and the next line is whole. (A full disk cuts nothing: the
+// writer cuts a short write back.)
 TEST(CrashSafeRecordFile, AppendingAfterAPartialLineStartsAFreshLine) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("RecordFile.dat"));
-    ASSERT_TRUE(record::StartRecordFile(path, QString()));
-    ASSERT_TRUE(record::AppendToRecordFile(path, "01-02-2024\t12:3"));
+    ASSERT_TRUE(record::StartRecordFile(path, QString()).written);
+    ASSERT_TRUE(record::AppendToRecordFile(path, "01-02-2024\t12:3").written);
     ASSERT_TRUE(crashfiles::WriteVersion(Kind::RecordFile, path, 0));
     const QList<QByteArray> lines = Contents(path).split('\n');
     ASSERT_GE(lines.size(), 3);

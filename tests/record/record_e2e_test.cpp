@@ -1,11 +1,13 @@
 // The recorder against kalvoro3-sim: triggered recording through the link over
 // TCP and the pty with the orders the simulator saw, and kalvoro3ctl record
-// counted, triggered, ended by a signal, and its file rules.
+// counted, triggered, ended by a signal, its file rules, and a disk that
+// fills (a tiny tmpfs, when the tests run as root).
 #include "record/record_file.h"
 #include "record/recording.h"
 #include "record/test_files.h"
 
 #include "link/com232.h"
+#include "support/full_disk.h"
 #include "support/sim_process.h"
 
 #include <QCoreApplication>
@@ -22,6 +24,7 @@ using testsupport::ProgramPath;
 using testsupport::RunProgram;
 using testsupport::SimProcess;
 
+using recordtest::DataLines;
 using recordtest::ReadAll;
 
 namespace {
@@ -31,20 +34,6 @@ QStringList OrderLog(const QString& path) {
         QString::fromLatin1(ReadAll(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (QString& line : lines)
         line = line.trimmed();
-    return lines;
-}
-
-// The data lines after the header, each checked for its form: date, time,
-// eleven whole numbers, CR LF.
-QList<QByteArray> DataLines(const QByteArray& bytes, const QByteArray& header) {
-    EXPECT_TRUE(bytes.startsWith(header)) << bytes.left(200).constData();
-    QList<QByteArray> lines = bytes.mid(header.size()).split('\n');
-    EXPECT_TRUE(lines.last().isEmpty()) << "the last line is not complete";
-    lines.removeLast();
-    static const QRegularExpression form(
-        QStringLiteral("^\\d\\d-\\d\\d-\\d{4}\\t\\d\\d:\\d\\d:\\d\\d(\\t-?\\d+){11}\\r$"));
-    for (const QByteArray& line : lines)
-        EXPECT_TRUE(form.match(QString::fromLatin1(line)).hasMatch()) << line.constData();
     return lines;
 }
 
@@ -101,7 +90,7 @@ TEST_P(TriggeredOverTheLink, RecordsTheSensorsFramesUntilStopAndEndsItsSending) 
     ASSERT_TRUE(reports.isEmpty()) << reports.join('|').toStdString();
 
     const QString path = dir.filePath(QStringLiteral("RecordFile.dat"));
-    ASSERT_TRUE(record::StartRecordFile(path, QStringLiteral("E2E")));
+    ASSERT_TRUE(record::StartRecordFile(path, QStringLiteral("E2E")).written);
     int frames = 0;
     measure::MeasurementFrame frame;
     record::TriggeredRecording(link, [&] {
@@ -240,4 +229,60 @@ TEST_F(CtlRecord, ALinkFaultExitsOneWithTheLinesSoFarIntact) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("TIMEOUT!"))) << run.err.toStdString();
     EXPECT_EQ(DataLines(ReadAll(out), record::HeaderBlock({})).size(), 2);
+}
+
+TEST_F(CtlRecord, AFullDiskIsToldAtTheFirstLostLineAndCountedAtTheEnd) {
+    const testsupport::TinyFileSystem disk("64k");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const QString full = disk.filePath(QStringLiteral("line3.dat"));
+    const QString filler = disk.filePath(QStringLiteral("filler"));
+    const QString reason = testsupport::SystemReason(ENOSPC);
+    const QStringList args{QStringLiteral("record"), QStringLiteral("--tcp"), sim->tcpTarget(),
+                           QStringLiteral("--out"), full};
+
+    // No room for the header of a new file.
+    ASSERT_TRUE(disk.FillLeaving(filler, 0));
+    const auto refused = RunProgram(QStringLiteral("kalvoro3ctl"), args);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(record::HeaderNotWrittenStatus(full, reason)))
+        << refused.err.toStdString();
+    EXPECT_TRUE(ReadAll(full).isEmpty());
+
+    // Room for about ninety lines; the sensor triggers a hundred frames a second.
+    ASSERT_TRUE(QFile::remove(full));
+    ASSERT_TRUE(QFile::remove(filler));
+    ASSERT_TRUE(disk.FillLeaving(filler, 1));
+    QProcess ctl;
+    ctl.start(ProgramPath(QStringLiteral("kalvoro3ctl")), args + QStringList{"--triggered"});
+    ASSERT_TRUE(ctl.waitForStarted());
+    // The first lost line is told while the recording goes on.
+    const QString firstLost = record::LineNotWrittenStatus(full, reason);
+    QString err;
+    const QDeadlineTimer limit(20000);
+    while (!err.contains(firstLost) && !limit.hasExpired() && ctl.state() == QProcess::Running) {
+        ctl.waitForReadyRead(100);
+        err += QString::fromLocal8Bit(ctl.readAllStandardError());
+    }
+    ASSERT_TRUE(err.contains(firstLost)) << err.toStdString();
+    ASSERT_EQ(ctl.state(), QProcess::Running) << err.toStdString();
+    ::kill(static_cast<pid_t>(ctl.processId()), SIGINT);
+    ASSERT_TRUE(ctl.waitForFinished(10000));
+    err += QString::fromLocal8Bit(ctl.readAllStandardError());
+    EXPECT_EQ(ctl.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ctl.exitCode(), 1) << err.toStdString();
+
+    // Whole lines only, and the count of those lost with the reason at the end.
+    const auto lines = DataLines(ReadAll(full), record::HeaderBlock({}));
+    EXPECT_GT(lines.size(), 50);
+    EXPECT_EQ(err.count(firstLost), 1) << err.toStdString();
+    const QRegularExpressionMatch count =
+        QRegularExpression(QStringLiteral("(\\d+) OF (\\d+) LINES COULD NOT BE WRITTEN TO \n") +
+                           QRegularExpression::escape(full + QStringLiteral(": \n") + reason) +
+                           QStringLiteral("\n$"))
+            .match(err);
+    ASSERT_TRUE(count.hasMatch()) << err.toStdString();
+    EXPECT_GT(count.captured(1).toLongLong(), 0);
+    EXPECT_EQ(count.captured(2).toLongLong() - count.captured(1).toLongLong(), lines.size());
+    EXPECT_LT(err.indexOf(firstLost), count.capturedStart());
 }

@@ -1,11 +1,13 @@
 // The record file byte for byte: the header block with and without a panel
-// ID, the data lines, appending line by line, and the lines skipped without
-// a word when the file cannot be opened.
+// ID, the data lines, appending line by line, and the lines skipped with the
+// reason when the file cannot be opened (without one when none is chosen).
 #include "record/record_file.h"
 #include "record/test_files.h"
+#include "support/full_disk.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@ using record::DataLine;
 using record::HeaderBlock;
 
 using recordtest::ReadAll;
+using testsupport::SystemReason;
 
 namespace {
 
@@ -80,10 +83,10 @@ TEST(RecordFile, DataLinesRecordWordsZeroToTenWithDeltaCSigned) {
 TEST(RecordFile, EveryLineIsAppendedToWhatIsThere) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("RecordFile.dat"));
-    ASSERT_TRUE(record::StartRecordFile(path, QStringLiteral("ID")));
+    ASSERT_TRUE(record::StartRecordFile(path, QStringLiteral("ID")).written);
     const auto frame = Frame({1, 2, 3, 4, 5, 6, -1, 255, 255, 1, 30, 7, 8, 9});
-    ASSERT_TRUE(record::WriteDataLine(path, frame));
-    ASSERT_TRUE(record::WriteDataLine(path, frame));
+    ASSERT_TRUE(record::WriteDataLine(path, frame).written);
+    ASSERT_TRUE(record::WriteDataLine(path, frame).written);
     const QByteArray bytes = ReadAll(path);
     ASSERT_TRUE(bytes.startsWith(HeaderBlock(QStringLiteral("ID"))));
     const QList<QByteArray> lines = bytes.mid(HeaderBlock(QStringLiteral("ID")).size()).split('\n');
@@ -97,19 +100,33 @@ TEST(RecordFile, EveryLineIsAppendedToWhatIsThere) {
     EXPECT_TRUE(lines[2].isEmpty());
 
     // A new start empties the file and writes the header alone.
-    ASSERT_TRUE(record::StartRecordFile(path, QString()));
+    ASSERT_TRUE(record::StartRecordFile(path, QString()).written);
     EXPECT_EQ(ReadAll(path), HeaderBlock(QString()));
 }
 
-TEST(RecordFile, AFileThatCannotBeOpenedSkipsTheLineSilently) {
+TEST(RecordFile, AFileThatCannotBeOpenedSkipsTheLineWithTheReason) {
     QTemporaryDir dir;
     const auto frame = Frame({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14});
-    const QString missingFolder = dir.filePath(QStringLiteral("no such folder/RecordFile.dat"));
-    EXPECT_FALSE(record::WriteDataLine(missingFolder, frame));
-    EXPECT_FALSE(QFile::exists(missingFolder));
-    // No file chosen: the empty path.
-    EXPECT_FALSE(record::WriteDataLine(QString(), frame));
-    // A folder where the file should be.
     QDir(dir.path()).mkdir(QStringLiteral("folder.dat"));
-    EXPECT_FALSE(record::WriteDataLine(dir.filePath(QStringLiteral("folder.dat")), frame));
+    struct Case {
+        const char* name;
+        QString path;
+        bool failed;
+        QString reason; // empty: any reason
+    } cases[] = {
+        {"missing folder", dir.filePath(QStringLiteral("no such folder/RecordFile.dat")), true,
+         SystemReason(ENOENT)},
+        {"a folder where the file should be", dir.filePath(QStringLiteral("folder.dat")), true, {}},
+        {"no file chosen", QString(), false, {}},
+    };
+    for (const Case& c : cases) {
+        const record::WriteResult result = record::WriteDataLine(c.path, frame);
+        EXPECT_FALSE(result.written) << c.name;
+        EXPECT_EQ(result.failed(), c.failed) << c.name;
+        EXPECT_EQ(result.reason.isEmpty(), !c.failed) << c.name;
+        if (!c.reason.isEmpty())
+            EXPECT_EQ(result.reason, c.reason) << c.name;
+    }
+    EXPECT_FALSE(QFile::exists(cases[0].path));
+    EXPECT_TRUE(QFileInfo(cases[1].path).isDir());
 }

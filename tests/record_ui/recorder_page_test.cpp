@@ -1,7 +1,8 @@
 // The recorder page offscreen on an in-memory line that answers every order:
 // help texts, the mode table, the record time, counted, continuous, manual
 // and triggered recordings with their popups and files, the file choice,
-// STOP during a long interval and a record file that cannot be opened.
+// STOP during a long interval, and a record file that cannot be opened or
+// fills: the status box, the lines-not-written display, the closing message.
 #include "record/ui/recorder_page_controller.h"
 
 #include "config/parameter_model.h"
@@ -13,6 +14,7 @@
 #include "record/record_file.h"
 #include "record/test_files.h"
 #include "support/fake_peer.h"
+#include "support/full_disk.h"
 #include "support/scripted_dialogs.h"
 #include "support/session_context.h"
 #include "support/when_running.h"
@@ -38,6 +40,7 @@ using record::RecorderPageController;
 namespace {
 
 using recordtest::ReadAll;
+using testsupport::SystemReason;
 
 QByteArray FrameData(std::uint16_t red, std::int16_t deltaC = 5) {
     return recordtest::FrameData(red, deltaC, 3, 300);
@@ -72,6 +75,8 @@ protected:
         record::StartRecordFile(path, QStringLiteral("ID 7"));
         recorder.SetRecordFile(path);
         recorder.SetPanelId(QStringLiteral("ID 7"));
+        QObject::connect(&session, &session::Session::statusAppended, &page,
+                         [this](const QString& text) { status << text; });
     }
 
     record::RecorderPage& view() { return recorder.view(); }
@@ -107,6 +112,7 @@ protected:
     QTemporaryDir dir;
     QString path;
     QByteArray triggeredFrames;
+    QStringList status; // what went to the status box
 
     const QString kNotOpen = QStringLiteral("ATTENTION!| Make sure, that the file is not opened by "
                                             "any other program. \n Otherwise it can not be saved.");
@@ -133,6 +139,8 @@ TEST_F(RecorderPageTest, EveryControlHasItsHelpText) {
         {view().seconds, "Displays the time for recording \nwhen all VALUES will be recorded."},
         {view().recordedValues, "Displays how many values are already recorded."},
         {view().remaining, "Displays how many values remain to be recorded."},
+        {view().unwritten,
+         "Displays how many lines could not be written \nto the record file (see the status box)."},
     };
     for (const auto& [control, text] : table)
         EXPECT_EQ(help.TextOf(control), QString::fromLatin1(text)) << text;
@@ -243,6 +251,10 @@ TEST_F(RecorderPageTest, ACancelledFileChoiceRecordsWithoutWriting) {
     EXPECT_EQ(view().recordedValues->text(), QStringLiteral("2"));
     EXPECT_EQ(graphs.view().sampleIndex(), 2);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    // The operator was told at the choice; the recording adds nothing.
+    EXPECT_EQ(Popups().last(), kSaved);
+    EXPECT_TRUE(status.isEmpty());
+    EXPECT_FALSE(view().unwrittenRow->isVisibleTo(&page));
 }
 
 TEST_F(RecorderPageTest, NoToTheExistingFileQuestionKeepsTheOldFile) {
@@ -322,15 +334,112 @@ TEST_F(RecorderPageTest, ATriggeredRecordingTakesTheSensorsFramesUntilStop) {
     EXPECT_TRUE(view().triggeredStart->isEnabled());
 }
 
-TEST_F(RecorderPageTest, ARecordFileThatCannotBeOpenedSkipsLinesSilently) {
-    recorder.SetRecordFile(dir.filePath(QStringLiteral("missing folder/RecordFile.dat")));
+TEST_F(RecorderPageTest, ARecordFileThatCannotBeOpenedIsToldAtOnceAndAtTheEnd) {
+    const QString missing = dir.filePath(QStringLiteral("missing folder/RecordFile.dat"));
+    const QString reason = SystemReason(ENOENT);
+    recorder.SetRecordFile(missing);
     view().interval->setValue(0.25);
     view().values->setValue(2);
     Click(view().start);
     EXPECT_EQ(orders.size(), 2);
     EXPECT_EQ(view().recordedValues->text(), QStringLiteral("2"));
-    EXPECT_EQ(Popups(), QStringList({kRightFile, kNotOpen, kSaved}));
+    EXPECT_EQ(status, QStringList{QStringLiteral("ATTENTION!   A LINE COULD NOT BE WRITTEN TO THE "
+                                                 "RECORD FILE:\n") +
+                                  missing + QLatin1Char('\n') + reason + QStringLiteral("\n\n")});
+    EXPECT_TRUE(view().unwrittenRow->isVisibleTo(&page));
+    EXPECT_EQ(view().unwritten->text(), QStringLiteral("2"));
+    EXPECT_EQ(Popups(), QStringList({kRightFile, kNotOpen,
+                                     QStringLiteral("ATTENTION!|2 OF 2 LINES COULD NOT BE WRITTEN "
+                                                    "TO \n") +
+                                         missing + QStringLiteral(": \n") + reason}));
     EXPECT_TRUE(reports.isEmpty());
+
+    // The same in triggered mode.
+    SelectMode(record::Mode::Triggered);
+    EXPECT_FALSE(view().unwrittenRow->isVisibleTo(&page));
+    for (std::uint16_t red : {201, 202, 203})
+        triggeredFrames += testsupport::Frame(Order::TriggeredSending, 0, FrameData(red));
+    QObject::connect(&session, &session::Session::frameTaken, &page,
+                     [&](const measure::MeasurementFrame& f) {
+                         if (f.red == 203)
+                             QTimer::singleShot(10, &page, [&] { Click(view().stop); });
+                     });
+    dialogs.popups.clear();
+    Click(view().triggeredStart);
+    EXPECT_EQ(view().frames->text(), QStringLiteral("3"));
+    EXPECT_EQ(status.size(), 2);
+    EXPECT_EQ(view().unwritten->text(), QStringLiteral("3"));
+    EXPECT_EQ(Popups().last(),
+              QStringLiteral("ATTENTION!|3 OF 3 LINES COULD NOT BE WRITTEN TO \n") + missing +
+                  QStringLiteral(": \n") + reason);
+}
+
+TEST_F(RecorderPageTest, ADiskThatFillsKeepsWholeLinesAndTheNextRunCountsAnew) {
+    // The answering line's frames 101 to 104 give lines of equal length.
+    measure::MeasurementFrame frame;
+    frame.red = 101;
+    frame.deltaC = 5;
+    frame.color = 3;
+    frame.temp = 300;
+    const qint64 lineSize = record::DataLine(frame, QDateTime::currentDateTime()).size();
+    const QByteArray header = record::HeaderBlock(QStringLiteral("ID 7"));
+    view().interval->setValue(0.25);
+    view().values->setValue(4);
+    // Before each frame is taken: the display as the previous cycles left it.
+    QStringList shown;
+    QObject::connect(&session, &session::Session::frameTaken, &page, [&] {
+        shown << (view().unwrittenRow->isVisibleTo(&page) ? view().unwritten->text()
+                                                          : QStringLiteral("hidden"));
+    });
+    {
+        // Room for two lines and part of the third.
+        const testsupport::FileSizeLimit limit(header.size() + 2 * lineSize + 10);
+        ASSERT_TRUE(limit.set());
+        Click(view().start);
+    }
+    const QString reason = SystemReason(EFBIG);
+    EXPECT_EQ(LineValues(ReadAll(path), header),
+              QStringList({"101 0 0 0 0 0 5 3 0 0 300", "102 0 0 0 0 0 5 3 0 0 300"}));
+    EXPECT_EQ(shown, QStringList({"hidden", "hidden", "hidden", "1"}));
+    EXPECT_EQ(status, QStringList{record::LineNotWrittenStatus(path, reason)});
+    EXPECT_EQ(view().unwritten->text(), QStringLiteral("2"));
+    EXPECT_EQ(view().recordedValues->text(), QStringLiteral("4"));
+    EXPECT_EQ(Popups().last(),
+              QStringLiteral("ATTENTION!|2 OF 4 LINES COULD NOT BE WRITTEN TO \n") + path +
+                  QStringLiteral(": \n") + reason);
+
+    // Room again: every line written, the display gone, the file saved.
+    shown.clear();
+    Click(view().start);
+    EXPECT_EQ(shown, QStringList(4, QStringLiteral("hidden")));
+    EXPECT_EQ(LineValues(ReadAll(path), header).size(), 6);
+    EXPECT_EQ(Popups().last(), kSaved);
+    EXPECT_EQ(status.size(), 1);
+}
+
+TEST_F(RecorderPageTest, AHeldFrameOrAHeaderTheFileDoesNotTakeIsTold) {
+    const QString missing = dir.filePath(QStringLiteral("missing folder/RecordFile.dat"));
+    const QString reason = SystemReason(ENOENT);
+    SelectMode(record::Mode::Manual);
+    recorder.SetRecordFile(missing);
+    Click(view().manual);
+    Click(view().manual);
+    EXPECT_EQ(status, QStringList(2, record::LineNotWrittenStatus(missing, reason)));
+    EXPECT_EQ(view().recordedValues->text(), QStringLiteral("2"));
+    EXPECT_TRUE(view().unwrittenRow->isVisibleTo(&page));
+    EXPECT_EQ(view().unwritten->text(), QStringLiteral("2"));
+    SelectMode(record::Mode::Manual);
+    EXPECT_FALSE(view().unwrittenRow->isVisibleTo(&page));
+
+    // A new file whose header cannot be written.
+    status.clear();
+    dialogs.fileAnswers.push_back({2, missing});
+    Click(view().fileButton);
+    EXPECT_EQ(status, QStringList{QStringLiteral("ATTENTION!   THE HEADER COULD NOT BE WRITTEN TO "
+                                                 "THE RECORD FILE:\n") +
+                                  missing + QLatin1Char('\n') + reason + QStringLiteral("\n\n")});
+    ASSERT_EQ(dialogs.popups.size(), 1u);
+    EXPECT_EQ(dialogs.popups[0].kind, QStringLiteral("file"));
 }
 
 TEST_F(RecorderPageTest, ARecordingAskedForAtStartUpRunsWithoutTheQuestions) {

@@ -6,6 +6,7 @@
 #include "support/ctl_rig.h"
 #include "support/sim_process.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -97,6 +98,20 @@ TEST_F(CtlService, HwInfoWithAWrongAccessValueLeavesNoFile) {
 
     const auto usage = Ctl({QStringLiteral("hwinfo")});
     EXPECT_EQ(usage.exitCode, 2);
+}
+
+TEST_F(CtlService, HwInfoIntoAFileThatCannotBeWrittenSaysWhereAndWhy) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.ini")));
+    for (const QString& out : {File("missing/hw.ini"), File("folder.ini")}) {
+        const auto run = Ctl({QStringLiteral("hwinfo"), QStringLiteral("--out"), out});
+        EXPECT_EQ(run.exitCode, 1) << out.toStdString();
+        const QString told =
+            QStringLiteral("ATTENTION!   HARDWARE INI FILE COULD NOT BE SAVED TO:\n") + out +
+            QLatin1Char('\n');
+        EXPECT_TRUE(run.err.startsWith(told)) << run.err.toStdString();
+        EXPECT_GT(run.err.size(), told.size() + 2) << "a reason follows the path";
+        EXPECT_EQ(NewOrders().size(), 4) << "the three reads happened";
+    }
 }
 
 TEST_F(CtlService, CfPrintsAndSendsTheFactors) {

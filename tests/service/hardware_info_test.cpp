@@ -1,6 +1,7 @@
 // The hardware-information file: the DATA text, the file's order and pieces,
 // the access value setting, the RAM read with MemoryTarget restored, and the
-// export's reads, file choice and status lines on an in-memory line.
+// export's reads, file choice and status lines (a file that cannot be
+// written among them) on an in-memory line.
 #include "service/hardware_info.h"
 
 #include "config/parameter_file.h"
@@ -10,7 +11,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace service;
@@ -205,6 +209,37 @@ TEST_F(Export, AFailedReadEndsWithoutAFile) {
         dialogs.fileAnswers.clear();
     }
     EXPECT_EQ(rig.reports.size(), 2);
+}
+
+TEST_F(Export, AFileThatCannotBeWrittenIsToldWithItsPathAndTheReason) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.ini")));
+    struct Case {
+        const char* name;
+        QString path;
+        QString reason; // empty: any reason the system gives
+    } cases[] = {
+        {"a folder that does not exist", dir.filePath(QStringLiteral("missing/hw.ini")),
+         QString::fromLocal8Bit(std::strerror(ENOENT))},
+        {"a folder where the file should be", dir.filePath(QStringLiteral("folder.ini")), {}},
+    };
+    for (const Case& c : cases) {
+        status.clear();
+        dialogs.fileAnswers = {{2, c.path}};
+        EXPECT_EQ(Run(), ExportResult::WriteFailed) << c.name;
+        ASSERT_EQ(status.size(), 1) << c.name;
+        const QString prefix = QStringLiteral("ATTENTION!   HARDWARE INI FILE COULD NOT BE SAVED "
+                                              "TO:\n") +
+                               c.path + QLatin1Char('\n');
+        EXPECT_TRUE(status[0].startsWith(prefix)) << status[0].toStdString();
+        EXPECT_TRUE(status[0].endsWith(QStringLiteral("\n\n"))) << c.name;
+        const QString reason = status[0].mid(prefix.size()).chopped(2);
+        EXPECT_FALSE(reason.trimmed().isEmpty()) << c.name;
+        if (!c.reason.isEmpty())
+            EXPECT_EQ(reason, c.reason) << c.name;
+        EXPECT_EQ(remembered, c.path) << c.name;
+    }
+    EXPECT_FALSE(QFile::exists(cases[0].path));
+    EXPECT_TRUE(QFileInfo(cases[1].path).isDir());
 }
 
 TEST_F(Export, TheFileLoadsAsAParameterFileAfterTheQuestion) {
