@@ -4,6 +4,7 @@
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
 
+#include "config/windows1252.h"
 #include "measure/measurement_frame.h"
 #include "record/record_file.h"
 #include "record/record_time.h"
@@ -109,6 +110,12 @@ std::optional<RecordOptions> ReadOptions(const QCommandLineParser& parser) {
     }
     if (problem) {
         std::fprintf(stderr, "%s\n", problem);
+        return std::nullopt;
+    }
+    // The header holds the ID one byte per character, as the program's files do.
+    const QString unstorable = config::UnstorableCharacterText(o.panelId);
+    if (!unstorable.isEmpty()) {
+        std::fprintf(stderr, "--panel-id: %s\n", qPrintable(unstorable));
         return std::nullopt;
     }
     if (o.interval < record::kMinimumInterval) {

@@ -2,6 +2,9 @@
 #include "config/settings_file.h"
 
 #include "config/settings_file_text.h"
+#include "config/windows1252.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <cstdint>
@@ -171,23 +174,58 @@ std::string UnescapeValue(std::string_view stored) {
     return out;
 }
 
-bool GetText(const SettingsFile& file, std::string_view section, std::string_view tag,
-             qsizetype maxChars, QString& text) {
-    std::string buffer;
-    const auto bufferSize = static_cast<std::size_t>(maxChars) * 4 + 1;
-    if (Ini_GetStringIntoBuffer(file, section, tag, buffer, bufferSize) < 1) {
+namespace {
+
+// The string item's bytes up to bufferSize - 1 and a zero byte; false when missing.
+bool GetBytes(const SettingsFile& file, std::string_view section, std::string_view tag,
+              std::size_t bufferSize, std::string& bytes) {
+    if (Ini_GetStringIntoBuffer(file, section, tag, bytes, bufferSize) < 1) {
         return false;
     }
-    buffer.resize(std::string_view(buffer.c_str()).size()); // ends at a zero byte
-    text = QString::fromUtf8(buffer);
-    if (text.size() > maxChars) {
+    bytes.resize(std::string_view(bytes.c_str()).size()); // ends at a zero byte
+    return true;
+}
+
+std::string_view View(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+} // namespace
+
+bool GetText(const SettingsFile& file, std::string_view section, std::string_view tag,
+             qsizetype maxChars, QString& text) {
+    std::string bytes;
+    if (!GetBytes(file, section, tag, static_cast<std::size_t>(maxChars) + 1, bytes)) {
+        return false;
+    }
+    text = FromWindows1252(bytes);
+    return true;
+}
+
+void PutText(SettingsFile& file, std::string_view section, std::string_view tag, QStringView text) {
+    Ini_PutString(file, section, tag, View(ToWindows1252(text)));
+}
+
+bool GetPath(const SettingsFile& file, std::string_view section, std::string_view tag,
+             qsizetype maxChars, QString& path) {
+    std::string bytes;
+    if (!GetBytes(file, section, tag, static_cast<std::size_t>(maxChars) * 4 + 1, bytes)) {
+        return false;
+    }
+    path = QFile::decodeName(QByteArray::fromStdString(bytes));
+    if (path.size() > maxChars) {
         qsizetype cut = maxChars;
-        if (text.at(cut - 1).isHighSurrogate()) {
+        if (path.at(cut - 1).isHighSurrogate()) {
             --cut;
         }
-        text.truncate(cut);
+        path.truncate(cut);
     }
     return true;
+}
+
+void PutPath(SettingsFile& file, std::string_view section, std::string_view tag,
+             const QString& path) {
+    Ini_PutString(file, section, tag, View(QFile::encodeName(path)));
 }
 
 int ParseIniInt(std::string_view text, int& value) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <cstddef>
 #include <string>
@@ -85,12 +86,24 @@ std::string UnescapeValue(std::string_view stored);
 // IniError::InvalidInteger otherwise.
 int ParseIniInt(std::string_view text, int& value);
 
-// A string item as UTF-8 text of at most maxChars characters (the bytes go
-// through a buffer with room for maxChars characters of up to four bytes;
-// the text ends at a zero byte; a surrogate pair is never split). False,
-// and text unchanged, when the item is missing.
+// A free-text string item (one byte per character, Windows-1252) of at
+// most maxChars characters; the text ends at a zero byte. False, and text
+// unchanged, when the item is missing.
 bool GetText(const SettingsFile& file, std::string_view section, std::string_view tag,
              qsizetype maxChars, QString& text);
+// Puts a free text as a string item, one byte per character (Windows-1252);
+// a character the code page cannot hold is written as "?".
+void PutText(SettingsFile& file, std::string_view section, std::string_view tag, QStringView text);
+
+// A file path item in the system's encoding of file names (QFile::decodeName)
+// of at most maxChars characters (the bytes go through a buffer with room
+// for maxChars characters of up to four bytes; a surrogate pair is never
+// split). False, and path unchanged, when the item is missing.
+bool GetPath(const SettingsFile& file, std::string_view section, std::string_view tag,
+             qsizetype maxChars, QString& path);
+// Puts a file path as a string item in the system's encoding of file names.
+void PutPath(SettingsFile& file, std::string_view section, std::string_view tag,
+             const QString& path);
 
 // The kit's operations under their names. Ini_New's argument (automatic
 // sorting) is always 0 in this program; objects are never sorted.

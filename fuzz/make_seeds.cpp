@@ -51,8 +51,8 @@ config::ConfigurationModel SampleModel() {
 teach::RowAttributes SampleRows() {
     teach::RowAttributes rows;
     rows.descriptions[0] = QStringLiteral("white \"reference\" \\ tab\there");
-    rows.descriptions[7] = QString::fromUtf8("Blau \xc3\xbc \xf0\x9f\x94\xb5");
-    rows.descriptions[30] = QString(120, QLatin1Char('x')); // longer than is read back
+    rows.descriptions[7] = QStringLiteral(u"Blau \u00fc \u20ac \u0081"); // bytes FC, 80, 81
+    rows.descriptions[30] = QString(120, QLatin1Char('x'));              // longer than is read back
     rows.RowColours[3] = 0x123456;
     return rows;
 }

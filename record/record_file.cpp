@@ -1,6 +1,7 @@
 #include "record/record_file.h"
 
 #include "config/parameter_file.h"
+#include "config/windows1252.h"
 
 #include <QFile>
 #include <cstdio>
@@ -21,7 +22,7 @@ QByteArray HeaderBlock(const QString& panelId) {
     block += config::kScopeVersion;
     block += "\r\n";
     if (!panelId.isEmpty())
-        block += "PANEL ID: " + panelId.toUtf8() + "\r\n";
+        block += "PANEL ID: " + config::ToWindows1252(panelId) + "\r\n";
     block += "\r\n";
     block += "DATE\tTIME\tRED\tGREEN\tBLUE\tX s\tY i\tINT M\tdelta C\tCOLOR\tGROUP\tTRIGGER\tTEMP"
              "\r\n";

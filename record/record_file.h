@@ -16,8 +16,8 @@ namespace record {
 inline constexpr const char* kDefaultRecordFileName = "RecordFile.dat";
 
 // A lone LF, "RECORD RESULTS OF: KALVORO3-Scope V4.0" CR LF, "PANEL ID: "
-// and the ID CR LF when the ID is not empty, an empty line, and the TAB
-// separated column names ended by CR LF.
+// and the ID (one byte per character, Windows-1252) CR LF when the ID is not
+// empty, an empty line, and the TAB separated column names ended by CR LF.
 QByteArray HeaderBlock(const QString& panelId);
 
 // "MM-DD-YYYY", TAB, "HH:MM:SS", TAB, then words 0 to 10 of the frame in

@@ -55,11 +55,10 @@ std::string AddressTag(int number) {
     return "IP ADDR " + std::to_string(number);
 }
 
-std::string Bytes(const QString& text) {
-    return text.toUtf8().toStdString();
-}
-
+using config::GetPath;
 using config::GetText;
+using config::PutPath;
+using config::PutText;
 
 // Integer item; the value keeps its default unless the item reads as an integer.
 void GetInt(const config::SettingsFile& file, std::string_view section, std::string_view tag,
@@ -86,7 +85,7 @@ void ReadComItems(const config::SettingsFile& file, com232::ComSettings& com) {
     if (!GetText(file, kCommunication, kPortNumber, kMaxPortTextLength, com.portText)) {
         com.portText = com232::ComSettings{}.portText;
     }
-    if (!GetText(file, kCommunication, kComDevice, kMaxPathLength, com.serialDevice)) {
+    if (!GetPath(file, kCommunication, kComDevice, kMaxPathLength, com.serialDevice)) {
         com.serialDevice.clear();
     }
 }
@@ -133,10 +132,10 @@ PanelSettingsRead ReadPanelSettings(const QString& path, const QString& programD
         }
     }
 
-    GetText(file, kDirectories, kParameterFile, kMaxPathLength, s.parameterFile);
-    GetText(file, kDirectories, kRecorderFile, kMaxPathLength, s.recordFile);
-    GetText(file, kDirectories, kHardwareFile, kMaxPathLength, s.hardwareIniFile);
-    GetText(file, kDirectories, kAttributesFile, kMaxPathLength, s.tableAttributesFile);
+    GetPath(file, kDirectories, kParameterFile, kMaxPathLength, s.parameterFile);
+    GetPath(file, kDirectories, kRecorderFile, kMaxPathLength, s.recordFile);
+    GetPath(file, kDirectories, kHardwareFile, kMaxPathLength, s.hardwareIniFile);
+    GetPath(file, kDirectories, kAttributesFile, kMaxPathLength, s.tableAttributesFile);
 
     int count = 0;
     if (config::Ini_GetInt(file, kAddresses, kListItems, count) == 1) {
@@ -158,7 +157,7 @@ config::SettingsFile PanelSettingsObject(const PanelSettings& s) {
     config::SettingsFile file = config::Ini_New(0);
     config::Ini_PutString(file, kGeneral, kFileTypeTag, kFileType);
     config::Ini_PutString(file, kGeneral, kVersionTag, kScopeVersion);
-    config::Ini_PutString(file, kGeneral, kPanelIdTag, Bytes(s.PanelId));
+    PutText(file, kGeneral, kPanelIdTag, s.PanelId);
 
     config::Ini_PutInt(file, kPosition, kFullscreen, s.placement.windowState);
     config::Ini_PutInt(file, kPosition, kLeft, s.placement.left);
@@ -166,24 +165,23 @@ config::SettingsFile PanelSettingsObject(const PanelSettings& s) {
     config::Ini_PutInt(file, kPosition, kWidth, s.placement.width);
     config::Ini_PutInt(file, kPosition, kHeight, s.placement.height);
 
-    config::Ini_PutString(file, kDirectories, kParameterFile, Bytes(s.parameterFile));
-    config::Ini_PutString(file, kDirectories, kRecorderFile, Bytes(s.recordFile));
-    config::Ini_PutString(file, kDirectories, kHardwareFile, Bytes(s.hardwareIniFile));
-    config::Ini_PutString(file, kDirectories, kAttributesFile, Bytes(s.tableAttributesFile));
+    PutPath(file, kDirectories, kParameterFile, s.parameterFile);
+    PutPath(file, kDirectories, kRecorderFile, s.recordFile);
+    PutPath(file, kDirectories, kHardwareFile, s.hardwareIniFile);
+    PutPath(file, kDirectories, kAttributesFile, s.tableAttributesFile);
 
     const int count = static_cast<int>(std::min(s.recentServers.size(), kMaxRecentServers));
     config::Ini_PutInt(file, kAddresses, kListItems, count);
     for (int number = 1; number <= count; ++number) {
-        config::Ini_PutString(file, kAddresses, AddressTag(number),
-                              Bytes(s.recentServers.at(number - 1)));
+        PutText(file, kAddresses, AddressTag(number), s.recentServers.at(number - 1));
     }
 
     config::Ini_PutInt(file, kCommunication, kProtocol, s.com.protocol);
     config::Ini_PutInt(file, kCommunication, kComPort, s.com.comPort);
     config::Ini_PutInt(file, kCommunication, kBaudRate, s.com.baudIndex);
-    config::Ini_PutString(file, kCommunication, kServer, Bytes(s.com.server));
-    config::Ini_PutString(file, kCommunication, kPortNumber, Bytes(s.com.portText));
-    config::Ini_PutString(file, kCommunication, kComDevice, Bytes(s.com.serialDevice));
+    PutText(file, kCommunication, kServer, s.com.server);
+    PutText(file, kCommunication, kPortNumber, s.com.portText);
+    PutPath(file, kCommunication, kComDevice, s.com.serialDevice);
 
     teach::WriteTableAttributes(file, s.rows);
     return file;

@@ -2,6 +2,9 @@
 // window placement, the last paths of the four file kinds, the recent
 // servers, the communication settings and the teach row attributes.
 // Plain values in and out; the shell moves them to and from its widgets.
+// Free texts (PANEL ID, servers, port, row descriptions) are stored one
+// byte per character (Windows-1252), paths in the system's encoding of file
+// names.
 #pragma once
 
 #include "config/settings_file.h"

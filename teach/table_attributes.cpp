@@ -21,9 +21,8 @@ void WriteTableAttributes(config::SettingsFile& file, const RowAttributes& attri
         const std::string section = RowSectionName(row);
         config::Ini_PutInt(file, section, kRowColour,
                            static_cast<int>(attributes.RowColours[static_cast<std::size_t>(row)]));
-        config::Ini_PutString(
-            file, section, kRowDescriptionItem,
-            attributes.descriptions[static_cast<std::size_t>(row)].toUtf8().toStdString());
+        config::PutText(file, section, kRowDescriptionItem,
+                        attributes.descriptions[static_cast<std::size_t>(row)]);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/ui/communication_controller.h"
 
+#include "config/ui/storable_text.h"
 #include "link/com232.h"
 #include "session/session.h"
 #include "toolkit/busy_state.h"
@@ -23,6 +24,10 @@ CommunicationController::CommunicationController(toolkit::PageContext& context, 
     context.busy.Register(view_->baudrate, Rule::Always);
     context.busy.Register(view_->changeBaudrate, Rule::DimOnly);
     context.busy.Register(view_->hwInfoFile, Rule::DimOnly);
+    // The texts of the settings file are stored one byte per character.
+    config::RefuseUnstorableText(*view_->panelId, context.dialogs);
+    config::RefuseUnstorableText(*view_->server, context.dialogs);
+    config::RefuseUnstorableText(*view_->portNumber, context.dialogs);
 
     connect(view_, &CommunicationPage::connectRequested, this,
             &CommunicationController::CBF_ButtonTryToConnect);

@@ -1,5 +1,6 @@
 #include "teach/ui/table_attributes_controller.h"
 
+#include "config/ui/storable_text.h"
 #include "session/session.h"
 #include "teach/table_attributes_file.h"
 #include "teach/ui/row_description_table.h"
@@ -53,6 +54,9 @@ TableAttributesController::TableAttributesController(toolkit::PageContext& conte
     c.pickColour->setFixedWidth(28);
     c.setRowColour = NarrowButton(QStringLiteral("SET ROW COLOR"), box);
     c.table = new RowDescriptionTable(box);
+    // The row descriptions go into the files one byte per character.
+    c.table->setItemDelegateForColumn(RowDescriptionTable::kTextColumn,
+                                      new config::StorableTextDelegate(context.dialogs, c.table));
     c.save = NarrowButton(QStringLiteral("SAVE"), box);
     c.load = NarrowButton(QStringLiteral("LOAD"), box);
     c.reset = NarrowButton(QStringLiteral("RESET"), box);

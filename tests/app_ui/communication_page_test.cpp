@@ -104,6 +104,53 @@ TEST_F(ShellTest, MissingSettingsFileGivesTheDefaultsAndATypedDeviceIsKept) {
     EXPECT_GE(back.comPort, 1);
 }
 
+// The texts of the settings file are one byte per character: a character
+// that one byte cannot hold is refused where it is typed, the field and what
+// it sets keep their text, and the operator is told which character it was.
+TEST_F(ShellTest, SettingsTextFieldsRefuseWhatOneByteCannotHold) {
+    StartShell();
+    auto& com = shell->page<app::CommunicationController>().view();
+    struct Case {
+        const char* name;
+        QLineEdit* field;
+        std::function<QString()> stored;
+    };
+    const Case cases[] = {
+        {"PANEL ID", com.panelId, [&] { return shell->session().settings().PanelId; }},
+        {"server", com.server->lineEdit(), [&] { return com.ComSettingsFromControls().server; }},
+        {"port", com.portNumber, [&] { return com.ComSettingsFromControls().portText; }},
+    };
+    const QString kept = QStringLiteral(u"Gr\u00FCn\u20AC");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.popups.clear();
+        c.field->clear();
+        Type(*c.field, QStringLiteral("Gr"));
+        Type(*c.field, QStringLiteral(u"\u00FC"));
+        Type(*c.field, QStringLiteral(u"n\u20AC"));
+        ASSERT_EQ(c.field->text(), kept);
+        EXPECT_EQ(c.stored(), kept);
+
+        Type(*c.field, QStringLiteral(u"\u03A9"));
+        QCoreApplication::processEvents();          // the message follows the refused key
+        Type(*c.field, QStringLiteral(u"x\u4E2D")); // pasted at once: refused whole
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(c.field->text(), kept);
+        EXPECT_EQ(c.stored(), kept);
+        ASSERT_EQ(dialogs.popups.size(), 2u);
+        const QString named[] = {QStringLiteral(u"\"\u03A9\" (U+03A9)"),
+                                 QStringLiteral(u"\"\u4E2D\" (U+4E2D)")};
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(dialogs.popups[i].kind, QStringLiteral("message"));
+            EXPECT_EQ(dialogs.popups[i].title, QStringLiteral("ATTENTION!"));
+            EXPECT_TRUE(dialogs.popups[i].text.startsWith(
+                QStringLiteral("The character ") + named[i] + QStringLiteral(" cannot be stored")))
+                << dialogs.popups[i].text.toStdString();
+        }
+    }
+}
+
 TEST(ComPortNumber, WindowsNamesAndListedPlaces) {
     const QStringList listed{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0")};
     EXPECT_EQ(app::ComPortNumberOf(QStringLiteral("COM7"), listed), 7);

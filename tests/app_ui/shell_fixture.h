@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -30,6 +31,11 @@ protected:
         QCoreApplication::processEvents();
     }
     QString StatusBoxText() const;
+    // One key press whose text is the given characters, as a keyboard or an
+    // input method delivers them (QTest::keyClicks takes Latin-1 only).
+    static void Type(QWidget& field, const QString& text) {
+        QTest::sendKeyEvent(QTest::Click, &field, Qt::Key_unknown, text, Qt::NoModifier);
+    }
 
     QTemporaryDir dir;
     testsupport::ScriptedDialogs dialogs;

@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -171,6 +172,35 @@ TEST_F(TableAttributesTest, DescriptionsAndColoursSurviveACloseAndARestart) {
     EXPECT_EQ(area().table().Description(4), QStringLiteral("Lid, matt"));
     EXPECT_EQ(shell->session().settings().rows.descriptions[4], QStringLiteral("Lid, matt"));
     EXPECT_EQ(TableColours(4), Four(0x336699));
+}
+
+// A row description is stored one byte per character: the cell's editor
+// refuses a character that one byte cannot hold and says which; what the
+// operator then commits reaches the row attributes without it.
+TEST_F(TableAttributesTest, ADescriptionRefusesWhatOneByteCannotHold) {
+    StartShell();
+    teach::RowDescriptionTable& table = area().table();
+    const QModelIndex index = table.model()->index(4, teach::RowDescriptionTable::kTextColumn);
+    table.edit(index);
+    auto* editor = qobject_cast<QLineEdit*>(table.indexWidget(index));
+    ASSERT_NE(editor, nullptr);
+    Type(*editor, QStringLiteral(u"Gr\u00FCn \u20AC"));
+    Type(*editor, QStringLiteral(u"\u03A9"));
+    QCoreApplication::processEvents(); // the message follows the refused key
+    EXPECT_EQ(editor->text(), QStringLiteral(u"Gr\u00FCn \u20AC"));
+    EXPECT_TRUE(shell->session().settings().rows.descriptions[4].isEmpty());
+    ASSERT_EQ(dialogs.popups.size(), 1u);
+    EXPECT_EQ(dialogs.popups[0].title, QStringLiteral("ATTENTION!"));
+    EXPECT_TRUE(dialogs.popups[0].text.startsWith(
+        QStringLiteral(u"The character \"\u03A9\" (U+03A9) cannot be stored")))
+        << dialogs.popups[0].text.toStdString();
+
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the view commits after the key
+    EXPECT_EQ(table.Description(4), QStringLiteral(u"Gr\u00FCn \u20AC"));
+    EXPECT_EQ(shell->session().settings().rows.descriptions[4],
+              QStringLiteral(u"Gr\u00FCn \u20AC"));
+    EXPECT_EQ(dialogs.popups.size(), 1u);
 }
 
 TEST_F(TableAttributesTest, HelpInInfoPopupsAndRowLabelsLikeTheGrid) {

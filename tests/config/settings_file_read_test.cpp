@@ -175,28 +175,27 @@ TEST(SettingsFileRead, UnreadableFileGivesEmptyObject) {
 
 } // namespace
 
-TEST(SettingsFileRead, TextItemIsUtf8CutToCharactersWithoutSplittingAPair) {
-    const std::string smile = "\xF0\x9F\x98\x80"; // U+1F600: a surrogate pair in UTF-16
-    const SettingsFile object =
-        SettingsFile::fromBytes("[S]\r\nSHORT = \"abc\"\r\nLONG = \"" + std::string(120, 'x') +
-                                "\"\r\nUMLAUT = \"Gr\xC3\xBCn\"\r\nPAIR = \"a" + smile +
-                                "b\"\r\nZERO = \"ab\\x00cd\"\r\nBARE = 42\r\n");
+TEST(SettingsFileRead, TextItemIsOneCharacterPerByteCutToCharacters) {
+    const SettingsFile object = SettingsFile::fromBytes(
+        "[S]\r\nSHORT = \"abc\"\r\nLONG = \"" + std::string(120, 'x') +
+        "\"\r\nUMLAUT = \"Gr\xFCn\"\r\nEURO = \"\x80\x81\"\r\nUTF8 = \"Gr\xC3\xBCn\"\r\n"
+        "ZERO = \"ab\\x00cd\"\r\nBARE = 42\r\n");
     struct Case {
         const char* tag;
         qsizetype maxChars;
         bool found;
         QString text;
     };
-    const QString pair = QString::fromStdString("a" + smile + "b");
     const std::vector<Case> cases = {
         {"SHORT", 99, true, "abc"},
         {"short", 2, true, "ab"},
         {"LONG", 99, true, QString(99, u'x')},
-        {"UMLAUT", 3, true, QString::fromUtf8("Gr\xC3\xBC")},
-        {"UMLAUT", 4, true, QString::fromUtf8("Gr\xC3\xBCn")},
-        {"PAIR", 2, true, "a"}, // the pair would be split: both halves go
-        {"PAIR", 3, true, pair.left(3)},
-        {"PAIR", 4, true, pair},
+        {"UMLAUT", 3, true, QStringLiteral(u"Gr\u00FC")},
+        {"UMLAUT", 99, true, QStringLiteral(u"Gr\u00FCn")},
+        {"EURO", 99, true, QStringLiteral(u"\u20AC\u0081")},
+        // Two bytes of UTF-8 are two characters.
+        {"UTF8", 3, true, QStringLiteral(u"Gr\u00C3")},
+        {"UTF8", 99, true, QStringLiteral(u"Gr\u00C3\u00BCn")},
         {"ZERO", 99, true, "ab"},
         {"BARE", 99, true, "42"},
         {"MISSING", 99, false, "kept"},
@@ -206,5 +205,35 @@ TEST(SettingsFileRead, TextItemIsUtf8CutToCharactersWithoutSplittingAPair) {
         QString text = QStringLiteral("kept");
         EXPECT_EQ(config::GetText(object, "s", c.tag, c.maxChars, text), c.found);
         EXPECT_EQ(text, c.text);
+    }
+}
+
+// Paths keep the system's encoding of file names (UTF-8 here).
+TEST(SettingsFileRead, PathItemIsCutToCharactersWithoutSplittingAPair) {
+    const std::string smile = "\xF0\x9F\x98\x80"; // U+1F600: a surrogate pair in UTF-16
+    const SettingsFile object =
+        SettingsFile::fromBytes("[S]\r\nUMLAUT = \"Gr\xC3\xBCn\"\r\nPAIR = \"a" + smile +
+                                "b\"\r\nLONG = \"" + std::string(300, 'x') + "\"\r\n");
+    struct Case {
+        const char* tag;
+        qsizetype maxChars;
+        bool found;
+        QString path;
+    };
+    const QString pair = QString::fromStdString("a" + smile + "b");
+    const std::vector<Case> cases = {
+        {"UMLAUT", 3, true, QString::fromUtf8("Gr\xC3\xBC")},
+        {"UMLAUT", 4, true, QString::fromUtf8("Gr\xC3\xBCn")},
+        {"PAIR", 2, true, "a"}, // the pair would be split: both halves go
+        {"PAIR", 3, true, pair.left(3)},
+        {"PAIR", 4, true, pair},
+        {"LONG", 259, true, QString(259, u'x')},
+        {"MISSING", 259, false, "kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.tag << " " << c.maxChars);
+        QString path = QStringLiteral("kept");
+        EXPECT_EQ(config::GetPath(object, "s", c.tag, c.maxChars, path), c.found);
+        EXPECT_EQ(path, c.path);
     }
 }

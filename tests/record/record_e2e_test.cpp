@@ -220,6 +220,27 @@ TEST_F(CtlRecord, AnExistingFileIsRefusedUnlessAppendedOrReplaced) {
     }
 }
 
+// The header's PANEL ID is one byte per character: "Gr\u00FCn" gives byte
+// 0xFC; an ID with a character one byte cannot hold is a usage error that
+// names it and leaves the file alone.
+TEST_F(CtlRecord, PanelIdIsOneBytePerCharacter) {
+    const auto run = RunProgram(QStringLiteral("kalvoro3ctl"),
+                                Args({"--count", "1", "--panel-id", QStringLiteral(u"Gr\u00FCn")}));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QByteArray written = ReadAll(out);
+    EXPECT_TRUE(
+        written.startsWith("\nRECORD RESULTS OF: KALVORO3-Scope V4.0\r\nPANEL ID: Gr\xFCn\r\n"))
+        << written.left(80).toHex().constData();
+
+    const auto refused = RunProgram(
+        QStringLiteral("kalvoro3ctl"),
+        Args({"--replace", "--count", "1", "--panel-id", QStringLiteral(u"Gr\u00FCn \u03A9")}));
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral(u"\"\u03A9\" (U+03A9) cannot be stored")))
+        << refused.err.toStdString();
+    EXPECT_EQ(ReadAll(out), written);
+}
+
 TEST_F(CtlRecord, ALinkFaultExitsOneWithTheLinesSoFarIntact) {
     sim.reset();
     sim = std::make_unique<SimProcess>(QStringList{"--fault", "silence", "--fault-order", "8",

@@ -52,6 +52,9 @@ TEST(RecordFile, HeaderBlockWithAndWithoutPanelId) {
          "\nRECORD RESULTS OF: KALVORO3-Scope V4.0\r\nPANEL ID: LINE 3 / SENSOR 7\r\n\r\n" +
              kColumns},
         {QString(), "\nRECORD RESULTS OF: KALVORO3-Scope V4.0\r\n\r\n" + kColumns},
+        // One byte per character (Windows-1252), as in the settings files.
+        {QStringLiteral(u"Gr\u00FCn \u20AC"),
+         "\nRECORD RESULTS OF: KALVORO3-Scope V4.0\r\nPANEL ID: Gr\xFCn \x80\r\n\r\n" + kColumns},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HeaderBlock(c.panelId), c.expected) << c.panelId.toStdString();

@@ -4,6 +4,7 @@
 #include "teach/table_attributes_file.h"
 
 #include "support/scripted_dialogs.h"
+#include "support/stored_texts.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -74,6 +75,28 @@ TEST_F(TableAttributesFile, SaveLoadSaveGivesTheSameBytes) {
                                  "[TABLE ATTR OF TEACH VECTOR 0]\r\nRow color = 16711680\r\n"
                                  "Row specification = "));
     EXPECT_EQ(FileBytes(PathOf("Second.ini")), first);
+    EXPECT_TRUE(PopupsBesidesFileDialogs().empty());
+}
+
+// A row description is one byte per character: each stored byte loads as its
+// character, and a save gives the file's bytes back.
+TEST_F(TableAttributesFile, StoredBytesLoadAsCharactersAndSaveUnchanged) {
+    RowAttributes marked;
+    marked.descriptions[9] = QStringLiteral("MARKER");
+    Save(marked, PathOf("Marked.ini"));
+    const QByteArray markedBytes = FileBytes(PathOf("Marked.ini"));
+    for (const testsupport::StoredText& c : testsupport::StoredTexts()) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = markedBytes;
+        bytes.replace("Row specification = \"MARKER\"", "Row specification = \"" + c.bytes + "\"");
+        WriteBytes(PathOf("Stored.ini"), bytes);
+
+        RowAttributes read;
+        ASSERT_EQ(Load(PathOf("Stored.ini"), read), LoadOutcome::Loaded);
+        EXPECT_EQ(read.descriptions[9], c.text);
+        Save(read, PathOf("Again.ini"));
+        EXPECT_EQ(FileBytes(PathOf("Again.ini")), bytes);
+    }
     EXPECT_TRUE(PopupsBesidesFileDialogs().empty());
 }
 
