@@ -85,6 +85,10 @@ std::string UnescapeValue(std::string_view stored);
 // 1 and value set for a valid decimal int32, 0 for blank text,
 // IniError::InvalidInteger otherwise.
 int ParseIniInt(std::string_view text, int& value);
+// A tag of the form "X Line" and digits: the reader joins such items into
+// the long value whose pieces they follow. The program's own tags never
+// have this form; only a foreign file brings one.
+bool IsPieceTag(std::string_view tag);
 
 // A free-text string item (one byte per character, Windows-1252) of at
 // most maxChars characters; the text ends at a zero byte. False, and text

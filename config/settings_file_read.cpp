@@ -127,6 +127,10 @@ void JoinPieces(std::vector<SettingsItem>& items) {
 
 } // namespace
 
+bool IsPieceTag(std::string_view tag) {
+    return AsPiece(tag).has_value();
+}
+
 SettingsFile SettingsFile::fromBytes(std::string_view bytes) {
     SettingsFile result;
     auto& sections = result.sections_;

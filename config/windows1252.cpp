@@ -70,8 +70,8 @@ QString UnstorableCharacterText(QStringView text) {
     const qsizetype at = FirstUnstorable(text);
     if (at < 0)
         return {};
-    const bool pair = text[at].isHighSurrogate() && at + 1 < text.size() &&
-                      text[at + 1].isLowSurrogate();
+    const bool pair =
+        text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
     const char32_t code =
         pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : char32_t{text[at].unicode()};
     const QString number =
