@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -26,6 +27,9 @@ extern "C" void WriteSignalByte(int) {
 void OnStopSignals(QObject& context, std::function<void()> action) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0)
         return;
+    // A burst of signals nobody reads any more (the program is ending) must
+    // not block the handler.
+    ::fcntl(gSignalPipe[0], F_SETFL, ::fcntl(gSignalPipe[0], F_GETFL) | O_NONBLOCK);
     auto* notifier = new QSocketNotifier(gSignalPipe[1], QSocketNotifier::Read, &context);
     QObject::connect(notifier, &QSocketNotifier::activated, &context, [action = std::move(action)] {
         char byte = 0;

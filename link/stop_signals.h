@@ -1,8 +1,9 @@
 // SIGTERM and SIGINT (a logout, kill, Ctrl-C in the terminal) as an ordinary
-// event: the desktop program closes its window as the operator would, so its
-// settings are written; kalvoro3ctl ends its loops as STOP does. The action
-// also runs inside the link's waits, which process events, so a loop stops
-// there and then.
+// event: the desktop program cancels its open popups and closes its window
+// as the operator would, so its settings are written; kalvoro3ctl ends its
+// loops as STOP does. The action also runs inside the link's waits and the
+// popups' own event loops, which process events, so a loop stops there and
+// then.
 #pragma once
 
 #include <functional>

@@ -39,7 +39,7 @@ void BusyState::SetButtonsDimmed(bool go, bool dimmed) {
 }
 
 bool BusyState::RunExclusive(const std::function<void()>& operation, bool go) {
-    if (busy_)
+    if (busy_ || refusing_)
         return false;
     SetButtonsDimmed(go, true);
     operation();

@@ -34,8 +34,12 @@ public:
 
     // Dims, runs the operation, releases. Refused (false, nothing run) while
     // another operation runs: a control that slipped through the dimming
-    // cannot start a second exchange.
+    // cannot start a second exchange; refused too once the program ends.
     bool RunExclusive(const std::function<void()>& operation, bool go = false);
+
+    // The program is ending: the operation that runs goes on to its end, but
+    // RunExclusive starts no new one from now on (a GO queued behind it, say).
+    void RefuseNewOperations() { refusing_ = true; }
 
 Q_SIGNALS:
     // The controls were released: the operation has returned.
@@ -50,6 +54,7 @@ private:
     };
     std::vector<Entry> controls_;
     bool busy_ = false;
+    bool refusing_ = false;
 };
 
 } // namespace toolkit

@@ -37,6 +37,12 @@ public:
                                                       std::uint32_t /*initial*/) {
         return std::nullopt;
     }
+    // The program is ending (SIGTERM, SIGINT): every popup that is open
+    // closes as if cancelled, and every later one returns its cancel answer
+    // at once (a message returns, confirm 0, nothing typed, chosen or
+    // picked), so that no popup holds the shutdown up. Popups that never
+    // wait for the operator have nothing to close.
+    virtual void CloseAll() {}
 };
 
 // The one question every table reset asks; true when the operator said yes.

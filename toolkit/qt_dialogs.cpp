@@ -8,15 +8,39 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace toolkit {
 
+int QtDialogs::Run(QDialog& dialog) {
+    if (closed_)
+        return QDialog::Rejected;
+    open_.emplace_back(&dialog);
+    const int result = dialog.exec();
+    std::erase_if(open_, [&dialog](const QPointer<QDialog>& d) { return d == &dialog || !d; });
+    return result;
+}
+
+void QtDialogs::CloseAll() {
+    closed_ = true;
+    // Each rejected dialog ends its own event loop; the outer ones return as
+    // the inner ones unwind.
+    const std::vector<QPointer<QDialog>> open = open_;
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if (*it)
+            (*it)->reject();
+    if (help_)
+        help_->close();
+}
+
 void QtDialogs::Message(const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent_);
-    box.exec();
+    Run(box);
 }
 
 void QtDialogs::ShowHelp(const QString& title, const QString& text) {
+    if (closed_)
+        return;
     if (!help_) {
         help_ = new QDialog(parent_, Qt::Dialog);
         help_->setAttribute(Qt::WA_DeleteOnClose);
@@ -42,34 +66,47 @@ int QtDialogs::Confirm(const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
                     parent_);
     box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes ? 1 : 0;
+    return Run(box) == QMessageBox::Yes ? 1 : 0;
 }
 
 std::optional<QString> QtDialogs::Prompt(const QString& title, const QString& text,
                                          const QString& initial) {
-    bool ok = false;
-    const QString value =
-        QInputDialog::getText(parent_, title, text, QLineEdit::Normal, initial, &ok);
-    if (!ok)
+    QInputDialog dialog(parent_);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(text);
+    dialog.setTextValue(initial);
+    if (Run(dialog) != QDialog::Accepted)
         return std::nullopt;
-    return value;
+    return dialog.textValue();
 }
 
 FileChoice QtDialogs::SelectFile(const QString& directory, const QString& defaultName,
                                  const QString& filter, const QString& title, FileMode mode) {
-    const QString start = QDir(directory).filePath(defaultName);
-    const QString path = mode == FileMode::Save
-                             ? QFileDialog::getSaveFileName(parent_, title, start, filter, nullptr,
-                                                            QFileDialog::DontConfirmOverwrite)
-                             : QFileDialog::getOpenFileName(parent_, title, start, filter);
+    // Opens in the directory with the default name selected.
+    QFileDialog dialog(parent_, title, QDir(directory).filePath(defaultName), filter);
+    if (mode == FileMode::Save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (Run(dialog) != QDialog::Accepted)
+        return {};
+    const QString path = dialog.selectedFiles().value(0);
     if (path.isEmpty())
         return {};
     return {QFileInfo::exists(path) ? 1 : 2, QDir::toNativeSeparators(path)};
 }
 
 std::optional<std::uint32_t> QtDialogs::SelectColour(const QString& title, std::uint32_t initial) {
-    const QColor colour =
-        QColorDialog::getColor(QColor::fromRgb(static_cast<QRgb>(initial)), parent_, title);
+    QColorDialog dialog(parent_);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
+    dialog.setCurrentColor(QColor::fromRgb(static_cast<QRgb>(initial)));
+    if (Run(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    const QColor colour = dialog.selectedColor();
     if (!colour.isValid())
         return std::nullopt;
     return colour.rgb() & 0xFFFFFFu;

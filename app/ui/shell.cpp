@@ -137,8 +137,20 @@ void Shell::CBF_MAINP_Close() {
     session_.Stop();
     if (quitRequested_)
         return; // written once; the loops are on their way out
+    // What an operation queued as it ended (the GO after a calibration) must
+    // not start a loop nobody stops.
+    busy_.RefuseNewOperations();
     SavePanelSettings();
     quitRequested_ = true;
+}
+
+void Shell::EndOnStopSignal() {
+    // The popups first: the operation behind a popup returns once this
+    // handler has, releases the buttons, and the deferred close follows.
+    dialogs_.CloseAll();
+    session_.Stop();
+    if (mainPanel_ && !quitRequested_)
+        mainPanel_->close();
 }
 
 // Leaves the event loop once the close event has been handled.

@@ -58,6 +58,12 @@ public:
     // The settings file with the window's placement and every page's share.
     void SavePanelSettings();
 
+    // SIGTERM or SIGINT: the program ends whatever is open. The popups close
+    // as if cancelled and later ones answer at once, a running operation
+    // ends as STOP ends it, and the main panel closes as its close box closes
+    // it. Another signal, also during shutdown, adds nothing.
+    void EndOnStopSignal();
+
     // Set by the close box; the program ends once no operation runs.
     bool quitRequested() const { return quitRequested_; }
 
@@ -68,8 +74,8 @@ private:
     void BuildPages();
     void BindShell();
     void LoadPanelSettings();
-    // Close box of the main panel: GoRunning 0, the settings written once, and
-    // the program ends as soon as no operation runs.
+    // Close box of the main panel: GoRunning 0, the settings written once, no
+    // new operation, and the program ends as soon as none runs.
     void CBF_MAINP_Close();
     void CBF_TabMain1(int page);
     void CBF_DecoCalibrate1();

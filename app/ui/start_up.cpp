@@ -71,12 +71,14 @@ int RunShell(const StartUp& startUp, const std::function<void(Shell&)>& started)
     toolkit::QtDialogs dialogs;
     Shell shell(dialogs, startUp.shell);
     dialogs.setParent(&shell.mainPanel());
-    com232::OnStopSignals(shell, [&shell] { shell.mainPanel().close(); });
+    com232::OnStopSignals(shell, [&shell] { shell.EndOnStopSignal(); });
     shell.InitProgram(); // closing the main panel ends the event loop
     if (startUp.go && shell.session().flags().LinkOk)
         QTimer::singleShot(0, &shell.commands(), &CommandBar::CBF_ButtonGo);
     if (startUp.record && shell.session().flags().LinkOk)
         QTimer::singleShot(0, &shell, [&shell, recording = *startUp.record] {
+            if (shell.quitRequested())
+                return; // the program is ending: no new record file
             shell.page<record::RecorderPageController>().RecordFromCommandLine(
                 recording.file, recording.count, recording.interval);
         });

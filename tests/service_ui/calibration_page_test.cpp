@@ -1,14 +1,18 @@
 // The calibration page in the shell: live raw and calibrated values, SEND CF
-// and GET CF, the PC calculation that ends in GO, and the self-calibration.
+// and GET CF, the PC calculation that ends in GO (but not after a stop
+// signal), and the self-calibration.
 #include "service_shell.h"
 
 #include "app/ui/main_panel.h"
 #include "config/ui/page_controllers.h"
 #include "config/ui/parameter_page.h"
 #include "service/service_texts.h"
+#include "support/window_close.h"
 
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QTabWidget>
+#include <QTimer>
 
 using servicetest::MeasurementData;
 using servicetest::Words;
@@ -146,6 +150,25 @@ TEST_F(Calculation, NoWhiteTargetNothingHappens) {
     Calculate();
     EXPECT_TRUE(script->Orders().isEmpty());
     EXPECT_EQ(dialogs.popups.size(), 1u);
+}
+
+// A stop signal during the hundred frames: they run to their end (they do not
+// look at GoRunning), the result is sent, but no GO follows and the program
+// ends.
+TEST_F(Calculation, AStopSignalLetsTheHundredFramesEndButStartsNoGo) {
+    const auto frame = script->replies[com232::Order::Measure];
+    script->replies[com232::Order::Measure] = [this, frame](const QByteArray& request) {
+        if (Count("8 0 0") == 50) // arrives in the wait of the next exchange
+            QTimer::singleShot(0, shell.get(), [this] { shell->EndOnStopSignal(); });
+        return frame(request);
+    };
+    QTimer::singleShot(0, shell.get(), [this] { Calculate(); });
+    EXPECT_EQ(testsupport::RunEventLoopUntilItEnds(), 0);
+    QCoreApplication::processEvents(); // what was queued behind the calculation
+    EXPECT_EQ(Count("8 0 0"), 100) << "no GO after the calculation";
+    EXPECT_EQ(Count("101 0 6"), 1);
+    EXPECT_TRUE(QFileInfo::exists(shell->panelSettingsPath()));
+    EXPECT_FALSE(shell->mainPanel().isVisible());
 }
 
 TEST_F(Calculation, FailedFrameAbandonsWithoutSendOrGo) {

@@ -1,7 +1,9 @@
 // Popups answered from a script: every popup's kind, title and text is
 // recorded, and confirmations, prompts and file selections take their
 // answers from queues (confirm: yes, prompt: cancel, file: nothing chosen,
-// colour: cancel when a queue is empty). No test ever waits on a real dialog.
+// colour: cancel when a queue is empty). After CloseAll every popup is still
+// recorded but gets its cancel answer, as the real ones do. No test ever
+// waits on a real dialog.
 #pragma once
 
 #include "toolkit/dialogs.h"
@@ -26,6 +28,8 @@ public:
     }
     int Confirm(const QString& title, const QString& text) override {
         popups.push_back({QStringLiteral("confirm"), title, text});
+        if (closedAll)
+            return 0;
         if (confirmAnswers.empty())
             return 1;
         const int answer = confirmAnswers.front();
@@ -35,7 +39,7 @@ public:
     std::optional<QString> Prompt(const QString& title, const QString& text,
                                   const QString&) override {
         popups.push_back({QStringLiteral("prompt"), title, text});
-        if (promptAnswers.empty())
+        if (closedAll || promptAnswers.empty())
             return std::nullopt;
         const bool given = promptAnswers.front().has_value();
         const QString answer = given ? *promptAnswers.front() : QString();
@@ -47,7 +51,7 @@ public:
                                    toolkit::FileMode) override {
         popups.push_back({QStringLiteral("file"), title,
                           directory + QLatin1Char('|') + defaultName + QLatin1Char('|') + filter});
-        if (fileAnswers.empty())
+        if (closedAll || fileAnswers.empty())
             return {};
         auto answer = fileAnswers.front();
         fileAnswers.pop_front();
@@ -55,14 +59,16 @@ public:
     }
     std::optional<std::uint32_t> SelectColour(const QString& title, std::uint32_t) override {
         popups.push_back({QStringLiteral("colour"), title, QString()});
-        if (colourAnswers.empty())
+        if (closedAll || colourAnswers.empty())
             return std::nullopt;
         const std::optional<std::uint32_t> answer = colourAnswers.front();
         colourAnswers.pop_front();
         return answer;
     }
+    void CloseAll() override { closedAll = true; }
 
     std::vector<Popup> popups;
+    bool closedAll = false;
     std::deque<int> confirmAnswers;
     std::deque<std::optional<QString>> promptAnswers;
     std::deque<toolkit::FileChoice> fileAnswers;

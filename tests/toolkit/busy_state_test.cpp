@@ -1,6 +1,6 @@
 // The busy state: what each dimming rule does to its control during an
 // operation and after it, GO or not; a second operation refused while one
-// runs; the signals that say so.
+// runs, and every new one once the program ends; the signals that say so.
 #include "toolkit/busy_state.h"
 
 #include <QPushButton>
@@ -63,6 +63,26 @@ TEST(BusyState, ASecondOperationIsRefusedWhileOneRuns) {
     }));
     EXPECT_FALSE(innerStarted);
     EXPECT_FALSE(innerRan);
+    EXPECT_FALSE(busy.busy());
+}
+
+// The program is ending: the operation that runs goes to its end and
+// releases the controls, but nothing starts after it.
+TEST(BusyState, NoNewOperationOnceRefused) {
+    BusyState busy;
+    QPushButton go;
+    busy.Register(&go);
+    bool ranToTheEnd = false;
+    ASSERT_TRUE(busy.RunExclusive([&] {
+        busy.RefuseNewOperations();
+        ranToTheEnd = true;
+    }));
+    EXPECT_TRUE(ranToTheEnd);
+    EXPECT_FALSE(busy.busy());
+    EXPECT_TRUE(go.isEnabled());
+    bool laterRan = false;
+    EXPECT_FALSE(busy.RunExclusive([&] { laterRan = true; }, true));
+    EXPECT_FALSE(laterRan);
     EXPECT_FALSE(busy.busy());
 }
 
