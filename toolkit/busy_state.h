@@ -40,6 +40,7 @@ public:
     // The program is ending: the operation that runs goes on to its end, but
     // RunExclusive starts no new one from now on (a GO queued behind it, say).
     void RefuseNewOperations() { refusing_ = true; }
+    bool refusing() const { return refusing_; }
 
 Q_SIGNALS:
     // The controls were released: the operation has returned.

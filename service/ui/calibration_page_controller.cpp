@@ -256,11 +256,12 @@ void CalibrationPageController::CBF_ButtonCalcCF() {
     hooks.ShowFactors = [this](const Triple& f) { SetFactors(f); };
     hooks.SendFactors = [this] { SendCF(); };
     // GO follows the calculation inside its busy state: SEND and GET stay
-    // dimmed, and the loop measures with the model as it is.
+    // dimmed, and the loop measures with the model as it is. Not when the
+    // program is ending (a stop signal came during the calculation).
     context_.busy.RunExclusive([&] {
         const CalculationEnd end = CalculateFactors(context_.link, context_.dialogs, hooks);
         SetCalculateColour(kBlinkGrey);
-        if (end == CalculationEnd::Sent)
+        if (end == CalculationEnd::Sent && !context_.busy.refusing())
             context_.session.RunGoLoop();
     });
 }

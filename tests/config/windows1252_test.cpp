@@ -51,7 +51,8 @@ TEST(Windows1252, SameAsQtsOwnDecoderWhereThereIsOne) {
         GTEST_SKIP() << "this Qt has no Windows-1252 decoder";
     for (int byte = 0; byte < 256; ++byte) {
         const char c = static_cast<char>(byte);
-        EXPECT_EQ(FromWindows1252(QByteArrayView(&c, 1)), QString(qtDecoder.decode(QByteArrayView(&c, 1))))
+        EXPECT_EQ(FromWindows1252(QByteArrayView(&c, 1)),
+                  QString(qtDecoder.decode(QByteArrayView(&c, 1))))
             << byte;
     }
 }
@@ -61,7 +62,7 @@ TEST(Windows1252, CharactersOneByteCannotHold) {
         QString text;
         QByteArray written; // each such character as one "?"
         qsizetype first;
-        const char* named;  // the character and its code in the message
+        const char* named; // the character and its code in the message
     };
     const Case cases[] = {
         {QStringLiteral(u"\u03A9"), "?", 0, "\"\u03A9\" (U+03A9)"},

@@ -66,7 +66,8 @@ protected:
     // folder: a counted recording into the record file, or GO.
     void StartRecording(int count) {
         NewFolder();
-        Start({QStringLiteral("--record"), QStringLiteral("%1:0.25:%2").arg(count).arg(recordFile)});
+        Start(
+            {QStringLiteral("--record"), QStringLiteral("%1:0.25:%2").arg(count).arg(recordFile)});
     }
     void StartGo() {
         NewFolder();
@@ -141,8 +142,9 @@ TEST_F(ScopeStopSignal, EndsTheProgramWhileTheSavedBoxIsOpen) {
     for (const std::vector<int>& stops : cases) {
         SCOPED_TRACE(Names(stops));
         StartRecording(3);
-        ASSERT_TRUE(WaitWhileRunning([&] { return CompleteLines(ReadAll(recordFile)).size() == 3; }))
-            << scope->readAllStandardError().constData();
+        ASSERT_TRUE(WaitWhileRunning([&] {
+            return CompleteLines(ReadAll(recordFile)).size() == 3;
+        })) << scope->readAllStandardError().constData();
         EXPECT_FALSE(QFileInfo::exists(settingsFile)) << "written before the end";
         ASSERT_TRUE(EndWith(stops)) << "still running";
         EXPECT_TRUE(QFileInfo::exists(settingsFile));
@@ -158,8 +160,9 @@ TEST_F(ScopeStopSignal, StopsARunningRecordingAndEnds) {
     for (int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(Names({signal}));
         StartRecording(1000);
-        ASSERT_TRUE(WaitWhileRunning([&] { return CompleteLines(ReadAll(recordFile)).size() >= 3; }))
-            << scope->readAllStandardError().constData();
+        ASSERT_TRUE(WaitWhileRunning([&] {
+            return CompleteLines(ReadAll(recordFile)).size() >= 3;
+        })) << scope->readAllStandardError().constData();
         ASSERT_TRUE(EndWith({signal})) << "still running";
         EXPECT_TRUE(QFileInfo::exists(settingsFile));
         const QByteArray bytes = ReadAll(recordFile);

@@ -20,8 +20,8 @@
 #include <memory>
 #include <vector>
 
-using toolkit::FileMode;
 using testsupport::PopupWatch;
+using toolkit::FileMode;
 using toolkit::QtDialogs;
 
 namespace {
@@ -52,9 +52,9 @@ const std::vector<Kind>& Kinds() {
          }},
         {"Save record file",
          [](QtDialogs& d, const QString& dir) {
-             const auto choice = d.SelectFile(dir, QStringLiteral("RecordFile.dat"),
-                                              QStringLiteral("*.dat"),
-                                              QStringLiteral("Save record file"), FileMode::Save);
+             const auto choice =
+                 d.SelectFile(dir, QStringLiteral("RecordFile.dat"), QStringLiteral("*.dat"),
+                              QStringLiteral("Save record file"), FileMode::Save);
              return choice.result == 0 && choice.path.isEmpty();
          }},
         {"Load parameter file",
@@ -179,9 +179,9 @@ TEST(QtDialogs, AnswersWhatTheOperatorChose) {
             selected = static_cast<QFileDialog&>(open).selectedFiles().value(0);
             open.accept();
         });
-        const auto choice = dialogs.SelectFile(dir.path(), QString::fromLatin1(f.name),
-                                               QStringLiteral("*.*"), QStringLiteral("File"),
-                                               f.mode);
+        const auto choice =
+            dialogs.SelectFile(dir.path(), QString::fromLatin1(f.name), QStringLiteral("*.*"),
+                               QStringLiteral("File"), f.mode);
         const QString path = dir.filePath(QString::fromLatin1(f.name));
         EXPECT_EQ(QDir::cleanPath(selected), QDir::cleanPath(path));
         EXPECT_EQ(choice.result, f.result);
