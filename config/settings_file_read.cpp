@@ -112,7 +112,9 @@ void JoinPieces(std::vector<SettingsItem>& items) {
             ++i;
             continue;
         }
-        SettingsItem item{std::string(first->baseTag), std::move(items[i].value), items[i].quoted};
+        // A tag is kept without surrounding blanks: "R  Line0001" joins as "R".
+        SettingsItem item{std::string(Trimmed(first->baseTag)), std::move(items[i].value),
+                          items[i].quoted};
         for (++i; i < items.size(); ++i) {
             const std::optional<Piece> next = AsPiece(items[i].tag);
             if (!next || next->number == 1) {

@@ -180,3 +180,11 @@ TEST(SettingsFileRoundTrip, BareLongValuesSurviveTheirCuts) {
         EXPECT_EQ(again.sections()[0].items[0].value, read.sections()[0].items[0].value);
     }
 }
+
+// The tag of joined pieces loses the blanks before " Line" as any tag read
+// loses its surrounding blanks, so it is written as it reads back.
+TEST(SettingsFileRoundTrip, AJoinedTagIsWrittenWithoutBlanksBeforeItsSuffix) {
+    const std::string written = config::SettingsFile::fromBytes("[T]\r\nR  Line1=C").toBytes();
+    EXPECT_EQ(written, "[T]\r\nR = C\r\n\r\n");
+    EXPECT_EQ(config::SettingsFile::fromBytes(written).toBytes(), written);
+}
