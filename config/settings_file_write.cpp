@@ -46,16 +46,17 @@ bool ReadsBackBare(std::string_view piece) {
 
 void AppendItem(std::string& out, const SettingsItem& item) {
     const std::string_view value = item.value;
-    if (value.size() <= kMaxPieceLength) {
-        AppendItemLine(out, item.tag, value, item.quoted);
-        return;
-    }
-    // A bare value read from a file can be cut next to a blank or a quotation
-    // mark; its pieces are then quoted, so that reading them back gives the
+    // A bare value read from a file (joined from pieces, or to be cut into
+    // them) may begin or end with a blank or a quotation mark where a cut
+    // falls; it is then written quoted, so that reading it back gives the
     // same text (and a quoted value, which writes back the same again).
     bool quoted = item.quoted;
     for (std::size_t start = 0; !quoted && start < value.size(); start += kMaxPieceLength)
         quoted = !ReadsBackBare(value.substr(start, kMaxPieceLength));
+    if (value.size() <= kMaxPieceLength) {
+        AppendItemLine(out, item.tag, value, quoted);
+        return;
+    }
     // Each piece is a line of its own and, for a string, quoted by itself.
     for (std::size_t start = 0, number = 1; start < value.size();
          start += kMaxPieceLength, ++number) {

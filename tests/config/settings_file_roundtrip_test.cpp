@@ -181,10 +181,23 @@ TEST(SettingsFileRoundTrip, BareLongValuesSurviveTheirCuts) {
     }
 }
 
-// The tag of joined pieces loses the blanks before " Line" as any tag read
-// loses its surrounding blanks, so it is written as it reads back.
-TEST(SettingsFileRoundTrip, AJoinedTagIsWrittenWithoutBlanksBeforeItsSuffix) {
-    const std::string written = config::SettingsFile::fromBytes("[T]\r\nR  Line1=C").toBytes();
-    EXPECT_EQ(written, "[T]\r\nR = C\r\n\r\n");
-    EXPECT_EQ(config::SettingsFile::fromBytes(written).toBytes(), written);
+// Pieces joined on reading: their tag loses the blanks before " Line" as
+// any tag read loses its surrounding blanks, and a bare value that ends in
+// a blank (a quoted blank joined to it) is written quoted; either way the
+// written bytes read back to themselves.
+TEST(SettingsFileRoundTrip, JoinedPiecesAreWrittenAsTheyReadBack) {
+    const struct {
+        const char* name;
+        std::string file;
+        std::string written;
+    } cases[] = {
+        {"blanks before the suffix", "[T]\r\nR  Line1=C", "[T]\r\nR = C\r\n\r\n"},
+        {"a quoted blank joined to a bare piece", std::string("[R]\0~ Line1=i\rn Line0=\" \"", 25),
+         "[R]\r\n~ = \"i \"\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string written = config::SettingsFile::fromBytes(c.file).toBytes();
+        EXPECT_EQ(written, c.written) << c.name;
+        EXPECT_EQ(config::SettingsFile::fromBytes(written).toBytes(), written) << c.name;
+    }
 }
