@@ -207,12 +207,13 @@ void RecorderPageController::ShowUnwritten(qint64 lines) {
     view_.unwrittenRow->setVisible(lines > 0);
 }
 
-void RecorderPageController::FileSaved(qint64 unwritten, qint64 lines, const QString& reason) {
-    if (unwritten == 0)
+void RecorderPageController::FileSaved(const session::RecordResult& result) {
+    if (result.unwrittenLines == 0)
         context_.dialogs.Message(QStringLiteral("INFO!"), QStringLiteral("File has been saved!"));
     else
-        context_.dialogs.Message(kAttention,
-                                 LinesNotWrittenText(unwritten, lines, recordFile_, reason));
+        context_.dialogs.Message(
+            kAttention,
+            LinesNotWrittenText(result.unwrittenLines, result.lines, recordFile_, result.reason));
 }
 
 void RecorderPageController::CBF_ButtonStartRecord() {
@@ -265,7 +266,7 @@ void RecorderPageController::RunRecordLoop() {
                                   });
     const session::RecordResult result = session.RunRecordLoop(run);
     disconnect(progress);
-    FileSaved(result.unwrittenLines, result.lines, result.reason);
+    FileSaved(result);
     ShowRecording(view_.start, false);
 }
 
@@ -288,7 +289,7 @@ void RecorderPageController::CBF_ButtonStartTrigRec() {
                     });
         const session::RecordResult result = session.RunTriggeredRecording(recordFile_);
         disconnect(progress);
-        FileSaved(result.unwrittenLines, result.lines, result.reason);
+        FileSaved(result);
         ShowRecording(view_.triggeredStart, false);
     });
 }

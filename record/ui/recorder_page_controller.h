@@ -5,6 +5,7 @@
 
 #include "record/record_file.h"
 #include "record/ui/recorder_page.h"
+#include "session/session.h"
 #include "toolkit/page_controller.h"
 
 #include <cstdint>
@@ -62,7 +63,7 @@ private:
     // closing message.
     void RunRecordLoop();
     // "File has been saved!", or how many lines the file lacks and why.
-    void FileSaved(qint64 unwritten, qint64 lines, const QString& reason);
+    void FileSaved(const session::RecordResult& result);
 
     RecorderPage view_;
     QString recordFile_;

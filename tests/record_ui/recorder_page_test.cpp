@@ -91,6 +91,16 @@ protected:
         Q_EMIT view().mode->activated(mode);
     }
     void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // The sensor sends frames with RED 201 to 203 after order 30; STOP follows the last.
+    void SendThreeTriggeredFramesThenStop() {
+        for (std::uint16_t red : {201, 202, 203})
+            triggeredFrames += testsupport::Frame(Order::TriggeredSending, 0, FrameData(red));
+        QObject::connect(&session, &session::Session::frameTaken, &page,
+                         [this](const measure::MeasurementFrame& f) {
+                             if (f.red == 203)
+                                 QTimer::singleShot(10, &page, [this] { Click(view().stop); });
+                         });
+    }
 
     testsupport::SessionContext<> env{50ms};
     session::Session& session = env.session;
@@ -315,13 +325,7 @@ TEST_F(RecorderPageTest, ManualRecordingDuringAnyOperationWritesTheFrameHeld) {
 
 TEST_F(RecorderPageTest, ATriggeredRecordingTakesTheSensorsFramesUntilStop) {
     SelectMode(record::Mode::Triggered);
-    for (std::uint16_t red : {201, 202, 203})
-        triggeredFrames += testsupport::Frame(Order::TriggeredSending, 0, FrameData(red));
-    QObject::connect(&session, &session::Session::frameTaken, &page,
-                     [&](const measure::MeasurementFrame& f) {
-                         if (f.red == 203)
-                             QTimer::singleShot(10, &page, [&] { Click(view().stop); });
-                     });
+    SendThreeTriggeredFramesThenStop();
     Click(view().triggeredStart);
     EXPECT_EQ(orders, QStringList({"30 1", "30 0"}));
     EXPECT_EQ(LineValues(ReadAll(path), record::HeaderBlock(QStringLiteral("ID 7"))),
@@ -357,13 +361,7 @@ TEST_F(RecorderPageTest, ARecordFileThatCannotBeOpenedIsToldAtOnceAndAtTheEnd) {
     // The same in triggered mode.
     SelectMode(record::Mode::Triggered);
     EXPECT_FALSE(view().unwrittenRow->isVisibleTo(&page));
-    for (std::uint16_t red : {201, 202, 203})
-        triggeredFrames += testsupport::Frame(Order::TriggeredSending, 0, FrameData(red));
-    QObject::connect(&session, &session::Session::frameTaken, &page,
-                     [&](const measure::MeasurementFrame& f) {
-                         if (f.red == 203)
-                             QTimer::singleShot(10, &page, [&] { Click(view().stop); });
-                     });
+    SendThreeTriggeredFramesThenStop();
     dialogs.popups.clear();
     Click(view().triggeredStart);
     EXPECT_EQ(view().frames->text(), QStringLiteral("3"));
