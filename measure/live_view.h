@@ -3,6 +3,8 @@
 // ranges of the strip charts' zoom clicks.
 #pragma once
 
+#include "sensor/sensor_facts.h"
+
 #include <cstdint>
 
 namespace measure {
@@ -66,6 +68,6 @@ inline constexpr double kIntensityCursorY = 50.0;
 // Fixed Y range of the intensity strip chart: 0..1200 in modes 1 and 3,
 // otherwise 0..4096. The RGB strip chart's fixed range is always 0..4096.
 AxisRange IntensityChartRange(std::uint16_t calculationMode);
-inline constexpr AxisRange kRgbChartRange{0, 4096};
+inline constexpr AxisRange kRgbChartRange{0, sensor::kSignalFullScale};
 
 } // namespace measure

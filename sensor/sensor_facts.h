@@ -32,6 +32,10 @@ inline constexpr std::uint16_t kDefaultFactor = kFactorScale;
 inline constexpr std::uint16_t kMaxFactor = 4096;
 inline constexpr std::uint16_t kMaxOffset = 500;
 
+// The colour signals RED, GREEN and BLUE, raw and calibrated, span 0 to 4096:
+// the fixed range of the RGB chart and the full scale of the calibration bars.
+inline constexpr std::uint16_t kSignalFullScale = 4096;
+
 // Argument the sensor expects with order 194 before it releases its hardware
 // block (an installation may set another one).
 inline constexpr std::uint16_t kDefaultAccessValue = 0x4B33;

@@ -14,12 +14,14 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <tuple>
 
 namespace service {
@@ -35,9 +37,15 @@ QString Latin1(const char* text) {
     return QString::fromLatin1(text);
 }
 
+QString BarScaleText() {
+    return QStringLiteral("bars 0 to %1").arg(sensor::kSignalFullScale);
+}
+
 QProgressBar* Bar(QWidget* parent) {
     auto* bar = new QProgressBar(parent);
-    bar->setRange(0, kWordMaximum);
+    // The bars span the colour signals' range, so a white target at a good
+    // POWER fills most of its bar; a value beyond it shows a full bar.
+    bar->setRange(0, sensor::kSignalFullScale);
     bar->setTextVisible(false);
     return bar;
 }
@@ -95,12 +103,20 @@ void CalibrationPageController::BuildControls() {
     auto* column = new QVBoxLayout(decoration_);
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(2);
-    const auto section = [&](const char* title) {
+    const auto section = [&](const char* title, bool withBars) {
         auto* label = new QLabel(Latin1(title), parent);
         QFont bold = label->font();
         bold.setBold(true);
         label->setFont(bold);
-        column->addWidget(label);
+        auto* heading = new QHBoxLayout;
+        heading->addWidget(label);
+        if (withBars) {
+            auto* scale = new QLabel(BarScaleText(), parent);
+            scale->setObjectName(QStringLiteral("barScale"));
+            scale->setEnabled(false); // greyed: a caption, not a value
+            heading->addWidget(scale, 1, Qt::AlignRight);
+        }
+        column->addLayout(heading);
         auto* grid = new QGridLayout;
         grid->setHorizontalSpacing(6);
         grid->setVerticalSpacing(2);
@@ -108,9 +124,9 @@ void CalibrationPageController::BuildControls() {
         column->addLayout(grid);
         return grid;
     };
-    QGridLayout* raw = section("RAW DATA");
-    QGridLayout* calibrated = section("CALIBRATED DATA");
-    QGridLayout* factors = section("CALIBRATION FACTOR");
+    QGridLayout* raw = section("RAW DATA", true);
+    QGridLayout* calibrated = section("CALIBRATED DATA", true);
+    QGridLayout* factors = section("CALIBRATION FACTOR", false);
     for (int i = 0; i < 3; ++i) {
         const auto k = static_cast<std::size_t>(i);
         c.raw[k] = new QLabel(QStringLiteral("0"), parent);
@@ -214,9 +230,10 @@ void CalibrationPageController::ShowRawDisplays() {
     const std::uint16_t calibrated[] = {frame.red, frame.green, frame.blue};
     for (std::size_t i = 0; i < 3; ++i) {
         controls_.raw[i]->setText(QString::number(raw[i]));
-        controls_.rawBars[i]->setValue(raw[i]);
+        controls_.rawBars[i]->setValue(std::min<int>(raw[i], sensor::kSignalFullScale));
         controls_.calibrated[i]->setText(QString::number(calibrated[i]));
-        controls_.calibratedBars[i]->setValue(calibrated[i]);
+        controls_.calibratedBars[i]->setValue(
+            std::min<int>(calibrated[i], sensor::kSignalFullScale));
     }
     controls_.rawDelta->setText(QString::number(RawDelta(frame)));
 }

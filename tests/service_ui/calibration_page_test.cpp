@@ -10,6 +10,7 @@
 #include "support/window_close.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -44,6 +45,34 @@ TEST_F(ServiceShellTest, EveryFrameShowsRawDeltaCalibratedAndTemperature) {
     frame.temp = 352;
     Q_EMIT shell->session().frameTaken(frame);
     EXPECT_EQ(servicePage().controls().temperature->text(), QStringLiteral("352"));
+}
+
+// The bars span the signals' 0..4096: a white target's 2593 fills well over
+// half its bar, and a value beyond the range shows a full bar, never the
+// previous frame's.
+TEST_F(ServiceShellTest, BarsSpanTheSignalRange) {
+    measure::MeasurementFrame frame;
+    frame.rawRed = 2593;
+    frame.rawGreen = 1000;
+    frame.rawBlue = 1000;
+    frame.red = 1000;
+    const auto& c = calibration().controls();
+    QTabWidget& tabs = *shell->mainPanel().tabs;
+    tabs.setCurrentIndex(shell->TabOf<service::CalibrationPageController>());
+    Q_EMIT shell->session().frameTaken(frame);
+    const auto fill = [](const QProgressBar* bar) {
+        return double(bar->value() - bar->minimum()) / double(bar->maximum() - bar->minimum());
+    };
+    EXPECT_NEAR(fill(c.rawBars[0]), 2593.0 / 4096.0, 1e-9);
+    frame.rawRed = 60000;
+    frame.red = 5000;
+    Q_EMIT shell->session().frameTaken(frame);
+    EXPECT_EQ(c.raw[0]->text(), QStringLiteral("60000"));
+    EXPECT_EQ(fill(c.rawBars[0]), 1.0);
+    EXPECT_EQ(fill(c.calibratedBars[0]), 1.0);
+    const auto* scale = tabs.currentWidget()->findChild<QLabel*>(QStringLiteral("barScale"));
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(scale->text(), QStringLiteral("bars 0 to 4096"));
 }
 
 TEST_F(ServiceShellTest, SendAndGetCalibrationFactors) {
