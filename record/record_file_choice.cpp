@@ -3,13 +3,38 @@
 #include "record/record_file.h"
 #include "toolkit/dialogs.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace record {
 
 namespace {
 const QString kAttention = QStringLiteral("ATTENTION!");
+
+// Whether the file's last line is a header's column line: the file has been
+// chosen (or started) and nothing recorded into it since.
+bool EndsWithHeader(QFile& file) {
+    const QByteArray header = HeaderBlock(QString());
+    const QByteArray columns = header.mid(header.lastIndexOf('\n', header.size() - 2) + 1);
+    const qint64 size = file.size();
+    return size >= columns.size() && file.seek(size - columns.size()) &&
+           file.read(columns.size()) == columns;
+}
 } // namespace
+
+QString RecordStartQuestion(const QString& path) {
+    QString text = QStringLiteral("Are you sure, that you have selected the right file name?\n");
+    if (path.isEmpty())
+        return text + QStringLiteral("\nNo file is selected: the frames are shown, not written.");
+    text += QDir::toNativeSeparators(path) + QLatin1Char('\n');
+    QFile file(path);
+    if (!file.exists() || file.size() == 0)
+        return text + QStringLiteral("\nThe file is created.");
+    if (file.open(QIODevice::ReadOnly) && EndsWithHeader(file))
+        return text;
+    return text + QStringLiteral("\nThe file holds earlier lines: the new ones are appended.");
+}
 
 QString ChooseRecordFile(toolkit::Dialogs& dialogs, const QString& current, const QString& panelId,
                          WriteResult* header) {

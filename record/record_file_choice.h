@@ -18,6 +18,12 @@ inline constexpr const char* kFileNotOpenWarning =
     " Make sure, that the file is not opened by any other program. \n Otherwise it can not be "
     "saved.";
 
+// The question before a recording starts: "Are you sure, that you have
+// selected the right file name?" with the file on a line of its own, and
+// whether the lines go into a new file, are appended after earlier
+// recordings, or are not written because no file was chosen.
+QString RecordStartQuestion(const QString& path);
+
 // Offers the selection in the directory of the current path and returns the
 // record file path in force afterwards: empty when nothing was chosen (later
 // lines are then not written), the current one when the operator keeps it,

@@ -25,8 +25,6 @@ namespace record {
 namespace {
 
 const QString kAttention = QStringLiteral("ATTENTION!");
-const QString kRightFileQuestion =
-    QStringLiteral("Are you sure, that you have selected the right file name?");
 const QString kRunningColour = QStringLiteral("background-color: #FF0000;");
 const QString kIdleColour = QStringLiteral("background-color: #E0E0E0;");
 
@@ -219,7 +217,7 @@ void RecorderPageController::FileSaved(const session::RecordResult& result) {
 void RecorderPageController::CBF_ButtonStartRecord() {
     context_.busy.RunExclusive([this] {
         context_.session.StartRecordSeries();
-        if (context_.dialogs.Confirm(kAttention, kRightFileQuestion) != 1)
+        if (context_.dialogs.Confirm(kAttention, RecordStartQuestion(recordFile_)) != 1)
             return;
         context_.dialogs.Message(kAttention, QString::fromLatin1(kFileNotOpenWarning));
         RunRecordLoop();
@@ -271,7 +269,7 @@ void RecorderPageController::RunRecordLoop() {
 }
 
 void RecorderPageController::CBF_ButtonStartTrigRec() {
-    if (context_.dialogs.Confirm(kAttention, kRightFileQuestion) != 1)
+    if (context_.dialogs.Confirm(kAttention, RecordStartQuestion(recordFile_)) != 1)
         return;
     context_.busy.RunExclusive([this] {
         context_.dialogs.Message(kAttention, QString::fromLatin1(kFileNotOpenWarning));

@@ -126,8 +126,13 @@ protected:
 
     const QString kNotOpen = QStringLiteral("ATTENTION!| Make sure, that the file is not opened by "
                                             "any other program. \n Otherwise it can not be saved.");
-    const QString kRightFile =
-        QStringLiteral("ATTENTION!|Are you sure, that you have selected the right file name?");
+    // The question before a recording, with the file on its own line and
+    // what becomes of its lines.
+    static QString RightFile(const QString& file, const QString& note = {}) {
+        return QStringLiteral("ATTENTION!|Are you sure, that you have selected the right file "
+                              "name?\n") +
+               file + QLatin1Char('\n') + note;
+    }
     const QString kSaved = QStringLiteral("INFO!|File has been saved!");
 };
 
@@ -208,7 +213,7 @@ TEST_F(RecorderPageTest, ACountedRecordingWritesShowsAndCountsEveryFrame) {
     EXPECT_EQ(LineValues(ReadAll(path), record::HeaderBlock(QStringLiteral("ID 7"))),
               QStringList({"101 0 0 0 0 0 5 3 0 0 300", "102 0 0 0 0 0 5 3 0 0 300",
                            "103 0 0 0 0 0 5 3 0 0 300"}));
-    EXPECT_EQ(Popups(), QStringList({kRightFile, kNotOpen, kSaved}));
+    EXPECT_EQ(Popups(), QStringList({RightFile(path), kNotOpen, kSaved}));
     EXPECT_EQ(view().recordedValues->text(), QStringLiteral("3"));
     EXPECT_EQ(view().remaining->text(), QStringLiteral("0"));
     EXPECT_EQ(graphs.view().sampleIndex(), 3);
@@ -218,11 +223,38 @@ TEST_F(RecorderPageTest, ACountedRecordingWritesShowsAndCountsEveryFrame) {
     EXPECT_FALSE(busy.busy());
 }
 
+// The question names the file and says whether the lines start it, follow
+// earlier recordings or are not written at all.
+TEST_F(RecorderPageTest, TheQuestionNamesTheFileAndWhereTheLinesGo) {
+    const QString appended = QStringLiteral("\nThe file holds earlier lines: the new ones are "
+                                            "appended.");
+    const QString created = QStringLiteral("\nThe file is created.");
+    view().values->setValue(1);
+    view().interval->setValue(0.25);
+    struct Case {
+        QString file;
+        QString question;
+    };
+    const QString fresh = dir.filePath(QStringLiteral("fresh.dat"));
+    for (const Case& c :
+         {Case{path, RightFile(path)}, Case{path, RightFile(path, appended)},
+          Case{fresh, RightFile(fresh, created)}, Case{fresh, RightFile(fresh, appended)},
+          Case{QString(), QStringLiteral("ATTENTION!|Are you sure, that you have selected the "
+                                         "right file name?\n\nNo file is selected: the frames "
+                                         "are shown, not written.")}}) {
+        recorder.SetRecordFile(c.file);
+        dialogs.popups.clear();
+        Click(view().start); // one line each, so the next start appends
+        ASSERT_FALSE(Popups().isEmpty());
+        EXPECT_EQ(Popups().front(), c.question);
+    }
+}
+
 TEST_F(RecorderPageTest, NoToTheRightFileQuestionRecordsNothing) {
     dialogs.confirmAnswers.push_back(0);
     Click(view().start);
     EXPECT_TRUE(orders.isEmpty());
-    EXPECT_EQ(Popups(), QStringList{kRightFile});
+    EXPECT_EQ(Popups(), QStringList{RightFile(path)});
     EXPECT_TRUE(view().start->isEnabled());
 }
 
@@ -333,7 +365,7 @@ TEST_F(RecorderPageTest, ATriggeredRecordingTakesTheSensorsFramesUntilStop) {
                            "203 0 0 0 0 0 5 3 0 0 300"}));
     EXPECT_EQ(view().frames->text(), QStringLiteral("3"));
     EXPECT_EQ(graphs.view().sampleIndex(), 3);
-    EXPECT_EQ(Popups(), QStringList({kRightFile, kNotOpen, kSaved}));
+    EXPECT_EQ(Popups(), QStringList({RightFile(path), kNotOpen, kSaved}));
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_TRUE(view().triggeredStart->isEnabled());
 }
@@ -352,10 +384,11 @@ TEST_F(RecorderPageTest, ARecordFileThatCannotBeOpenedIsToldAtOnceAndAtTheEnd) {
                                   missing + QLatin1Char('\n') + reason + QStringLiteral("\n\n")});
     EXPECT_TRUE(view().unwrittenRow->isVisibleTo(&page));
     EXPECT_EQ(view().unwritten->text(), QStringLiteral("2"));
-    EXPECT_EQ(Popups(), QStringList({kRightFile, kNotOpen,
-                                     QStringLiteral("ATTENTION!|2 OF 2 LINES COULD NOT BE WRITTEN "
-                                                    "TO \n") +
-                                         missing + QStringLiteral(": \n") + reason}));
+    EXPECT_EQ(Popups(),
+              QStringList({RightFile(missing, QStringLiteral("\nThe file is created.")), kNotOpen,
+                           QStringLiteral("ATTENTION!|2 OF 2 LINES COULD NOT BE WRITTEN "
+                                          "TO \n") +
+                               missing + QStringLiteral(": \n") + reason}));
     EXPECT_TRUE(reports.isEmpty());
 
     // The same in triggered mode.
