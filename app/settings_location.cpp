@@ -54,6 +54,15 @@ QString PanelSettingsDirectory(const QString& programDir, const QString& overrid
     return QDir::toNativeSeparators(config);
 }
 
+QString DefaultFilesDirectory(const QString& programDir) {
+    if (!IsInstalledProgramDirectory(programDir) && CanCreateFilesIn(programDir))
+        return QDir::toNativeSeparators(programDir);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty() || !QDir().mkpath(documents))
+        documents = QDir::homePath();
+    return QDir::toNativeSeparators(documents);
+}
+
 QString PanelSettingsPath(const QString& settingsDir) {
     return FileIn(settingsDir, kPanelSettingsFileName);
 }

@@ -15,6 +15,12 @@ inline constexpr char kInstallationFileName[] = "Installation.cfg";
 // else the user's configuration directory, created when needed.
 QString PanelSettingsDirectory(const QString& programDir, const QString& overrideDir = {});
 
+// The default folder of the record, parameter, hardware-info and attributes
+// files: programDir where the settings would go there too (not installed,
+// writable); else the user's documents folder, created when needed (the
+// home folder when the system names none).
+QString DefaultFilesDirectory(const QString& programDir);
+
 // dir + separator + file name, with the platform's separators.
 QString PanelSettingsPath(const QString& settingsDir);
 QString InstallationSettingsPath(const QString& settingsDir);

@@ -1,5 +1,6 @@
 // The shell's part of the panel settings file and of the service access.
 #include "app/service_password.h"
+#include "app/settings_location.h"
 #include "app/ui/configuration_controls.h"
 #include "app/ui/shell.h"
 #include "config/ui/page_controllers.h"
@@ -11,7 +12,7 @@ namespace app {
 
 void Shell::LoadPanelSettings() {
     const session::PanelSettingsRead read =
-        session::ReadPanelSettings(panelSettingsPath_, options_.programDir);
+        session::ReadPanelSettings(panelSettingsPath_, DefaultFilesDirectory(options_.programDir));
     session::PanelSettings& settings = session_.settings();
     settings = read.settings;
     MainPanel& main = *mainPanel_;

@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -43,6 +45,27 @@ TEST(SettingsLocation, InstalledProgramUsesTheUserConfiguration) {
     EXPECT_EQ(app::PanelSettingsDirectory(bin), QDir::toNativeSeparators(bin));
     ASSERT_TRUE(QDir(prefix.path()).mkpath(QStringLiteral("share/kalvoro3")));
     EXPECT_EQ(app::PanelSettingsDirectory(bin), QDir::toNativeSeparators(config));
+}
+
+// The files' default folder: the program's when it is a writable, not
+// installed folder; else the user's documents.
+TEST(SettingsLocation, DefaultFilesFolderIsTheProgramsOrTheDocuments) {
+    // A home of its own, so that the documents folder made is the test's.
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restore = qScopeGuard([&] { qputenv("HOME", oldHome); });
+    QTemporaryDir programDir;
+    EXPECT_EQ(app::DefaultFilesDirectory(programDir.path()),
+              QDir::toNativeSeparators(programDir.path()));
+    const QString documents = QDir::toNativeSeparators(
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    ASSERT_FALSE(documents.isEmpty());
+    for (const QString& dir :
+         {QStringLiteral("/usr/bin"), programDir.filePath(QStringLiteral("not-there"))})
+        EXPECT_EQ(app::DefaultFilesDirectory(dir), documents) << dir.toStdString();
+    EXPECT_TRUE(documents.startsWith(QDir::toNativeSeparators(home.path())));
+    EXPECT_TRUE(QDir(documents).exists());
 }
 
 TEST(SettingsLocation, FilePaths) {
