@@ -100,7 +100,10 @@ CommunicationPage::CommunicationPage(toolkit::Help& help, QWidget* parent) : QWi
 
     RefreshComPorts();
 
-    connect(connectButton, &QPushButton::clicked, this, &CommunicationPage::connectRequested);
+    connect(connectButton, &QPushButton::clicked, this, [this] {
+        EnterTypedServer(); // CONNECT uses the typed server: it is entered
+        Q_EMIT connectRequested();
+    });
     connect(accept, &QPushButton::clicked, this, &CommunicationPage::acceptRequested);
     connect(changeBaudrate, &QPushButton::clicked, this, &CommunicationPage::changeBaudRequested);
     connect(hwInfoFile, &QPushButton::clicked, this, &CommunicationPage::hwInfoFileRequested);
@@ -115,6 +118,9 @@ CommunicationPage::CommunicationPage(toolkit::Help& help, QWidget* parent) : QWi
     connect(baudrate, &QComboBox::activated, this, [this] { CBF_EditSelectBaudrate(); });
     connect(server, &QComboBox::activated, this, [this] { CBF_StringIpAdress(); });
     connect(server->lineEdit(), &QLineEdit::returnPressed, this, [this] { CBF_StringIpAdress(); });
+    // A server typed and left is entered as well, as with Enter.
+    connect(server->lineEdit(), &QLineEdit::editingFinished, this,
+            &CommunicationPage::EnterTypedServer);
     connect(portNumber, &QLineEdit::editingFinished, this, [this] {
         if (portNumber->isModified()) {
             portNumber->setModified(false);
@@ -259,6 +265,13 @@ void CommunicationPage::CBF_StringIpAdress() {
     session::AddRecentServer(list, text);
     SetRecentServers(list);
     server->setCurrentIndex(0);
+}
+
+void CommunicationPage::EnterTypedServer() {
+    if (!server->lineEdit()->isModified())
+        return;
+    server->lineEdit()->setModified(false);
+    CBF_StringIpAdress();
 }
 
 void CommunicationPage::CBF_StringPortNumber() {

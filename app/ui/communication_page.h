@@ -70,6 +70,8 @@ private:
     void CBF_EditSelectComPort();
     void CBF_EditSelectBaudrate();
     void CBF_StringIpAdress();
+    // CBF_StringIpAdress for a server typed since the last entry.
+    void EnterTypedServer();
     void CBF_StringPortNumber();
     int ComPortIndexOf(const QString& device) const;
 

@@ -1,6 +1,7 @@
 // The communication page: dimming rules, recent servers, protocol switch and
 // the settings it reads and writes.
 #include "shell_fixture.h"
+#include "support/sim_process.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -83,6 +84,36 @@ TEST_F(ShellTest, RecentServersMostRecentFirstAtMostTen) {
     EXPECT_EQ(list.front(), QStringLiteral("host12"));
     EXPECT_FALSE(list.contains(QStringLiteral("host2"))) << "the oldest was pushed out";
     EXPECT_EQ(com.server->currentText(), QStringLiteral("host12"));
+}
+
+// A server typed without Enter is entered when the operator leaves the box or
+// presses CONNECT, which connects to it; one not typed again is not moved.
+TEST_F(ShellTest, ATypedServerIsEnteredByLeavingTheBoxOrByConnect) {
+    testsupport::SimProcess sim;
+    ASSERT_TRUE(sim.ok());
+    StartShell();
+    auto& com = shell->page<app::CommunicationController>().view();
+    com.protocol->setCurrentIndex(1);
+    Q_EMIT com.protocol->activated(1);
+    com.SetRecentServers({QStringLiteral("old")});
+    auto type = [&](const QString& text) {
+        com.server->lineEdit()->clear();
+        QTest::keyClicks(com.server->lineEdit(), text);
+    };
+    type(QStringLiteral("typed1"));
+    Q_EMIT com.server->lineEdit()->editingFinished(); // focus left the box
+    EXPECT_EQ(com.RecentServers(), (QStringList{QStringLiteral("typed1"), QStringLiteral("old")}));
+
+    type(QStringLiteral("127.0.0.1"));
+    com.portNumber->setText(QString::number(sim.tcpPort()));
+    QTest::mouseClick(com.connectButton, Qt::LeftButton);
+    EXPECT_EQ(com.RecentServers(), (QStringList{QStringLiteral("127.0.0.1"),
+                                                QStringLiteral("typed1"), QStringLiteral("old")}));
+    EXPECT_TRUE(shell->session().flags().LinkOk) << "connected to the typed server";
+
+    com.server->setCurrentIndex(2); // picked, not typed: CONNECT leaves the order
+    Q_EMIT com.server->lineEdit()->editingFinished();
+    EXPECT_EQ(com.RecentServers().front(), QStringLiteral("127.0.0.1"));
 }
 
 TEST_F(ShellTest, MissingSettingsFileGivesTheDefaultsAndATypedDeviceIsKept) {
