@@ -3,6 +3,7 @@
 #include "config/ui/storable_text.h"
 #include "session/session.h"
 #include "teach/table_attributes_file.h"
+#include "teach/ui/colour_field.h"
 #include "teach/ui/row_description_table.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/help.h"
@@ -45,10 +46,7 @@ TableAttributesController::TableAttributesController(toolkit::PageContext& conte
     c.colourMode->addItems({QStringLiteral("MANUALLY"), QStringLiteral("AUTOMATICALLY")});
     c.row = new QSpinBox(box);
     c.row->setRange(0, kTeachRowCount - 1);
-    c.colour = new QSpinBox(box);
-    c.colour->setRange(0, 0xFFFFFF);
-    c.colour->setDisplayIntegerBase(16);
-    c.colour->setPrefix(QStringLiteral("0x"));
+    c.colour = new ColourField(box);
     c.colour->setValue(static_cast<int>(config::DefaultRowColours[0]));
     c.pickColour = new QPushButton(box);
     c.pickColour->setFixedWidth(28);
@@ -159,6 +157,7 @@ void TableAttributesController::CBF_ButtonGetArray() {
         outcome != config::LoadOutcome::LoadedWithDefaults)
         return;
     ShowDescriptions();
+    ShowRowColourInField();
     Q_EMIT rowColoursReplaced();
 }
 
@@ -169,6 +168,7 @@ void TableAttributesController::CBF_ButtonTableAttrReset() {
     for (QString& text : rows_.descriptions)
         text.clear();
     ShowDescriptions();
+    ShowRowColourInField();
     Q_EMIT rowColoursReplaced();
 }
 
@@ -185,6 +185,13 @@ void TableAttributesController::ShowDescriptions() {
         controls_.table->SetDescription(row, rows_.descriptions[static_cast<std::size_t>(row)]);
 }
 
+void TableAttributesController::ShowRowColourInField() {
+    // After a reset or a load the field offers the ROW's new colour, not one
+    // the table no longer holds.
+    const auto row = static_cast<std::size_t>(controls_.row->value());
+    controls_.colour->setValue(static_cast<int>(rows_.RowColours[row]));
+}
+
 void TableAttributesController::PickColour() {
     const std::optional<std::uint32_t> picked = context_.dialogs.SelectColour(
         QStringLiteral("Indicator color"), static_cast<std::uint32_t>(controls_.colour->value()));
@@ -199,6 +206,7 @@ void TableAttributesController::ShowColourButton() {
 
 void TableAttributesController::LoadSettings(const session::PanelSettings& /*settings*/) {
     ShowDescriptions(); // the session's rows, just read
+    ShowRowColourInField();
 }
 
 } // namespace teach

@@ -60,6 +60,8 @@ public:
     void SetRowLabelColour(int row, std::uint32_t colour);
     // The descriptions of the shell's row attributes into the table.
     void ShowDescriptions();
+    // The ROW field's colour into the colour field.
+    void ShowRowColourInField();
 
 Q_SIGNALS:
     // The colour mode switch: automatic recolours every taught row; the data

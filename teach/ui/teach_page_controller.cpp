@@ -202,9 +202,18 @@ void TeachPageController::SetSelectionTo() {
     if (grid_->selectedRanges().isEmpty())
         return;
     const auto value = PromptInteger(context_.dialogs);
-    // A cell holds a 16-bit word: a value it cannot hold changes nothing.
-    if (!value || *value < 0 || *value > 0xFFFF)
+    if (!value)
         return;
+    // A cell holds a 16-bit word: a value it cannot hold changes nothing,
+    // and the operator is told why.
+    if (*value < 0 || *value > 0xFFFF) {
+        context_.dialogs.Message(
+            QStringLiteral("ATTENTION!"),
+            QStringLiteral("%1 cannot be set: a cell holds a value from 0 to 65535. \n"
+                           "The selection was not changed.")
+                .arg(*value));
+        return;
+    }
     ForEachSelectedValueCell([&](int row, int column) {
         grid_->SetWord(row, column, static_cast<std::uint16_t>(*value));
     });

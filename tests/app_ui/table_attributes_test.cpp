@@ -88,6 +88,23 @@ TEST_F(TableAttributesTest, ThePickedColourGoesToTheColourField) {
     EXPECT_EQ(controls().colour->value(), 0x00AA55);
 }
 
+// The colour field shows six hex digits, as colours are written everywhere,
+// and reads what the operator types in that form.
+TEST_F(TableAttributesTest, TheColourFieldShowsSixHexDigits) {
+    StartShell();
+    QSpinBox& field = *controls().colour;
+    for (const auto& [value, text] : {std::pair{0x00C0FF, "0x00C0FF"}, std::pair{0, "0x000000"},
+                                      std::pair{0xFFFFFF, "0xFFFFFF"}}) {
+        field.setValue(value);
+        EXPECT_EQ(field.text(), QLatin1String(text));
+    }
+    field.selectAll();
+    QTest::keyClicks(&field, QStringLiteral("0a0b0c"));
+    QTest::keyClick(&field, Qt::Key_Return);
+    EXPECT_EQ(field.value(), 0x0A0B0C);
+    EXPECT_EQ(field.text(), QStringLiteral("0x0A0B0C"));
+}
+
 TEST_F(TableAttributesTest, AutomaticModeDimsTheRowControlsAndShowsTheSwatch) {
     StartShell();
     QWidget* swatch = shell->page<measure::DataPanelController>().view().swatch;
@@ -124,6 +141,7 @@ TEST_F(TableAttributesTest, ResetThenSaveWritesTheDefaults) {
     EXPECT_EQ(dialogs.popups.back().title, QStringLiteral("ATTENTION!"));
     EXPECT_EQ(dialogs.popups.back().text, QStringLiteral("Do you really want to reset the table?"));
     EXPECT_EQ(TableColours(15), Four(0xFF0000));
+    EXPECT_EQ(controls().colour->value(), 0xFF0000) << "the field shows ROW 15's new colour";
     EXPECT_EQ(shell->page<measure::DataPanelController>().view2D().figureColour(15), 0xFF0000u);
     EXPECT_TRUE(area().table().Description(15).isEmpty());
     EXPECT_EQ(shell->session().settings().rows, teach::RowAttributes{});

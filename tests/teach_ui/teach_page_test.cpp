@@ -168,13 +168,30 @@ TEST_F(TeachPageTest, SelectionOperationsChangeOnlyValueCellsInVisitingOrder) {
     EXPECT_EQ(grid().Row(2), (GridRow{1, 1, 1, 1, 777}));
     EXPECT_EQ(grid().RowColour(2), colour);
 
-    // An unreadable entry, a value no cell holds, or a cancel changes nothing.
-    for (const std::optional<QString>& answer :
-         {std::optional<QString>(QStringLiteral("abc")),
-          std::optional<QString>(QStringLiteral("70000")), std::optional<QString>()}) {
-        dialogs.promptAnswers.push_back(answer);
+    // An unreadable entry, a value no cell holds, or a cancel changes
+    // nothing; only the value out of a cell's range says why.
+    struct Refused {
+        std::optional<QString> answer;
+        QString told;
+    };
+    for (const Refused& r :
+         {Refused{QStringLiteral("abc"), {}},
+          Refused{QStringLiteral("70000"),
+                  QStringLiteral("ATTENTION!|70000 cannot be set: a cell holds a value from 0 to "
+                                 "65535. \nThe selection was not changed.")},
+          Refused{QStringLiteral("-5"), QStringLiteral("ATTENTION!|-5 cannot be set: a cell "
+                                                       "holds a value from 0 to 65535. \nThe "
+                                                       "selection was not changed.")},
+          Refused{std::nullopt, {}}}) {
+        dialogs.promptAnswers.push_back(r.answer);
+        const auto before = dialogs.popups.size();
         page().SetSelectionTo();
         EXPECT_EQ(grid().Word(2, 4), 777);
+        ASSERT_EQ(dialogs.popups.size(), before + 1 + (r.told.isEmpty() ? 0 : 1));
+        if (!r.told.isEmpty()) {
+            EXPECT_EQ(dialogs.popups.back().title + QLatin1Char('|') + dialogs.popups.back().text,
+                      r.told);
+        }
     }
 
     // Increment starting on the colour column does nothing, not even ask.
