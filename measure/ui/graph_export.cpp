@@ -3,10 +3,13 @@
 #include "toolkit/dialogs.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QSaveFile>
 #include <QStyle>
@@ -124,9 +127,44 @@ QString GraphExport::Export() {
     return written ? path : QString();
 }
 
+QString GraphExport::Title() const {
+    // The plot's own title when it has one, else the name of its file.
+    for (int i = 0; i < plot_.plotLayout()->elementCount(); ++i)
+        if (const auto* title = qobject_cast<QCPTextElement*>(plot_.plotLayout()->elementAt(i));
+            title && !title->text().isEmpty())
+            return title->text();
+    return QString(fileStem_).replace(QLatin1Char('-'), QLatin1Char(' ')).toUpper();
+}
+
+QImage GraphExport::Picture(const QDateTime& taken) const {
+    // A caption band above the plot names the graph and when it was taken;
+    // the same two go into the PNG's text chunks.
+    const QPixmap plot = plot_.toPixmap();
+    const QString title = Title();
+    const QString time = taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss t"));
+    QFont font = plot_.font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int band = metrics.height() + 8;
+    QImage picture(plot.width(), plot.height() + band, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QRect caption(6, 0, plot.width() - 12, band);
+    painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter, title);
+    painter.drawText(caption, Qt::AlignRight | Qt::AlignVCenter, time);
+    painter.drawPixmap(0, band, plot);
+    painter.end();
+    picture.setText(QStringLiteral("Title"), title);
+    picture.setText(QStringLiteral("Creation Time"), taken.toString(Qt::ISODate));
+    picture.setText(QStringLiteral("Software"), QCoreApplication::applicationName());
+    return picture;
+}
+
 bool GraphExport::SavePng(const QString& path) {
     QSaveFile file(path);
-    const QPixmap picture = plot_.toPixmap();
+    const QImage picture = Picture(QDateTime::currentDateTime());
     if (file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit())
         return true;
     file.cancelWriting();

@@ -1,6 +1,7 @@
 // Saving a graph: a small save button in the plot's top right corner, shown
 // while the mouse is over the plot, or Ctrl+S there, asks for a file name
-// through the popups interface and writes the plot as a PNG picture or, when the graph
+// through the popups interface and writes the plot as a PNG picture (captioned
+// with the graph's title and the time it was taken) or, when the graph
 // has a table source and the name ends in .csv, its data as CSV. Files are
 // written atomically; a failed write is reported with a message.
 //
@@ -16,6 +17,8 @@
 #include <vector>
 
 class QCustomPlot;
+class QDateTime;
+class QImage;
 class QToolButton;
 
 namespace toolkit {
@@ -47,6 +50,12 @@ public:
     // The gesture: asks for the file and writes it. Returns the path written,
     // empty when cancelled or failed.
     QString Export();
+    // The graph's title: the plot's own, else the file stem in capitals
+    // ("int-chart" gives "INT CHART").
+    QString Title() const;
+    // The PNG's picture: a caption with the title and the time taken above
+    // the plot, both also in the picture's "Title" and "Creation Time" texts.
+    QImage Picture(const QDateTime& taken) const;
     // Write one file; false after reporting a failure through the popups.
     bool SavePng(const QString& path);
     bool SaveCsv(const QString& path);

@@ -10,6 +10,7 @@
 #include "support/scripted_dialogs.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QEnterEvent>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace measure {
@@ -77,9 +79,23 @@ TEST_F(ExportFixture, ButtonWritesThePlotAsPng) {
     EXPECT_TRUE(dialogs.popups[0].text.contains(QStringLiteral("rgb-chart.png")));
     EXPECT_TRUE(dialogs.popups[0].text.contains(QStringLiteral("*.csv")));
     QImage image;
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     ASSERT_TRUE(image.load(dir.filePath(QStringLiteral("chart.png"))));
-    EXPECT_GT(image.width(), 0);
-    EXPECT_GT(image.height(), 0);
+    // The plot under a caption band that names the graph and the time taken;
+    // the same two are in the PNG's texts.
+    EXPECT_EQ(image.width(), chart->width());
+    EXPECT_GT(image.height(), chart->height());
+    EXPECT_EQ(image.text(QStringLiteral("Title")), QStringLiteral("RGB CHART"));
+    const QDateTime taken =
+        QDateTime::fromString(image.text(QStringLiteral("Creation Time")), Qt::ISODate);
+    ASSERT_TRUE(taken.isValid()) << image.text(QStringLiteral("Creation Time")).toStdString();
+    EXPECT_LE(std::abs(taken.secsTo(before)), 60);
+    const int band = image.height() - chart->height();
+    int inked = 0; // dark pixels of the caption's text
+    for (int y = 0; y < band; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inked += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(inked, 20);
 }
 
 // The button is there while the mouse is over the plot only: otherwise it
