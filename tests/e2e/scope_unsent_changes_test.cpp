@@ -239,9 +239,18 @@ TEST_F(ScopeUnsentChanges, SendClearsTheMarkOnlyWhenTheSensorTookIt) {
     EXPECT_EQ(NewOrders(), (QStringList{"1 0 34", "1 2 496", "3 0 0"}));
     EXPECT_FALSE(Marked());
 
+    // A closed dynamic window does not pass the sensor's plausibility check:
+    // it takes its defaults instead, and the notice leaves the mark.
+    Click(main.ram);
+    parameters().dynWinLo->setValue(parameters().dynWinHi->value());
+    ASSERT_TRUE(Marked());
+    Click(main.send);
+    EXPECT_EQ(NewOrders(), (QStringList{"1 0 34", "1 2 496"}));
+    EXPECT_FALSE(shell->session().flags().LinkOk) << "the notice was reported";
+    EXPECT_TRUE(Marked());
+
     // The sensor's answer to the table write is an error: the sensor does
     // not hold what the panels show.
-    Click(main.ram);
     Start({QStringLiteral("--fault"), QStringLiteral("error1"), QStringLiteral("--fault-order"),
            QStringLiteral("1"), QStringLiteral("--fault-after"), QStringLiteral("1")});
     EnterAverage(sensor.word(config::Word::Average) + 1);
