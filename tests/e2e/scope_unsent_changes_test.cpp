@@ -195,7 +195,7 @@ TEST_F(ScopeUnsentChanges, AChangeUndoneIsNoChangeAndNoneIsAskedAbout) {
     EXPECT_TRUE(dialogs.popups.empty()) << "nothing to lose, nothing asked";
 }
 
-TEST_F(ScopeUnsentChanges, ConnectAsksBeforeItReadsTheSensor) {
+TEST_F(ScopeUnsentChanges, ConnectBaudrateChangeAndHardwareFileAskBeforeReadingTheSensor) {
     ASSERT_NO_FATAL_FAILURE(Start());
     auto& com = shell->page<app::CommunicationController>().view();
     auto& teachPage = shell->page<teach::TeachPageController>();
@@ -206,12 +206,24 @@ TEST_F(ScopeUnsentChanges, ConnectAsksBeforeItReadsTheSensor) {
     ASSERT_TRUE(Marked());
     NewOrders();
 
-    dialogs.confirmAnswers = {0};
-    Click(com.connectButton);
-    EXPECT_EQ(LastQuestion(), Question(toolkit::Discarding::Connect));
-    EXPECT_TRUE(NewOrders().isEmpty()) << "no connection made";
-    EXPECT_TRUE(Marked());
-    EXPECT_EQ(shell->session().model(), taught) << "the taught row stays";
+    // "No" to each button that reads the sensor into the panels: nothing
+    // goes to the sensor, the taught row stays.
+    const std::pair<QAbstractButton*, toolkit::Discarding> readers[] = {
+        {com.connectButton, toolkit::Discarding::Connect},
+        {com.changeBaudrate, toolkit::Discarding::Connect},
+        {com.hwInfoFile, toolkit::Discarding::HardwareFile}};
+    for (auto [button, what] : readers) {
+        SCOPED_TRACE(button->text().toStdString());
+        ASSERT_TRUE(button->isEnabled());
+        dialogs.popups.clear();
+        dialogs.confirmAnswers = {0};
+        Click(button);
+        EXPECT_EQ(LastQuestion(), Question(what));
+        EXPECT_EQ(dialogs.popups.size(), 1u) << "nothing but the question";
+        EXPECT_TRUE(NewOrders().isEmpty()) << "nothing sent";
+        EXPECT_TRUE(Marked());
+        EXPECT_EQ(shell->session().model(), taught) << "the taught row stays";
+    }
 
     dialogs.confirmAnswers = {1};
     Click(com.connectButton);
