@@ -31,8 +31,43 @@ void Session::ControlsToModel() {
         transferHooks_.ControlsToModel();
 }
 
+void Session::SetTransferHooks(config::TransferHooks hooks) {
+    transferHooks_ = std::move(hooks);
+    transferHooks_.ShowModel = [this, show = std::move(transferHooks_.ShowModel)] {
+        SetSensorConfiguration(model_);
+        if (show)
+            show();
+    };
+}
+
 void Session::Send() {
-    config::Send(link_, model_, memoryTarget_, parameterSet_, transferHooks_);
+    // A fault or a plausibility notice (the sensor put defaults in place of
+    // values sent) clears LinkOk: then the sensor may not hold what was sent.
+    const bool linkOkBefore = flags_.LinkOk;
+    flags_.LinkOk = true;
+    const int sent = config::Send(link_, model_, memoryTarget_, parameterSet_, transferHooks_);
+    const bool clean = flags_.LinkOk;
+    flags_.LinkOk = linkOkBefore && clean;
+    if (sent == 1 && clean && memoryTarget_ != config::Memory::File) {
+        // The controls were read into the model as the send began.
+        sensorConfiguration_ = model_;
+        SetUnsentChanges(false);
+    }
+}
+
+void Session::SetSensorConfiguration(const config::ConfigurationModel& configuration) {
+    sensorConfiguration_ = configuration;
+}
+
+void Session::ComparePanels(const config::ConfigurationModel& panels) {
+    SetUnsentChanges(panels != sensorConfiguration_);
+}
+
+void Session::SetUnsentChanges(bool unsent) {
+    if (unsent == unsentChanges_)
+        return;
+    unsentChanges_ = unsent;
+    Q_EMIT unsentChangesChanged(unsent);
 }
 
 void Session::Get() {

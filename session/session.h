@@ -72,11 +72,16 @@ public:
     // The owner's part of a transfer: the controls into the model before a
     // send or a save, and the model into the controls after a get or a load;
     // loading and saving the parameter file for the FILE target. Set once.
-    void SetTransferHooks(config::TransferHooks hooks) { transferHooks_ = std::move(hooks); }
+    // Every complete read from the sensor, whoever runs it, is taken as the
+    // sensor's configuration before it is shown.
+    void SetTransferHooks(config::TransferHooks hooks);
     const config::TransferHooks& transferHooks() const { return transferHooks_; }
     // The controls into the model (the owner's hook), as before a SEND.
     void ControlsToModel();
     // SEND and GET with the memory target and the parameter set in force.
+    // A SEND the sensor took whole, without a fault or a plausibility
+    // notice, leaves no unsent changes; one to the parameter file changes
+    // nothing there.
     void Send();
     void Get();
     // While GO runs: SEND or GET between two frames.
@@ -85,6 +90,19 @@ public:
     // The model took new values from outside the views (a get, a file, an
     // edit of the teach table): every view that draws from it redraws.
     void ModelChanged();
+
+    // --- changes not yet sent ------------------------------------------------
+    // The configuration the sensor holds as far as the program knows: the
+    // model as last sent to the sensor without a fault or notice, or as last
+    // read from it completely. Before either, the owner sets the panels'
+    // starting configuration.
+    const config::ConfigurationModel& sensorConfiguration() const { return sensorConfiguration_; }
+    void SetSensorConfiguration(const config::ConfigurationModel& configuration);
+    // The configuration the panels hold now (their controls read into a
+    // copy of the model): the panels hold unsent changes when it differs
+    // from the sensor's.
+    void ComparePanels(const config::ConfigurationModel& panels);
+    bool unsentChanges() const { return unsentChanges_; }
 
     // --- the communication page's status box ---------------------------------
     // A text for the status box, beside the link's own reports.
@@ -177,6 +195,8 @@ Q_SIGNALS:
     void recordingProgress(const session::RecordResult& soFar);
     // The model holds new values; the views redraw what they draw from it.
     void modelChanged();
+    // The panels came to hold changes that the sensor has not, or lost them.
+    void unsentChangesChanged(bool unsent);
     // The history's intensity band moved to another teach row.
     void teachRowChanged(int row);
     void statusAppended(const QString& text);
@@ -194,6 +214,7 @@ Q_SIGNALS:
     void calculationModeChanged(int mode);
 
 private:
+    void SetUnsentChanges(bool unsent);
     void UpdateHistory();
     // The frame held into the file, and frameRecorded.
     record::WriteResult WriteHeldFrame(const QString& file);
@@ -208,6 +229,8 @@ private:
     int memoryTarget_ = config::Memory::Ram;
     int parameterSet_ = 0;
     config::TransferHooks transferHooks_;
+    config::ConfigurationModel sensorConfiguration_;
+    bool unsentChanges_ = false;
     std::function<teach::TeachModes()> teachModes_;
     std::function<teach::GridRow(int row)> teachRowSource_;
     service::Triple factors_{};

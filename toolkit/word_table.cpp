@@ -95,6 +95,12 @@ std::uint16_t WordTable::Value(int row, int column) const {
 }
 
 void WordTable::SetValue(int row, int column, std::uint16_t value) {
+    // An editor open on the cell would show the old text and write it back
+    // when it closes: the new value replaces what was being typed there.
+    if (state() == QAbstractItemView::EditingState) {
+        if (QWidget* editor = indexWidget(model()->index(row, column)))
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
     const QSignalBlocker quiet(this);
     ValueItem(row, column)->setData(Qt::EditRole, int{value});
 }

@@ -27,6 +27,7 @@ public:
     int ColourColumn() const { return valueColumns_; }
 
     std::uint16_t Value(int row, int column) const;
+    // Silent; an editor open on the cell closes without writing.
     void SetValue(int row, int column, std::uint16_t value);
 
     // Background of a value cell (0xRRGGBB).

@@ -4,6 +4,7 @@
 #include "session/session.h"
 #include "toolkit/busy_state.h"
 #include "toolkit/help.h"
+#include "toolkit/unsent_question.h"
 
 #include <QButtonGroup>
 #include <QTabBar>
@@ -25,6 +26,10 @@ CommandBar::CommandBar(toolkit::PageContext& context, MainPanel& main)
     connect(main.stop, &QPushButton::clicked, this, &CommandBar::CBF_ButtonStop);
     connect(main.memoryGroup, &QButtonGroup::idClicked, this, &CommandBar::CBF_SelectMem);
     connect(main.setGroup, &QButtonGroup::idClicked, &session, &session::Session::SetParameterSet);
+    // The mark beside SEND: the panels hold changes the sensor has not.
+    main.unsentMark->setVisible(session.unsentChanges());
+    connect(&session, &session::Session::unsentChangesChanged, main.unsentMark,
+            &QWidget::setVisible);
 }
 
 void CommandBar::AttachHelp(MainPanel& main) {
@@ -49,6 +54,10 @@ void CommandBar::AttachHelp(MainPanel& main) {
                                       "parameter transfer."));
     for (QPushButton* b : {main.set0, main.set1})
         help.Attach(b, QStringLiteral("Select parameter set which should be transfered."));
+    help.Attach(main.unsentMark,
+                QStringLiteral("The panels hold changes that were not sent to the sensor. \n\n"
+                               "SEND to RAM or EEPROM transfers them. \nGET, CONNECT and "
+                               "closing the program ask before they discard them."));
 }
 
 void CommandBar::CBF_ButtonGo() {
@@ -77,6 +86,10 @@ void CommandBar::CBF_ButtonSend() {
 
 void CommandBar::CBF_ButtonGet() {
     session::Session& session = context_.session;
+    const auto what = session.memoryTarget() == config::Memory::File ? toolkit::Discarding::FileLoad
+                                                                     : toolkit::Discarding::Get;
+    if (session.unsentChanges() && !toolkit::ConfirmDiscardUnsentChanges(context_.dialogs, what))
+        return;
     if (session.flags().GoRunning)
         session.RequestGet();
     else

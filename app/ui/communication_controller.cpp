@@ -4,6 +4,7 @@
 #include "link/com232.h"
 #include "session/session.h"
 #include "toolkit/busy_state.h"
+#include "toolkit/unsent_question.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -68,11 +69,21 @@ void CommunicationController::TryToConnect() {
     context_.link.TryToConnect(view_->ComSettingsFromControls());
 }
 
+// A connection reads the sensor's parameters into the panels.
+bool CommunicationController::MayReadSensor() {
+    return !context_.session.unsentChanges() ||
+           toolkit::ConfirmDiscardUnsentChanges(context_.dialogs, toolkit::Discarding::Connect);
+}
+
 void CommunicationController::CBF_ButtonTryToConnect() {
+    if (context_.busy.busy() || !MayReadSensor())
+        return;
     context_.busy.RunExclusive([this] { TryToConnect(); });
 }
 
 void CommunicationController::CBF_ButtonChangeBaudrate() {
+    if (context_.busy.busy() || !MayReadSensor())
+        return;
     context_.busy.RunExclusive([this] {
         view_->SetLinkButtonsEnabled(false);
         const com232::ComSettings settings = view_->ComSettingsFromControls();

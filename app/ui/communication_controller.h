@@ -31,6 +31,8 @@ Q_SIGNALS:
 
 private:
     void ShowLinkReport(const QString& message);
+    // No unsent changes, or the operator lets a connection discard them.
+    bool MayReadSensor();
 
     CommunicationPage* view_; // owned by the page
 };

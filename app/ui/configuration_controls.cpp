@@ -36,6 +36,8 @@ ConfigurationControls::ConfigurationControls(toolkit::PageContext& context, Main
     connect(binding_.get(), &ParameterBinding::calculationModeLabelsChanged, &session,
             &session::Session::SetCalculationMode);
     session.SetTeachModesSource([this] { return TeachModesFromControls(); });
+    connect(binding_.get(), &ParameterBinding::controlsEdited, this,
+            &ConfigurationControls::ComparePanels);
     BindDataPanel();
     BindTeach();
     BindTableAttributes();
@@ -71,6 +73,7 @@ void ConfigurationControls::BindTeach() {
         connect(&page, edited, this, [this] {
             ControlsToModel();
             context_.session.ModelChanged();
+            ComparePanels();
         });
     // CBF_EditNo: the intensity band follows the row, read from the grid.
     connect(&page, &TeachPageController::rowNumberChanged, &session,
@@ -82,6 +85,7 @@ void ConfigurationControls::BindTeach() {
     // (send, parameter-file save, GO start) takes the grid.
     connect(&page, &TeachPageController::gridReset, &pages_.Find<measure::DataPanelController>(),
             &measure::DataPanelController::DeleteTeachFigures);
+    connect(&page, &TeachPageController::gridReset, this, &ConfigurationControls::ComparePanels);
     connect(&page, &TeachPageController::rowColourWanted, this,
             &ConfigurationControls::PaintRowColour);
 }
@@ -173,6 +177,13 @@ void ConfigurationControls::ShowModel() {
     binding_->ModelToControls();
     binding_->PanelStateRefresh();
     context_.session.ModelChanged();
+    ComparePanels();
+}
+
+void ConfigurationControls::ComparePanels() {
+    config::ConfigurationModel panels = context_.model; // the spare words as they are
+    binding_->ReadControls(panels);
+    context_.session.ComparePanels(panels);
 }
 
 teach::TeachModes ConfigurationControls::TeachModesFromControls() const {

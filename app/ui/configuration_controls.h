@@ -29,6 +29,9 @@ public:
     config::ParameterBinding& binding() { return *binding_; }
 
     void ControlsToModel();
+    // The panels' configuration against the sensor's: the session's mark of
+    // unsent changes follows.
+    void ComparePanels();
     // Model to controls, the panel state refresh and the redraws that follow a get.
     void ShowModel();
     // EVALUATION MODE, CALCULATION MODE and POWER MODE as the controls hold them.

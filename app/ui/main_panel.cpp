@@ -62,6 +62,12 @@ MainPanel::MainPanel(QWidget* parent) : QWidget(parent) {
     set0->setEnabled(false);
     set1->setEnabled(false);
 
+    unsentMark = new QLabel(QStringLiteral("UNSENT CHANGES"), this);
+    unsentMark->setAlignment(Qt::AlignCenter);
+    unsentMark->setStyleSheet(QStringLiteral(
+        "QLabel { background-color: #C00000; color: white; font-weight: bold; padding: 0 4px; }"));
+    unsentMark->setVisible(false);
+
     tabs = new QTabWidget(this);
     tabs->setTabPosition(QTabWidget::West); // eight pages fit beside each other only this way
     // F9 to F12 press SEND, GET, GO and STOP (a dimmed button ignores its key).
@@ -105,10 +111,14 @@ void MainPanel::LayOut() {
     const int right = w - kMargin;
     const int commandWidth = 48;
     int x = right - 4 * commandWidth - 3 * 2;
+    const int commandsLeft = x;
     for (QPushButton* b : {send, get, go, stop}) {
         b->setGeometry(x, 6, commandWidth, 24);
         x += commandWidth + 2;
     }
+    // Left of SEND in the same row, clear of the logo's title below it.
+    const int markWidth = unsentMark->sizeHint().width();
+    unsentMark->setGeometry(commandsLeft - 6 - markWidth, 6, markWidth, 24);
     // Memory target and parameter set sit in a row above the tab control.
     x = kMargin;
     const int rowTop = kChildPanelTop;

@@ -40,6 +40,8 @@ public:
     QTabWidget* tabs;
     QFrame* logoBand;
     QLabel* logoPicture;
+    // Shown while the panels hold changes that were not sent to the sensor.
+    QLabel* unsentMark;
 
     // A new main tab page after the others.
     QWidget* AddTabPage(const QString& title);

@@ -6,6 +6,8 @@
 #include "app/ui/logo.h"
 #include "app/ui/state_indicator.h"
 #include "kalvoro3/page_controllers.h" // every page controller
+#include "toolkit/pending_edit.h"
+#include "toolkit/unsent_question.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -22,6 +24,9 @@ Shell::Shell(toolkit::Dialogs& dialogs, StartOptions options)
     BuildPages();
     configuration_ = new ConfigurationControls(context_, *mainPanel_, *pages_, *commands_);
     BindShell();
+    // A value typed but not confirmed counts: every button of the panels
+    // (SEND, GET, the teach and recorder commands, ...) commits it first.
+    toolkit::CommitPendingEditsOnButtons(*mainPanel_);
 }
 
 Shell::~Shell() {
@@ -91,6 +96,10 @@ void Shell::InitProgram() {
     configuration_->ControlsToModel();
     LoadPanelSettings();
     configuration_->binding().PanelStateRefresh();
+    // Until the sensor is read, changes are counted from the panels' start.
+    config::ConfigurationModel start = session_.model();
+    configuration_->binding().ReadControls(start);
+    session_.SetSensorConfiguration(start);
 
     MainPanel& main = *mainPanel_;
     main.tabs->setCurrentIndex(TabOf<config::ParameterPageController>());
@@ -121,6 +130,10 @@ void Shell::Shutdown() {
 
 bool Shell::eventFilter(QObject* watched, QEvent* event) {
     if (watched == mainPanel_.get() && event->type() == QEvent::Close) {
+        if (!MayCloseWithUnsentChanges()) {
+            event->ignore();
+            return true;
+        }
         CBF_MAINP_Close();
         if (busy_.busy()) {
             // The running operation returns first and releases the buttons;
@@ -131,6 +144,15 @@ bool Shell::eventFilter(QObject* watched, QEvent* event) {
         QuitWhenIdle();
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool Shell::MayCloseWithUnsentChanges() {
+    // Asked once, and never on the way out after a stop signal.
+    if (quitRequested_ || endingOnStopSignal_ || !session_.unsentChanges())
+        return true;
+    const bool discard = toolkit::ConfirmDiscardUnsentChanges(dialogs_, toolkit::Discarding::Close);
+    // A stop signal while the question was open ends the program all the same.
+    return discard || quitRequested_ || endingOnStopSignal_;
 }
 
 void Shell::CBF_MAINP_Close() {
@@ -147,6 +169,7 @@ void Shell::CBF_MAINP_Close() {
 void Shell::EndOnStopSignal() {
     // The popups first: the operation behind a popup returns once this
     // handler has, releases the buttons, and the deferred close follows.
+    endingOnStopSignal_ = true;
     dialogs_.CloseAll();
     session_.Stop();
     if (mainPanel_ && !quitRequested_)

@@ -77,6 +77,8 @@ private:
     // Close box of the main panel: GoRunning 0, the settings written once, no
     // new operation, and the program ends as soon as none runs.
     void CBF_MAINP_Close();
+    // No unsent changes, or the operator lets the close discard them.
+    bool MayCloseWithUnsentChanges();
     void CBF_TabMain1(int page);
     void CBF_DecoCalibrate1();
     void CBF_StringEnterPW(const QByteArray& entered);
@@ -88,6 +90,7 @@ private:
     StartOptions options_;
     QString panelSettingsPath_;
     bool quitRequested_ = false;
+    bool endingOnStopSignal_ = false;
 
     toolkit::Help help_{dialogs_};
     toolkit::BusyState busy_;

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 
 namespace config {
@@ -44,25 +45,47 @@ void ParameterBinding::Wire() {
             [this] { CBF_ButtonResetGroupTable(); });
     connect(groups_.resetHoldButton, &QPushButton::clicked, this,
             [this] { CBF_ButtonResetHoldTable(); });
+
+    // Every operator change, after the callbacks above have applied their
+    // rules (slots run in the order of their connections).
+    auto edited = [this] { Q_EMIT controlsEdited(); };
+    for (QSlider* slider : parameters_.findChildren<QSlider*>())
+        connect(slider, &QSlider::valueChanged, this, edited);
+    for (QSpinBox* numeric : parameters_.findChildren<QSpinBox*>())
+        connect(numeric, &QSpinBox::valueChanged, this, edited);
+    for (QComboBox* ring : parameters_.findChildren<QComboBox*>())
+        connect(ring, &QComboBox::activated, this, edited);
+    connect(groups_.colorGroup, &QCheckBox::clicked, this, edited);
+    for (toolkit::WordTable* table : {groups_.groupTable, groups_.holdTable})
+        connect(table, &toolkit::WordTable::valueEdited, this, edited);
+    for (QPushButton* reset : {groups_.resetGroupButton, groups_.resetHoldButton})
+        connect(reset, &QPushButton::clicked, this, edited);
+}
+
+std::uint16_t ParameterBinding::WordFromControls(int word) const {
+    if (word == Word::HoldFail)
+        return groups_.Hold(GroupPage::kHoldFailRow);
+    if (word == Word::ColorGroup)
+        return groups_.ColorGroupOn() ? 1 : 0;
+    return parameters_.WordValue(word);
 }
 
 void ParameterBinding::ReadWord(int word) {
-    if (word == Word::HoldFail)
-        model_.word(word) = groups_.Hold(GroupPage::kHoldFailRow);
-    else if (word == Word::ColorGroup)
-        model_.word(word) = groups_.ColorGroupOn() ? 1 : 0;
-    else
-        model_.word(word) = parameters_.WordValue(word);
+    model_.word(word) = WordFromControls(word);
 }
 
 void ParameterBinding::ControlsToModel() {
+    ReadControls(model_);
+}
+
+void ParameterBinding::ReadControls(ConfigurationModel& into) const {
     for (int w = 0; w < kParameterWords; ++w)
-        ReadWord(w);
+        into.word(w) = WordFromControls(w);
     for (int n = 0; n < kTeachRows; ++n) {
         for (int w = 0; w < kTeachGridWords; ++w)
-            model_.teach(n, w) = grid_.Value(n, w);
-        model_.teach(n, TeachWord::Group) = groups_.Group(n);
-        model_.teach(n, TeachWord::Hold) = groups_.Hold(n + 1);
+            into.teach(n, w) = grid_.Value(n, w);
+        into.teach(n, TeachWord::Group) = groups_.Group(n);
+        into.teach(n, TeachWord::Hold) = groups_.Hold(n + 1);
     }
 }
 

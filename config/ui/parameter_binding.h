@@ -46,6 +46,8 @@ public:
     // Every control into its word; teach words 0 to 6 from the three tables.
     // The spare word 7 of each vector is left alone.
     void ControlsToModel();
+    // The same reading into another copy of the model; the model stays as it is.
+    void ReadControls(ConfigurationModel& into) const;
     // EXTERN TEACH first and R3, then the 17 words, then the three tables.
     void ModelToControls();
     // R1, R2, ApplyCalculationModeLabels, R3, R4, R5, R6, teach panel labels.
@@ -101,6 +103,9 @@ Q_SIGNALS:
     void teachFiguresChanged();
     // A limit message is about to be shown for this page (parameters or groups).
     void pageWanted(QWidget* page);
+    // The operator changed a control of the parameter or group page (after
+    // the rules it runs): the panels may now differ from the sensor.
+    void controlsEdited();
     // Row label colour of the table-attributes table (row = vector).
     void attributesRowLabelColourChanged(int row, std::uint32_t colour);
     // Colour cell of the table-attributes table and entry of RowColours.
@@ -109,6 +114,7 @@ Q_SIGNALS:
 private:
     void Wire();
     void ReadWord(int word);
+    std::uint16_t WordFromControls(int word) const;
     void ApplyGridToleranceColumns();
     // Words 0 to 4 of every vector from the model into the grid.
     void TeachWordsToGrid();

@@ -4,6 +4,7 @@
 #include "session/session.h"
 #include "toolkit/busy_state.h"
 #include "toolkit/help.h"
+#include "toolkit/unsent_question.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -75,8 +76,14 @@ void ServicePageController::ShowTemperatureNow() {
 }
 
 void ServicePageController::CBF_ButtonGenHwInfoFile() {
-    HardwareExportHooks hooks;
     session::Session& session = context_.session;
+    if (context_.busy.busy())
+        return;
+    // The file takes the sensor's parameters, read into the panels.
+    if (session.unsentChanges() &&
+        !toolkit::ConfirmDiscardUnsentChanges(context_.dialogs, toolkit::Discarding::HardwareFile))
+        return;
+    HardwareExportHooks hooks;
     hooks.ReadParameters = [this, &session] {
         // The read sets RAM on its copy of the target and puts it back after.
         int memoryTarget = session.memoryTarget();

@@ -4,12 +4,14 @@
 // after the shutdown, adds nothing.
 #include "shell_fixture.h"
 
+#include "config/ui/parameter_page.h"
 #include "support/popup_watch.h"
 #include "support/window_close.h"
 #include "toolkit/qt_dialogs.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSpinBox>
 
 TEST(StopSignal, CancelsTheRealPopupAnOperationWaitsOnAndEndsTheProgram) {
     QTemporaryDir dir;
@@ -88,4 +90,40 @@ TEST_F(ShellTest, NoOperationStartsAfterAStopSignal) {
     EXPECT_FALSE(goStarted);
     EXPECT_FALSE(shell->session().flags().GoRunning);
     EXPECT_EQ(testsupport::RunEventLoopUntilItEnds(), 0);
+}
+
+// Changes not yet sent do not hold a stop signal up: no question, also when
+// the close box's question is open as the signal arrives.
+TEST(StopSignal, EndsWithUnsentChangesWithoutAQuestion) {
+    for (const bool questionOpen : {false, true}) {
+        SCOPED_TRACE(questionOpen ? "close question open" : "no popup open");
+        QTemporaryDir dir;
+        app::StartOptions options;
+        options.programDir = dir.path();
+        options.settingsDir = dir.path();
+        options.connectAtStart = false;
+        toolkit::QtDialogs dialogs;
+        app::Shell shell(dialogs, options);
+        dialogs.setParent(&shell.mainPanel());
+        shell.InitProgram();
+        auto& parameters = shell.page<config::ParameterPageController>().view();
+        parameters.average->setValue(parameters.average->value() + 1);
+        ASSERT_TRUE(shell.session().unsentChanges());
+
+        testsupport::PopupWatch watch([&](QDialog&) { shell.EndOnStopSignal(); });
+        QTimer::singleShot(0, &shell, [&] {
+            if (questionOpen)
+                testsupport::CloseLikeWindowManager(shell.mainPanel());
+            else
+                shell.EndOnStopSignal();
+        });
+        EXPECT_EQ(testsupport::RunEventLoopUntilItEnds(), 0);
+        EXPECT_FALSE(watch.hung);
+        EXPECT_EQ(watch.titles.size(), questionOpen ? 1u : 0u);
+        EXPECT_TRUE(shell.quitRequested());
+        EXPECT_FALSE(shell.mainPanel().isVisible());
+        EXPECT_TRUE(QFileInfo::exists(shell.panelSettingsPath()));
+        shell.Shutdown();
+        QCoreApplication::processEvents();
+    }
 }

@@ -12,6 +12,7 @@
 #include "support/sim_process.h"
 #include "teach/ui/teach_grid.h"
 #include "teach/ui/teach_page_controller.h"
+#include "toolkit/unsent_question.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -87,11 +88,14 @@ TEST(ScopeParameters, SendAndGetThroughAParameterFile) {
     EXPECT_EQ(shell.session().model().teach(4, config::TeachWord::Spare), 0x1234)
         << "word 7 is not in the file";
 
-    // Cancelled: model and controls stay.
+    // Cancelled: model and controls stay. The loaded file differs from
+    // what the program started with, so GET first asks whether to discard it.
     dialogs.popups.clear();
     QTest::mouseClick(shell.mainPanel().get, Qt::LeftButton);
-    ASSERT_EQ(dialogs.popups.size(), 2u);
-    EXPECT_EQ(dialogs.popups[1].text, QStringLiteral("No file was selected!"));
+    ASSERT_EQ(dialogs.popups.size(), 3u);
+    EXPECT_EQ(dialogs.popups[0].text,
+              toolkit::UnsentChangesQuestion(toolkit::Discarding::FileLoad));
+    EXPECT_EQ(dialogs.popups[2].text, QStringLiteral("No file was selected!"));
     EXPECT_EQ(shell.page<config::ParameterPageController>().view().power->value(), 321);
     shell.Shutdown();
 }
