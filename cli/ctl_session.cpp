@@ -92,20 +92,25 @@ CtlSession::CtlSession(bool verbose) {
 bool CtlSession::Connect(const com232::ComSettings& settings) {
     const int before = faults_;
     com232::Com232& link = session_.link();
+    // The link's report names no target: the plain line after it says which
+    // one failed and why.
+    QString explanation;
+    const auto failed =
+        QObject::connect(&link, &com232::Com232::connectFailed, &link,
+                         [&explanation](const QString& text) { explanation = text; });
     link.TryToConnect(settings);
+    QObject::disconnect(failed);
     if (faults_ == before && link.openResult() >= 0)
         return true;
-    // The link's report names no target: say which one failed, and why when
-    // the device is something other than a serial port (the link would only
-    // say its baud rate is invalid).
-    if (settings.protocol == com232::TcpIp)
-        PrintErr(QStringLiteral("Cannot connect to the sensor at %1:%2.\n")
-                     .arg(settings.server, settings.portText));
-    else if (IsNonSerialFile(settings.serialDevice))
+    // A device that is something other than a serial port: the link would
+    // only say its baud rate is invalid.
+    if (settings.protocol != com232::TcpIp && IsNonSerialFile(settings.serialDevice))
         PrintErr(QStringLiteral("%1 is not a serial port.\n").arg(settings.serialDevice));
-    else
-        PrintErr(
-            QStringLiteral("Cannot connect to the sensor on %1.\n").arg(settings.serialDevice));
+    else if (!explanation.isEmpty())
+        PrintErr(explanation + QStringLiteral("\n"));
+    else // connected, but the read after the connect failed
+        PrintErr(com232::ConnectFailureText(settings, com232::ConnectStage::Open) +
+                 QStringLiteral("\n"));
     return false;
 }
 

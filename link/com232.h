@@ -86,8 +86,9 @@ public:
     // --- connection ----------------------------------------------------------
     // Opens the transport the settings select and runs ConnectSensor on success.
     void TryToConnect(const ComSettings& settings);
-    // Order 7, firmware version, then the parameter read (afterConnect).
-    void ConnectSensor();
+    // Order 7, firmware version, then the parameter read (afterConnect). -1
+    // when order 7 failed (reported), else 1.
+    int ConnectSensor();
     // Order 190 at the old rate, reopen at the new one, reconnect.
     void ChangeBaudrate(const ComSettings& settings, int newBaudIndex);
 
@@ -103,6 +104,10 @@ Q_SIGNALS:
     // The three buttons that need a working link: enabled after a good connect.
     void linkButtonsEnabled(bool enabled);
     void connectionTargetShown(const com232::ComSettings& settings);
+    // TryToConnect failed to open the line or had no answer to order 7; the
+    // link's report came first, this is the plain line that follows it
+    // (ConnectFailureText).
+    void connectFailed(const QString& explanation);
     void waitCursor(bool on);
 
 private:
@@ -132,6 +137,7 @@ private:
     SharedFlags& flags_;
     const std::chrono::milliseconds phaseLimit_;
     int openResult_ = -1;
+    QString openReason_; // why the last opening failed, in plain words
     std::unique_ptr<Transport> transport_;
     Wait* wait_ = nullptr; // the wait in progress, on its routine's stack
 };

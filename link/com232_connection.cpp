@@ -20,13 +20,15 @@ void Com232::TryToConnect(const ComSettings& settings) {
     } else {
         ConnectTcpServer(settings.server, PortNumberFromText(settings.portText));
     }
-    if (openResult_ >= 0)
-        ConnectSensor();
+    if (openResult_ < 0)
+        Q_EMIT connectFailed(ConnectFailureText(settings, ConnectStage::Open, openReason_));
+    else if (ConnectSensor() != 1)
+        Q_EMIT connectFailed(ConnectFailureText(settings, ConnectStage::Handshake));
 }
 
-void Com232::ConnectSensor() {
+int Com232::ConnectSensor() {
     if (Exchange(BuildRequest(Order::Connect, 0, 0)) != 1)
-        return;
+        return -1;
     // The reply is a zero-terminated text of at most 255 characters.
     const std::size_t length = std::min<std::size_t>(buffers.Response.dataLength, kMaxDataBytes);
     const char* text = reinterpret_cast<const char*>(buffers.RxBuffer.data() + kHeaderBytes);
@@ -43,6 +45,7 @@ void Com232::ConnectSensor() {
         afterConnect();
     if (flags_.LinkOk)
         Q_EMIT linkButtonsEnabled(true);
+    return 1;
 }
 
 void Com232::ChangeBaudrate(const ComSettings& settings, int newBaudIndex) {

@@ -53,6 +53,7 @@ int Com232::OpenSerialPort(const QString& device, int baudIndex) {
     DropTransport();
     OpenAttempt attempt = SerialTransport::Open(device, baudIndex);
     openResult_ = attempt.result;
+    openReason_ = attempt.reason;
     if (openResult_ < 0) {
         ReportLinkError(attempt.failureText);
         return openResult_;
@@ -67,6 +68,7 @@ int Com232::ConnectTcpServer(const QString& server, int port) {
     OpenAttempt attempt = TcpTransport::Connect(server, port);
     Q_EMIT waitCursor(false);
     openResult_ = attempt.result;
+    openReason_ = attempt.reason;
     if (openResult_ < 0) {
         ReportLinkError(attempt.failureText);
         return openResult_;

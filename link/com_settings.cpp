@@ -98,4 +98,20 @@ QString TcpConnectErrorText(int result) {
     return QStringLiteral("Connection to server failed");
 }
 
+QString ConnectFailureText(const ComSettings& settings, ConnectStage stage, const QString& reason) {
+    const bool tcp = settings.protocol == TcpIp;
+    QString text =
+        tcp ? QStringLiteral("Cannot connect to the sensor at %1:%2.")
+                  .arg(settings.server.trimmed(), settings.portText.trimmed())
+            : QStringLiteral("Cannot connect to the sensor on %1.").arg(SerialDeviceOf(settings));
+    if (stage == ConnectStage::Handshake)
+        text += tcp ? QStringLiteral(" The server accepted the connection, but no sensor "
+                                     "answered the connect order.")
+                    : QStringLiteral(" The port opened, but no sensor answered the connect "
+                                     "order.");
+    else if (!reason.isEmpty())
+        text += QLatin1Char(' ') + reason;
+    return text;
+}
+
 } // namespace com232

@@ -38,4 +38,16 @@ void SplitHostPort(const QString& text, QString& host, QString& portText);
 QString SerialOpenErrorText(int result);
 QString TcpConnectErrorText(int result);
 
+// Where a connect failed, in plain words.
+enum class ConnectStage {
+    Open,      // the port or the server could not be opened
+    Handshake, // it opened, but no sensor answered the connect order
+};
+// The line that follows a failed connect's code: the target and, when known,
+// why ("Cannot connect to the sensor at HOST:PORT. The connection was
+// refused: ..."). kalvoro3ctl prints it; kalvoro3-scope shows it below the
+// code in the status box and on the foot line.
+QString ConnectFailureText(const ComSettings& settings, ConnectStage stage,
+                           const QString& reason = {});
+
 } // namespace com232

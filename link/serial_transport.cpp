@@ -39,6 +39,19 @@ int SerialOpenResult(QSerialPort::SerialPortError error) {
     }
 }
 
+// Why the port did not open, as the operator can act on it.
+QString SerialOpenReason(const QSerialPort& port) {
+    switch (port.error()) {
+    case QSerialPort::DeviceNotFoundError:
+        return QStringLiteral("The device does not exist (unplugged, or another name?).");
+    case QSerialPort::PermissionError:
+        return QStringLiteral("The device is in use by another program, or access to it is "
+                              "not allowed.");
+    default:
+        return QStringLiteral("The system says: %1.").arg(port.errorString());
+    }
+}
+
 } // namespace
 
 OpenAttempt SerialTransport::Open(const QString& device, int baudIndex) {
@@ -46,6 +59,7 @@ OpenAttempt SerialTransport::Open(const QString& device, int baudIndex) {
     if (device.trimmed().isEmpty()) {
         attempt.result = -2;
         attempt.failureText = SerialOpenErrorText(attempt.result);
+        attempt.reason = QStringLiteral("No device is named.");
         return attempt;
     }
     auto port = std::make_unique<QSerialPort>(device);
@@ -58,6 +72,7 @@ OpenAttempt SerialTransport::Open(const QString& device, int baudIndex) {
     if (!port->open(QIODevice::ReadWrite)) {
         attempt.result = SerialOpenResult(port->error());
         attempt.failureText = SerialOpenErrorText(attempt.result);
+        attempt.reason = SerialOpenReason(*port);
 #ifdef Q_OS_LINUX
         if (port->error() == QSerialPort::PermissionError)
             attempt.failureText += QString::fromLatin1(Text::DialoutHint);

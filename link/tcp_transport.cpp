@@ -40,6 +40,27 @@ int TcpConnectResult(QAbstractSocket::SocketError error) {
     }
 }
 
+// Why the connection failed, as the operator can act on it.
+QString TcpConnectReason(int result, const QString& server, int port) {
+    switch (result) {
+    case -2:
+        return QStringLiteral("The connection was refused: nothing listens on port %1 there "
+                              "(is the server running?).")
+            .arg(port);
+    case -4:
+        return QStringLiteral("The host %1 is not known.").arg(server.trimmed());
+    case -11:
+        return QStringLiteral("No answer within %1 s (host switched off or unreachable?).")
+            .arg(TcpTransport::ConnectTimeoutMs / 1000);
+    case -17:
+        return QStringLiteral("The network cannot be reached.");
+    case -9:
+        return QStringLiteral("Server or port is invalid.");
+    default:
+        return {};
+    }
+}
+
 // Connects in a local event loop; the result is 0 or a negative connect result.
 int ConnectSocket(QTcpSocket& socket, const QString& server, int port) {
     QEventLoop loop;
@@ -76,6 +97,7 @@ OpenAttempt TcpTransport::Connect(const QString& server, int port) {
         }
     }
     attempt.failureText = TcpConnectErrorText(attempt.result);
+    attempt.reason = TcpConnectReason(attempt.result, server, port);
     return attempt;
 }
 

@@ -40,11 +40,12 @@ Q_SIGNALS:
 };
 
 // What opening a transport gave: the open transport, or the negative open
-// result and the operator text for it.
+// result, the operator text for it and the reason in plain words.
 struct OpenAttempt {
     std::unique_ptr<Transport> transport;
     int result = -1;
     QString failureText;
+    QString reason;
 };
 
 } // namespace com232

@@ -47,6 +47,10 @@ CommunicationController::CommunicationController(toolkit::PageContext& context, 
     connect(&link, &com232::Com232::linkErrorReported, this,
             &CommunicationController::ShowLinkReport);
     connect(&link, &com232::Com232::statusBoxAppended, view_, &CommunicationPage::AppendStatus);
+    // Below the code of a failed connect, the target and why, in plain words.
+    connect(&link, &com232::Com232::connectFailed, view_, [this](const QString& explanation) {
+        view_->AppendStatus(explanation + QStringLiteral("\n\n"));
+    });
     connect(&link, &com232::Com232::linkButtonsEnabled, view_,
             &CommunicationPage::SetLinkButtonsEnabled);
     connect(&link, &com232::Com232::waitCursor, this, [](bool on) {

@@ -182,10 +182,11 @@ TEST(CtlFaults, EachFaultPrintsItsMessageAndExitsNonZero) {
         RunProgram(QStringLiteral("kalvoro3ctl"), {QStringLiteral("info"), QStringLiteral("--tcp"),
                                                    QStringLiteral("127.0.0.1:%1").arg(closed)});
     EXPECT_EQ(refused.exitCode, 1);
-    // The link's report, then the target that could not be reached.
+    // The link's report, then the target that could not be reached and why.
     EXPECT_EQ(refused.err,
               QStringLiteral("UnableToEstablishConnection\nCannot connect to the sensor at "
-                             "127.0.0.1:%1.\n")
+                             "127.0.0.1:%1. The connection was refused: nothing listens on port "
+                             "%1 there (is the server running?).\n")
                   .arg(closed));
 
     const auto noDevice = RunProgram(QStringLiteral("kalvoro3ctl"),
@@ -193,7 +194,8 @@ TEST(CtlFaults, EachFaultPrintsItsMessageAndExitsNonZero) {
                                       QStringLiteral("/dev/kalvoro3-no-such-device")});
     EXPECT_EQ(noDevice.exitCode, 1);
     EXPECT_EQ(noDevice.err, QStringLiteral("No serial port found\nCannot connect to the sensor "
-                                           "on /dev/kalvoro3-no-such-device.\n"));
+                                           "on /dev/kalvoro3-no-such-device. The device does "
+                                           "not exist (unplugged, or another name?).\n"));
 
     const auto usage = RunProgram(QStringLiteral("kalvoro3ctl"), {QStringLiteral("info")});
     EXPECT_EQ(usage.exitCode, 2);

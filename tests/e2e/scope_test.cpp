@@ -50,10 +50,20 @@ TEST(Scope, ConnectsAtStartUpAndShowsTheFirmwareVersion) {
 TEST(Scope, ClosedPortShowsTheMappedText) {
     QTemporaryDir dir;
     testsupport::ScriptedDialogs dialogs;
-    app::Shell shell(dialogs, testsupport::ScopeOptions(dir, testsupport::FreeLoopbackPort()));
+    const quint16 closed = testsupport::FreeLoopbackPort();
+    app::Shell shell(dialogs, testsupport::ScopeOptions(dir, closed));
     shell.InitProgram();
+    // The mapped code, then the same plain line kalvoro3ctl prints.
     EXPECT_EQ(shell.page<app::CommunicationController>().view().statusBox->toPlainText(),
-              QStringLiteral("TRY TO CONNECT!\nUnableToEstablishConnection\n\n"));
+              QStringLiteral("TRY TO CONNECT!\nUnableToEstablishConnection\n\n") +
+                  com232::ConnectFailureText(
+                      shell.page<app::CommunicationController>().view().ComSettingsFromControls(),
+                      com232::ConnectStage::Open,
+                      QStringLiteral("The connection was refused: nothing "
+                                     "listens on port %1 there (is the "
+                                     "server running?).")
+                          .arg(closed)) +
+                  QStringLiteral("\n\n"));
     EXPECT_EQ(shell.page<measure::DataPanelController>().view().statusField->text(),
               QStringLiteral("TIMEOUT!"));
     EXPECT_EQ(shell.mainPanel().tabs->currentIndex(), shell.TabOf<app::CommunicationController>());

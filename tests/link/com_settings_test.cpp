@@ -29,3 +29,42 @@ TEST(ComSettings, OpenAndConnectResultsMapToTheirTexts) {
     EXPECT_EQ(TcpConnectErrorText(-20), QStringLiteral("InfoNotAvailable"));
     EXPECT_EQ(TcpConnectErrorText(-21), QStringLiteral("Connection to server failed"));
 }
+
+// The plain line after a failed connect names the target, and why when known.
+TEST(ComSettings, AFailedConnectIsWordedWithItsTargetAndReason) {
+    ComSettings tcp;
+    tcp.protocol = TcpIp;
+    tcp.server = QStringLiteral(" sensor-7 ");
+    tcp.portText = QStringLiteral("10001");
+    ComSettings serial;
+    serial.protocol = Rs232;
+    serial.serialDevice = QStringLiteral("/dev/ttyUSB3");
+    struct Case {
+        const ComSettings& settings;
+        ConnectStage stage;
+        QString reason;
+        QString text;
+    };
+    const Case cases[] = {
+        {tcp, ConnectStage::Open, QStringLiteral("The host sensor-7 is not known."),
+         QStringLiteral("Cannot connect to the sensor at sensor-7:10001. The host sensor-7 is not "
+                        "known.")},
+        {tcp,
+         ConnectStage::Open,
+         {},
+         QStringLiteral("Cannot connect to the sensor at sensor-7:10001.")},
+        {tcp, ConnectStage::Handshake, QStringLiteral("ignored"),
+         QStringLiteral("Cannot connect to the sensor at sensor-7:10001. The server accepted the "
+                        "connection, but no sensor answered the connect order.")},
+        {serial, ConnectStage::Open, QStringLiteral("The device does not exist."),
+         QStringLiteral(
+             "Cannot connect to the sensor on /dev/ttyUSB3. The device does not exist.")},
+        {serial,
+         ConnectStage::Handshake,
+         {},
+         QStringLiteral("Cannot connect to the sensor on /dev/ttyUSB3. The port opened, but no "
+                        "sensor answered the connect order.")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ConnectFailureText(c.settings, c.stage, c.reason), c.text);
+}
