@@ -127,18 +127,18 @@ ParameterFileReports ReadParameterFileItems(const SettingsFile& object, Configur
     return reports;
 }
 
-void SaveParameterFileWithDialog(toolkit::Dialogs& dialogs, QString& rememberedPath,
+bool SaveParameterFileWithDialog(toolkit::Dialogs& dialogs, QString& rememberedPath,
                                  ConfigurationModel& model,
                                  const std::function<void()>& controlsToModel) {
     const toolkit::FileChoice choice =
         AskForSettingsFile(dialogs, rememberedPath, kParameterFileKind, toolkit::FileMode::Save);
     if (choice.result == 0) {
         dialogs.Message(Latin1(Txt::Attention), Latin1(Txt::NoFileSelected));
-        return;
+        return false;
     }
     if (controlsToModel)
         controlsToModel();
-    SaveParameterFile(choice.path, model); // a failed write is not reported
+    return SaveParameterFile(choice.path, model); // a failed write is not reported
 }
 
 LoadOutcome LoadParameterFileWithDialog(toolkit::Dialogs& dialogs, QString& rememberedPath,

@@ -78,8 +78,9 @@ enum class LoadOutcome {
 };
 
 // Save with the file dialog: asks for a path (stored as the remembered path),
-// takes the model from the controls, writes the file. A failed write is silent.
-void SaveParameterFileWithDialog(toolkit::Dialogs& dialogs, QString& rememberedPath,
+// takes the model from the controls, writes the file. A failed write is
+// silent; true when the file was written.
+bool SaveParameterFileWithDialog(toolkit::Dialogs& dialogs, QString& rememberedPath,
                                  ConfigurationModel& model,
                                  const std::function<void()>& controlsToModel);
 

@@ -33,9 +33,7 @@ int Send(com232::Com232& link, ConfigurationModel& model, int memoryTarget, int 
          const TransferHooks& hooks) {
     link.flags().SendRequested = false;
     if (memoryTarget == Memory::File) {
-        if (hooks.SaveParameterFile)
-            hooks.SaveParameterFile();
-        return 1;
+        return hooks.SaveParameterFile && hooks.SaveParameterFile() ? 1 : -1;
     }
     if (hooks.ControlsToModel)
         hooks.ControlsToModel();
@@ -67,9 +65,7 @@ int Get(com232::Com232& link, ConfigurationModel& model, int memoryTarget, int p
         const TransferHooks& hooks) {
     link.flags().GetRequested = false;
     if (memoryTarget == Memory::File) {
-        if (hooks.LoadParameterFile)
-            hooks.LoadParameterFile();
-        return 1;
+        return hooks.LoadParameterFile && hooks.LoadParameterFile() ? 1 : -1;
     }
     if (memoryTarget == Memory::Eeprom) {
         if (link.Exchange(link.BuildRequest(com232::Order::LoadEeprom, 0, 0)) != 1)

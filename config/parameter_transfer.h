@@ -21,14 +21,15 @@ inline constexpr const char* EepromNotPlausible =
 struct TransferHooks {
     std::function<void()> ControlsToModel;   // before a send to the sensor
     std::function<void()> ShowModel;         // after a complete get from the sensor
-    std::function<void()> SaveParameterFile; // send with the FILE target
-    std::function<void()> LoadParameterFile; // get with the FILE source
+    std::function<bool()> SaveParameterFile; // send with the FILE target: true when written
+    std::function<bool()> LoadParameterFile; // get with the FILE source: true when read whole
 };
 
 // Writes the model to RAM (orders 1 with the block and the table) and, for
 // EEPROM, stores RAM into EEPROM (order 3). Plausibility notices are reported
 // and the send goes on. 1 when every write was answered, -1 after a failed
-// exchange (already reported); the outcome of order 3 is not examined.
+// exchange (already reported); the outcome of order 3 is not examined. With
+// the FILE target: 1 when the file was written, else -1.
 int Send(com232::Com232& link, ConfigurationModel& model, int memoryTarget, int parameterSet,
          const TransferHooks& hooks);
 
@@ -39,7 +40,8 @@ int SendTeachTable(com232::Com232& link, const TeachTable& table, int memoryTarg
 
 // Reads block and table of the set from RAM (orders 2), for EEPROM after
 // loading EEPROM into RAM (order 4). What arrived before a failed exchange
-// stays in the model. 1 when both reads arrived, -1 otherwise.
+// stays in the model. 1 when both reads arrived, -1 otherwise. With the FILE
+// source: 1 when every item of the file was read, else -1.
 int Get(com232::Com232& link, ConfigurationModel& model, int memoryTarget, int parameterSet,
         const TransferHooks& hooks);
 

@@ -11,7 +11,9 @@
 namespace session {
 
 Session::Session(std::chrono::milliseconds phaseLimit, QObject* parent)
-    : QObject(parent), link_(flags_, phaseLimit) {}
+    : QObject(parent), link_(flags_, phaseLimit) {
+    connect(&link_, &com232::Com232::linkErrorReported, this, [this] { ++linkReports_; });
+}
 
 Session::~Session() = default;
 
@@ -41,14 +43,12 @@ void Session::SetTransferHooks(config::TransferHooks hooks) {
 }
 
 void Session::Send() {
-    // A fault or a plausibility notice (the sensor put defaults in place of
-    // values sent) clears LinkOk: then the sensor may not hold what was sent.
-    const bool linkOkBefore = flags_.LinkOk;
-    flags_.LinkOk = true;
-    const int sent = config::Send(link_, model_, memoryTarget_, parameterSet_, transferHooks_);
-    const bool clean = flags_.LinkOk;
-    flags_.LinkOk = linkOkBefore && clean;
-    if (sent == 1 && clean && memoryTarget_ != config::Memory::File) {
+    // A send the sensor took whole (no fault, no plausibility notice that
+    // it put defaults in place of values sent) leaves no unsent changes.
+    const bool done = Transfer(true, [this] {
+        return config::Send(link_, model_, memoryTarget_, parameterSet_, transferHooks_);
+    });
+    if (done && memoryTarget_ != config::Memory::File) {
         // The controls were read into the model as the send began.
         sensorConfiguration_ = model_;
         SetUnsentChanges(false);
@@ -71,7 +71,21 @@ void Session::SetUnsentChanges(bool unsent) {
 }
 
 void Session::Get() {
-    config::Get(link_, model_, memoryTarget_, parameterSet_, transferHooks_);
+    Transfer(false, [this] {
+        return config::Get(link_, model_, memoryTarget_, parameterSet_, transferHooks_);
+    });
+}
+
+bool Session::Transfer(bool send, const std::function<int()>& transfer) {
+    // Taken before: the file dialog of FILE lets the operator change them.
+    TransferDone done{send, memoryTarget_, parameterSet_, {}};
+    const int reportsBefore = linkReports_;
+    if (transfer() != 1 || linkReports_ != reportsBefore)
+        return false;
+    if (done.memory == config::Memory::File)
+        done.file = settings_.parameterFile;
+    Q_EMIT transferDone(done);
+    return true;
 }
 
 void Session::RequestSend() {

@@ -39,6 +39,15 @@ struct RecordResult {
     QString reason;            // why the first of them was not taken
 };
 
+// A SEND or GET that did all it was asked, with no fault and no notice of the
+// sensor on the way: where it went or came from.
+struct TransferDone {
+    bool send = true;
+    int memory = config::Memory::Ram; // RAM, EEPROM or FILE
+    int parameterSet = 0;
+    QString file; // FILE: the parameter file
+};
+
 class Session : public QObject {
     Q_OBJECT
 public:
@@ -78,10 +87,10 @@ public:
     const config::TransferHooks& transferHooks() const { return transferHooks_; }
     // The controls into the model (the owner's hook), as before a SEND.
     void ControlsToModel();
-    // SEND and GET with the memory target and the parameter set in force.
-    // A SEND the sensor took whole, without a fault or a plausibility
-    // notice, leaves no unsent changes; one to the parameter file changes
-    // nothing there.
+    // SEND and GET with the memory target and the parameter set in force;
+    // transferDone when it worked. A SEND the sensor took whole, without a
+    // fault or a plausibility notice, leaves no unsent changes; one to the
+    // parameter file changes nothing there.
     void Send();
     void Get();
     // While GO runs: SEND or GET between two frames.
@@ -197,6 +206,9 @@ Q_SIGNALS:
     void modelChanged();
     // The panels came to hold changes that the sensor has not, or lost them.
     void unsentChangesChanged(bool unsent);
+    // A SEND or GET worked (a fault or a plausibility notice on the way is
+    // reported instead, and this does not come).
+    void transferDone(const session::TransferDone& done);
     // The history's intensity band moved to another teach row.
     void teachRowChanged(int row);
     void statusAppended(const QString& text);
@@ -216,6 +228,9 @@ Q_SIGNALS:
 private:
     void SetUnsentChanges(bool unsent);
     void UpdateHistory();
+    // Runs a SEND or GET (its result 1 or -1); true and transferDone when it
+    // returned 1 and the link reported nothing meanwhile.
+    bool Transfer(bool send, const std::function<int()>& transfer);
     // The frame held into the file, and frameRecorded.
     record::WriteResult WriteHeldFrame(const QString& file);
     // One line of a recording, counted in result.
@@ -240,6 +255,7 @@ private:
     measure::History history_;
     int teachRow_ = 0;
     std::uint16_t calculationMode_ = 0;
+    int linkReports_ = 0; // faults and notices the link has reported
 };
 
 } // namespace session

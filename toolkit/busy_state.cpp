@@ -32,10 +32,33 @@ void BusyState::SetButtonsDimmed(bool go, bool dimmed) {
         }
     }
     busy_ = !enabled;
-    Q_EMIT stateChanged(busy_, busy_ && go);
+    go_ = busy_ && go;
+    if (enabled && !operationName_.isEmpty()) {
+        operationName_.clear();
+        Q_EMIT operationNamed(operationName_);
+    }
+    Q_EMIT stateChanged(busy_, go_);
     if (enabled)
         Q_EMIT released();
     QCoreApplication::processEvents();
+}
+
+void BusyState::NameOperation(const QString& name) {
+    if (!busy_ || name == operationName_)
+        return;
+    operationName_ = name;
+    Q_EMIT operationNamed(operationName_);
+}
+
+void BusyState::ContinueAsGo() {
+    if (!busy_ || go_)
+        return;
+    for (const Entry& entry : controls_)
+        if (entry.control && entry.rule == DimRule::NotDuringGo)
+            entry.control->setEnabled(true);
+    go_ = true;
+    NameOperation(QString());
+    Q_EMIT stateChanged(busy_, go_);
 }
 
 bool BusyState::RunExclusive(const std::function<void()>& operation, bool go) {

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -31,6 +32,16 @@ public:
     void SetButtonsDimmed(bool go, bool dimmed);
 
     bool busy() const { return busy_; }
+    // The running operation is GO: SEND, GET and the memory choice stay usable.
+    bool go() const { return go_; }
+
+    // The running operation's name for the screen ("GO", "RECORDING 12/100");
+    // empty until its owner names it. Forgotten when the controls are released.
+    void NameOperation(const QString& name);
+    const QString& operationName() const { return operationName_; }
+    // The running operation goes on as a plain GO: the controls GO leaves
+    // usable are released (a teach panel's loop once the panel is closed).
+    void ContinueAsGo();
 
     // Dims, runs the operation, releases. Refused (false, nothing run) while
     // another operation runs: a control that slipped through the dimming
@@ -47,6 +58,8 @@ Q_SIGNALS:
     void released();
     // Dimmed or released; go: the operation is GO.
     void stateChanged(bool busy, bool go);
+    // The running operation was named (empty: released).
+    void operationNamed(const QString& name);
 
 private:
     struct Entry {
@@ -55,7 +68,9 @@ private:
     };
     std::vector<Entry> controls_;
     bool busy_ = false;
+    bool go_ = false;
     bool refusing_ = false;
+    QString operationName_;
 };
 
 } // namespace toolkit

@@ -14,6 +14,7 @@
 #include "teach/ui/table_attributes_controller.h"
 #include "teach/ui/teach_grid.h"
 #include "teach/ui/teach_page_controller.h"
+#include "toolkit/busy_state.h"
 
 namespace app {
 
@@ -139,7 +140,22 @@ void ConfigurationControls::BindTeachPanels() {
                 // SetButtonsDimmed (0, 1): SEND and GET are dimmed too while the
                 // panel's loop runs; the controls are not taken into the model.
                 QMetaObject::invokeMethod(
-                    this, [this] { commands_.RunGoLoop(false); }, Qt::QueuedConnection);
+                    this,
+                    [this] {
+                        meanValueLoop_ = true;
+                        commands_.RunGoLoop(false, [this] {
+                            context_.busy.NameOperation(QStringLiteral("MEAN-VALUE TEACH (GO)"));
+                        });
+                        meanValueLoop_ = false;
+                    },
+                    Qt::QueuedConnection);
+            });
+    // CLOSE: the panel's loop goes on as a plain GO, with SEND and GET usable
+    // as the GO button leaves them.
+    connect(&meanValues, &teach::MeanValuePanelController::childPanelWanted, this,
+            [this](toolkit::ChildPanel panel) {
+                if (panel != toolkit::ChildPanel::MeanValueTeach && meanValueLoop_)
+                    context_.busy.ContinueAsGo();
             });
     connect(binding_.get(), &ParameterBinding::teachPanelLabelsChanged, &meanValues,
             &teach::MeanValuePanelController::ApplyLabels);
@@ -159,12 +175,13 @@ void ConfigurationControls::SetUpTransfers() {
     session::Session& session = context_.session;
     toolkit::Dialogs& dialogs = context_.dialogs;
     hooks.SaveParameterFile = [this, &session, &dialogs] {
-        config::SaveParameterFileWithDialog(dialogs, session.settings().parameterFile,
-                                            session.model(), [this] { ControlsToModel(); });
+        return config::SaveParameterFileWithDialog(dialogs, session.settings().parameterFile,
+                                                   session.model(), [this] { ControlsToModel(); });
     };
     hooks.LoadParameterFile = [this, &session, &dialogs] {
-        config::LoadParameterFileWithDialog(dialogs, session.settings().parameterFile,
-                                            session.model(), [this] { ShowModel(); });
+        return config::LoadParameterFileWithDialog(dialogs, session.settings().parameterFile,
+                                                   session.model(), [this] { ShowModel(); }) ==
+               config::LoadOutcome::Loaded;
     };
     session.SetTransferHooks(std::move(hooks));
 }

@@ -52,6 +52,7 @@ private:
     toolkit::PageContext& context_;
     PageRegistry& pages_;
     CommandBar& commands_;
+    bool meanValueLoop_ = false; // the mean-value panel's GO runs
     std::unique_ptr<config::ParameterBinding> binding_;
 };
 

@@ -62,7 +62,7 @@ void Shell::BindShell() {
     MainPanel& main = *mainPanel_;
     connect(main.tabs, &QTabWidget::currentChanged, this, &Shell::CBF_TabMain1);
     main.installEventFilter(this); // the close box
-    main.SetStateLine(new StateIndicator(session_.link(), busy_));
+    main.SetStateLine(new StateIndicator(session_, busy_));
     // A close put off by a running operation is carried out once it returned.
     connect(&busy_, &toolkit::BusyState::released, this, [this] {
         if (quitRequested_)

@@ -1,20 +1,67 @@
 #include "app/ui/state_indicator.h"
 
+#include "config/parameter_model.h"
 #include "link/com232.h"
+#include "session/session.h"
 #include "toolkit/busy_state.h"
+
+#include <QFileInfo>
 
 namespace app {
 
-StateIndicator::StateIndicator(com232::Com232& link, toolkit::BusyState& busy, QWidget* parent)
+namespace {
+
+QString MemoryName(int memory) {
+    switch (memory) {
+    case config::Memory::Eeprom:
+        return QStringLiteral("EEPROM");
+    case config::Memory::File:
+        return QStringLiteral("FILE");
+    default:
+        return QStringLiteral("RAM");
+    }
+}
+
+// "SENT TO RAM", "READ FROM EEPROM (SET 1)", "SAVED TO FILE Parameter.ini".
+QString TransferWords(const session::TransferDone& done) {
+    const bool file = done.memory == config::Memory::File;
+    QString text = done.send
+                       ? (file ? QStringLiteral("SAVED TO ") : QStringLiteral("SENT TO "))
+                       : (file ? QStringLiteral("LOADED FROM ") : QStringLiteral("READ FROM "));
+    text += MemoryName(done.memory);
+    if (file && !done.file.isEmpty())
+        text += QLatin1Char(' ') + QFileInfo(done.file).fileName();
+    if (done.parameterSet != 0)
+        text += QStringLiteral(" (SET %1)").arg(done.parameterSet);
+    return text;
+}
+
+QString Coloured(const QString& text, const char* colour) {
+    return QStringLiteral("<span style=\"color:%1\">%2</span>")
+        .arg(QLatin1String(colour), text.toHtmlEscaped());
+}
+
+} // namespace
+
+StateIndicator::StateIndicator(session::Session& session, toolkit::BusyState& busy, QWidget* parent)
     : QLabel(parent) {
     setObjectName(QStringLiteral("stateIndicator"));
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setTextFormat(Qt::RichText);
+    setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
+    noticeTimer_.setObjectName(QStringLiteral("noticeTimer"));
+    noticeTimer_.setParent(this);
+    noticeTimer_.setSingleShot(true);
+    connect(&noticeTimer_, &QTimer::timeout, this, [this] { ShowNotice({}); });
+
+    com232::Com232& link = session.link();
     connect(
         &link, &com232::Com232::connectionTargetShown, this, [this](const com232::ComSettings& s) {
             target_ = s.protocol == com232::TcpIp
                           ? QStringLiteral("%1:%2").arg(s.server.trimmed(), s.portText.trimmed())
                           : com232::SerialDeviceOf(s);
             link_ = Link::None;
+            fault_.clear();
             Show();
         });
     // Enabled after the firmware handshake of a connect; dimmed after a fault.
@@ -26,40 +73,69 @@ StateIndicator::StateIndicator(com232::Com232& link, toolkit::BusyState& busy, Q
     });
     connect(&link, &com232::Com232::linkErrorReported, this, [this] {
         link_ = Link::Fault;
+        ShowNotice({}); // whatever worked before, the last word is the fault
+    });
+    connect(&link, &com232::Com232::connectFailed, this, [this](const QString& explanation) {
+        fault_ = explanation;
         Show();
     });
-    connect(&busy, &toolkit::BusyState::stateChanged, this, [this](bool running, bool go) {
-        operation_ = !running ? QString()
-                     : go     ? QStringLiteral("GO RUNNING")
-                              : QStringLiteral("BUSY");
+    connect(&session, &session::Session::transferDone, this,
+            [this](const session::TransferDone& done) { ShowNotice(TransferWords(done)); });
+
+    // The operation by its name; unnamed ones are GO or just busy.
+    const auto showOperation = [this, &busy] {
+        operation_ = !busy.busy()                      ? QString()
+                     : !busy.operationName().isEmpty() ? busy.operationName()
+                     : busy.go()                       ? QStringLiteral("GO RUNNING")
+                                                       : QStringLiteral("BUSY");
         Show();
-    });
+    };
+    connect(&busy, &toolkit::BusyState::stateChanged, this, showOperation);
+    connect(&busy, &toolkit::BusyState::operationNamed, this, showOperation);
+    Show();
+}
+
+void StateIndicator::ShowNotice(const QString& notice) {
+    notice_ = notice;
+    if (notice.isEmpty())
+        noticeTimer_.stop();
+    else
+        noticeTimer_.start(kNoticeMs);
     Show();
 }
 
 void StateIndicator::Show() {
-    QString text;
-    QString colour;
+    QString linkText;
+    const char* colour = "#404040";
     switch (link_) {
     case Link::Connected:
-        text = QStringLiteral("\u25CF CONNECTED %1").arg(target_);
-        colour = QStringLiteral("#006400");
+        linkText = QStringLiteral("\u25CF CONNECTED %1").arg(target_);
+        colour = "#006400";
         break;
     case Link::Fault:
-        text = QStringLiteral("\u25CB LINK FAULT %1").arg(target_);
-        colour = QStringLiteral("#B00000");
+        linkText = QStringLiteral("\u25CB LINK FAULT %1").arg(target_);
+        colour = "#B00000";
         break;
     case Link::None:
-        text = target_.isEmpty() ? QStringLiteral("\u25CB NOT CONNECTED")
-                                 : QStringLiteral("\u25CB CONNECTING %1").arg(target_);
-        colour = QStringLiteral("#404040");
+        linkText = target_.isEmpty() ? QStringLiteral("\u25CB NOT CONNECTED")
+                                     : QStringLiteral("\u25CB CONNECTING %1").arg(target_);
         break;
     }
+    QStringList plain{linkText};
+    QString rich = Coloured(linkText, colour);
+    const auto add = [&](const QString& text, const char* partColour) {
+        plain << text;
+        rich += QStringLiteral("&nbsp;&nbsp;") + Coloured(text, partColour);
+    };
     if (!operation_.isEmpty())
-        text += QStringLiteral("  \u25B6 ") + operation_;
-    setText(text);
-    setToolTip(text);
-    setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(colour));
+        add(QStringLiteral("\u25B6 ") + operation_, "#00308F");
+    if (!notice_.isEmpty())
+        add(QStringLiteral("\u2714 ") + notice_, "#006400");
+    if (link_ == Link::Fault && !fault_.isEmpty())
+        add(fault_, "#B00000");
+    plain_ = plain.join(QStringLiteral("  "));
+    setText(rich);
+    setToolTip(plain_);
 }
 
 } // namespace app

@@ -1,14 +1,16 @@
-// The state at a glance, on a line at the foot of the main window: the link (connected to what, or
-// not) and a running operation (GO, or another one that holds the link). It
-// adds to the specified texts and changes none of them.
+// The state at a glance, on a line at the foot of the main window: the link
+// (connected to what, or not, and after a failed connect why), the running
+// operation by name (GO, a recording with its count, a teach loop, a
+// calibration) and, for a few seconds, the word that a SEND or GET worked.
+// It adds to the specified texts and changes none of them.
 #pragma once
 
 #include <QLabel>
+#include <QTimer>
 
-namespace com232 {
-class Com232;
-struct ComSettings;
-} // namespace com232
+namespace session {
+class Session;
+}
 namespace toolkit {
 class BusyState;
 }
@@ -18,17 +20,27 @@ namespace app {
 class StateIndicator : public QLabel {
     Q_OBJECT
 public:
-    StateIndicator(com232::Com232& link, toolkit::BusyState& busy, QWidget* parent = nullptr);
+    StateIndicator(session::Session& session, toolkit::BusyState& busy, QWidget* parent = nullptr);
 
     enum class Link { None, Connected, Fault };
     Link link() const { return link_; }
 
+    // How long the word of a finished transfer stays.
+    static constexpr int kNoticeMs = 5000;
+    // The line's words without their colours.
+    QString plainText() const { return plain_; }
+
 private:
+    void ShowNotice(const QString& notice);
     void Show();
 
     Link link_ = Link::None;
     QString target_;
-    QString operation_;
+    QString fault_;     // the plain line of a failed connect
+    QString operation_; // empty when idle
+    QString notice_;    // the word of a finished transfer
+    QTimer noticeTimer_;
+    QString plain_;
 };
 
 } // namespace app

@@ -252,16 +252,25 @@ void RecorderPageController::RunRecordLoop() {
     const bool counted = RecordMode() == Mode::Counted;
     if (counted)
         run.count = view_.values->value();
+    // The foot line counts the cycles: "RECORDING 12/100", or "RECORDING 12".
+    const auto nameRecording = [this, count = run.count](qint64 cycles) {
+        context_.busy.NameOperation(count > 0
+                                        ? QStringLiteral("RECORDING %1/%2").arg(cycles).arg(count)
+                                        : QStringLiteral("RECORDING %1").arg(cycles));
+    };
+    nameRecording(0);
     session::Session& session = context_.session;
-    const auto progress = connect(&session, &session::Session::recordingProgress, this,
-                                  [this, counted](const session::RecordResult& soFar) {
-                                      if (counted)
-                                          ++recordedCounter_;
-                                      else
-                                          ++framesCounter_;
-                                      ShowCounters();
-                                      ShowUnwritten(soFar.unwrittenLines);
-                                  });
+    const auto progress =
+        connect(&session, &session::Session::recordingProgress, this,
+                [this, counted, nameRecording](const session::RecordResult& soFar) {
+                    if (counted)
+                        ++recordedCounter_;
+                    else
+                        ++framesCounter_;
+                    ShowCounters();
+                    ShowUnwritten(soFar.unwrittenLines);
+                    nameRecording(soFar.cycles);
+                });
     const session::RecordResult result = session.RunRecordLoop(run);
     disconnect(progress);
     FileSaved(result);
@@ -274,6 +283,7 @@ void RecorderPageController::CBF_ButtonStartTrigRec() {
     context_.busy.RunExclusive([this] {
         context_.dialogs.Message(kAttention, QString::fromLatin1(kFileNotOpenWarning));
         ShowRecording(view_.triggeredStart, true);
+        context_.busy.NameOperation(QStringLiteral("TRIGGERED RECORDING 0"));
         framesCounter_ = 0;
         view_.frames->setText(QStringLiteral("0"));
         ShowUnwritten(0);
@@ -281,6 +291,8 @@ void RecorderPageController::CBF_ButtonStartTrigRec() {
         const auto progress =
             connect(&session, &session::Session::recordingProgress, this,
                     [this](const session::RecordResult& soFar) {
+                        context_.busy.NameOperation(
+                            QStringLiteral("TRIGGERED RECORDING %1").arg(soFar.cycles));
                         ++framesCounter_;
                         view_.frames->setText(QString::number(framesCounter_, 'f', 0));
                         ShowUnwritten(soFar.unwrittenLines);

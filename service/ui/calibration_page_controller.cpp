@@ -276,10 +276,13 @@ void CalibrationPageController::CBF_ButtonCalcCF() {
     // dimmed, and the loop measures with the model as it is. Not when the
     // program is ending (a stop signal came during the calculation).
     context_.busy.RunExclusive([&] {
+        context_.busy.NameOperation(QStringLiteral("CALIBRATION"));
         const CalculationEnd end = CalculateFactors(context_.link, context_.dialogs, hooks);
         SetCalculateColour(kBlinkGrey);
-        if (end == CalculationEnd::Sent && !context_.busy.refusing())
+        if (end == CalculationEnd::Sent && !context_.busy.refusing()) {
+            context_.busy.NameOperation(QStringLiteral("GO AFTER CALIBRATION"));
             context_.session.RunGoLoop();
+        }
     });
 }
 
@@ -287,6 +290,7 @@ void CalibrationPageController::CBF_ButtonStartSelfCalibration() {
     if (context_.dialogs.Confirm(Latin1(Text::SendPowerTitle), Latin1(Text::WhiteTarget)) == 0)
         return;
     context_.busy.RunExclusive([this] {
+        context_.busy.NameOperation(QStringLiteral("SELF CALIBRATION"));
         SelfCalibrationWords words;
         if (SelfCalibrate(context_.link, words) != 1)
             return;

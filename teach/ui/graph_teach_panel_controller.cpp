@@ -82,6 +82,7 @@ void GraphTeachPanelController::ApplyCalculationModeLabels(int calculationMode) 
 void GraphTeachPanelController::CBF_ButtonTP2Start() {
     context_.busy.RunExclusive(
         [this] {
+            context_.busy.NameOperation(QStringLiteral("GRAPH TEACH"));
             Q_EMIT recordingStarting();
             GraphTeachHooks hooks;
             hooks.DecodeFrame = [this]() -> const measure::MeasurementFrame& {

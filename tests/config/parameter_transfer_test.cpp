@@ -89,8 +89,14 @@ TEST_F(SimLink, EachTargetAndSetGivesItsOrdersAndHooksAndClearsTheFlag) {
         QStringList hooksRun;
         const config::TransferHooks hooks{[&] { hooksRun << QStringLiteral("controls"); },
                                           [&] { hooksRun << QStringLiteral("show"); },
-                                          [&] { hooksRun << QStringLiteral("save"); },
-                                          [&] { hooksRun << QStringLiteral("load"); }};
+                                          [&] {
+                                              hooksRun << QStringLiteral("save");
+                                              return true;
+                                          },
+                                          [&] {
+                                              hooksRun << QStringLiteral("load");
+                                              return true;
+                                          }};
         ConfigurationModel model;
         if (c.op == Op::Send)
             config::Get(*link, model, Ram, c.set, {}); // valid values to write back

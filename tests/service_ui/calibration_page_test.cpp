@@ -4,6 +4,7 @@
 #include "service_shell.h"
 
 #include "app/ui/main_panel.h"
+#include "app/ui/state_indicator.h"
 #include "config/ui/page_controllers.h"
 #include "config/ui/parameter_page.h"
 #include "service/service_texts.h"
@@ -106,10 +107,13 @@ protected:
         ServiceShellTest::SetUp();
         script->Reply(com232::Order::WriteCalibration, {});
         script->replies[com232::Order::Measure] = [this](const QByteArray&) {
+            if (Count("8 0 0") == 50)
+                lineDuringCalculation = FootLine();
             if (Count("8 0 0") == 102) {
                 // GO after the calculation: still busy, SEND and GET dimmed.
                 goSendEnabled = shell->mainPanel().send->isEnabled();
                 goGetEnabled = shell->mainPanel().get->isEnabled();
+                lineDuringGo = FootLine();
             }
             if (Count("8 0 0") == 103)
                 shell->session().flags().GoRunning = false; // STOP
@@ -120,6 +124,12 @@ protected:
         calibration().controls().maxDelta->setValue(1500);
     }
     std::optional<bool> goSendEnabled, goGetEnabled;
+    QString lineDuringCalculation, lineDuringGo;
+    QString FootLine() const {
+        return shell->mainPanel()
+            .findChild<app::StateIndicator*>(QStringLiteral("stateIndicator"))
+            ->plainText();
+    }
     // The click on the calibration page; GO follows inside it.
     void Calculate() {
         shell->mainPanel().tabs->setCurrentIndex(
@@ -145,6 +155,12 @@ TEST_F(Calculation, PassedSendsTheNewFactorsAndStartsGo) {
     EXPECT_EQ(Count("8 0 0"), 103) << "GO ran after the send";
     EXPECT_EQ(goSendEnabled, false);
     EXPECT_EQ(goGetEnabled, false);
+    // The foot line names each part, and not as the plain GO it is not.
+    EXPECT_TRUE(lineDuringCalculation.endsWith(QStringLiteral("\u25B6 CALIBRATION")))
+        << lineDuringCalculation.toStdString();
+    EXPECT_TRUE(lineDuringGo.endsWith(QStringLiteral("\u25B6 GO AFTER CALIBRATION")))
+        << lineDuringGo.toStdString();
+    EXPECT_FALSE(FootLine().contains(QStringLiteral("\u25B6")));
     ASSERT_EQ(dialogs.popups.size(), 3u);
     EXPECT_EQ(dialogs.popups[0].title, QStringLiteral("SEND POWER"));
     EXPECT_EQ(dialogs.popups[1].title, QStringLiteral("CONFIRM CALCULATION!"));
