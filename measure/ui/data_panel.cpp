@@ -135,6 +135,8 @@ DataPanel::DataPanel(toolkit::Help& help, QWidget* parent) : QWidget(parent) {
                 rgb->addWidget(
                     pageRgb[static_cast<std::size_t>(page)][static_cast<std::size_t>(c)]);
             }
+            if (page == 1)
+                AddIntTraceValues(widget, *rgb);
             rgb->addStretch(1);
             layout->addLayout(rgb);
         }
@@ -162,6 +164,10 @@ DataPanel::DataPanel(toolkit::Help& help, QWidget* parent) : QWidget(parent) {
     for (const auto& page : pageRgb)
         for (NumberDisplay* d : page)
             help.Attach(d, rgbHelp);
+    for (NumberDisplay* d : intTraceValues)
+        help.Attach(d, QStringLiteral("Displays the intensity INT (M in the s i M modes) and the "
+                                      "intensity band of the TEACH TABLE row selected in the "
+                                      "ROW No.: field, as the graph below draws them."));
     help.Attach(x,
                 QStringLiteral(
                     "Displays the red content of the color currently arriving at the receiver."));
@@ -194,6 +200,21 @@ DataPanel::DataPanel(toolkit::Help& help, QWidget* parent) : QWidget(parent) {
         watched->installEventFilter(this);
 }
 
+void DataPanel::AddIntTraceValues(QWidget* page, QHBoxLayout& row) {
+    // The colours of the intensity chart's traces.
+    static const std::pair<const char*, std::uint32_t> traces[] = {
+        {"INT", 0x008080}, {"upper", 0xFF0000}, {"lower", 0x0000FF}};
+    row.addSpacing(12);
+    for (std::size_t t = 0; t < intTraceValues.size(); ++t) {
+        intTraceLabels[t] = new QLabel(QString::fromLatin1(traces[t].first), page);
+        intTraceLabels[t]->setStyleSheet(
+            QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(Css(traces[t].second)));
+        intTraceValues[t] = Display(page);
+        row.addWidget(intTraceLabels[t]);
+        row.addWidget(intTraceValues[t]);
+    }
+}
+
 void DataPanel::SetPageGraph(int page, QWidget* graph) {
     QWidget* widget = tabs->widget(page);
     graph->setParent(widget);
@@ -220,10 +241,38 @@ void DataPanel::SetTargetVisible(bool serial) {
     serverDisplay->setVisible(!serial);
 }
 
-void DataPanel::ShowMeasurement(const MeasurementFrame& frame, bool col5) {
+void DataPanel::ShowMeasurement(const MeasurementFrame& frame, bool col5, int upper, int lower) {
     frame_ = frame;
+    upper_ = upper;
+    lower_ = lower;
     col5_ = col5;
     pending_ = true;
+    stale_ = false; // a new frame: live again once it is applied
+}
+
+void DataPanel::ShowStale() {
+    stale_ = true;
+    ApplyStale();
+}
+
+std::vector<NumberDisplay*> DataPanel::Numbers() const {
+    std::vector<NumberDisplay*> numbers{red, green, blue, x, y, intensity, deltaC, colour, group};
+    for (const auto& page : pageRgb)
+        numbers.insert(numbers.end(), page.begin(), page.end());
+    numbers.insert(numbers.end(), intTraceValues.begin(), intTraceValues.end());
+    return numbers;
+}
+
+void DataPanel::ApplyStale() {
+    if (red->stale() == stale_)
+        return; // every frame comes here: only a change touches the displays
+    for (NumberDisplay* number : Numbers())
+        number->SetStale(stale_);
+    const QString tip = stale_ ? QStringLiteral("The last values before the link failed; "
+                                                "live again with the next frame.")
+                               : QString();
+    for (NumberDisplay* number : Numbers())
+        number->setToolTip(tip);
 }
 
 bool DataPanel::ApplyPending() {
@@ -241,11 +290,15 @@ bool DataPanel::ApplyPending() {
     x->setNum(f.x);
     y->setNum(f.y);
     intensity->setNum(f.intensity);
+    intTraceValues[0]->setNum(f.intensity);
+    intTraceValues[1]->setNum(upper_);
+    intTraceValues[2]->setNum(lower_);
     deltaC->setNum(f.deltaC);
     colour->setNum(f.color);
     group->setNum(f.group);
     SetLamp(triggerLed, f.trigger != 0);
     SetSwatch(swatch, CurrentColour(f));
+    ApplyStale();
     if (col5_) {
         const auto lit = OutputLamps(f.color);
         for (std::size_t i = 0; i < lamps.size(); ++i)
@@ -259,6 +312,7 @@ void DataPanel::ApplySignalLabels(int calculationMode) {
     xLabel->setText(sim ? QStringLiteral("s") : QStringLiteral("X"));
     yLabel->setText(sim ? QStringLiteral("i") : QStringLiteral("Y"));
     intLabel->setText(sim ? QStringLiteral("M") : QStringLiteral("INT"));
+    intTraceLabels[0]->setText(intLabel->text());
     if (sim) {
         SetColours(xLabel, 0x00FF00, x, 0xFF0000);
         SetColours(yLabel, 0x80FFFF, y, 0xFFFF00);

@@ -9,7 +9,9 @@
 
 #include <QWidget>
 #include <array>
+#include <vector>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -50,6 +52,10 @@ public:
     QLabel* triggerLed;
     std::array<QLabel*, 5> lamps{};                         // OUT0 .. OUT4
     std::array<std::array<NumberDisplay*, 3>, 3> pageRgb{}; // RGB displays of graph pages 0, 1, 2
+    // The INT page's own values beside its RGB: what its three traces draw
+    // (INT or M, upper and lower band), labelled in the traces' colours.
+    std::array<QLabel*, 3> intTraceLabels{};
+    std::array<NumberDisplay*, 3> intTraceValues{};
 
     // Places a graph widget on one of the four tab pages (below the page's displays).
     void SetPageGraph(int page, QWidget* graph);
@@ -61,12 +67,17 @@ public:
     void SetTargetVisible(bool serial);
 
     // Stores the frame; ApplyPending writes it to the displays (steps 1, 2, 6, 7
-    // of ShowMeasurement; the lamps only when col5).
-    void ShowMeasurement(const MeasurementFrame& frame, bool col5);
+    // of ShowMeasurement; the lamps only when col5). upper and lower: the
+    // intensity band the history took with it.
+    void ShowMeasurement(const MeasurementFrame& frame, bool col5, int upper = 0, int lower = 0);
     // True when a stored frame went to the displays; shownFrame() is then it.
     bool ApplyPending();
     bool pending() const { return pending_; }
     const MeasurementFrame& shownFrame() const { return frame_; }
+    // The link failed: the numbers shown are the last ones that came and are
+    // greyed until the next frame is applied.
+    void ShowStale();
+    bool stale() const { return stale_; }
 
     // X/Y/INT or s/i/M labels and the X and Y display colours by calculation mode.
     void ApplySignalLabels(int calculationMode);
@@ -87,8 +98,15 @@ protected:
 
 private:
     MeasurementFrame frame_{};
+    int upper_ = 0;
+    int lower_ = 0;
     bool col5_ = false;
     bool pending_ = false;
+    bool stale_ = false;
+    // Every numeric display of the panel, greyed together.
+    std::vector<NumberDisplay*> Numbers() const;
+    void AddIntTraceValues(QWidget* page, QHBoxLayout& row);
+    void ApplyStale();
 };
 
 } // namespace measure

@@ -109,8 +109,10 @@ void DataPanelController::BuildGraphs() {
 void DataPanelController::BindLink() {
     com232::Com232& link = context_.link;
     connect(&link, &com232::Com232::statusFieldChanged, view_, &DataPanel::ShowStatus);
-    connect(&link, &com232::Com232::linkErrorReported, view_,
-            [this] { view_->ShowStatus(QString::fromLatin1(com232::Text::StatusTimeout)); });
+    connect(&link, &com232::Com232::linkErrorReported, view_, [this] {
+        view_->ShowStatus(QString::fromLatin1(com232::Text::StatusTimeout));
+        view_->ShowStale();
+    });
     connect(&link, &com232::Com232::connectionTargetShown, view_,
             [this](const com232::ComSettings& s) {
                 view_->ShowComPort(s.comPort, s.serialDevice);
@@ -153,7 +155,11 @@ void DataPanelController::FlushPainting() {
 void DataPanelController::ShowMeasurement() {
     const bool col5 =
         context_.model.word(config::Word::EvaluationMode) == config::EvaluationMode::Col5;
-    view_->ShowMeasurement(context_.session.frame(), col5);
+    const History& history = context_.session.history();
+    // The band the history took with this frame (its newest INT triple).
+    view_->ShowMeasurement(context_.session.frame(), col5,
+                           static_cast<int>(history.IntHistory[kHistoryLength - 2]),
+                           static_cast<int>(history.IntHistory[kHistoryLength - 1]));
     displays_->MarkDirty();
 }
 
@@ -190,6 +196,11 @@ void DataPanelController::DeleteTeachFigures() {
 void DataPanelController::DrawIntensityBand() {
     const auto teach = context_.session.TeachRowIntensity();
     view2D_->SetBand(IntensityBandRect(teach.intensity, teach.tolerance));
+    NameIntensityTraces();
+}
+
+void DataPanelController::NameIntensityTraces() {
+    intChart_->SetTraceNames(IntensityTraceNames(calculationMode(), context_.session.teachRow()));
 }
 
 void DataPanelController::ApplySignalLabels(int calculationMode) {
@@ -210,6 +221,7 @@ void DataPanelController::ApplyCalculationModeLabels(int mode) {
     if (active == DataPage::View2D || active == DataPage::View3D)
         tabs.setCurrentIndex(shown);
     intChart_->RefreshFixedRange(); // a fixed axis takes the mode's range, autoscale stays
+    NameIntensityTraces();
     view2D_->SetIntensityAxis(IntensityChartRange(modeWord));
 }
 

@@ -77,6 +77,8 @@ private:
     void BindLink();
     void FollowSession();
     std::uint16_t calculationMode() const;
+    // The intensity chart's legend: INT or M, the band of the No. row.
+    void NameIntensityTraces();
 
     DataPanel* view_ = nullptr; // owned by the panel
     std::unique_ptr<BigDisplay> colourBig_;

@@ -26,6 +26,13 @@ void NumberDisplay::setNum(int value) {
     update(contentsRect());
 }
 
+void NumberDisplay::SetStale(bool stale) {
+    if (stale == stale_)
+        return;
+    stale_ = stale;
+    update(contentsRect());
+}
+
 QSize NumberDisplay::sizeHint() const {
     // Room for the widest value of a word, signed: "-32768" or "65535".
     const int text = fontMetrics().horizontalAdvance(QStringLiteral("-65535"));
@@ -51,6 +58,8 @@ void NumberDisplay::paintEvent(QPaintEvent* event) {
     if (!contentsRect().contains(event->rect()))
         QFrame::paintEvent(event);
     QPainter painter(this);
+    if (stale_)
+        painter.setPen(QColor(0x80, 0x80, 0x80)); // readable on the red and green boxes too
     painter.drawText(contentsRect().adjusted(kTextMargin, 0, -kTextMargin, 0),
                      Qt::AlignRight | Qt::AlignVCenter, text_);
 }

@@ -17,6 +17,9 @@ public:
 
     void setNum(int value);
     QString text() const { return text_; }
+    // A stale value (the link failed after it came) is drawn in grey.
+    void SetStale(bool stale);
+    bool stale() const { return stale_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -28,6 +31,7 @@ protected:
 private:
     QString text_ = QStringLiteral("0");
     int value_ = 0;
+    bool stale_ = false;
 };
 
 } // namespace measure

@@ -65,6 +65,15 @@ SignalGraphPanel::SignalGraphPanel(RepaintThrottle* throttle, QWidget* parent)
         plot->SetPushHandler([this, s] { Push(s); });
         plot->xAxis->setRange(0, 100);
         plot->yAxis->setRange(0, 4096);
+        // GO shows nothing here: the empty graph says where its data come from.
+        hints_[s] = new QCPItemText(plot); // owned by the plot
+        hints_[s]->setLayer(plot->liveLayer());
+        hints_[s]->position->setType(QCPItemPosition::ptAxisRectRatio);
+        hints_[s]->position->setCoords(0.5, 0.5);
+        hints_[s]->setPositionAlignment(Qt::AlignCenter);
+        hints_[s]->setTextAlignment(Qt::AlignCenter);
+        hints_[s]->setColor(QColor(0x70, 0x70, 0x70));
+        hints_[s]->setText(EmptyHint());
         stack_->addWidget(plot);
 
         labels_[s] = new QLabel(name, this);
@@ -99,6 +108,7 @@ void SignalGraphPanel::UpdateSignalGraphs(const MeasurementFrame& frame) {
         // Every graph gets its line, whichever is visible.
         AppendLine(s, QPointF(xPair_.previous, pair.previous),
                    QPointF(xPair_.current, pair.current));
+        hints_[s]->setVisible(false);
         graphs_[s]->MarkLiveDirty();
     }
     ++sampleIndex_; // 16 bits: wraps to 0 after 65535
@@ -114,6 +124,7 @@ void SignalGraphPanel::ResetSignalGraphs(const MeasurementFrame& held) {
         trace.points.clear();
         trace.pushed = 0;
         trace.clearPlot = true;
+        hints_[s]->setVisible(true);
         graphs_[s]->MarkDirty();
     }
 }
@@ -155,6 +166,15 @@ void SignalGraphPanel::AttachHelp(toolkit::Help& help) {
     for (LivePlot* plot : graphs_)
         help.Attach(plot, QString::fromUtf8(help::kPanelGraphGraph));
     help.Attach(close_, QString::fromUtf8(help::kButtonGpClose));
+}
+
+QString SignalGraphPanel::EmptyHint() {
+    return QStringLiteral("Recorded frames only: they appear here while the RECORDER page "
+                          "records.\nGO alone draws nothing here.");
+}
+
+bool SignalGraphPanel::hintShown(int signal) const {
+    return hints_.at(signal)->visible();
 }
 
 QString SignalGraphPanel::displayText(int signal) const {

@@ -22,6 +22,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QCPCurve;
+class QCPItemText;
 
 namespace toolkit {
 class Help;
@@ -77,6 +78,9 @@ public:
     QPushButton* closeButton() const { return close_; }
     QString displayText(int signal) const;
     QString displayLabel(int signal) const;
+    // The hint painted on an empty graph: it shows recorded frames only.
+    static QString EmptyHint();
+    bool hintShown(int signal) const;
 
 Q_SIGNALS:
     // CBF_ButtonGpClose: the owner shows the data panel again.
@@ -99,6 +103,7 @@ private:
     QPushButton* close_;
     std::array<LivePlot*, kSignalCount> graphs_{};
     std::array<QCPCurve*, kSignalCount> curves_{};
+    std::array<QCPItemText*, kSignalCount> hints_{};
     std::array<QLabel*, kSignalCount> labels_{};
     std::array<QLineEdit*, kSignalCount> displays_{};
 

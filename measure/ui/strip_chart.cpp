@@ -49,6 +49,36 @@ void StripChart::RefreshFixedRange() {
         SetFixedRange(fixedRange_());
 }
 
+void StripChart::ShowLegend() {
+    legend->setVisible(true);
+    QFont font = this->font();
+    font.setPointSizeF(font.pointSizeF() * 0.8);
+    legend->setFont(font);
+    legend->setIconSize(14, 8);
+    legend->setRowSpacing(-3);
+    legend->setMargins(QMargins(4, 2, 4, 2));
+    legend->setBrush(QColor(255, 255, 255, 200));
+    legend->setBorderPen(QPen(QColor(0xA0, 0xA0, 0xA0)));
+    axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    MarkDirty();
+}
+
+void StripChart::SetTraceNames(const std::array<QString, kStripTraces>& names) {
+    bool changed = false;
+    for (int t = 0; t < kStripTraces; ++t) {
+        if (graph(t)->name() == names[static_cast<std::size_t>(t)])
+            continue;
+        graph(t)->setName(names[static_cast<std::size_t>(t)]);
+        changed = true;
+    }
+    if (changed)
+        MarkDirty();
+}
+
+QString StripChart::traceName(int trace) const {
+    return graph(trace)->name();
+}
+
 void StripChart::ResetTraceAttribute() {
     for (int i = 0; i < graphCount(); ++i) {
         QPen pen = graph(i)->pen();
@@ -141,15 +171,23 @@ StripChart* MakeRgbChart(RepaintThrottle* throttle, QWidget& parent) {
 
 StripChart* MakeIntensityChart(std::function<std::uint16_t()> calcMode, RepaintThrottle* throttle,
                                QWidget& parent) {
-    auto* chart = new StripChart({TraceStyle{QStringLiteral("INT"), 0x008080},
-                                  TraceStyle{QStringLiteral("upper"), 0xFF0000},
-                                  TraceStyle{QStringLiteral("lower"), 0x0000FF}},
+    const auto names = IntensityTraceNames(calcMode(), 0);
+    auto* chart = new StripChart({TraceStyle{names[0], 0x008080}, TraceStyle{names[1], 0xFF0000},
+                                  TraceStyle{names[2], 0x0000FF}},
                                  throttle, &parent);
     chart->SetFixedRangeSource(
         [calcMode = std::move(calcMode)] { return IntensityChartRange(calcMode()); });
     chart->RefreshFixedRange();
+    chart->ShowLegend();
     chart->SetHelpText(QString::fromUtf8(help::kGraphINT1));
     return chart;
+}
+
+std::array<QString, kStripTraces> IntensityTraceNames(std::uint16_t calcMode, int row) {
+    const QString intensity =
+        HasSmallIntensityRange(calcMode) ? QStringLiteral("M") : QStringLiteral("INT");
+    return {intensity, QStringLiteral("upper band No. %1").arg(row),
+            QStringLiteral("lower band No. %1").arg(row)};
 }
 
 } // namespace measure

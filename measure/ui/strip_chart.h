@@ -53,6 +53,12 @@ public:
     // Left click fixes the Y range, left double click autoscales it.
     void SetZoomEnabled(bool enabled) { zoomEnabled_ = enabled; }
 
+    // A small legend in the top right corner names the traces.
+    void ShowLegend();
+    // New trace names (the legend's texts and the table's columns).
+    void SetTraceNames(const std::array<QString, kStripTraces>& names);
+    QString traceName(int trace) const;
+
     // Size change of the main panel: every trace's pen width back to 1;
     // the traces stay drawn as before.
     void ResetTraceAttribute();
@@ -85,8 +91,12 @@ private:
 // owned by parent.
 // CBF_GraphRGB: fixed range 0..4096.
 StripChart* MakeRgbChart(RepaintThrottle* throttle, QWidget& parent);
-// CBF_GraphINT1: the fixed range comes from calcMode() at every click.
+// CBF_GraphINT1: the fixed range comes from calcMode() at every click. Its
+// legend names INT (or M) and the band of the teach row (IntensityTraceNames).
 StripChart* MakeIntensityChart(std::function<std::uint16_t()> calcMode, RepaintThrottle* throttle,
                                QWidget& parent);
+
+// "INT" or "M" by calculation mode, and the band of teach row No. `row`.
+std::array<QString, kStripTraces> IntensityTraceNames(std::uint16_t calcMode, int row);
 
 } // namespace measure

@@ -13,6 +13,9 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 measure::MeasurementFrame Frame(std::uint16_t colour) {
@@ -134,4 +137,83 @@ TEST_F(ShellTest, BigDisplayDigitFillsItsWindow) {
         EXPECT_GE(metrics.height(), value->height() / 2) << "the digit fills the height " << i;
     }
     EXPECT_GT(sizes[1], 2 * sizes[0]);
+}
+
+// The INT page keeps the R, G, B boxes every graph page has and adds what
+// its chart draws: INT (M in the s i M modes) and the band, labelled in the
+// colours of the chart's traces.
+TEST_F(ShellTest, IntPageBoxesShowWhatItsChartDraws) {
+    StartShell();
+    auto& panel = shell->page<measure::DataPanelController>().view();
+    QWidget* intPage = panel.tabs->widget(measure::DataPage::Int);
+    const QStringList labels{"INT", "upper", "lower"};
+    const char* colours[] = {"#008080", "#ff0000", "#0000ff"};
+    for (std::size_t t = 0; t < 3; ++t) {
+        EXPECT_EQ(panel.intTraceValues[t]->parentWidget(), intPage);
+        EXPECT_EQ(panel.intTraceLabels[t]->text(), labels[static_cast<int>(t)]);
+        EXPECT_TRUE(panel.intTraceLabels[t]->styleSheet().contains(QLatin1String(colours[t])));
+        EXPECT_FALSE(shell->context().help.TextOf(panel.intTraceValues[t]).isEmpty());
+    }
+    panel.ShowMeasurement(Frame(5), false, 1400, 1000);
+    panel.ApplyPending();
+    EXPECT_EQ(panel.pageRgb[1][0]->text(), QStringLiteral("4095"));
+    EXPECT_EQ(panel.intTraceValues[0]->text(), QStringLiteral("1200"));
+    EXPECT_EQ(panel.intTraceValues[1]->text(), QStringLiteral("1400"));
+    EXPECT_EQ(panel.intTraceValues[2]->text(), QStringLiteral("1000"));
+    panel.ApplySignalLabels(3);
+    EXPECT_EQ(panel.intTraceLabels[0]->text(), QStringLiteral("M"));
+}
+
+// After a link fault the numbers shown are the last that came: greyed until
+// the next frame reaches the displays.
+TEST_F(ShellTest, AFaultGreysTheLastValuesUntilTheNextFrame) {
+    StartShell();
+    auto& controller = shell->page<measure::DataPanelController>();
+    auto& panel = controller.view();
+    const std::vector<measure::NumberDisplay*> numbers{panel.red,
+                                                       panel.green,
+                                                       panel.blue,
+                                                       panel.x,
+                                                       panel.y,
+                                                       panel.intensity,
+                                                       panel.colour,
+                                                       panel.group,
+                                                       panel.deltaC,
+                                                       panel.pageRgb[1][2],
+                                                       panel.intTraceValues[0],
+                                                       panel.intTraceValues[2]};
+    const auto allStale = [&](bool stale) {
+        return std::all_of(
+            numbers.begin(), numbers.end(),
+            [stale](const measure::NumberDisplay* d) { return d->stale() == stale; });
+    };
+    const auto textColour = [&] {
+        // The darkest pixel of the red box's digits.
+        const QImage image = panel.red->grab().toImage();
+        QColor darkest(Qt::white);
+        // Inside the sunken frame, where the right-aligned digits are.
+        for (int y = 4; y < image.height() - 4; ++y)
+            for (int x = image.width() / 2; x < image.width() - 4; ++x)
+                if (image.pixelColor(x, y).lightness() < darkest.lightness())
+                    darkest = image.pixelColor(x, y);
+        return darkest;
+    };
+    panel.ShowMeasurement(Frame(5), true);
+    panel.ApplyPending();
+    EXPECT_TRUE(allStale(false));
+    const QColor live = textColour();
+
+    panel.ShowMeasurement(Frame(6), true); // taken before the fault, shown after it
+    shell->session().link().ReportLinkError(QStringLiteral("TIMEOUT!"));
+    EXPECT_TRUE(allStale(true));
+    panel.ApplyPending();
+    EXPECT_TRUE(allStale(true)) << "the frame came before the fault";
+    EXPECT_GT(textColour().lightness(), live.lightness() + 60) << "greyed digits";
+    EXPECT_FALSE(panel.red->toolTip().isEmpty());
+
+    panel.ShowMeasurement(Frame(7), true);
+    panel.ApplyPending();
+    EXPECT_TRUE(allStale(false));
+    EXPECT_EQ(textColour(), live);
+    EXPECT_TRUE(panel.red->toolTip().isEmpty());
 }

@@ -103,6 +103,45 @@ TEST_F(PanelFixture, ResetDeletesThePlots) {
     EXPECT_TRUE(panel.storedPoints(3).empty());
 }
 
+// Dark grey pixels (the hint's text) in the middle of a graph's plot area.
+int HintPixels(LivePlot* graph) {
+    const QImage image = graph->grab().toImage();
+    const QRect area = graph->axisRect()->rect();
+    const QRect middle(area.center().x() - area.width() / 3, area.center().y() - 20,
+                       2 * area.width() / 3, 40);
+    int count = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.red() == c.green() && c.green() == c.blue() && c.red() < 0xA0;
+        }
+    return count;
+}
+
+// GO draws nothing here: an empty graph says so until its first recorded
+// frame, and again after a reset.
+TEST_F(PanelFixture, EmptyGraphsCarryAHintUntilTheirFirstFrame) {
+    EXPECT_TRUE(SignalGraphPanel::EmptyHint().contains(QStringLiteral("Recorded frames only")));
+    throttle.Flush();
+    for (int s = 0; s < kSignalCount; ++s)
+        EXPECT_TRUE(panel.hintShown(s)) << s;
+    const int selected = panel.selectedSignal();
+    EXPECT_GT(HintPixels(panel.graph(selected)), 50) << "the hint is painted";
+
+    panel.ResetSignalGraphs(Frame(0));
+    panel.UpdateSignalGraphs(Frame(100));
+    throttle.Flush();
+    for (int s = 0; s < kSignalCount; ++s)
+        EXPECT_FALSE(panel.hintShown(s)) << s << ": every graph got the frame";
+    EXPECT_EQ(HintPixels(panel.graph(selected)), 0);
+
+    panel.ResetSignalGraphs(Frame(100));
+    throttle.Flush();
+    for (int s = 0; s < kSignalCount; ++s)
+        EXPECT_TRUE(panel.hintShown(s)) << s;
+    EXPECT_GT(HintPixels(panel.graph(selected)), 50);
+}
+
 TEST_F(PanelFixture, SignalLabelsByMode) {
     struct Row {
         int mode;

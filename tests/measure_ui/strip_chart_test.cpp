@@ -98,6 +98,41 @@ TEST_F(ChartFixture, ModeChangeMovesOnlyAFixedRange) {
     EXPECT_TRUE(intensity->autoscale());
 }
 
+// The intensity chart's legend names its three traces: INT or M, and the
+// band of the teach row No.; the RGB chart's colours speak for themselves.
+TEST_F(ChartFixture, IntensityChartHasALegendNamingTheBandsRow) {
+    EXPECT_TRUE(intensity->legend->visible());
+    EXPECT_FALSE(rgb->legend->visible());
+    ASSERT_EQ(intensity->legend->itemCount(), kStripTraces);
+    struct Case {
+        std::uint16_t mode;
+        int row;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {0, 0, {"INT", "upper band No. 0", "lower band No. 0"}},
+        {1, 7, {"M", "upper band No. 7", "lower band No. 7"}},
+        {2, 30, {"INT", "upper band No. 30", "lower band No. 30"}},
+    };
+    for (const Case& c : cases) {
+        intensity->SetTraceNames(IntensityTraceNames(c.mode, c.row));
+        for (int t = 0; t < kStripTraces; ++t) {
+            EXPECT_EQ(intensity->traceName(t), c.names[t]);
+            EXPECT_EQ(
+                intensity->legend->itemWithPlottable(intensity->graph(t))->plottable()->name(),
+                c.names[t]);
+        }
+        EXPECT_EQ(intensity->table().columns.mid(1), c.names) << "the data export's columns";
+    }
+    // In the top right corner, inside the plot area.
+    throttle.Flush();
+    const QRect legend = intensity->legend->outerRect();
+    const QRect area = intensity->axisRect()->rect();
+    EXPECT_TRUE(area.contains(legend));
+    EXPECT_GT(legend.center().x(), area.center().x());
+    EXPECT_LT(legend.center().y(), area.center().y());
+}
+
 TEST_F(ChartFixture, ResetTraceAttributeKeepsTheTraces) {
     std::array<double, kHistoryLength> h{};
     h.fill(1234);
