@@ -6,6 +6,11 @@
 #include "toolkit/busy_state.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace app {
 
@@ -48,7 +53,9 @@ StateIndicator::StateIndicator(session::Session& session, toolkit::BusyState& bu
     setObjectName(QStringLiteral("stateIndicator"));
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setTextFormat(Qt::RichText);
-    setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
     noticeTimer_.setObjectName(QStringLiteral("noticeTimer"));
     noticeTimer_.setParent(this);
     noticeTimer_.setSingleShot(true);
@@ -113,7 +120,9 @@ void StateIndicator::Show() {
         colour = "#006400";
         break;
     case Link::Fault:
-        linkText = QStringLiteral("\u25CB LINK FAULT %1").arg(target_);
+        // A failed connect's line names the target itself.
+        linkText = fault_.isEmpty() ? QStringLiteral("\u25CB LINK FAULT %1").arg(target_)
+                                    : QStringLiteral("\u25CB LINK FAULT");
         colour = "#B00000";
         break;
     case Link::None:
@@ -121,21 +130,41 @@ void StateIndicator::Show() {
                                      : QStringLiteral("\u25CB CONNECTING %1").arg(target_);
         break;
     }
-    QStringList plain{linkText};
-    QString rich = Coloured(linkText, colour);
-    const auto add = [&](const QString& text, const char* partColour) {
-        plain << text;
-        rich += QStringLiteral("&nbsp;&nbsp;") + Coloured(text, partColour);
-    };
+    std::vector<std::pair<QString, const char*>> parts{{linkText, colour}};
     if (!operation_.isEmpty())
-        add(QStringLiteral("\u25B6 ") + operation_, "#00308F");
+        parts.emplace_back(QStringLiteral("\u25B6 ") + operation_, "#00308F");
     if (!notice_.isEmpty())
-        add(QStringLiteral("\u2714 ") + notice_, "#006400");
+        parts.emplace_back(QStringLiteral("\u2714 ") + notice_, "#006400");
     if (link_ == Link::Fault && !fault_.isEmpty())
-        add(fault_, "#B00000");
-    plain_ = plain.join(QStringLiteral("  "));
+        parts.emplace_back(fault_, "#B00000");
+
+    // The whole line is the tooltip; on the line the last part is cut with
+    // "…" where the window is too narrow for it.
+    const QString gap = QStringLiteral("  ");
+    QStringList plain;
+    QString rich;
+    const QFontMetrics metrics(font());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const auto& [text, partColour] = parts[i];
+        QString shown = text;
+        if (i + 1 == parts.size() && i > 0) {
+            const int room = contentsRect().width() -
+                             metrics.horizontalAdvance(plain.join(gap) + gap) - 2 * margin();
+            shown = metrics.elidedText(text, Qt::ElideRight, std::max(room, 0));
+        }
+        if (i > 0)
+            rich += QStringLiteral("&nbsp;&nbsp;");
+        rich += Coloured(shown, partColour);
+        plain << text;
+    }
+    plain_ = plain.join(gap);
     setText(rich);
     setToolTip(plain_);
+}
+
+void StateIndicator::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    Show(); // the last part is cut to the new width
 }
 
 } // namespace app

@@ -30,6 +30,9 @@ public:
     // The line's words without their colours.
     QString plainText() const { return plain_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void ShowNotice(const QString& notice);
     void Show();

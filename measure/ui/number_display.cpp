@@ -58,8 +58,13 @@ void NumberDisplay::paintEvent(QPaintEvent* event) {
     if (!contentsRect().contains(event->rect()))
         QFrame::paintEvent(event);
     QPainter painter(this);
-    if (stale_)
-        painter.setPen(QColor(0x80, 0x80, 0x80)); // readable on the red and green boxes too
+    if (stale_) {
+        // Faded into whatever background the box has: grey on the plain
+        // boxes, dark red or green on the X and Y boxes, readable on each.
+        QColor faded = palette().color(QPalette::WindowText);
+        faded.setAlpha(110);
+        painter.setPen(faded);
+    }
     painter.drawText(contentsRect().adjusted(kTextMargin, 0, -kTextMargin, 0),
                      Qt::AlignRight | Qt::AlignVCenter, text_);
 }

@@ -169,8 +169,9 @@ void SignalGraphPanel::AttachHelp(toolkit::Help& help) {
 }
 
 QString SignalGraphPanel::EmptyHint() {
-    return QStringLiteral("Recorded frames only: they appear here while the RECORDER page "
-                          "records.\nGO alone draws nothing here.");
+    // Short lines: the graph is narrow at the window's design size.
+    return QStringLiteral("Recorded frames only.\nStart a recording on the REC page;\nGO alone "
+                          "draws nothing here.");
 }
 
 bool SignalGraphPanel::hintShown(int signal) const {

@@ -55,7 +55,7 @@ void StripChart::ShowLegend() {
     font.setPointSizeF(font.pointSizeF() * 0.8);
     legend->setFont(font);
     legend->setIconSize(14, 8);
-    legend->setRowSpacing(-3);
+    legend->setRowSpacing(0);
     legend->setMargins(QMargins(4, 2, 4, 2));
     legend->setBrush(QColor(255, 255, 255, 200));
     legend->setBorderPen(QPen(QColor(0xA0, 0xA0, 0xA0)));

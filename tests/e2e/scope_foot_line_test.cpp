@@ -268,8 +268,12 @@ TEST_F(ScopeFootLine, AFailedConnectIsExplainedBelowItsCode) {
             .arg(closed);
     EXPECT_EQ(StatusBox(), QStringLiteral("TRY TO CONNECT!\nUnableToEstablishConnection\n\n") +
                                explanation + QStringLiteral("\n\n"));
-    EXPECT_TRUE(Text().contains(QStringLiteral("LINK FAULT 127.0.0.1:%1").arg(closed)));
-    EXPECT_TRUE(Text().endsWith(explanation)) << Text().toStdString();
+    EXPECT_EQ(Text(), QStringLiteral("\u25CB LINK FAULT  ") + explanation);
+    // Cut to the line's width, whole in the tooltip.
+    Line().resize(300, Line().height());
+    EXPECT_TRUE(Line().text().contains(QStringLiteral("\u2026")));
+    EXPECT_LE(Line().sizeHint().width(), 300 + 2 * Line().margin() + 20);
+    EXPECT_EQ(Line().toolTip(), Text());
 
     // The server answers, the sensor behind it does not.
     sim = std::make_unique<testsupport::SimProcess>(
