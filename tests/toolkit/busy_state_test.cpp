@@ -106,3 +106,54 @@ TEST(BusyState, ControlsJoiningDuringGoFollowTheirRuleAndGoneOnesAreSkipped) {
     EXPECT_TRUE(notDuringGo.isEnabled());
     EXPECT_FALSE(dimOnly.isEnabled());
 }
+
+// A running operation names itself for the screen; a teach panel's loop can
+// go on as a plain GO, which releases what GO leaves usable. Both end with
+// the operation.
+TEST(BusyState, AnOperationIsNamedAndCanGoOnAsAPlainGo) {
+    BusyState busy;
+    QPushButton go, send, link;
+    busy.Register(&go, Rule::Always);
+    busy.Register(&send, Rule::NotDuringGo);
+    busy.Register(&link, Rule::DimOnly);
+    QSignalSpy names(&busy, &BusyState::operationNamed);
+    QSignalSpy states(&busy, &BusyState::stateChanged);
+
+    busy.NameOperation(QStringLiteral("IDLE"));
+    busy.ContinueAsGo();
+    EXPECT_TRUE(names.isEmpty()) << "nothing runs: nothing to name";
+    EXPECT_TRUE(states.isEmpty());
+
+    busy.RunExclusive([&] {
+        busy.NameOperation(QStringLiteral("MEAN-VALUE TEACH (GO)"));
+        EXPECT_EQ(busy.operationName(), QStringLiteral("MEAN-VALUE TEACH (GO)"));
+        EXPECT_FALSE(busy.go());
+        EXPECT_FALSE(send.isEnabled());
+        states.clear();
+
+        busy.ContinueAsGo();
+        EXPECT_TRUE(busy.go());
+        EXPECT_TRUE(busy.busy());
+        EXPECT_TRUE(busy.operationName().isEmpty()) << "a plain GO goes by its own name";
+        EXPECT_TRUE(send.isEnabled());
+        EXPECT_FALSE(go.isEnabled());
+        EXPECT_FALSE(link.isEnabled());
+        ASSERT_EQ(states.size(), 1);
+        EXPECT_EQ(states[0], (QList<QVariant>{true, true}));
+        busy.ContinueAsGo(); // already GO: nothing changes
+        EXPECT_EQ(states.size(), 1);
+    });
+    EXPECT_FALSE(busy.go());
+    EXPECT_TRUE(busy.operationName().isEmpty());
+    EXPECT_TRUE(go.isEnabled() && send.isEnabled());
+    QStringList named;
+    for (const QList<QVariant>& signal : names)
+        named << signal[0].toString();
+    EXPECT_EQ(named, (QStringList{"MEAN-VALUE TEACH (GO)", ""}));
+
+    // A name is forgotten when its operation ends.
+    names.clear();
+    busy.RunExclusive([&] { busy.NameOperation(QStringLiteral("CALIBRATION")); });
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_EQ(names[1][0].toString(), QString());
+}
