@@ -5,6 +5,7 @@
 // and a recording against kalvoro3-sim that the main STOP ends.
 #include "app_ui/shell_fixture.h"
 
+#include "app/ui/state_indicator.h"
 #include "config/ui/parameter_page.h"
 #include "measure/ui/repaint_throttle.h"
 #include "record/answering_line.h"
@@ -45,6 +46,9 @@ protected:
             if (number == stopAt)
                 QTest::mouseClick(shell->mainPanel().stop, Qt::LeftButton);
             dimmedDuring = !view().start->isEnabled() && !shell->mainPanel().go->isEnabled();
+            footLineDuring = shell->mainPanel()
+                                 .findChild<app::StateIndicator*>(QStringLiteral("stateIndicator"))
+                                 ->plainText();
             const Point p = script.at(static_cast<std::size_t>(number - 1) % script.size());
             line->line->push(PointFrame(p.x, p.y, p.intensity));
         };
@@ -83,6 +87,7 @@ protected:
     int failAt = -1;
     int stopAt = 0;
     bool dimmedDuring = false;
+    QString footLineDuring;
 };
 
 TEST_F(GraphTeachPanelTest, RecordsEveryPointAsOneDotPerGraphWithTheCursorsOnTheNewest) {
@@ -99,6 +104,8 @@ TEST_F(GraphTeachPanelTest, RecordsEveryPointAsOneDotPerGraphWithTheCursorsOnThe
     EXPECT_EQ(plot(Projection::YInt).cursorPosition(), QPointF(800, 900));
     EXPECT_TRUE(view().start->isEnabled());
     EXPECT_FALSE(shell->busy().busy());
+    EXPECT_TRUE(footLineDuring.endsWith(QStringLiteral("\u25B6 GRAPH TEACH")))
+        << footLineDuring.toStdString();
     // The last point recorded is the frame held (a manual record takes it),
     // though the data panel did not show it.
     EXPECT_EQ(shell->session().frame().x, 700);
