@@ -7,6 +7,7 @@
 #include "service/service_orders.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace session {
 
@@ -154,7 +155,18 @@ void Session::UpdateHistory() {
     measure::UpdateHistory(history_, frame_, band.upper, band.lower);
 }
 
+void Session::Stop() {
+    flags_.GoRunning = false;
+    stopPending_ = true;
+}
+
+bool Session::StoppedBeforeLoop() {
+    return std::exchange(stopPending_, false);
+}
+
 void Session::RunGoLoop() {
+    if (StoppedBeforeLoop())
+        return;
     measure::GoLoopHooks hooks;
     hooks.Send = [this] { Send(); };
     hooks.Get = [this] { Get(); };
@@ -189,6 +201,8 @@ void Session::RecordLine(const QString& file, RecordResult& result) {
 
 RecordResult Session::RunRecordLoop(const RecordRun& run) {
     RecordResult result;
+    if (StoppedBeforeLoop())
+        return result;
     record::RecordLoopHooks hooks;
     hooks.FrameReceived = [&] {
         TakeFrame();
@@ -206,6 +220,8 @@ RecordResult Session::RunRecordLoop(const RecordRun& run) {
 
 RecordResult Session::RunTriggeredRecording(const QString& file, qint64 count) {
     RecordResult result;
+    if (StoppedBeforeLoop())
+        return result;
     record::TriggeredRecording(link_, [&] {
         TakeFrame();
         RecordLine(file, result);

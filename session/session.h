@@ -173,8 +173,12 @@ public:
     void FrameShown(const measure::MeasurementFrame& frame) { Q_EMIT frameShown(frame); }
     // The GO loop: frames until GoRunning is 0, SEND and GET served between them.
     void RunGoLoop();
-    // STOP: the running loop ends after its current exchange.
-    void Stop() { flags_.GoRunning = false; }
+    // STOP: the running loop ends after its current exchange. A STOP that
+    // comes while an operation starts (its controls dimmed, its loop not yet
+    // begun) is kept: that loop does not begin.
+    void Stop();
+    // An operation begins: a STOP from before it is forgotten.
+    void ForgetStop() { stopPending_ = false; }
 
     // --- recording -----------------------------------------------------------
     // The first line of a recording that the record file does not take is
@@ -255,7 +259,10 @@ private:
     measure::History history_;
     int teachRow_ = 0;
     std::uint16_t calculationMode_ = 0;
-    int linkReports_ = 0; // faults and notices the link has reported
+    int linkReports_ = 0;      // faults and notices the link has reported
+    bool stopPending_ = false; // STOP since the operation began
+    // True (and the STOP used up) when a STOP came before the loop began.
+    bool StoppedBeforeLoop();
 };
 
 } // namespace session

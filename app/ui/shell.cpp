@@ -63,6 +63,11 @@ void Shell::BindShell() {
     connect(main.tabs, &QTabWidget::currentChanged, this, &Shell::CBF_TabMain1);
     main.installEventFilter(this); // the close box
     main.SetStateLine(new StateIndicator(session_, busy_));
+    // A STOP counts for the operation that begins now, not for a later one.
+    connect(&busy_, &toolkit::BusyState::stateChanged, &session_, [this](bool busy) {
+        if (busy)
+            session_.ForgetStop();
+    });
     // A close put off by a running operation is carried out once it returned.
     connect(&busy_, &toolkit::BusyState::released, this, [this] {
         if (quitRequested_)

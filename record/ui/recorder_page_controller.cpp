@@ -314,7 +314,7 @@ void RecorderPageController::CBF_ButtonManualRecord() {
 }
 
 void RecorderPageController::CBF_ButtonStopRecord() {
-    context_.flags.GoRunning = false;
+    context_.session.Stop();
 }
 
 } // namespace record

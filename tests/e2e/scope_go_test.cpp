@@ -11,6 +11,7 @@
 #include "support/shell_pages.h"
 #include "support/sim_process.h"
 #include "support/window_close.h"
+#include "toolkit/busy_state.h"
 #include "toolkit/qt_dialogs.h"
 
 #include <QFile>
@@ -92,6 +93,49 @@ TEST_F(ScopeGo, ShowsFramesUntilStop) {
     EXPECT_TRUE(
         shell->page<app::CommunicationController>().view().statusBox->toPlainText().endsWith(
             QStringLiteral("\n\n")));
+}
+
+// A STOP that comes while GO or a recording starts (the buttons dimmed, the
+// loop not yet begun) is not lost: the loop does not begin. A STOP before the
+// operation counts for nothing.
+TEST_F(ScopeGo, AStopWhileALoopStartsKeepsItFromBeginning) {
+    Start();
+    const QString file = dir.filePath(QStringLiteral("rec.dat"));
+    const std::pair<const char*, std::function<void()>> starts[] = {
+        {"GO", [this] { ClickGo(); }},
+        {"counted recording",
+         [&] {
+             shell->page<record::RecorderPageController>().RecordFromCommandLine(file, 50, 0.25);
+         }},
+    };
+    for (const auto& [name, start] : starts) {
+        SCOPED_TRACE(name);
+        shell->commands().CBF_ButtonStop(); // idle: forgotten when the operation begins
+        // The STOP arrives among the events the dimming lets through.
+        const auto stopOnDimming = QObject::connect(
+            &shell->busy(), &toolkit::BusyState::stateChanged, shell.get(), [this](bool busy) {
+                if (busy)
+                    QTimer::singleShot(0, shell.get(),
+                                       [this] { shell->commands().CBF_ButtonStop(); });
+            });
+        // A hang guard should the loop begin after all.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, shell.get(),
+                         [this] { shell->commands().CBF_ButtonStop(); });
+        guard.start(5000);
+        const qsizetype before = Orders().size();
+        start();
+        QObject::disconnect(stopOnDimming);
+        EXPECT_EQ(Orders().size(), before) << "no frame was asked for";
+        EXPECT_FALSE(shell->session().flags().GoRunning);
+        EXPECT_FALSE(shell->busy().busy());
+    }
+
+    // The next GO runs as ever.
+    During(200, [&] { shell->commands().CBF_ButtonStop(); });
+    ClickGo();
+    EXPECT_GT(Orders().count(QStringLiteral("8 0 0")), 1);
 }
 
 TEST_F(ScopeGo, SendPressedTwiceDuringGoIsServedOnceBetweenFrames) {

@@ -216,6 +216,22 @@ TEST_F(Calculation, AStopSignalLetsTheHundredFramesEndButStartsNoGo) {
     EXPECT_FALSE(shell->mainPanel().isVisible());
 }
 
+// The operator's STOP during the hundred frames: they run to their end and
+// the factors are sent, but the GO after them does not begin.
+TEST_F(Calculation, AStopDuringTheHundredFramesSendsButStartsNoGo) {
+    const auto frame = script->replies[com232::Order::Measure];
+    script->replies[com232::Order::Measure] = [this, frame](const QByteArray& request) {
+        if (Count("8 0 0") == 50) // arrives in the wait of the next exchange
+            QTimer::singleShot(0, shell.get(), [this] { shell->commands().CBF_ButtonStop(); });
+        return frame(request);
+    };
+    Calculate();
+    EXPECT_EQ(Count("8 0 0"), 100) << "no GO after the calculation";
+    EXPECT_EQ(Count("101 0 6"), 1);
+    EXPECT_FALSE(shell->busy().busy());
+    EXPECT_TRUE(shell->mainPanel().go->isEnabled());
+}
+
 TEST_F(Calculation, FailedFrameAbandonsWithoutSendOrGo) {
     script->replies[com232::Order::Measure] = [this](const QByteArray&) {
         // The 11th frame is refused by the sensor.
