@@ -18,7 +18,13 @@ public:
 
 protected:
     void applyDefaultAntialiasingHint(QCPPainter*) const override {}
-    void draw(QCPPainter* painter) override { painter->fillRect(clipRect(), brush_); }
+    void draw(QCPPainter* painter) override {
+        // The layer clips every layerable to its rectangle moved up by one
+        // pixel; the backdrop covers the whole plot, its last row included,
+        // or that row would show whatever was on the screen there before.
+        painter->setClipping(false);
+        painter->fillRect(mParentPlot->viewport(), brush_);
+    }
 
 private:
     QBrush brush_;
