@@ -1,6 +1,6 @@
 // Items shared by the 2D and 3D colour views: the teach rows' tolerance
-// ellipses (unfilled, in the row colour), the crosshair of cursor 1 and the
-// fixed axis ranges.
+// ellipses (unfilled, in the row colour; also on the graph teach panel's
+// X/Y graph), the crosshair of cursor 1 and the fixed axis ranges.
 #pragma once
 
 #include "measure/live_view.h"
