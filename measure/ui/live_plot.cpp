@@ -2,6 +2,8 @@
 
 #include "measure/ui/axis_ticks.h"
 
+#include <algorithm>
+
 namespace measure {
 
 namespace {
@@ -81,6 +83,11 @@ QCPLayer* LivePlot::liveLayer() const {
 void LivePlot::MarkDirty() {
     onlyLiveChanged_ = false;
     Repaintable::MarkDirty();
+}
+
+int LivePlot::dueIntervalMs() const {
+    return onlyLiveChanged_ ? Repaintable::dueIntervalMs()
+                            : std::max(kFullRepaintIntervalMs, Repaintable::dueIntervalMs());
 }
 
 void LivePlot::MarkLiveDirty() {
