@@ -31,7 +31,12 @@ WIRE_BYTES_PER_S = 115200 / 10  # 8N1: ten bit times per byte
 EXCHANGE_BYTES = 8 + 8 + 28     # request header, reply header, 28 data bytes
 WIRE_EXCHANGES_PER_S = WIRE_BYTES_PER_S / EXCHANGE_BYTES
 CLK_TCK = os.sysconf("SC_CLK_TCK")
-PAINT_PAGES = ("rgb", "int", "view", "graph")  # the data panel's pages and the signal graphs
+# The data panel's pages (view: the 2D view of the simulator's calculation
+# mode, 3d: the 3D view in calculation mode 2), the signal graphs, the
+# mean-value teach panel during GO and the graph teach panel recording.
+PAINT_PAGES = ("rgb", "int", "view", "3d", "graph", "mean", "teach")
+# The graph teach panel records instead of GO: no --go for it.
+PAINT_START = {"teach": ()}
 # Painting figures: the median of this many runs of each page, taken in turns.
 # One run's CPU can sit a third above or below the next one's on a virtual or
 # busy machine (the scheduler moves the program between cores at most of its
@@ -342,13 +347,13 @@ class Bench:
         return child, err
 
     def scope_pty_window(self, name, platform="offscreen", display=None, extra=(),
-                         program=SCOPE):
-        """GO over the pty at 115200 baud: (frames/s, CPU s/s)."""
+                         program=SCOPE, start=("--go",)):
+        """GO (or what start asks for) over the pty at 115200 baud: (frames/s, CPU s/s)."""
         sim = self.sim(name, ["--no-tcp", "--pty", "--baud", "4"])
         child = None
         try:
             child, log = self.scope(name, ["--serial", sim.pty, "--baud", "4"], sim, platform,
-                                    display, extra, program=program)
+                                    display, extra, start=start, program=program)
             if not sim.wait_for_order(8, 20.0):
                 raise BenchError(f"{program} never reached GO over the pty ({name})\n" +
                                  tail(log))
@@ -388,7 +393,8 @@ class Bench:
                 for platform, disp in platforms:
                     for page, extra in pages:
                         _, cpu = self.scope_pty_window(f"paint-{platform}-{page}-{run}", platform,
-                                                       disp, extra, program=SCOPE_BENCH)
+                                                       disp, extra, program=SCOPE_BENCH,
+                                                       start=PAINT_START.get(page, ("--go",)))
                         runs.setdefault(f"paint_{platform}_{page}", []).append(cpu)
             for key, values in runs.items():
                 self.results[key] = statistics.median(values)
@@ -662,7 +668,8 @@ def painting_report(r):
         return ["6 painting at serial speed"]
     rows, short = [], []
     for page in PAINT_PAGES:
-        row = [f"6 GO over the pty, page {page}"]
+        row = [f"6 {'graph teach recording' if page == 'teach' else 'GO'} over the pty, "
+               f"page {page}"]
         for p in platforms:
             cpu, floor = r.get(f"paint_{p}_{page}"), r[f"paint_{p}_floor"]
             ok = cpu is not None and cpu <= PAINT_TARGET and cpu <= 2 * max(floor, 1 / CLK_TCK)

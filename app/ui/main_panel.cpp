@@ -1,5 +1,7 @@
 #include "app/ui/main_panel.h"
 
+#include "app/ui/main_tabs.h"
+
 #include <QButtonGroup>
 #include <QFrame>
 #include <QGuiApplication>
@@ -68,8 +70,7 @@ MainPanel::MainPanel(QWidget* parent) : QWidget(parent) {
         "QLabel { background-color: #C00000; color: white; font-weight: bold; padding: 0 4px; }"));
     unsentMark->setVisible(false);
 
-    tabs = new QTabWidget(this);
-    tabs->setTabPosition(QTabWidget::West); // eight pages fit beside each other only this way
+    tabs = new MainTabs(this);
     // F9 to F12 press SEND, GET, GO and STOP (a dimmed button ignores its key).
     const std::pair<Qt::Key, QPushButton*> keys[] = {
         {Qt::Key_F9, send}, {Qt::Key_F10, get}, {Qt::Key_F11, go}, {Qt::Key_F12, stop}};

@@ -6,10 +6,14 @@
 #include "bench/scope/graph_teach_bench.h"
 #include "bench/scope/shell_parts.h"
 #include "bench/scope/soak_bench.h"
+#include "config/ui/page_controllers.h"
+#include "config/ui/parameter_page.h"
 #include "kalvoro3/version.h"
 #include "measure/ui/data_panel.h"
+#include "sensor/parameter_codes.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCommandLineParser>
 #include <QCursor>
 #include <QTabWidget>
@@ -17,7 +21,18 @@
 
 namespace {
 
-// rgb, int, view (the 2D or 3D page the calculation mode shows) or graph.
+// The calculation mode chosen on the parameter page as the operator does:
+// 2 (X Y INT, 3D) converts the teach rows and brings the 3D page.
+void ChooseCalculationMode(app::Shell& shell, int mode) {
+    QComboBox& ring = *shell.page<config::ParameterPageController>().view().calculationMode;
+    const int index = ring.findData(mode);
+    ring.setCurrentIndex(index);
+    Q_EMIT ring.activated(index);
+}
+
+// rgb, int, view (the 2D or 3D page the calculation mode shows), 3d (the 3D
+// page in calculation mode 2), graph (the signal graphs), mean (the mean-value
+// teach panel) or teach (the graph teach panel, recording instead of GO).
 void ShowBenchPage(app::Shell& shell, const QString& page) {
     measure::DataPanelController& data = bench::DataPanel(shell);
     if (page == QLatin1String("rgb"))
@@ -26,8 +41,18 @@ void ShowBenchPage(app::Shell& shell, const QString& page) {
         data.view().tabs->setCurrentIndex(measure::DataPage::Int);
     else if (page == QLatin1String("view"))
         data.ShowColourViewPage();
-    else if (page == QLatin1String("graph"))
+    else if (page == QLatin1String("3d")) {
+        ChooseCalculationMode(shell, config::CalculationMode::XyInt3D);
+        data.ShowColourViewPage();
+    } else if (page == QLatin1String("graph"))
         shell.pages().ShowChildPanel(toolkit::ChildPanel::SignalGraph);
+    else if (page == QLatin1String("mean"))
+        shell.pages().ShowChildPanel(toolkit::ChildPanel::MeanValueTeach);
+    else if (page == QLatin1String("teach")) {
+        teach::GraphTeachPanelController& teachPanel = bench::GraphTeachPanel(shell);
+        teachPanel.CBF_ButtonTeachRecVal();
+        QTimer::singleShot(0, &teachPanel, &teach::GraphTeachPanelController::CBF_ButtonTP2Start);
+    }
     // The pointer of a fresh X server sits in the middle of the screen, where
     // the window is placed: over a graph, whose save button would show. The
     // figures are for a pointer elsewhere.
@@ -49,8 +74,11 @@ int main(int argc, char** argv) {
     app::AddStartUpOptions(parser);
     const QCommandLineOption page(QStringLiteral("bench-page"),
                                   QStringLiteral("Show PAGE: rgb, int, view (the 2D or 3D view of "
-                                                 "the calculation mode) or graph (the signal "
-                                                 "graphs)."),
+                                                 "the calculation mode), 3d (the 3D view in "
+                                                 "calculation mode 2), graph (the signal "
+                                                 "graphs), mean (the mean-value teach panel) "
+                                                 "or teach (the graph teach panel, recording "
+                                                 "without --go)."),
                                   QStringLiteral("PAGE"));
     const QCommandLineOption noPaint(QStringLiteral("bench-no-paint"),
                                      QStringLiteral("Switch painting off (the floor)."));

@@ -109,16 +109,19 @@ void ParameterBinding::ApplyEvaluationModeRule() {
 
 // In MIN DIST the teach functions write a fixed colour tolerance, so that
 // column (CTO/siTO in 2D, TOL in 3D) is closed for input; otherwise both
-// tolerance-bearing columns 3 and 4 are open.
+// tolerance-bearing columns 3 and 4 are open. In the 3D modes column 5 has
+// no label and only carries the 1 a teach writes: it is closed for input
+// there, and open as ITO/MTO in the 2D modes.
 void ParameterBinding::ApplyGridToleranceColumns() {
     constexpr int kColumn3 = 2; // zero-based value columns
     constexpr int kColumn4 = 3;
+    constexpr int kColumn5 = 4;
+    const bool is3D = CalculationMode::Is3D(model_.word(Word::CalculationMode));
     grid_.SetColumnEditable(kColumn3, true);
     grid_.SetColumnEditable(kColumn4, true);
-    if (model_.word(Word::EvaluationMode) == EvaluationMode::MinDist) {
-        const bool is3D = CalculationMode::Is3D(model_.word(Word::CalculationMode));
+    grid_.SetColumnEditable(kColumn5, !is3D);
+    if (model_.word(Word::EvaluationMode) == EvaluationMode::MinDist)
         grid_.SetColumnEditable(is3D ? kColumn4 : kColumn3, false);
-    }
 }
 
 // External teach other than OFF allows only the TRIGGER items CONT and SELF.

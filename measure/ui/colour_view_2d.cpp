@@ -60,11 +60,22 @@ void ColourView2D::ClearBand() {
 }
 
 void ColourView2D::SetCursor(GraphRanges xyRanges, int x, int y, int intensityCursor) {
+    const bool xyMoves = CursorMoves(*xy_, *xyCursor_, ranges_, xyRanges, QPointF(x, y));
+    // The intensity graph's axes change only through SetIntensityAxis, which
+    // leaves the graph dirty until it is painted.
+    const GraphRanges intensityRanges{intensityAxis_, {}};
+    const bool intensityMoves = CursorMoves(*int_, *intCursor_, intensityRanges, intensityRanges,
+                                            QPointF(intensityCursor, kIntensityCursorY));
+    const bool rescaled = !(ranges_ == xyRanges);
     ranges_ = xyRanges;
     cursor_ = QPointF(x, y);
     intensity_ = intensityCursor;
-    xy_->MarkLiveDirty();
-    int_->MarkLiveDirty();
+    if (rescaled)
+        xy_->MarkDirty(); // the whole graph, at most 10 times a second
+    else if (xyMoves)
+        xy_->MarkLiveDirty();
+    if (intensityMoves)
+        int_->MarkLiveDirty();
 }
 
 void ColourView2D::SetIntensityAxis(AxisRange range) {

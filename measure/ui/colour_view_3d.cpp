@@ -74,10 +74,22 @@ void ColourView3D::ClearFigures() {
 }
 
 void ColourView3D::SetCursor(const View3DRanges& ranges, int x, int y, int intensity) {
-    ranges_ = {ranges.xy, ranges.xInt, ranges.yInt};
-    points_ = {QPointF(x, y), QPointF(x, intensity), QPointF(y, intensity)};
-    for (LivePlot* plot : plots_)
-        plot->MarkLiveDirty();
+    const std::array<GraphRanges, kGraphs> next{ranges.xy, ranges.xInt, ranges.yInt};
+    const std::array<QPointF, kGraphs> points{QPointF(x, y), QPointF(x, intensity),
+                                              QPointF(y, intensity)};
+    for (int g = 0; g < kGraphs; ++g) {
+        const bool rescaled = !(ranges_[g] == next[g]);
+        const bool moves = CursorMoves(*plots_[g], *cursors_[g], ranges_[g], next[g], points[g]);
+        ranges_[g] = next[g];
+        points_[g] = points[g];
+        // New axis ranges redraw the whole graph (at most 10 times a second
+        // while the point outside the taught area drags them along); a
+        // cursor move only the live layer.
+        if (rescaled)
+            plots_[g]->MarkDirty();
+        else if (moves)
+            plots_[g]->MarkLiveDirty();
+    }
 }
 
 void ColourView3D::SetLabels(std::uint16_t calcMode) {

@@ -144,12 +144,18 @@ DataPanel::DataPanel(toolkit::Help& help, QWidget* parent) : QWidget(parent) {
         tabs->addTab(widget, QString::fromLatin1(titles[page]));
     }
 
+    // The status text has the row to itself but for GRAPH: the firmware
+    // version it shows after a connect is long. The connection target sits
+    // beside the group display below.
     auto* status = new QHBoxLayout;
     status->addWidget(new QLabel(QStringLiteral("Status"), this));
     status->addWidget(statusField, 1);
-    status->addWidget(comPortDisplay);
-    status->addWidget(serverDisplay);
     status->addWidget(showGraph);
+    auto* target = new QHBoxLayout;
+    target->addStretch(1);
+    target->addWidget(comPortDisplay);
+    target->addWidget(serverDisplay);
+    displays->addLayout(target, 2, 6);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(status);

@@ -126,6 +126,7 @@ void DataPanelController::BindLink() {
 void DataPanelController::FollowSession() {
     session::Session& session = context_.session;
     connect(&session, &session::Session::frameTaken, this, [this] {
+        frameTaken_ = true;
         ShowMeasurement();
         RefreshLiveGraphs();
     });
@@ -135,8 +136,11 @@ void DataPanelController::FollowSession() {
     });
     connect(&session, &session::Session::teachRowChanged, this,
             &DataPanelController::DrawIntensityBand);
-    connect(&session, &session::Session::calculationModeChanged, this,
-            &DataPanelController::ApplyCalculationModeLabels);
+    // The view the mode shows takes its ranges at once, not at the next frame.
+    connect(&session, &session::Session::calculationModeChanged, this, [this](int mode) {
+        ApplyCalculationModeLabels(mode);
+        RefreshLiveGraphs();
+    });
     connect(&session, &session::Session::panelIdChanged, this, &DataPanelController::SetPanelId);
 }
 
@@ -168,12 +172,17 @@ void DataPanelController::RefreshLiveGraphs() {
     const MeasurementFrame& frame = context_.session.frame();
     rgbChart_->SetHistory(history.RgbHistory);
     intChart_->SetHistory(history.IntHistory);
+    // Before the first frame the frame held is no measurement: the axes
+    // hold the taught area alone (a point at its corner lies inside it).
+    const Extents& e = teachExtents_;
+    const std::int32_t x = frameTaken_ ? frame.x : e.minX;
+    const std::int32_t y = frameTaken_ ? frame.y : e.minY;
+    const std::int32_t intensity = frameTaken_ ? frame.intensity : e.minI;
     if (config::CalculationMode::Is3D(calculationMode())) {
-        view3D_->SetCursor(View3D(teachExtents_, frame.x, frame.y, frame.intensity), frame.x,
-                           frame.y, frame.intensity);
+        view3D_->SetCursor(View3D(e, x, y, intensity), frame.x, frame.y, frame.intensity);
         view3D_->rgbChart()->SetHistory(history.RgbHistory);
     } else {
-        view2D_->SetCursor(View2D(teachExtents_, frame.x, frame.y), frame.x, frame.y,
+        view2D_->SetCursor(View2D(e, x, y), frame.x, frame.y,
                            IntensityCursor(frame.intensity, calculationMode()));
     }
 }

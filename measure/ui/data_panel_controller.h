@@ -90,6 +90,7 @@ private:
     ColourView3D* view3D_ = nullptr;
 
     Extents teachExtents_;
+    bool frameTaken_ = false; // a frame came since the start: the cursor is a measurement
 };
 
 } // namespace measure

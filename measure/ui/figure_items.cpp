@@ -58,6 +58,19 @@ QPointF CursorPosition(const QCPItemTracer& cursor) {
     return cursor.position->coords();
 }
 
+bool CursorMoves(const LivePlot& plot, const QCPItemTracer& cursor, const GraphRanges& drawn,
+                 const GraphRanges& next, QPointF nextPoint) {
+    // A hidden plot only keeps the values until it is shown.
+    if (plot.isDirty() || !plot.isVisible() || !(drawn == next))
+        return true;
+    const QPointF now = CursorPosition(cursor);
+    const auto pixel = [](const QCPAxis& axis, double value) {
+        return std::lround(axis.coordToPixel(value));
+    };
+    return pixel(*plot.xAxis, now.x()) != pixel(*plot.xAxis, nextPoint.x()) ||
+           pixel(*plot.yAxis, now.y()) != pixel(*plot.yAxis, nextPoint.y());
+}
+
 void ApplyRanges(QCustomPlot& plot, const GraphRanges& ranges) {
     plot.xAxis->setRange(ranges.x.min, ranges.x.max);
     plot.yAxis->setRange(ranges.y.min, ranges.y.max);

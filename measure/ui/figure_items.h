@@ -1,6 +1,6 @@
 // Items shared by the 2D and 3D colour views: the teach rows' tolerance
-// ellipses (unfilled, in the row colour), the crosshair of cursor 1 and the
-// fixed axis ranges.
+// ellipses (unfilled, in the row colour; also on the graph teach panel's
+// X/Y graph), the crosshair of cursor 1 and the fixed axis ranges.
 #pragma once
 
 #include "measure/live_view.h"
@@ -15,6 +15,8 @@
 #include <vector>
 
 namespace measure {
+
+class LivePlot;
 
 // The ellipses of one graph; the plot owns the items.
 class EllipseFigures {
@@ -39,6 +41,13 @@ private:
 // Cursor 1: a crosshair over the whole axis rect, placed by coordinates.
 QCPItemTracer* MakeCursor(QCustomPlot& plot);
 QPointF CursorPosition(const QCPItemTracer& cursor);
+
+// Whether the cursor moved to `next` needs the plot painted again: not when
+// the plot is shown with nothing pending, its axes keep their ranges and the
+// cursor stays on the pixel it is drawn on. A frame that moves the point by less
+// than a pixel then costs no painting.
+bool CursorMoves(const LivePlot& plot, const QCPItemTracer& cursor, const GraphRanges& drawn,
+                 const GraphRanges& next, QPointF nextPoint);
 
 void ApplyRanges(QCustomPlot& plot, const GraphRanges& ranges);
 GraphRanges RangesOf(const QCustomPlot& plot);

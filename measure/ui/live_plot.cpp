@@ -2,6 +2,8 @@
 
 #include "measure/ui/axis_ticks.h"
 
+#include <algorithm>
+
 namespace measure {
 
 namespace {
@@ -18,7 +20,13 @@ public:
 
 protected:
     void applyDefaultAntialiasingHint(QCPPainter*) const override {}
-    void draw(QCPPainter* painter) override { painter->fillRect(clipRect(), brush_); }
+    void draw(QCPPainter* painter) override {
+        // The layer clips every layerable to its rectangle moved up by one
+        // pixel; the backdrop covers the whole plot, its last row included,
+        // or that row would show whatever was on the screen there before.
+        painter->setClipping(false);
+        painter->fillRect(mParentPlot->viewport(), brush_);
+    }
 
 private:
     QBrush brush_;
@@ -75,6 +83,11 @@ QCPLayer* LivePlot::liveLayer() const {
 void LivePlot::MarkDirty() {
     onlyLiveChanged_ = false;
     Repaintable::MarkDirty();
+}
+
+int LivePlot::dueIntervalMs() const {
+    return onlyLiveChanged_ ? Repaintable::dueIntervalMs()
+                            : std::max(kFullRepaintIntervalMs, Repaintable::dueIntervalMs());
 }
 
 void LivePlot::MarkLiveDirty() {

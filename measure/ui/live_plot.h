@@ -29,8 +29,12 @@ public:
     // owners that compose plain plots.
     void SetPushHandler(std::function<void()> handler);
 
-    // Anything may have changed: the next repaint draws every layer.
+    // Anything may have changed: the next repaint draws every layer. A plot
+    // marked so at every frame (axes that follow the point) is drawn whole
+    // at most kFullRepaintIntervalMs apart; the live layer alone keeps the
+    // throttle's rate.
     void MarkDirty();
+    static constexpr int kFullRepaintIntervalMs = 100;
     // The stored values of the live layer changed (traces, cursors); axis
     // ranges may change with them. MarkDirty is for anything else.
     void MarkLiveDirty();
@@ -52,6 +56,7 @@ protected:
     virtual void PushData();
     void showEvent(QShowEvent* event) override;
     bool isShown() const override { return isVisible(); }
+    int dueIntervalMs() const override;
     // Pushes the stored values into the plot and replots it.
     void Repaint() override;
 

@@ -64,8 +64,9 @@ void RepaintThrottle::Flush() {
 
 bool RepaintThrottle::IsDue(const Repaintable& client) const {
     // Half a tick early is on time: ticks do not fall on the interval exactly.
-    return client.minimumIntervalMs_ == 0 || !client.lastRepaint_.isValid() ||
-           client.lastRepaint_.elapsed() + timer_.interval() / 2 >= client.minimumIntervalMs_;
+    const int interval = client.dueIntervalMs();
+    return interval == 0 || !client.lastRepaint_.isValid() ||
+           client.lastRepaint_.elapsed() + timer_.interval() / 2 >= interval;
 }
 
 void RepaintThrottle::Tick(bool all) {

@@ -32,6 +32,9 @@ public:
 
 protected:
     virtual bool isShown() const = 0;
+    // How long after the last repaint the next one is due at a tick; the
+    // minimum interval unless the client asks for more for what is pending.
+    virtual int dueIntervalMs() const { return minimumIntervalMs_; }
     // Moves the stored values onto the screen.
     virtual void Repaint() = 0;
 

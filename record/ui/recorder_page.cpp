@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 namespace record {
@@ -19,6 +21,24 @@ QLineEdit* Display(QWidget* parent) {
     display->setReadOnly(true);
     display->setFocusPolicy(Qt::NoFocus);
     return display;
+}
+
+// A display just wide enough for its widest text, so that no digit is ever
+// scrolled out of sight: the text's advance plus the line edit's margins and
+// frame, as QLineEdit sizes itself.
+void FitWidth(QLineEdit& display, const QString& widest) {
+    constexpr int kInnerMargin = 2; // QLineEdit's own margin on either side of the text
+    const QMargins text = display.textMargins();
+    const QMargins contents = display.contentsMargins();
+    const int inner = display.fontMetrics().horizontalAdvance(widest) + 2 * kInnerMargin +
+                      text.left() + text.right() + contents.left() + contents.right();
+    QStyleOptionFrame option;
+    option.initFrom(&display);
+    option.lineWidth =
+        display.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &display);
+    const QSize size = display.style()->sizeFromContents(
+        QStyle::CT_LineEdit, &option, QSize(inner, display.sizeHint().height()), &display);
+    display.setMinimumWidth(size.width());
 }
 
 // A row of the page: a label and the given field.
@@ -37,12 +57,12 @@ QWidget* Row(QWidget& page, const QString& label, QWidget* field) {
 } // namespace
 
 RecorderPage::RecorderPage(QWidget& page)
-    : recordFile(Display(&page)), fileButton(new QPushButton(QStringLiteral("RECORD FILE"), &page)),
-      mode(new QComboBox(&page)), panelId(Display(&page)), interval(new QDoubleSpinBox(&page)),
-      values(new QSpinBox(&page)), days(Display(&page)), hours(Display(&page)),
-      minutes(Display(&page)), seconds(Display(&page)), recordedValues(Display(&page)),
-      remaining(Display(&page)), frames(Display(&page)), unwritten(Display(&page)),
-      start(new QPushButton(QStringLiteral("START"), &page)),
+    : recordFile(new toolkit::PathDisplay(&page)),
+      fileButton(new QPushButton(QStringLiteral("RECORD FILE"), &page)), mode(new QComboBox(&page)),
+      panelId(Display(&page)), interval(new QDoubleSpinBox(&page)), values(new QSpinBox(&page)),
+      days(Display(&page)), hours(Display(&page)), minutes(Display(&page)), seconds(Display(&page)),
+      recordedValues(Display(&page)), remaining(Display(&page)), frames(Display(&page)),
+      unwritten(Display(&page)), start(new QPushButton(QStringLiteral("START"), &page)),
       stop(new QPushButton(QStringLiteral("STOP"), &page)),
       manual(new QPushButton(QStringLiteral("RECORD FRAME"), &page)),
       triggeredStart(new QPushButton(QStringLiteral("START TRIGGERED"), &page)) {
@@ -67,18 +87,31 @@ RecorderPage::RecorderPage(QWidget& page)
     auto* timeLayout = new QGridLayout(recordTimeRow);
     timeLayout->setContentsMargins(0, 0, 0, 0);
     timeLayout->addWidget(new QLabel(QStringLiteral("RECORD TIME:"), recordTimeRow), 0, 0, 1, 8);
+    // The widest each shows: 65535 values at 86400 s are 65535 days; then
+    // 23 h, 59 min and 59.99 s.
+    struct Part {
+        QLineEdit* display;
+        const char* unit;
+        const char* widest;
+    };
     int column = 0;
-    for (auto [display, unit] : {std::pair{days, "d"}, std::pair{hours, "h"},
-                                 std::pair{minutes, "min"}, std::pair{seconds, "s"}}) {
-        display->setParent(recordTimeRow);
-        display->setMinimumWidth(36);
-        timeLayout->addWidget(display, 1, column++);
-        timeLayout->addWidget(new QLabel(QString::fromLatin1(unit), recordTimeRow), 1, column++);
+    for (const Part& part : {Part{days, "d", "65535"}, Part{hours, "h", "23"},
+                             Part{minutes, "min", "59"}, Part{seconds, "s", "59.99"}}) {
+        part.display->setParent(recordTimeRow);
+        part.display->setAlignment(Qt::AlignRight);
+        FitWidth(*part.display, QString::fromLatin1(part.widest));
+        timeLayout->addWidget(part.display, 1, column++);
+        timeLayout->addWidget(new QLabel(QString::fromLatin1(part.unit), recordTimeRow), 1,
+                              column++);
     }
 
-    auto* fileLine = new QHBoxLayout;
-    fileLine->addWidget(fileButton);
-    fileLine->addWidget(recordFile, 1);
+    // The path has the page's whole width below its button.
+    auto* fileLine = new QVBoxLayout;
+    auto* buttonLine = new QHBoxLayout;
+    buttonLine->addWidget(fileButton);
+    buttonLine->addStretch(1);
+    fileLine->addLayout(buttonLine);
+    fileLine->addWidget(recordFile);
 
     intervalRow = Row(page, QStringLiteral("INTERVAL:"), interval);
     valuesRow = Row(page, QStringLiteral("VALUES:"), values);

@@ -4,6 +4,8 @@
 // the row is what the mode change shows or hides.
 #pragma once
 
+#include "toolkit/path_display.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -26,9 +28,9 @@ class RecorderPage {
 public:
     explicit RecorderPage(QWidget& page);
 
-    QLineEdit* recordFile;   // CBF_DispRecFile
-    QPushButton* fileButton; // CBF_ButtonSelRecFile
-    QComboBox* mode;         // CBF_EditSelectDataRec
+    toolkit::PathDisplay* recordFile; // CBF_DispRecFile
+    QPushButton* fileButton;          // CBF_ButtonSelRecFile
+    QComboBox* mode;                  // CBF_EditSelectDataRec
     QLineEdit* panelId;
     QDoubleSpinBox* interval; // CBF_EditInterval, seconds
     QSpinBox* values;         // CBF_EditRecVal

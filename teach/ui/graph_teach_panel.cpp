@@ -34,6 +34,7 @@ GraphTeachPanel::GraphTeachPanel(measure::RepaintThrottle& throttle, QWidget* pa
         plot->setMinimumSize(150, 120);
         plots_[static_cast<std::size_t>(projection)] = plot;
     }
+    xyFigures_.emplace(*plots_[static_cast<std::size_t>(Projection::XY)]);
     grid->addWidget(plots_[0], 0, 0);
     grid->addWidget(plots_[1], 0, 1);
     grid->addWidget(plots_[2], 1, 0);
@@ -55,12 +56,13 @@ GraphTeachPanel::GraphTeachPanel(measure::RepaintThrottle& throttle, QWidget* pa
     form->addWidget(counterLabel, 3, 0);
     form->addWidget(counterDisplay, 3, 1);
     start = toolkit::PanelButton(tr("START"), side);
+    stop = toolkit::PanelButton(tr("STOP"), side);
     reset = toolkit::PanelButton(tr("RESET"), side);
     teach = toolkit::PanelButton(tr("TEACH"), side);
     close = toolkit::PanelButton(tr("CLOSE"), side);
     int row = 4;
     form->setRowMinimumHeight(row++, 6);
-    for (QPushButton* button : {start, reset, teach, close})
+    for (QPushButton* button : {start, stop, reset, teach, close})
         form->addWidget(button, row++, 0, 1, 2);
     form->setRowStretch(row, 1);
     form->setColumnStretch(1, 1);
@@ -75,6 +77,12 @@ GraphTeachPanel::GraphTeachPanel(measure::RepaintThrottle& throttle, QWidget* pa
 void GraphTeachPanel::ShowValues(std::uint32_t x, std::uint32_t y, std::uint32_t intensity) {
     values_ = {x, y, intensity};
     MarkDirty();
+}
+
+void GraphTeachPanel::SetTeachFigures(const measure::TeachFigureSet& figures,
+                                      const measure::RowColourTable& rowColours) {
+    xyFigures_->Draw(figures, rowColours, &measure::RowFigures::xy2D);
+    plots_[static_cast<std::size_t>(Projection::XY)]->MarkDirty();
 }
 
 void GraphTeachPanel::ShowCounter(int count) {

@@ -1,9 +1,13 @@
 // TEACHP2, the graph teach panel's widgets: the X/Y, X/INT and Y/INT graphs,
 // the three value displays, the point counter and the start, reset, teach
-// and close buttons. The numbers are stored at once and painted at the
+// and close buttons, and a STOP of its own that ends the recording like the
+// main panel's STOP. The numbers are stored at once and painted at the
 // repaint throttle's next tick, like the data panel's.
 #pragma once
 
+#include "measure/row_colours.h"
+#include "measure/teach_figures.h"
+#include "measure/ui/figure_items.h"
 #include "measure/ui/repaintable.h"
 #include "teach/recorded_points.h"
 
@@ -11,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -39,6 +44,12 @@ public:
     void ShowCounter(int count);
     int counter() const { return counter_; }
 
+    // The teach rows' tolerance ellipses on the X/Y graph, drawn as on the
+    // data panel's 2D view: one unfilled ellipse per row in its row colour.
+    void SetTeachFigures(const measure::TeachFigureSet& figures,
+                         const measure::RowColourTable& rowColours);
+    const measure::EllipseFigures& xyFigures() const { return *xyFigures_; }
+
     // The graph titles, the display labels and their colours for a
     // calculation mode: X Y INT in modes 0 and 2, s i M in 1 and 3.
     void ApplyCalculationModeLabels(int calculationMode);
@@ -52,6 +63,7 @@ public:
     }
 
     QPushButton* start;
+    QPushButton* stop;
     QPushButton* reset;
     QPushButton* teach;
     QPushButton* close;
@@ -63,6 +75,7 @@ protected:
 
 private:
     std::array<GraphTeachPlot*, 3> plots_{};
+    std::optional<measure::EllipseFigures> xyFigures_; // on the X/Y graph
     std::array<QLabel*, 3> labels_{};
     std::array<measure::NumberDisplay*, 3> displays_{};
     std::array<std::uint32_t, 3> values_{};

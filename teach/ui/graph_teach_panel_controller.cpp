@@ -1,6 +1,7 @@
 #include "teach/ui/graph_teach_panel_controller.h"
 
 #include "link/com232.h"
+#include "measure/teach_figures.h"
 #include "measure/ui/graph_export.h"
 #include "measure/ui/number_display.h"
 #include "session/session.h"
@@ -33,6 +34,7 @@ GraphTeachPanelController::GraphTeachPanelController(toolkit::PageContext& conte
     toolkit::Help& help = context.help;
     help.Attach(view.start, QStringLiteral("Start recording of values \nand displaying in the "
                                            "graphs."));
+    help.Attach(view.stop, QStringLiteral("Stop recording of values."));
     help.Attach(view.reset, QStringLiteral("Reset graphs and counter."));
     help.Attach(view.teach, QStringLiteral("Teach cursor position to the \nTEACH TABLE row "
                                            "selected \nin the ROW No.: function field."));
@@ -60,6 +62,9 @@ GraphTeachPanelController::GraphTeachPanelController(toolkit::PageContext& conte
 
     connect(view.start, &QPushButton::clicked, this,
             &GraphTeachPanelController::CBF_ButtonTP2Start);
+    // Clears GoRunning like the main panel's STOP: the recording ends after
+    // the frame under way.
+    connect(view.stop, &QPushButton::clicked, &context.session, &session::Session::Stop);
     connect(view.reset, &QPushButton::clicked, this,
             &GraphTeachPanelController::CBF_ButtonTP2Reset);
     connect(view.teach, &QPushButton::clicked, this,
@@ -68,6 +73,14 @@ GraphTeachPanelController::GraphTeachPanelController(toolkit::PageContext& conte
             &GraphTeachPanelController::CBF_ButtonCloseTeachPanel);
     connect(&context.session, &session::Session::calculationModeChanged, this,
             &GraphTeachPanelController::ApplyCalculationModeLabels);
+    connect(&context.session, &session::Session::modelChanged, this,
+            &GraphTeachPanelController::RedrawTeachFigures);
+}
+
+void GraphTeachPanelController::RedrawTeachFigures() {
+    session::Session& session = context_.session;
+    view_->SetTeachFigures(measure::TeachFigures(context_.model.table, session.calculationMode()),
+                           session.settings().rows.RowColours);
 }
 
 void GraphTeachPanelController::CBF_ButtonTeachRecVal() {

@@ -40,6 +40,8 @@ public:
     void CursorFollow(Projection projection, double h, double v);
 
     void ApplyCalculationModeLabels(int calculationMode);
+    // The teach rows' ellipses on the X/Y graph, from the model.
+    void RedrawTeachFigures();
 
 Q_SIGNALS:
     // A recording starts: controls to model and RedrawTeachFigures first.

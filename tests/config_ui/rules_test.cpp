@@ -227,3 +227,25 @@ TEST_F(BindingTest, PanelStateRefreshAppliesTheRulesToLoadedValues) {
     EXPECT_EQ(labels, 1);
     EXPECT_EQ(Messages(), 0);
 }
+
+// Column 5 is ITO/MTO in the 2D modes; in the 3D modes it has no label and
+// only carries the 1 a teach writes, so the operator cannot type into it.
+TEST_F(BindingTest, TheFifthGridColumnIsOpenOnlyInThe2DModes) {
+    struct Case {
+        int mode;
+        const char* label;
+        bool editable;
+    };
+    for (const Case c :
+         {Case{CalculationMode::XyInt2D, "ITO", true}, Case{CalculationMode::SiM2D, "MTO", true},
+          Case{CalculationMode::XyInt3D, "", false}, Case{CalculationMode::SiM3D, "", false},
+          Case{CalculationMode::XyInt2D, "ITO", true}}) {
+        SCOPED_TRACE(::testing::Message() << "calculation mode " << c.mode);
+        Choose(parameters.calculationMode, c.mode);
+        EXPECT_EQ(grid.ValueLabel(4), QString::fromLatin1(c.label));
+        EXPECT_EQ(grid.ColumnEditable(4), c.editable);
+        EXPECT_EQ(bool(grid.item(0, 4)->flags() & Qt::ItemIsEditable), c.editable);
+        EXPECT_TRUE(grid.ColumnEditable(3));
+    }
+    EXPECT_EQ(Messages(), 0);
+}

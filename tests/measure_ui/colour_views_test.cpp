@@ -1,5 +1,6 @@
 // The 2D and 3D colour views: tolerance ellipses in the row colours, the
-// intensity band, cursor 1 and the axis ranges, the 3D labels and help.
+// intensity band, cursor 1 and the axis ranges, the 3D labels and help, and
+// a live plot that paints every pixel of its own.
 #include "measure/ui/colour_view_2d.h"
 #include "measure/ui/colour_view_3d.h"
 #include "measure/ui/help_texts.h"
@@ -9,6 +10,7 @@
 #include "support/scripted_dialogs.h"
 #include "toolkit/help.h"
 
+#include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -160,6 +162,31 @@ TEST(ColourView3D, StripChartShowsTheRgbHistory) {
     throttle.Flush();
     EXPECT_DOUBLE_EQ(view.rgbChart()->graph(2)->data()->at(99)->value, 30);
     EXPECT_DOUBLE_EQ(view.rgbChart()->yRange().upper, 4096);
+}
+
+// A live plot declares itself opaque, so whatever it leaves unpainted shows
+// what was on the screen before (a page shown earlier). Painted over a
+// magenta canvas, no magenta pixel remains, the last row and column included.
+TEST(LivePlotPainting, EveryPixelIsPaintedByThePlot) {
+    const QRgb canvas = qRgb(0xFF, 0x00, 0xFF);
+    for (const QSize size : {QSize(243, 147), QSize(243, 146), QSize(401, 233)}) {
+        SCOPED_TRACE(::testing::Message() << size.width() << " x " << size.height());
+        LivePlot plot(nullptr);
+        plot.resize(size);
+        plot.show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(plot.testAttribute(Qt::WA_OpaquePaintEvent));
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(canvas);
+        plot.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        int unpainted = 0;
+        QPoint first(-1, -1);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == canvas && unpainted++ == 0)
+                    first = QPoint(x, y);
+        EXPECT_EQ(unpainted, 0) << "first at " << first.x() << ", " << first.y();
+    }
 }
 
 TEST(ColourViews, RightClickShowsHelp) {

@@ -1,12 +1,15 @@
 // The graph teach panel in the shell, offscreen: recording on an in-memory
 // line, the cursor moved by the mouse (shared point: the earlier entry, and
 // every cursor jumps to it; no match: entry 0), reset with its question, the
-// teach with tolerance off, a link fault, the labels by calculation mode,
-// and a recording against kalvoro3-sim that the main STOP ends.
+// teach with tolerance off, the panel's own STOP, the taught ellipses on the
+// X/Y graph, a link fault, the labels by calculation mode, and a recording
+// against kalvoro3-sim that the main STOP ends.
 #include "app_ui/shell_fixture.h"
 
 #include "app/ui/state_indicator.h"
 #include "config/ui/parameter_page.h"
+#include "measure/ui/colour_view_2d.h"
+#include "measure/ui/data_panel_controller.h"
 #include "measure/ui/repaint_throttle.h"
 #include "record/answering_line.h"
 #include "support/scope_options.h"
@@ -43,8 +46,11 @@ protected:
                 line->line->loseLink(QStringLiteral("connection lost"));
                 return;
             }
-            if (number == stopAt)
-                QTest::mouseClick(shell->mainPanel().stop, Qt::LeftButton);
+            if (number == stopAt) {
+                panelStopEnabled = view().stop->isEnabled();
+                QTest::mouseClick(stopButton ? stopButton : shell->mainPanel().stop,
+                                  Qt::LeftButton);
+            }
             dimmedDuring = !view().start->isEnabled() && !shell->mainPanel().go->isEnabled();
             footLineDuring = shell->mainPanel()
                                  .findChild<app::StateIndicator*>(QStringLiteral("stateIndicator"))
@@ -62,8 +68,8 @@ protected:
     }
     teach::GraphTeachPanel& view() { return panel().view(); }
     teach::GraphTeachPlot& plot(Projection p) { return view().plot(p); }
-    // Records `points` more points: the main STOP comes while the last
-    // one is on its way, so the loop ends after it.
+    // Records `points` more points: the main STOP (or stopButton) comes
+    // while the last one is on its way, so the loop ends after it.
     void Record(int points) {
         stopAt = static_cast<int>(line->orders.size()) + points;
         QTest::mouseClick(view().start, Qt::LeftButton);
@@ -86,8 +92,10 @@ protected:
     std::vector<Point> script;
     int failAt = -1;
     int stopAt = 0;
+    QPushButton* stopButton = nullptr;
     bool dimmedDuring = false;
     QString footLineDuring;
+    bool panelStopEnabled = false;
 };
 
 TEST_F(GraphTeachPanelTest, RecordsEveryPointAsOneDotPerGraphWithTheCursorsOnTheNewest) {
@@ -176,6 +184,47 @@ TEST_F(GraphTeachPanelTest, TeachWithToleranceOffWritesOnlyXYAndTheIntensity) {
     shell->page<teach::TeachPageController>().SetTeachToleranceOff(false);
     QTest::mouseClick(view().teach, Qt::LeftButton);
     EXPECT_NE(shell->session().model().teach(5, 2), shell->session().model().teach(4, 2));
+}
+
+TEST_F(GraphTeachPanelTest, ThePanelsOwnStopEndsTheRecordingAsTheMainStopDoes) {
+    script = {{100, 200, 300}};
+    for (QPushButton* stop : {view().stop, shell->mainPanel().stop}) {
+        SCOPED_TRACE(stop == view().stop ? "the panel's STOP" : "the main STOP");
+        stopButton = stop;
+        panelStopEnabled = false;
+        const int before = panel().points().count();
+        Record(3);
+        EXPECT_TRUE(panelStopEnabled) << "usable while the recording runs";
+        EXPECT_EQ(panel().points().count(), before + 3) << "ends after the frame under way";
+        EXPECT_FALSE(shell->session().flags().GoRunning);
+        EXPECT_FALSE(shell->busy().busy());
+        EXPECT_TRUE(view().start->isEnabled());
+    }
+}
+
+// The taught rows appear on the X/Y graph as the data panel's 2D view draws
+// them: the same rectangles in the same row colours.
+TEST_F(GraphTeachPanelTest, TheXYGraphShowsTheTaughtEllipsesOfThe2DView) {
+    script = {{1111, 2222, 3333}};
+    Record(1);
+    shell->page<teach::TeachPageController>().rowField().setValue(4);
+    QTest::mouseClick(view().teach, Qt::LeftButton);
+    const std::int32_t tolerance = shell->session().model().teach(4, 2);
+    ASSERT_GT(tolerance, 1);
+    const measure::EllipseFigures& figures = view().xyFigures();
+    const measure::ColourView2D& view2D = shell->page<measure::DataPanelController>().view2D();
+    ASSERT_EQ(figures.count(), 31);
+    ASSERT_EQ(view2D.figureCount(), 31);
+    EXPECT_EQ(figures.rect(4), (measure::EllipseRect{1111 - tolerance, 2222 - tolerance,
+                                                     1111 + tolerance, 2222 + tolerance}));
+    for (int row = 0; row < 31; ++row) {
+        EXPECT_EQ(figures.rect(row), view2D.figureRect(row)) << row;
+        EXPECT_EQ(figures.colour(row), view2D.figureColour(row)) << row;
+    }
+    EXPECT_EQ(figures.colour(4), shell->session().settings().rows.RowColours[4]);
+    // The ellipses belong to the X/Y graph only.
+    EXPECT_EQ(plot(Projection::XY).itemCount(), 31 + 1) << "the ellipses and the cursor";
+    EXPECT_EQ(plot(Projection::XInt).itemCount(), 1);
 }
 
 TEST_F(GraphTeachPanelTest, ALinkFaultEndsTheRecordingWithOneReportAndTheButtonsComeBack) {
