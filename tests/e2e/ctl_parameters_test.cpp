@@ -3,6 +3,7 @@
 #include "config/parameter_file.h"
 #include "config/parameter_transfer.h"
 #include "support/ctl_rig.h"
+#include "support/sensor_ram.h"
 #include "support/sim_process.h"
 
 #include <QFile>
@@ -40,15 +41,8 @@ TEST_F(CtlParameters, GetThenSendLeavesTheSensorAsItWas) {
     EXPECT_EQ(printed.out.toLatin1(), ReadAll(File("A.ini")));
 
     // The spare words, which the file does not hold, went back unchanged.
-    com232::SharedFlags flags;
-    com232::Com232 link(flags);
-    com232::ComSettings settings;
-    settings.protocol = com232::TcpIp;
-    settings.server = QStringLiteral("127.0.0.1");
-    settings.portText = QString::number(sim->tcpPort());
-    link.TryToConnect(settings);
     config::ConfigurationModel model;
-    ASSERT_EQ(config::Get(link, model, config::Memory::Ram, 0, {}), 1);
+    ASSERT_EQ(testsupport::ReadSensorRam(sim->tcpPort(), model), 1);
     for (int row = 0; row < config::kTeachRows; ++row)
         EXPECT_EQ(model.teach(row, 7), 0x7000 + row) << row;
 }

@@ -6,6 +6,7 @@
 #include "config/ui/parameter_page.h"
 #include "support/scope_options.h"
 #include "support/scripted_dialogs.h"
+#include "support/sensor_ram.h"
 #include "support/shell_pages.h"
 #include "support/sim_process.h"
 #include "teach/ui/mean_value_panel.h"
@@ -68,16 +69,8 @@ protected:
     // The sensor's RAM, read by a client of its own (which replaces the
     // program's connection).
     config::ConfigurationModel SensorRam() const {
-        com232::SharedFlags flags;
-        com232::Com232 link(flags);
-        com232::ComSettings settings;
-        settings.protocol = com232::TcpIp;
-        settings.server = QStringLiteral("127.0.0.1");
-        settings.portText = QString::number(sim->tcpPort());
-        link.TryToConnect(settings);
         config::ConfigurationModel ram;
-        EXPECT_EQ(config::Get(link, ram, config::Memory::Ram, 0, {}), 1);
-        link.Close();
+        EXPECT_EQ(testsupport::ReadSensorRam(sim->tcpPort(), ram), 1);
         return ram;
     }
     template <class Controller> void ShowTab() {
