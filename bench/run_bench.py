@@ -381,11 +381,14 @@ class Bench:
             self.procs.stop(server)
         return None, None
 
+    def paint_pages(self):
+        return [p for p in PAINT_PAGES if not self.args.pages or p in self.args.pages.split(",")]
+
     def measure_painting(self):
         """CPU of GO at serial speed for each data-panel page, painted and not."""
         server, display = self.start_xvfb()
         platforms = [("offscreen", None)] + ([("xcb", display)] if display else [])
-        pages = [(page, ["--bench-page", page]) for page in PAINT_PAGES]
+        pages = [(page, ["--bench-page", page]) for page in self.paint_pages()]
         pages.append(("floor", ["--bench-page", "rgb", "--bench-no-paint"]))
         runs = {}
         try:
@@ -667,7 +670,7 @@ def painting_report(r):
     if not platforms:
         return ["6 painting at serial speed"]
     rows, short = [], []
-    for page in PAINT_PAGES:
+    for page in [p for p in PAINT_PAGES if f"paint_{platforms[0]}_{p}" in r]:
         row = [f"6 {'graph teach recording' if page == 'teach' else 'GO'} over the pty, "
                f"page {page}"]
         for p in platforms:
@@ -910,6 +913,9 @@ def main():
                         help="only the soak run: GO with a fault every few thousand frames")
     parser.add_argument("--painting", action="store_true",
                         help="only the painting table: CPU of GO at serial speed by page")
+    parser.add_argument("--pages", metavar="LIST",
+                        help=f"painting table: only these pages, comma-separated, from "
+                             f"{','.join(PAINT_PAGES)} (the floor is always measured)")
     parser.add_argument("--whole", action="store_true",
                         help=f"only kalvoro3ctl measure --count {WHOLE_COUNT} timed as a whole "
                              f"process against the ping-pong (figure 2b)")

@@ -25,9 +25,9 @@
 namespace measure {
 
 // The numeric displays of the data panel and the two big displays: written
-// with the latest frame at every third tick or so of the throttle. Ten new
+// with the latest frame at every second tick of the throttle. Ten new
 // numbers a second are more than an eye reads (a meter shows two to five);
-// the graphs move at 30 Hz.
+// the graphs move at 20 Hz.
 class DataPanelController::Displays : public Repaintable {
 public:
     Displays(RepaintThrottle& throttle, DataPanelController& owner)

@@ -135,6 +135,29 @@ void LivePlot::PushData() {
         pushHandler_();
 }
 
+void LivePlot::paintEvent(QPaintEvent* event) {
+    // As QCustomPlot paints, but the first buffer is opaque (the backdrop
+    // fills it): it is copied onto the widget, not blended pixel by pixel.
+    // What lies above it (the live layer) is drawn inside the axis rects, so
+    // only they are blended.
+    Q_UNUSED(event);
+    QCPPainter painter(this);
+    if (!painter.isActive())
+        return;
+    QRegion live;
+    for (const QCPAxisRect* rect : axisRects())
+        live += rect->rect().adjusted(-1, -1, 1, 1);
+    for (qsizetype i = 0; i < mPaintBuffers.size(); ++i) {
+        if (i == 0) {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+        } else {
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            painter.setClipRegion(live);
+        }
+        mPaintBuffers[i]->draw(&painter);
+    }
+}
+
 void LivePlot::showEvent(QShowEvent* event) {
     QCustomPlot::showEvent(event);
     // Values stored while hidden are drawn before the plot is first seen.

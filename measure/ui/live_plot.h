@@ -54,6 +54,7 @@ Q_SIGNALS:
 protected:
     // Moves the stored values into the plot's graphs and items.
     virtual void PushData();
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool isShown() const override { return isVisible(); }
     int dueIntervalMs() const override;

@@ -46,24 +46,24 @@ QSize NumberDisplay::minimumSizeHint() const {
 }
 
 void NumberDisplay::paintEvent(QPaintEvent* event) {
-    {
-        // A style sheet's background, as a label would show it.
-        QStyleOption option;
-        option.initFrom(this);
-        QPainter painter(this);
-        style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
-    }
+    // One painter for the three parts: the numbers repaint ten times a second.
+    QPainter painter(this);
+    // A style sheet's background, as a label would show it.
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
     // A new number repaints the contents only; the frame is drawn when shown
     // or exposed.
     if (!contentsRect().contains(event->rect()))
-        QFrame::paintEvent(event);
-    QPainter painter(this);
+        drawFrame(&painter);
     if (stale_) {
         // Faded into whatever background the box has: grey on the plain
         // boxes, dark red or green on the X and Y boxes, readable on each.
         QColor faded = palette().color(QPalette::WindowText);
         faded.setAlpha(110);
         painter.setPen(faded);
+    } else {
+        painter.setPen(palette().color(QPalette::WindowText));
     }
     painter.drawText(contentsRect().adjusted(kTextMargin, 0, -kTextMargin, 0),
                      Qt::AlignRight | Qt::AlignVCenter, text_);

@@ -1,4 +1,4 @@
-// One coarse timer of 30 Hz for everything painted live: plots and numeric
+// One coarse timer of 20 Hz for everything painted live: plots and numeric
 // displays, so whatever changed is painted and shown in one pass. A client
 // may ask to be repainted less often (the numbers: 10 Hz); it then waits for
 // a later tick. A client marked dirty is queued; at the next tick every
@@ -20,9 +20,10 @@ class Repaintable;
 class RepaintThrottle : public QObject {
     Q_OBJECT
 public:
-    // 30 Hz: smooth to the eye; at 60 Hz painting the graphs cost more than
-    // the link itself at serial speed.
-    static constexpr int kDefaultIntervalMs = 33;
+    // 20 Hz: a trace still moves smoothly, and painting (the paint and the
+    // window system's copy alike) costs in proportion to the tick rate: at
+    // 30 Hz the RGB page cost twice what the link costs at serial speed.
+    static constexpr int kDefaultIntervalMs = 50;
 
     explicit RepaintThrottle(QObject* parent = nullptr, int intervalMs = kDefaultIntervalMs);
 

@@ -19,13 +19,25 @@ TeachGrid::TeachGrid(QWidget* parent)
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     for (int r = 0; r < kRows; ++r)
         PaintRowColour(r, config::DefaultRowColours[static_cast<std::size_t>(r)]);
+    const auto forget = [this] { parsedRows_.fill(std::nullopt); };
+    connect(model(), &QAbstractItemModel::dataChanged, this, forget);
+    connect(model(), &QAbstractItemModel::modelReset, this, forget);
+    connect(model(), &QAbstractItemModel::layoutChanged, this, forget);
 }
 
 GridRow TeachGrid::Row(int row) const {
-    GridRow words{};
-    for (int w = 0; w < kValueColumns; ++w)
-        words[static_cast<std::size_t>(w)] = Word(row, w);
-    return words;
+    const auto parse = [this, row] {
+        GridRow words{};
+        for (int w = 0; w < kValueColumns; ++w)
+            words[static_cast<std::size_t>(w)] = Word(row, w);
+        return words;
+    };
+    if (row < 0 || row >= kRows)
+        return parse();
+    auto& parsed = parsedRows_[static_cast<std::size_t>(row)];
+    if (!parsed)
+        parsed = parse();
+    return *parsed;
 }
 
 void TeachGrid::SetRow(int row, const GridRow& words) {

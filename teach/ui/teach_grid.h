@@ -7,7 +7,9 @@
 #include "teach/teach_row.h"
 #include "toolkit/word_table.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
 
 namespace teach {
 
@@ -22,8 +24,13 @@ public:
     // Word w (0 to 4) of row r; the grid's column w + 1.
     std::uint16_t Word(int row, int word) const { return Value(row, word); }
     void SetWord(int row, int word, std::uint16_t value) { SetValue(row, word, value); }
+    // Read at every frame for the intensity band: a row is parsed from its
+    // cells once and kept until any cell of the grid changes.
     GridRow Row(int row) const;
     void SetRow(int row, const GridRow& words);
+
+private:
+    mutable std::array<std::optional<GridRow>, kRows> parsedRows_;
 };
 
 } // namespace teach

@@ -157,7 +157,6 @@ TEST_F(ScopeUnsentChanges, EveryKindOfChangeIsMarkedAndGetAsksBeforeDiscardingIt
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
-        const config::ConfigurationModel before = shell->session().model();
         NewOrders();
         dialogs.popups.clear();
         change.make();

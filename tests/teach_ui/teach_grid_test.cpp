@@ -25,3 +25,18 @@ TEST(TeachGrid, HasThirtyOneRowsOfFiveWordsAndAColourColumn) {
     grid.SetRow(2, {1, 2, 3, 4, 65535});
     EXPECT_EQ(grid.Word(2, 4), 65535);
 }
+
+// Row() is read at every frame and keeps what it parsed: every way a cell
+// changes (SetWord, an operator's edit, a replaced item) shows at once.
+TEST(TeachGrid, RowFollowsEveryChangeOfItsCells) {
+    TeachGrid grid;
+    ASSERT_EQ(grid.Row(3), (teach::GridRow{1, 1, 1, 1, 1}));
+    grid.SetWord(3, 0, 500);
+    EXPECT_EQ(grid.Row(3), (teach::GridRow{500, 1, 1, 1, 1}));
+    grid.item(3, 1)->setText(QStringLiteral("42")); // as an editor commits
+    EXPECT_EQ(grid.Row(3), (teach::GridRow{500, 42, 1, 1, 1}));
+    auto* replaced = new QTableWidgetItem; // owned by the grid
+    replaced->setData(Qt::EditRole, 7);
+    grid.setItem(3, 4, replaced);
+    EXPECT_EQ(grid.Row(3), (teach::GridRow{500, 42, 1, 1, 7}));
+}
