@@ -113,7 +113,6 @@ int RunVerify(const QStringList& arguments) {
     if (!ParseOrComplain(parser, arguments, choice))
         return kUsageError;
     const QString memoryText = parser.value(QStringLiteral("memory"));
-    const QString setText = parser.value(QStringLiteral("set"));
     if (parser.positionalArguments().size() != 1) {
         PrintErr(QStringLiteral("Name one parameter file.\n"));
         return kUsageError;
@@ -122,14 +121,12 @@ int RunVerify(const QStringList& arguments) {
         PrintErr(QStringLiteral("--memory takes ram or eeprom.\n"));
         return kUsageError;
     }
-    if (setText != QLatin1String("0") && setText != QLatin1String("1")) {
-        PrintErr(QStringLiteral("--set takes 0 or 1.\n"));
+    const int set = ParameterSetOption(parser);
+    if (set < 0)
         return kUsageError;
-    }
     const QString file = parser.positionalArguments().front();
     const int memory =
         memoryText == QLatin1String("eeprom") ? config::Memory::Eeprom : config::Memory::Ram;
-    const int set = setText.toInt();
 
     // The file first: an unreadable one costs no exchange with the sensor.
     config::ConfigurationModel fromFile;

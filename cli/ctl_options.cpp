@@ -76,6 +76,14 @@ bool ParseOrComplain(QCommandLineParser& parser, const QStringList& arguments,
     return true;
 }
 
+int ParameterSetOption(const QCommandLineParser& parser) {
+    const QString value = parser.value(QStringLiteral("set"));
+    if (value == QLatin1String("0") || value == QLatin1String("1"))
+        return value.toInt();
+    PrintErr(QStringLiteral("--set takes 0 or 1.\n"));
+    return -1;
+}
+
 bool ParseOrComplainWithoutLink(QCommandLineParser& parser, const QStringList& arguments) {
     return ParseCommon(parser, arguments, false);
 }

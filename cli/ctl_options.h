@@ -25,4 +25,7 @@ bool ParseOrComplain(QCommandLineParser& parser, const QStringList& arguments,
 // The same for a command without a sensor: --help and --json only.
 bool ParseOrComplainWithoutLink(QCommandLineParser& parser, const QStringList& arguments);
 
+// The parameter set that --set names, or -1 (reported) when it is not 0 or 1.
+int ParameterSetOption(const QCommandLineParser& parser);
+
 } // namespace cli

@@ -50,15 +50,6 @@ void AddTransferOptions(QCommandLineParser& parser) {
                       QStringLiteral("N"), QStringLiteral("0")});
 }
 
-// The parameter set the options name, or -1 (reported) when it is not 0 or 1.
-int ParameterSetOption(const QCommandLineParser& parser) {
-    const QString value = parser.value(QStringLiteral("set"));
-    if (value == QLatin1String("0") || value == QLatin1String("1"))
-        return value.toInt();
-    PrintErr(QStringLiteral("--set takes 0 or 1.\n"));
-    return -1;
-}
-
 int MemoryOption(const QCommandLineParser& parser) {
     return parser.isSet(QStringLiteral("eeprom")) ? config::Memory::Eeprom : config::Memory::Ram;
 }
