@@ -1,6 +1,7 @@
 // The commands of kalvoro3ctl. Each takes its own argument list (the command
 // name first) and returns the process exit code: 0 on success, 1 after a
-// reported fault, 2 for a usage error.
+// reported fault, 2 for a usage error. verify and diff: 0 equal, 1 differ,
+// 2 usage error, 3 failed link or unreadable file.
 #pragma once
 
 #include <QStringList>
@@ -10,6 +11,10 @@ namespace cli {
 // The exit codes every command shares.
 inline constexpr int kFault = 1;
 inline constexpr int kUsageError = 2;
+// verify and diff.
+inline constexpr int kDiffers = 1;
+inline constexpr int kLinkFailed = 3;
+inline constexpr int kFileUnreadable = 3;
 
 int RunInfo(const QStringList& arguments);
 int RunMeasure(const QStringList& arguments);
@@ -22,5 +27,7 @@ int RunOffsets(const QStringList& arguments);
 int RunCalibrate(const QStringList& arguments);
 int RunRecord(const QStringList& arguments);
 int RunTeach(const QStringList& arguments);
+int RunVerify(const QStringList& arguments);
+int RunDiff(const QStringList& arguments);
 
 } // namespace cli

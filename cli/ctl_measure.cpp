@@ -1,5 +1,6 @@
 // kalvoro3ctl info and measure.
 #include "cli/ctl_commands.h"
+#include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
 
@@ -34,7 +35,7 @@ Output WriteToStdout(std::string_view text, bool flush) {
         return Output::Open;
     if (errno == EPIPE)
         return Output::ReaderGone;
-    std::fprintf(stderr, "Cannot write the frames: %s\n", std::strerror(errno));
+    PrintErr(QString::asprintf("Cannot write the frames: %s\n", std::strerror(errno)));
     return Output::Failed;
 }
 
@@ -49,6 +50,11 @@ int RunInfo(const QStringList& arguments) {
     CtlSession session(parser.isSet(QStringLiteral("verbose")));
     if (!session.Connect(choice.settings))
         return 1;
+    if (JsonOutput()) {
+        PrintJson(
+            {{QStringLiteral("firmware"), QString::fromLatin1(session.link().FirmwareVersion)}});
+        return 0;
+    }
     std::printf("%s\n", TerminalSafe(session.link().FirmwareVersion).constData());
     return 0;
 }
@@ -57,7 +63,10 @@ int RunMeasure(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Print measurement frames, one line a frame: RED GREEN BLUE X/s Y/i "
-                       "INT/M deltaC COLOR GROUP TRIGGER TEMP rawRED rawGREEN rawBLUE.\n"
+                       "INT/M deltaC COLOR GROUP TRIGGER TEMP rawRED rawGREEN rawBLUE; with "
+                       "--json one object a frame, flushed at once, with the fields red, green, "
+                       "blue, x, y, intensity, deltaC, color, group, trigger, temp, rawRed, "
+                       "rawGreen, rawBlue.\n"
                        "When the reader of the output goes away (a closed pipe, as with "
                        "'| head -1') the command ends at once with exit code 0; any other "
                        "failed write ends it with a message and exit code 1."));
@@ -74,13 +83,13 @@ int RunMeasure(const QStringList& arguments) {
     bool intervalOk = false;
     const int intervalMs = parser.value(QStringLiteral("interval")).toInt(&intervalOk);
     if (!intervalOk || intervalMs < 0) {
-        std::fprintf(stderr, "--interval takes a whole number of milliseconds.\n");
+        PrintErr(QStringLiteral("--interval takes a whole number of milliseconds.\n"));
         return kUsageError;
     }
     bool ok = false;
     const long long count = parser.value(QStringLiteral("count")).toLongLong(&ok);
     if (!ok || count < 0) {
-        std::fprintf(stderr, "--count takes a whole number of frames.\n");
+        PrintErr(QStringLiteral("--count takes a whole number of frames.\n"));
         return kUsageError;
     }
 
@@ -102,9 +111,17 @@ int RunMeasure(const QStringList& arguments) {
         &measurement, &session::Session::frameTaken, &measurement,
         [&](const measure::MeasurementFrame& frame) {
             // Readers downstream see the frames at least every 20 ms without a
-            // system call per frame at full speed.
-            const bool flush = intervalMs > 0 || sinceFlush.elapsed() >= kFlushEveryMs;
-            output = WriteToStdout(measure::FrameLine(frame, room), flush);
+            // system call per frame at full speed; a JSON reader gets each
+            // frame's object at once.
+            const bool flush =
+                JsonOutput() || intervalMs > 0 || sinceFlush.elapsed() >= kFlushEveryMs;
+            if (JsonOutput()) {
+                const QByteArray line = JsonLine(FrameJson(frame));
+                output =
+                    WriteToStdout({line.constData(), static_cast<std::size_t>(line.size())}, flush);
+            } else {
+                output = WriteToStdout(measure::FrameLine(frame, room), flush);
+            }
             if (flush)
                 sinceFlush.restart();
             ++printed;

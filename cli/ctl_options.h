@@ -17,9 +17,15 @@ struct ConnectionChoice {
 };
 ConnectionChoice ConnectionFromOptions(const QCommandLineParser& parser);
 
-// Adds --help and the connection options, parses the command's arguments and
-// prints the help (then exits 0) or the problem. False on a usage error.
+// Adds --help, the connection options, --verbose and --json, parses the
+// command's arguments and prints the help (then exits 0) or the problem.
+// False on a usage error.
 bool ParseOrComplain(QCommandLineParser& parser, const QStringList& arguments,
                      ConnectionChoice& choice);
+// The same for a command without a sensor: --help and --json only.
+bool ParseOrComplainWithoutLink(QCommandLineParser& parser, const QStringList& arguments);
+
+// The parameter set that --set names, or -1 (reported) when it is not 0 or 1.
+int ParameterSetOption(const QCommandLineParser& parser);
 
 } // namespace cli

@@ -1,6 +1,7 @@
 // kalvoro3ctl get and send: the parameter block and teach table of one set
 // between the sensor and a parameter file of the desktop program's form.
 #include "cli/ctl_commands.h"
+#include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
 #include "config/parameter_file.h"
@@ -14,12 +15,6 @@ namespace cli {
 
 namespace {
 
-void WriteErr(const QString& text) {
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
-    std::fflush(stderr);
-}
-
 // The load's popups on stderr: each as its title line and its text. The
 // questions are answered by --force; the file is the one named on the
 // command line.
@@ -28,10 +23,10 @@ public:
     StderrDialogs(QString file, bool force) : file_(std::move(file)), force_(force) {}
 
     void Message(const QString& title, const QString& text) override {
-        WriteErr(title + QLatin1Char('\n') + text + QLatin1Char('\n'));
+        PrintErr(title + QLatin1Char('\n') + text + QLatin1Char('\n'));
     }
     int Confirm(const QString& title, const QString& text) override {
-        WriteErr(title + QLatin1Char('\n') + text +
+        PrintErr(title + QLatin1Char('\n') + text +
                  (force_ ? QStringLiteral(" yes (--force)\n") : QStringLiteral(" no\n")));
         return force_ ? 1 : 0;
     }
@@ -55,15 +50,6 @@ void AddTransferOptions(QCommandLineParser& parser) {
                       QStringLiteral("N"), QStringLiteral("0")});
 }
 
-// The parameter set the options name, or -1 (reported) when it is not 0 or 1.
-int ParameterSetOption(const QCommandLineParser& parser) {
-    const QString value = parser.value(QStringLiteral("set"));
-    if (value == QLatin1String("0") || value == QLatin1String("1"))
-        return value.toInt();
-    std::fprintf(stderr, "--set takes 0 or 1.\n");
-    return -1;
-}
-
 int MemoryOption(const QCommandLineParser& parser) {
     return parser.isSet(QStringLiteral("eeprom")) ? config::Memory::Eeprom : config::Memory::Ram;
 }
@@ -75,7 +61,10 @@ int RunGet(const QStringList& arguments) {
     parser.setApplicationDescription(
         QStringLiteral("Read the parameter block and teach table of one set from the sensor "
                        "(--eeprom: load the EEPROM into RAM first) and write them as a "
-                       "parameter file, to stdout when --out is not given."));
+                       "parameter file, to stdout when --out is not given. With --json the "
+                       "words are printed as one object instead: memory, set, file (with --out), "
+                       "parameters {TAG: value} and teach (31 objects {\"CELL 0\" .. \"CELL "
+                       "4\", GROUP, HOLD}), under the parameter file's tags."));
     AddTransferOptions(parser);
     parser.addOption({QStringLiteral("out"), QStringLiteral("Parameter file to write."),
                       QStringLiteral("FILE")});
@@ -94,13 +83,20 @@ int RunGet(const QStringList& arguments) {
     if (config::Get(session.link(), model, MemoryOption(parser), set, {}) != 1)
         return kFault;
 
-    if (parser.isSet(QStringLiteral("out"))) {
-        const QString out = parser.value(QStringLiteral("out"));
-        if (!config::SaveParameterFile(out, model)) {
-            WriteErr(QStringLiteral("Cannot write %1\n").arg(out));
-            return kFault;
-        }
-    } else {
+    const bool toFile = parser.isSet(QStringLiteral("out"));
+    const QString out = parser.value(QStringLiteral("out"));
+    if (toFile && !config::SaveParameterFile(out, model)) {
+        PrintErr(QStringLiteral("Cannot write %1\n").arg(out));
+        return kFault;
+    }
+    if (JsonOutput()) {
+        QJsonObject result = ConfigurationJson(model);
+        result.insert(QStringLiteral("memory"), MemoryName(MemoryOption(parser)));
+        result.insert(QStringLiteral("set"), set);
+        if (toFile)
+            result.insert(QStringLiteral("file"), out);
+        PrintJson(result);
+    } else if (!toFile) {
         const std::string bytes = config::ParameterFileObject(model).toBytes();
         std::fwrite(bytes.data(), 1, bytes.size(), stdout);
         std::fflush(stdout);
@@ -125,7 +121,7 @@ int RunSend(const QStringList& arguments) {
     if (!ParseOrComplain(parser, arguments, choice))
         return kUsageError;
     if (parser.positionalArguments().size() != 1) {
-        std::fprintf(stderr, "Name one parameter file.\n");
+        PrintErr(QStringLiteral("Name one parameter file.\n"));
         return kUsageError;
     }
     const int set = ParameterSetOption(parser);
@@ -134,7 +130,7 @@ int RunSend(const QStringList& arguments) {
     const QString file = parser.positionalArguments().front();
     const bool force = parser.isSet(QStringLiteral("force"));
     if (!QFileInfo(file).isFile()) {
-        WriteErr(QStringLiteral("Parameter file %1 not found. Nothing sent.\n").arg(file));
+        PrintErr(QStringLiteral("Parameter file %1 not found. Nothing sent.\n").arg(file));
         return kFault;
     }
 
@@ -148,7 +144,7 @@ int RunSend(const QStringList& arguments) {
                          outcome == config::LoadOutcome::Declined ||
                          (outcome == config::LoadOutcome::LoadedWithDefaults && !force);
     if (refused) {
-        WriteErr(QStringLiteral("Nothing sent.\n"));
+        PrintErr(QStringLiteral("Nothing sent.\n"));
         return kFault;
     }
 
@@ -165,6 +161,11 @@ int RunSend(const QStringList& arguments) {
     config::ReadParameterFileItems(object, model); // reports were shown above
     if (config::Send(session.link(), model, MemoryOption(parser), set, {}) != 1)
         return kFault;
+    if (JsonOutput())
+        PrintJson({{QStringLiteral("file"), file},
+                   {QStringLiteral("memory"), MemoryName(MemoryOption(parser))},
+                   {QStringLiteral("set"), set},
+                   {QStringLiteral("sent"), true}}); // a notice of the sensor: see the exit code
     return session.faults() == 0 ? 0 : kFault;
 }
 

@@ -1,6 +1,7 @@
 // kalvoro3ctl record: measurement frames into a record file, unattended, with
 // the header and data lines of the recorder page, written by the same writer.
 #include "cli/ctl_commands.h"
+#include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
 
@@ -35,10 +36,11 @@ bool StderrIsTerminal() {
 }
 
 // "N frames written, R frames/s" on one line of a terminal, at most once a
-// second; nothing when stderr is a file or a pipe.
+// second; nothing when stderr is a file or a pipe, or with --json (which
+// prints a progress object for every frame on stdout instead).
 class Progress {
 public:
-    Progress() : shown_(StderrIsTerminal()) { clock_.start(); }
+    Progress() : shown_(StderrIsTerminal() && !JsonOutput()) { clock_.start(); }
     void Frame() {
         ++frames_;
         if (shown_ && clock_.elapsed() - lastMs_ >= 1000)
@@ -109,18 +111,18 @@ std::optional<RecordOptions> ReadOptions(const QCommandLineParser& parser) {
             problem = "--interval takes a number of seconds.";
     }
     if (problem) {
-        std::fprintf(stderr, "%s\n", problem);
+        PrintErr(QString::asprintf("%s\n", problem));
         return std::nullopt;
     }
     // The header holds the ID one byte per character, as the program's files do.
     const QString unstorable = config::UnstorableCharacterText(o.panelId);
     if (!unstorable.isEmpty()) {
-        std::fprintf(stderr, "--panel-id: %s\n", qPrintable(unstorable));
+        PrintErr(QString::asprintf("--panel-id: %s\n", qPrintable(unstorable)));
         return std::nullopt;
     }
     if (o.interval < record::kMinimumInterval) {
-        std::fprintf(stderr, "The interval is raised to the minimum of %.2f s.\n",
-                     record::kMinimumInterval);
+        PrintErr(QString::asprintf("The interval is raised to the minimum of %.2f s.\n",
+                                   record::kMinimumInterval));
         o.interval = record::kMinimumInterval;
     }
     return o;
@@ -139,7 +141,9 @@ int RunRecord(const QStringList& arguments) {
         "A new file gets the header; an existing file is refused unless --append (lines only) "
         "or --replace (emptied, header written). A signal finishes the current line and ends "
         "with exit code 0; a link fault ends with exit code 1, every line written so far "
-        "intact."));
+        "intact.\n"
+        "With --json: {\"type\": \"progress\", \"frames\": N} after every frame and "
+        "{\"type\": \"summary\", \"file\", \"frames\", \"lines\", \"unwritten\"} at the end."));
     parser.addOption(
         {QStringLiteral("out"), QStringLiteral("The record file."), QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("count"),
@@ -170,7 +174,7 @@ int RunRecord(const QStringList& arguments) {
     const RecordOptions& o = *options;
     const bool exists = QFileInfo::exists(o.out);
     if (exists && !o.append && !o.replace) {
-        std::fprintf(stderr, "%s exists; give --append or --replace.\n", qPrintable(o.out));
+        PrintErr(QString::asprintf("%s exists; give --append or --replace.\n", qPrintable(o.out)));
         return kUsageError;
     }
 
@@ -189,8 +193,12 @@ int RunRecord(const QStringList& arguments) {
 
     session::Session& recording = session.session();
     Progress progress;
-    QObject::connect(&recording, &session::Session::frameRecorded, &recording,
-                     [&progress] { progress.Frame(); });
+    QObject::connect(&recording, &session::Session::frameRecorded, &recording, [&progress] {
+        progress.Frame();
+        if (JsonOutput())
+            PrintJson({{QStringLiteral("type"), QStringLiteral("progress")},
+                       {QStringLiteral("frames"), progress.frames()}});
+    });
     // The first line the file does not take, with the file and the reason.
     QObject::connect(&recording, &session::Session::statusAppended, &recording,
                      [&progress](const QString& text) {
@@ -210,6 +218,12 @@ int RunRecord(const QStringList& arguments) {
         result = recording.RunRecordLoop(run);
     }
     progress.Finish();
+    if (JsonOutput())
+        PrintJson({{QStringLiteral("type"), QStringLiteral("summary")},
+                   {QStringLiteral("file"), o.out},
+                   {QStringLiteral("frames"), progress.frames()},
+                   {QStringLiteral("lines"), result.lines},
+                   {QStringLiteral("unwritten"), result.unwrittenLines}});
     if (result.unwrittenLines > 0) {
         PrintErr(
             record::LinesNotWrittenText(result.unwrittenLines, result.lines, o.out, result.reason) +

@@ -2,6 +2,7 @@
 // functions of the calibration, offset and service pages, headless, through
 // the same cores.
 #include "cli/ctl_commands.h"
+#include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
 
@@ -53,7 +54,7 @@ std::optional<service::Triple> SendValues(const QCommandLineParser& parser, unsi
             triple[static_cast<std::size_t>(i)] = *value;
     }
     if (!good) {
-        std::fprintf(stderr, "--send takes three values R G B from 0 to %u.\n", maximum);
+        PrintErr(QString::asprintf("--send takes three values R G B from 0 to %u.\n", maximum));
         return std::nullopt;
     }
     return triple;
@@ -75,7 +76,7 @@ class OutFileDialogs : public toolkit::Dialogs {
 public:
     explicit OutFileDialogs(QString out) : out_(std::move(out)) {}
     void Message(const QString& title, const QString& text) override {
-        Print(stderr, title + QLatin1Char('\n') + text + QLatin1Char('\n'));
+        PrintErr(title + QLatin1Char('\n') + text + QLatin1Char('\n'));
     }
     int Confirm(const QString&, const QString&) override { return 0; }
     std::optional<QString> Prompt(const QString&, const QString&, const QString&) override {
@@ -107,12 +108,18 @@ int RunCycleTime(const QStringList& arguments) {
     if (service::ReadCycleCounters(session.link(), counters) != 1)
         return kFault;
     const service::CycleTime reading = service::CycleTimeFromCounts(counters);
-    Print(stdout, QStringLiteral("cycle time %1 ms\nscan frequency %2 Hz\n")
-                      .arg(reading.cycleTimeText(), reading.scanFrequencyText()));
+    if (JsonOutput())
+        PrintJson({{QStringLiteral("cycleTimeMs"), reading.cycleTimeText().toDouble()},
+                   {QStringLiteral("scanFrequencyHz"), reading.scanFrequencyText().toDouble()},
+                   {QStringLiteral("counterA"), static_cast<qint64>(counters.a)},
+                   {QStringLiteral("counterB"), static_cast<qint64>(counters.b)}});
+    else
+        Print(stdout, QStringLiteral("cycle time %1 ms\nscan frequency %2 Hz\n")
+                          .arg(reading.cycleTimeText(), reading.scanFrequencyText()));
     if (reading.countsInvalid) {
-        Print(stderr, QStringLiteral("The counters A %1 and B %2 give no cycle time.\n")
-                          .arg(counters.a)
-                          .arg(counters.b));
+        PrintErr(QStringLiteral("The counters A %1 and B %2 give no cycle time.\n")
+                     .arg(counters.a)
+                     .arg(counters.b));
         return kFault;
     }
     return Finish(session, 1);
@@ -143,8 +150,8 @@ int RunHwInfo(const QStringList& arguments) {
         access = Number(parser.value(QStringLiteral("access-value")), 0xFFFF);
     if (out.isEmpty() || !access ||
         (setText != QLatin1String("0") && setText != QLatin1String("1"))) {
-        std::fprintf(stderr, "hwinfo needs --out FILE; --set takes 0 or 1, --access-value 0 to "
-                             "65535.\n");
+        PrintErr(QStringLiteral("hwinfo needs --out FILE; --set takes 0 or 1, --access-value 0 to "
+                                "65535.\n"));
         return kUsageError;
     }
 
@@ -174,14 +181,20 @@ int RunHwInfo(const QStringList& arguments) {
     hooks.AppendStatus = [&](const QString& text) {
         lastStatus = text;
         if (parser.isSet(QStringLiteral("verbose")))
-            Print(stderr, text);
+            PrintErr(text);
     };
     OutFileDialogs dialogs(out);
     QString remembered = out;
     const service::ExportResult result =
         service::ExportHardwareInfo(session.link(), dialogs, *access, remembered, hooks);
+    if (JsonOutput() && result == service::ExportResult::Saved)
+        PrintJson({{QStringLiteral("file"), out},
+                   {QStringLiteral("set"), set},
+                   {QStringLiteral("accessValue"), *access},
+                   {QStringLiteral("factors"), TripleJson(calibration.factors)},
+                   {QStringLiteral("offsets"), TripleJson(calibration.offsets)}});
     if (result == service::ExportResult::WriteFailed && !parser.isSet(QStringLiteral("verbose")))
-        Print(stderr, lastStatus);
+        PrintErr(lastStatus);
     return Finish(session, result == service::ExportResult::Saved ? 1 : -1);
 }
 
@@ -210,21 +223,24 @@ int RunTripleCommand(const QStringList& arguments, const TripleCommand& command)
     const bool detect = command.detectable && parser.isSet(QStringLiteral("detect"));
     std::optional<service::Triple> values;
     if (send && detect) {
-        std::fprintf(stderr, "Use either --detect or --send.\n");
+        PrintErr(QStringLiteral("Use either --detect or --send.\n"));
         return kUsageError;
     }
     if (send && !(values = SendValues(parser, command.maximum)))
         return kUsageError;
     if (!send && !parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "Values are sent only with --send.\n");
+        PrintErr(QStringLiteral("Values are sent only with --send.\n"));
         return kUsageError;
     }
     CtlSession session(parser.isSet(QStringLiteral("verbose")));
     if (!session.Connect(choice.settings))
         return kFault;
-    if (send)
-        return Finish(session,
-                      service::SendCalibrationTriple(session.link(), command.argument, *values));
+    if (send) {
+        const int sent = service::SendCalibrationTriple(session.link(), command.argument, *values);
+        if (JsonOutput() && sent == 1)
+            PrintJson({{command.name, TripleJson(*values)}, {QStringLiteral("sent"), true}});
+        return Finish(session, sent);
+    }
     if (detect && service::DetectOffsets(session.link()) != 1)
         return kFault;
     service::CalibrationWords words;
@@ -232,7 +248,10 @@ int RunTripleCommand(const QStringList& arguments, const TripleCommand& command)
         return kFault;
     const service::Triple& shown =
         command.argument == service::kFactorsArgument ? words.factors : words.offsets;
-    Print(stdout, command.name + QLatin1Char(' ') + TripleText(shown) + QLatin1Char('\n'));
+    if (JsonOutput())
+        PrintJson({{command.name, TripleJson(shown)}});
+    else
+        Print(stdout, command.name + QLatin1Char(' ') + TripleText(shown) + QLatin1Char('\n'));
     return Finish(session, 1);
 }
 
@@ -278,7 +297,7 @@ int RunCalibrate(const QStringList& arguments) {
     const auto setValue = Number(parser.value(QStringLiteral("set-value")), 0xFFFF);
     const auto maxDelta = Number(parser.value(QStringLiteral("max-delta")), 0xFFFF);
     if (!setValue || !maxDelta) {
-        std::fprintf(stderr, "calibrate needs --set-value N and --max-delta N (0 to 65535).\n");
+        PrintErr(QStringLiteral("calibrate needs --set-value N and --max-delta N (0 to 65535).\n"));
         return kUsageError;
     }
     CtlSession session(parser.isSet(QStringLiteral("verbose")));
@@ -287,23 +306,39 @@ int RunCalibrate(const QStringList& arguments) {
     service::RawAverages averages;
     if (service::MeasureRawAverages(session.link(), {}, averages) != 1)
         return kFault;
-    Print(stdout, QStringLiteral("averages %1 %2 %3\ndelta %4\n")
-                      .arg(averages.red)
-                      .arg(averages.green)
-                      .arg(averages.blue)
-                      .arg(averages.delta));
     const service::FactorResult result = service::ComputeFactors(averages, *setValue, *maxDelta);
-    if (result.check != service::CalibrationCheck::Passed) {
+    const bool passed = result.check == service::CalibrationCheck::Passed;
+    const bool send = passed && parser.isSet(QStringLiteral("send"));
+    // JSON: one object with what the text lines show, once the outcome is known.
+    QJsonObject calibration{
+        {QStringLiteral("averages"), TripleJson({averages.red, averages.green, averages.blue})},
+        {QStringLiteral("delta"), averages.delta},
+        {QStringLiteral("passed"), passed}};
+    if (!JsonOutput())
+        Print(stdout, QStringLiteral("averages %1 %2 %3\ndelta %4\n")
+                          .arg(averages.red)
+                          .arg(averages.green)
+                          .arg(averages.blue)
+                          .arg(averages.delta));
+    if (!passed) {
+        if (JsonOutput())
+            PrintJson(calibration);
         const service::CalibrationMessage message = service::MessageFor(result.check);
-        Print(stderr, QString::fromLatin1(message.title) + QLatin1Char('\n') +
-                          QString::fromLatin1(message.text) + QLatin1Char('\n'));
+        PrintErr(QString::fromLatin1(message.title) + QLatin1Char('\n') +
+                 QString::fromLatin1(message.text) + QLatin1Char('\n'));
         return kFault;
     }
-    Print(stdout, QStringLiteral("factors %1\n").arg(TripleText(result.factors)));
-    if (!parser.isSet(QStringLiteral("send")))
-        return Finish(session, 1);
-    return Finish(session, service::SendCalibrationTriple(session.link(), service::kFactorsArgument,
-                                                          result.factors));
+    if (!JsonOutput())
+        Print(stdout, QStringLiteral("factors %1\n").arg(TripleText(result.factors)));
+    const int sent = send ? service::SendCalibrationTriple(
+                                session.link(), service::kFactorsArgument, result.factors)
+                          : 1;
+    if (JsonOutput() && sent == 1) {
+        calibration.insert(QStringLiteral("factors"), TripleJson(result.factors));
+        calibration.insert(QStringLiteral("sent"), send);
+        PrintJson(calibration);
+    }
+    return Finish(session, sent);
 }
 
 } // namespace cli

@@ -1,5 +1,6 @@
 #include "cli/ctl_session.h"
 
+#include "cli/ctl_json.h"
 #include "link/stop_signals.h"
 
 #include <QAbstractEventDispatcher>
@@ -21,6 +22,10 @@ bool gStopRequested = false;
 } // namespace
 
 void PrintErr(const QString& text) {
+    if (JsonOutput()) {
+        CollectErrorText(QString::fromLocal8Bit(TerminalSafe(text.toLocal8Bit())));
+        return;
+    }
     const QByteArray bytes = TerminalSafe(text.toLocal8Bit());
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
     std::fflush(stderr);

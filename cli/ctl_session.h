@@ -31,7 +31,9 @@ private:
 // other than line feed and tab (escape sequences could take over the
 // terminal) become '?'.
 QByteArray TerminalSafe(QByteArray text);
-// The text on stderr, terminal-safe, at once.
+// The text on stderr, terminal-safe, at once; with --json collected for the
+// one error object printed at the end (cli/ctl_json.h). Every text of
+// kalvoro3ctl for stderr goes through here.
 void PrintErr(const QString& text);
 
 // True for a file that exists but is no terminal (/dev/null, a plain file).

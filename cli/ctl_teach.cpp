@@ -2,6 +2,7 @@
 // as the teach page and the mean-value teach panel do, for production lines
 // without a screen. Only the teach table goes back to the sensor.
 #include "cli/ctl_commands.h"
+#include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
 #include "config/parameter_transfer.h"
@@ -39,7 +40,9 @@ const char* kDescription =
     "Prints three lines: 'means RED GREEN BLUE X Y INT' (s i M in the s/i/M modes), "
     "'distances D DI' (largest colour distance, largest intensity distance) and "
     "'row N W0 W1 W2 W3 W4' (the row's words as written: X Y CTO INT ITO in 2D, "
-    "X Y INT TOL 1 in 3D).";
+    "X Y INT TOL 1 in 3D).\n"
+    "With --json one object once the row is written: means [6], distances [2], row, words "
+    "[5], set, memory.";
 
 // A whole number from minimum to maximum, or nothing (reported).
 std::optional<int> NumberOption(const QCommandLineParser& parser, const QString& name, int minimum,
@@ -48,8 +51,8 @@ std::optional<int> NumberOption(const QCommandLineParser& parser, const QString&
     const int value = parser.value(name).toInt(&ok);
     if (ok && value >= minimum && value <= maximum)
         return value;
-    std::fprintf(stderr, "--%s takes a whole number from %d to %d.\n", qPrintable(name), minimum,
-                 maximum);
+    PrintErr(QString::asprintf("--%s takes a whole number from %d to %d.\n", qPrintable(name),
+                               minimum, maximum));
     return std::nullopt;
 }
 
@@ -71,7 +74,8 @@ std::optional<teach::ToleranceChoice> RingOption(const QCommandLineParser& parse
             return word == QLatin1String(w.first);
         });
         if (found == std::end(kWords)) {
-            std::fprintf(stderr, "--%s takes value, distance, sum or keep.\n", qPrintable(ring));
+            PrintErr(
+                QString::asprintf("--%s takes value, distance, sum or keep.\n", qPrintable(ring)));
             return std::nullopt;
         }
         choice.source = found->second;
@@ -79,13 +83,13 @@ std::optional<teach::ToleranceChoice> RingOption(const QCommandLineParser& parse
     const bool usesValue = choice.source == teach::ToleranceSource::Value ||
                            choice.source == teach::ToleranceSource::Sum;
     if (usesValue && !parser.isSet(value)) {
-        std::fprintf(stderr, "--%s value and sum need --%s V.\n", qPrintable(ring),
-                     qPrintable(value));
+        PrintErr(QString::asprintf("--%s value and sum need --%s V.\n", qPrintable(ring),
+                                   qPrintable(value)));
         return std::nullopt;
     }
     if (!usesValue && parser.isSet(value)) {
-        std::fprintf(stderr, "--%s goes only with --%s value or sum.\n", qPrintable(value),
-                     qPrintable(ring));
+        PrintErr(QString::asprintf("--%s goes only with --%s value or sum.\n", qPrintable(value),
+                                   qPrintable(ring)));
         return std::nullopt;
     }
     if (usesValue) {
@@ -110,12 +114,12 @@ struct TeachRequest {
 std::optional<TeachRequest> RequestFromOptions(const QCommandLineParser& parser) {
     TeachRequest request;
     if (!parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "Unexpected argument '%s'.\n",
-                     qPrintable(parser.positionalArguments().front()));
+        PrintErr(QString::asprintf("Unexpected argument '%s'.\n",
+                                   qPrintable(parser.positionalArguments().front())));
         return std::nullopt;
     }
     if (!parser.isSet(QStringLiteral("row"))) {
-        std::fprintf(stderr, "Name the row to teach with --row N.\n");
+        PrintErr(QStringLiteral("Name the row to teach with --row N.\n"));
         return std::nullopt;
     }
     const auto row = NumberOption(parser, QStringLiteral("row"), 0, teach::kLastTeachRow);
@@ -131,8 +135,8 @@ std::optional<TeachRequest> RequestFromOptions(const QCommandLineParser& parser)
     request.meanTeach =
         parser.isSet(QStringLiteral("cto-with")) || parser.isSet(QStringLiteral("ito-with"));
     if (request.meanTeach && request.toleranceOff) {
-        std::fprintf(stderr, "--tolerance-off goes without --cto-with and --ito-with, which "
-                             "choose the tolerances themselves.\n");
+        PrintErr(QStringLiteral("--tolerance-off goes without --cto-with and --ito-with, which "
+                                "choose the tolerances themselves.\n"));
         return std::nullopt;
     }
     const auto colour = RingOption(parser, QStringLiteral("cto-with"), QStringLiteral("cto"));
@@ -169,6 +173,13 @@ void PrintWords(const char* label, const std::uint16_t* words, std::size_t count
         std::printf(" %u", static_cast<unsigned>(words[i]));
     std::printf("\n");
     std::fflush(stdout);
+}
+
+QJsonArray WordsJson(const std::uint16_t* words, std::size_t count) {
+    QJsonArray array;
+    for (std::size_t i = 0; i < count; ++i)
+        array.append(words[i]);
+    return array;
 }
 
 } // namespace
@@ -220,9 +231,11 @@ int RunTeach(const QStringList& arguments) {
                                   model.word(config::Word::PowerMode)};
     const teach::MeanValues mean =
         teach::ComputeMeanValues(frames.data(), request->frames, modes.calculationMode);
-    PrintWords("means", mean.means.data(), mean.means.size());
     const std::uint16_t distances[] = {mean.maxDistance, mean.maxIntensityDistance};
-    PrintWords("distances", distances, 2);
+    if (!JsonOutput()) {
+        PrintWords("means", mean.means.data(), mean.means.size());
+        PrintWords("distances", distances, 2);
+    }
 
     auto& vector = model.table[static_cast<std::size_t>(request->row)];
     teach::GridRow row{};
@@ -237,8 +250,17 @@ int RunTeach(const QStringList& arguments) {
     const int memory = request->eeprom ? config::Memory::Eeprom : config::Memory::Ram;
     if (config::SendTeachTable(link, model.table, memory, request->set) != 1)
         return kFault;
-    const QByteArray label = "row " + QByteArray::number(request->row);
-    PrintWords(label.constData(), row.data(), row.size());
+    if (JsonOutput()) {
+        PrintJson({{QStringLiteral("means"), WordsJson(mean.means.data(), mean.means.size())},
+                   {QStringLiteral("distances"), WordsJson(distances, 2)},
+                   {QStringLiteral("row"), request->row},
+                   {QStringLiteral("words"), WordsJson(row.data(), row.size())},
+                   {QStringLiteral("set"), request->set},
+                   {QStringLiteral("memory"), MemoryName(memory)}});
+    } else {
+        const QByteArray label = "row " + QByteArray::number(request->row);
+        PrintWords(label.constData(), row.data(), row.size());
+    }
     return session.faults() == 0 ? 0 : kFault;
 }
 

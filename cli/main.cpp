@@ -1,5 +1,7 @@
 // kalvoro3ctl: headless front end to the sensor for scripts and production lines.
 #include "cli/ctl_commands.h"
+#include "cli/ctl_json.h"
+#include "cli/ctl_session.h"
 #include "kalvoro3/version.h"
 
 #include <QCoreApplication>
@@ -34,12 +36,18 @@ const char* kUsage =
     "            teach table (--row N, --frames K, --set 0|1, --eeprom,\n"
     "            --cto-with/--ito-with value|distance|sum|keep, --cto V, --ito V,\n"
     "            --tolerance-off); a ring not named keeps the row's tolerance\n"
+    "  verify    compare a parameter set with a parameter file word by word (FILE,\n"
+    "            --memory ram|eeprom, --set 0|1, --force)\n"
+    "  diff      compare two parameter files word by word (A B, --force; no sensor)\n"
     "\n"
-    "Every command takes --tcp HOST[:PORT] or --serial DEVICE [--baud INDEX].\n"
+    "Every command but diff takes --tcp HOST[:PORT] or --serial DEVICE [--baud INDEX].\n"
+    "--json prints the results as JSON, one object a line, and faults as one JSON\n"
+    "object {\"error\": TEXT, \"exit\": CODE} on stderr.\n"
     "Run 'kalvoro3ctl COMMAND --help' for a command's options, 'kalvoro3ctl --version'\n"
     "for the version.\n"
     "Faults are printed on stderr; the exit code is 0 on success, 1 after a fault\n"
-    "and 2 for a usage error.\n";
+    "and 2 for a usage error. verify and diff: 0 equal, 1 differ, 2 usage error,\n"
+    "3 failed link or unreadable file.\n";
 
 } // namespace
 
@@ -60,8 +68,11 @@ int main(int argc, char** argv) {
         {QStringLiteral("calibrate"), cli::RunCalibrate},
         {QStringLiteral("record"), cli::RunRecord},
         {QStringLiteral("teach"), cli::RunTeach},
+        {QStringLiteral("verify"), cli::RunVerify},
+        {QStringLiteral("diff"), cli::RunDiff},
     };
     QStringList arguments = QCoreApplication::arguments();
+    cli::SetJsonOutput(arguments.contains(QStringLiteral("--json")));
     if (arguments.size() < 2 || arguments[1] == QLatin1String("--help") ||
         arguments[1] == QLatin1String("-h")) {
         std::fputs(kUsage, arguments.size() < 2 ? stderr : stdout);
@@ -73,11 +84,14 @@ int main(int argc, char** argv) {
     }
     const auto command = commands.find(arguments[1]);
     if (command == commands.end()) {
-        std::fprintf(stderr, "Unknown command '%s'.\n\n%s", qPrintable(arguments[1]), kUsage);
-        return 2;
+        if (cli::JsonOutput())
+            cli::PrintErr(QStringLiteral("Unknown command '%1'.\n").arg(arguments[1]));
+        else
+            std::fprintf(stderr, "Unknown command '%s'.\n\n%s", qPrintable(arguments[1]), kUsage);
+        return cli::FinishOutput(cli::kUsageError);
     }
     arguments.removeAt(1);
     // The parser takes the program name first: "kalvoro3ctl [options]".
     arguments[0] = QStringLiteral("kalvoro3ctl ") + command->first;
-    return command->second(arguments);
+    return cli::FinishOutput(command->second(arguments));
 }

@@ -9,9 +9,6 @@ namespace {
 
 namespace Txt = ParameterFileText;
 
-constexpr int kStoredTeachWords = 7; // words 0 to 6; the spare word 7 stays out of the file
-constexpr std::array<const char*, kStoredTeachWords> kTeachTags{
-    "CELL 0", "CELL 1", "CELL 2", "CELL 3", "CELL 4", "GROUP", "HOLD"};
 constexpr std::array<std::uint16_t, kStoredTeachWords> kTeachDefaults{
     kCellDefault, kCellDefault,  kCellDefault, kCellDefault,
     kCellDefault, kGroupDefault, kHoldDefault};
@@ -75,7 +72,7 @@ void WriteTeachVectorSections(SettingsFile& object, const TeachTable& table) {
     for (int row = 0; row < kTeachRows; ++row) {
         const std::string section = TeachVectorSectionName(row);
         for (int w = 0; w < kStoredTeachWords; ++w)
-            Ini_PutInt(object, section, kTeachTags[static_cast<std::size_t>(w)],
+            Ini_PutInt(object, section, kTeachVectorTags[static_cast<std::size_t>(w)],
                        table[static_cast<std::size_t>(row)][static_cast<std::size_t>(w)]);
     }
 }
@@ -112,7 +109,7 @@ ParameterFileReports ReadParameterFileItems(const SettingsFile& object, Configur
         bool failed = false;
         for (int w = 0; w < kStoredTeachWords; ++w) {
             const std::size_t at = static_cast<std::size_t>(w);
-            if (!ReadWord(object, section, kTeachTags[at], kTeachDefaults[at],
+            if (!ReadWord(object, section, kTeachVectorTags[at], kTeachDefaults[at],
                           model.table[static_cast<std::size_t>(row)][at]))
                 failed = true;
         }

@@ -9,6 +9,7 @@
 #include "toolkit/dialogs.h"
 
 #include <QString>
+#include <array>
 #include <functional>
 
 namespace config {
@@ -16,6 +17,12 @@ namespace config {
 inline constexpr const char* kParameterFileType = "Parameter File";
 inline constexpr const char* kParameterSection = "PARAMETER";
 inline constexpr const char* kTeachVectorSectionPrefix = "TEACH VECTOR ";
+
+// Words 0 to 6 of a teach vector are stored, under these tags; the spare
+// word 7 stays out of the file.
+inline constexpr int kStoredTeachWords = 7;
+inline constexpr std::array<const char*, kStoredTeachWords> kTeachVectorTags{
+    "CELL 0", "CELL 1", "CELL 2", "CELL 3", "CELL 4", "GROUP", "HOLD"};
 
 // Operator texts of the parameter file, exactly as the operators know them.
 namespace ParameterFileText {

@@ -1,5 +1,6 @@
 #include "config/ui/group_page.h"
 
+#include "config/parameter_labels.h"
 #include "config/parameter_model.h"
 #include "config/teach_table_view.h"
 #include "config/ui/help_texts.h"
@@ -53,11 +54,11 @@ void MakeNarrow(toolkit::WordTable* table) {
 } // namespace
 
 GroupPage::GroupPage(QWidget* parent) : QWidget(parent) {
-    colorGroup = new QCheckBox(tr("COLOR GROUP"), this);
-    groupTable =
-        new toolkit::WordTable(NumberedRows(kGroupRows), {tr("GROUP")}, kGroupDefault, this);
-    holdTable = new toolkit::WordTable(NumberedRows(kHoldRows - 1, tr("FAIL")), {tr("HOLD")},
-                                       kHoldDefault, this);
+    colorGroup = new QCheckBox(tr(kParameterLabels[Word::ColorGroup]), this);
+    groupTable = new toolkit::WordTable(NumberedRows(kGroupRows), {tr(kGroupColumnLabel)},
+                                        kGroupDefault, this);
+    holdTable = new toolkit::WordTable(NumberedRows(kHoldRows - 1, tr(kHoldFailRowLabel)),
+                                       {tr(kHoldColumnLabel)}, kHoldDefault, this);
     MakeNarrow(groupTable);
     MakeNarrow(holdTable);
     resetHoldValue = new QSpinBox(this);

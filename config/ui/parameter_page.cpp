@@ -1,5 +1,6 @@
 #include "config/ui/parameter_page.h"
 
+#include "config/parameter_labels.h"
 #include "config/parameter_model.h"
 #include "config/ui/help_texts.h"
 #include "toolkit/help.h"
@@ -46,8 +47,7 @@ using Spin = QSpinBox* ParameterPage::*;
 using Ring = QComboBox* ParameterPage::*; // item data: the word's code
 
 struct WordRow {
-    int word;
-    const char* label;
+    int word; // labelled as kParameterLabels names it
     std::variant<SliderWithReadout, Spin, Ring> control;
     const QString* help;
 };
@@ -55,25 +55,22 @@ struct WordRow {
 // Every parameter word the page shows, in the order of the form. HOLD FAIL
 // and COLOR GROUP are on the group page.
 constexpr WordRow kWordRows[] = {
-    {Word::Power, QT_TR_NOOP("POWER"),
-     SliderWithReadout{&ParameterPage::power, &ParameterPage::powerReadout}, &help::SlidePower},
-    {Word::PowerMode, QT_TR_NOOP("POWER MODE"), &ParameterPage::powerMode, &help::EditPmode},
-    {Word::LedMode, QT_TR_NOOP("LED MODE"), &ParameterPage::ledMode, &help::EditLedMode},
-    {Word::Gain, QT_TR_NOOP("GAIN"), &ParameterPage::gain, &help::EditGain},
-    {Word::Average, QT_TR_NOOP("AVERAGE"), &ParameterPage::average, &help::EditAverage},
-    {Word::Integral, QT_TR_NOOP("INTEGRAL"), &ParameterPage::integral, &help::EditIntegral},
-    {Word::DynWinLo, QT_TR_NOOP("DYN WIN LO"), &ParameterPage::dynWinLo, &help::EditDynWinLoHi},
-    {Word::DynWinHi, QT_TR_NOOP("DYN WIN HI"), &ParameterPage::dynWinHi, &help::EditDynWinLoHi},
-    {Word::EvaluationMode, QT_TR_NOOP("EVALMODE"), &ParameterPage::evaluationMode,
-     &help::EditEvalmode},
-    {Word::CalculationMode, QT_TR_NOOP("CALCMODE"), &ParameterPage::calculationMode,
-     &help::EditCalcmode},
-    {Word::IntLim, QT_TR_NOOP("INTLIM"), &ParameterPage::intLim, &help::EditIntlim},
-    {Word::MaxVecNo, QT_TR_NOOP("MAXCOL-No."), &ParameterPage::maxVecNo, &help::EditMaxcolNo},
-    {Word::DigitalOutmode, QT_TR_NOOP("OUTMODE"), &ParameterPage::digitalOutmode,
-     &help::EditDigOutmode},
-    {Word::Trigger, QT_TR_NOOP("TRIGGER"), &ParameterPage::trigger, &help::EditTrigger},
-    {Word::ExternTeach, QT_TR_NOOP("EXT. TEACH"), &ParameterPage::externTeach, &help::EditExteach},
+    {Word::Power, SliderWithReadout{&ParameterPage::power, &ParameterPage::powerReadout},
+     &help::SlidePower},
+    {Word::PowerMode, &ParameterPage::powerMode, &help::EditPmode},
+    {Word::LedMode, &ParameterPage::ledMode, &help::EditLedMode},
+    {Word::Gain, &ParameterPage::gain, &help::EditGain},
+    {Word::Average, &ParameterPage::average, &help::EditAverage},
+    {Word::Integral, &ParameterPage::integral, &help::EditIntegral},
+    {Word::DynWinLo, &ParameterPage::dynWinLo, &help::EditDynWinLoHi},
+    {Word::DynWinHi, &ParameterPage::dynWinHi, &help::EditDynWinLoHi},
+    {Word::EvaluationMode, &ParameterPage::evaluationMode, &help::EditEvalmode},
+    {Word::CalculationMode, &ParameterPage::calculationMode, &help::EditCalcmode},
+    {Word::IntLim, &ParameterPage::intLim, &help::EditIntlim},
+    {Word::MaxVecNo, &ParameterPage::maxVecNo, &help::EditMaxcolNo},
+    {Word::DigitalOutmode, &ParameterPage::digitalOutmode, &help::EditDigOutmode},
+    {Word::Trigger, &ParameterPage::trigger, &help::EditTrigger},
+    {Word::ExternTeach, &ParameterPage::externTeach, &help::EditExteach},
 };
 
 const WordRow* RowOfWord(int word) {
@@ -158,7 +155,7 @@ ParameterPage::ParameterPage(QWidget* parent) : QWidget(parent) {
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (const WordRow& row : kWordRows) {
-        const QString label = tr(row.label);
+        const QString label = tr(kParameterLabels[static_cast<std::size_t>(row.word)]);
         std::visit(Overloaded{[&](const SliderWithReadout& control) {
                                   auto* line = new QHBoxLayout;
                                   line->setContentsMargins(0, 0, 0, 0);

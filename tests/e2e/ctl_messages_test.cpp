@@ -111,6 +111,8 @@ TEST_F(CtlMessages, EveryCommandsHelpShowsItsOwnUsage) {
         {"offsets", "--detect"},
         {"calibrate", "--max-delta"},
         {"teach", "--row"},
+        {"verify", "--memory"},
+        {"diff", "--force"},
     };
     for (const auto& [command, option] : commands) {
         const auto run = RunProgram(QStringLiteral("kalvoro3ctl"), {command, "--help"});

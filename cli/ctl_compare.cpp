@@ -1,0 +1,181 @@
+// kalvoro3ctl verify and diff: a parameter set of the sensor against a
+// parameter file, and two parameter files, word by word, each difference
+// named as the parameter and group pages label the word.
+#include "cli/ctl_commands.h"
+#include "cli/ctl_json.h"
+#include "cli/ctl_options.h"
+#include "cli/ctl_session.h"
+
+#include "config/parameter_compare.h"
+#include "config/parameter_file.h"
+#include "config/parameter_transfer.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace cli {
+
+namespace {
+
+void AddForceOption(QCommandLineParser& parser) {
+    parser.addOption({QStringLiteral("force"),
+                      QStringLiteral("Compare also a file of another type or version, or one "
+                                     "with unreadable items (these take their defaults).")});
+}
+
+const char* kCodes = "Exit code 0 when equal, 1 when they differ, 2 for a usage error, 3 for a "
+                     "failed link or an unreadable file.";
+
+// Reads a parameter file for a comparison. False (reported) when it cannot
+// be read, is no parameter file of this program's version, or has items
+// that cannot be read; with force, the last two only warn and such items
+// take their defaults, as for send --force.
+bool ReadForComparison(const QString& path, bool force, config::ConfigurationModel& model) {
+    config::SettingsFile object = config::Ini_New(0);
+    if (!QFileInfo(path).isFile() || config::Ini_ReadFromFile(object, path) != 0) {
+        PrintErr(QStringLiteral("Cannot read parameter file %1.\n").arg(path));
+        return false;
+    }
+    const config::ParameterFileHeader header = config::CheckParameterFileHeader(object);
+    QString problems;
+    if (!header.fileTypeMatches)
+        problems += QStringLiteral("%1 is not a parameter file.\n").arg(path);
+    else if (!header.versionMatches)
+        problems += QStringLiteral("%1 is of another scope version.\n").arg(path);
+    const config::ParameterFileReports reports = config::ReadParameterFileItems(object, model);
+    if (!reports.parameters.isEmpty())
+        problems += path + QStringLiteral(": ") + reports.parameters;
+    if (!reports.teach.isEmpty())
+        problems += path + QStringLiteral(": ") + reports.teach;
+    if (problems.isEmpty())
+        return true;
+    PrintErr(problems +
+             (force ? QString() : QStringLiteral("Give --force to compare it anyway.\n")));
+    return force;
+}
+
+// Prints the differences (text: one line each, then a summary line; JSON:
+// one object with the context fields) and gives the exit code.
+int PrintComparison(const config::ConfigurationModel& first,
+                    const config::ConfigurationModel& second, const QString& firstKey,
+                    const QString& secondKey, QJsonObject context) {
+    const std::vector<config::WordDifference> differences =
+        config::CompareConfigurations(first, second);
+    if (JsonOutput()) {
+        const QJsonObject comparison = ComparisonJson(differences, firstKey, secondKey);
+        for (auto it = comparison.begin(); it != comparison.end(); ++it)
+            context.insert(it.key(), it.value());
+        PrintJson(context);
+    } else {
+        QString text;
+        for (const config::WordDifference& d : differences)
+            text += QStringLiteral("%1: %2 %3, %4 %5\n")
+                        .arg(config::DifferencePlace(d), firstKey)
+                        .arg(d.first)
+                        .arg(secondKey)
+                        .arg(d.second);
+        if (differences.empty())
+            text += QStringLiteral("equal\n");
+        else if (differences.size() == 1)
+            text += QStringLiteral("1 word differs\n");
+        else
+            text += QStringLiteral("%1 words differ\n").arg(differences.size());
+        const QByteArray bytes = text.toLocal8Bit();
+        std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+        std::fflush(stdout);
+    }
+    return differences.empty() ? 0 : kDiffers;
+}
+
+} // namespace
+
+int RunVerify(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Read one parameter set of the sensor and compare it with a parameter "
+                       "file word by word: the 17 parameter words and words 0 to 6 of the 31 "
+                       "teach vectors (the file holds no spare words). Each difference is "
+                       "printed as 'NAME: sensor V, file W', named as the parameter page labels "
+                       "the word ('row N column C LABEL' for a teach grid cell, 'row N GROUP' "
+                       "and 'row N HOLD'), then 'equal' or 'K words differ'.\n"
+                       "--memory eeprom loads the EEPROM into RAM first (order 4), as GET does: "
+                       "the only way the sensor gives its EEPROM, so RAM then holds the EEPROM's "
+                       "set.\n") +
+        QLatin1String(kCodes));
+    parser.addOption({QStringLiteral("memory"), QStringLiteral("ram (default) or eeprom."),
+                      QStringLiteral("MEMORY"), QStringLiteral("ram")});
+    parser.addOption({QStringLiteral("set"), QStringLiteral("Parameter set 0 (default) or 1."),
+                      QStringLiteral("N"), QStringLiteral("0")});
+    AddForceOption(parser);
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Parameter file."));
+    ConnectionChoice choice;
+    if (!ParseOrComplain(parser, arguments, choice))
+        return kUsageError;
+    const QString memoryText = parser.value(QStringLiteral("memory"));
+    if (parser.positionalArguments().size() != 1) {
+        PrintErr(QStringLiteral("Name one parameter file.\n"));
+        return kUsageError;
+    }
+    if (memoryText != QLatin1String("ram") && memoryText != QLatin1String("eeprom")) {
+        PrintErr(QStringLiteral("--memory takes ram or eeprom.\n"));
+        return kUsageError;
+    }
+    const int set = ParameterSetOption(parser);
+    if (set < 0)
+        return kUsageError;
+    const QString file = parser.positionalArguments().front();
+    const int memory =
+        memoryText == QLatin1String("eeprom") ? config::Memory::Eeprom : config::Memory::Ram;
+
+    // The file first: an unreadable one costs no exchange with the sensor.
+    config::ConfigurationModel fromFile;
+    if (!ReadForComparison(file, parser.isSet(QStringLiteral("force")), fromFile))
+        return kFileUnreadable;
+    CtlSession session(parser.isSet(QStringLiteral("verbose")));
+    if (!session.Connect(choice.settings))
+        return kLinkFailed;
+    config::ConfigurationModel fromSensor;
+    session.flags().LinkOk = true;
+    if (config::Get(session.link(), fromSensor, memory, set, {}) != 1)
+        return kLinkFailed;
+    const int result =
+        PrintComparison(fromSensor, fromFile, QStringLiteral("sensor"), QStringLiteral("file"),
+                        {{QStringLiteral("file"), file},
+                         {QStringLiteral("memory"), MemoryName(memory)},
+                         {QStringLiteral("set"), set}});
+    // A plausibility notice of the sensor (the EEPROM's set was replaced by
+    // defaults) makes the comparison doubtful: it is reported, and so is the link.
+    return session.faults() == 0 ? result : kLinkFailed;
+}
+
+int RunDiff(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Compare two parameter files word by word, as verify compares the sensor "
+                       "with a file: each difference as 'NAME: a V, b W', then 'equal' or 'K "
+                       "words differ'. Teach words are named under the calculation mode of A.\n") +
+        QLatin1String(kCodes));
+    AddForceOption(parser);
+    parser.addPositionalArgument(QStringLiteral("A"), QStringLiteral("First parameter file."));
+    parser.addPositionalArgument(QStringLiteral("B"), QStringLiteral("Second parameter file."));
+    if (!ParseOrComplainWithoutLink(parser, arguments))
+        return kUsageError;
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 2) {
+        PrintErr(QStringLiteral("Name two parameter files.\n"));
+        return kUsageError;
+    }
+    const bool force = parser.isSet(QStringLiteral("force"));
+    config::ConfigurationModel first;
+    config::ConfigurationModel second;
+    // Both files are read, so that every unreadable one is reported.
+    const bool firstRead = ReadForComparison(files[0], force, first);
+    const bool secondRead = ReadForComparison(files[1], force, second);
+    if (!firstRead || !secondRead)
+        return kFileUnreadable;
+    return PrintComparison(first, second, QStringLiteral("a"), QStringLiteral("b"),
+                           {{QStringLiteral("a"), files[0]}, {QStringLiteral("b"), files[1]}});
+}
+
+} // namespace cli
