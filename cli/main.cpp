@@ -1,5 +1,6 @@
 // kalvoro3ctl: headless front end to the sensor for scripts and production lines.
 #include "cli/ctl_commands.h"
+#include "cli/ctl_sensors.h"
 #include "kalvoro3/version.h"
 
 #include <QCoreApplication>
@@ -36,6 +37,8 @@ const char* kUsage =
     "            --tolerance-off); a ring not named keeps the row's tolerance\n"
     "\n"
     "Every command takes --tcp HOST[:PORT] or --serial DEVICE [--baud INDEX].\n"
+    "info, get, send, verify and hwinfo take --sensors FILE instead: the command on\n"
+    "every sensor the file names, at once ('kalvoro3ctl info --sensors --help').\n"
     "Run 'kalvoro3ctl COMMAND --help' for a command's options, 'kalvoro3ctl --version'\n"
     "for the version.\n"
     "Faults are printed on stderr; the exit code is 0 on success, 1 after a fault\n"
@@ -71,6 +74,9 @@ int main(int argc, char** argv) {
         std::printf("kalvoro3ctl (%s)\n", kalvoro3::kSuiteVersion);
         return 0;
     }
+    // The command on many sensors, one process of this program each.
+    if (cli::NamesSensorsFile(arguments.mid(2)))
+        return cli::RunForSensors(arguments[1], arguments.mid(2));
     const auto command = commands.find(arguments[1]);
     if (command == commands.end()) {
         std::fprintf(stderr, "Unknown command '%s'.\n\n%s", qPrintable(arguments[1]), kUsage);
