@@ -22,6 +22,7 @@ namespace cli {
 
 namespace {
 
+// %1: the default time limit in seconds.
 const char* kHelp =
     "Usage: kalvoro3ctl COMMAND --sensors FILE [--sensor-timeout SECONDS] [--json]\n"
     "                   [the command's options]\n"
@@ -38,7 +39,7 @@ const char* kHelp =
     "\n"
     "Options:\n"
     "  --sensors FILE            the sensors file\n"
-    "  --sensor-timeout SECONDS  stop a sensor's process after this long (default 30)\n"
+    "  --sensor-timeout SECONDS  stop a sensor's process after this long (default %1)\n"
     "  --json                    one JSON document instead of the table\n"
     "  --out FOLDER              get and hwinfo: each sensor's file is FOLDER/NAME.ini\n"
     "                            (created when missing); a path with {name} in it\n"
@@ -89,7 +90,7 @@ bool NamesSensorsFile(const QStringList& arguments) {
 int RunForSensors(const QString& command, const QStringList& arguments) {
     const FanOutPlan plan = PlanFanOut(command, arguments);
     if (plan.help) {
-        std::fputs(kHelp, stdout);
+        std::fputs(qPrintable(QString::fromLatin1(kHelp).arg(kDefaultSensorLimitSeconds)), stdout);
         return 0;
     }
     if (!plan.error.isEmpty()) {

@@ -3,7 +3,9 @@
 #include "link/connection_options.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <map>
@@ -19,7 +21,8 @@ const QString kLineShape =
 
 // The command-line options of the target, checked by the same rules as the
 // command line's --tcp, --serial and --baud; empty with error set when bad.
-QStringList ConnectionOptions(const QStringList& options, QString& error) {
+// target receives what names the sensor itself: server and port, or device.
+QStringList ConnectionOptions(const QStringList& options, QString& target, QString& error) {
     QCommandLineParser parser;
     com232::AddConnectionOptions(parser);
     if (!parser.parse(QStringList{QStringLiteral("kalvoro3ctl")} + options)) {
@@ -31,6 +34,11 @@ QStringList ConnectionOptions(const QStringList& options, QString& error) {
         error = read.error;
         return {};
     }
+    const com232::ComSettings& settings = *read.settings;
+    target = settings.protocol == com232::TcpIp
+                 ? QStringLiteral("tcp %1 %2").arg(settings.server.toLower(), settings.portText)
+                 : QStringLiteral("serial ") +
+                       QDir::cleanPath(QFileInfo(settings.serialDevice).absoluteFilePath());
     return options;
 }
 
@@ -51,7 +59,8 @@ bool IsSensorName(const QString& name) {
 
 SensorsList ParseSensorsText(const QString& text) {
     SensorsList list;
-    std::map<QString, int> firstLine; // name -> its line
+    std::map<QString, int> firstLine;       // name -> its line
+    std::map<QString, int> firstTargetLine; // sensor reached -> its line
     const QStringList lines = text.split(QLatin1Char('\n'));
     static const QRegularExpression space(QStringLiteral("\\s+"));
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -91,10 +100,17 @@ SensorsList ParseSensorsText(const QString& text) {
                 options << QStringLiteral("--baud") << words[3];
         }
         QString why;
-        options = ConnectionOptions(options, why);
+        QString target;
+        options = ConnectionOptions(options, target, why);
         if (options.isEmpty())
             return fail(why);
+        // Two processes on one sensor would take the link from each other.
+        if (const auto used = firstTargetLine.find(target); used != firstTargetLine.end())
+            return fail(QStringLiteral("the sensor of \"%1\" is already named on line %2.")
+                            .arg(words.mid(1).join(QLatin1Char(' ')))
+                            .arg(used->second));
         firstLine.emplace(name, number);
+        firstTargetLine.emplace(target, number);
         list.sensors.push_back({name, words.mid(1).join(QLatin1Char(' ')), options, number});
     }
     if (list.sensors.empty())

@@ -28,11 +28,15 @@ QStringList Named(const QStringList& arguments, const QString& name) {
 
 } // namespace
 
-bool RunsOnManySensors(const QString& command) {
+const QStringList& ManySensorCommands() {
     static const QStringList commands{QStringLiteral("info"), QStringLiteral("get"),
                                       QStringLiteral("send"), QStringLiteral("verify"),
                                       QStringLiteral("hwinfo")};
-    return commands.contains(command);
+    return commands;
+}
+
+bool RunsOnManySensors(const QString& command) {
+    return ManySensorCommands().contains(command);
 }
 
 FanOutPlan PlanFanOut(const QString& command, const QStringList& arguments) {
@@ -48,9 +52,8 @@ FanOutPlan PlanFanOut(const QString& command, const QStringList& arguments) {
         return plan;
     }
     if (!RunsOnManySensors(command))
-        fail(QStringLiteral("--sensors works with info, get, send, verify and hwinfo, not "
-                            "with %1.")
-                 .arg(command));
+        fail(QStringLiteral("--sensors works with %1, not with %2.")
+                 .arg(ManySensorCommands().join(QStringLiteral(", ")), command));
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (argument == QLatin1String("--")) {

@@ -10,6 +10,7 @@
 namespace cli {
 
 // The commands that run on many sensors at once.
+const QStringList& ManySensorCommands();
 bool RunsOnManySensors(const QString& command);
 
 inline constexpr int kDefaultSensorLimitSeconds = 30;

@@ -79,8 +79,17 @@ TEST(SensorsFile, RefusesABadLineNamingItsNumber) {
         {"a/b tcp h:1", QStringLiteral("the name \"a/b\" may hold only letters, digits, '.', '_' "
                                        "and '-', must not start with '.' and is at most 64 "
                                        "characters long.")},
-        {"a tcp h:1\nb tcp h:2\na tcp h:3", QStringLiteral("the name \"a\" is already used on "
-                                                           "line 3.")},
+        {"a tcp h:11\nb tcp h:2\na tcp h:3", QStringLiteral("the name \"a\" is already used on "
+                                                            "line 3.")},
+        // The good line 1 reaches h:1 as well.
+        {"a tcp H:1", QStringLiteral("the sensor of \"tcp H:1\" is already named on line 1.")},
+        {"a serial /dev/ttyS0\nb tcp h:10001\nc tcp h",
+         QStringLiteral("the sensor of \"tcp h\" is already "
+                        "named on line 4.")},
+        {"a serial /dev/ttyS0\nb serial /dev/../dev/ttyS0 2",
+         QStringLiteral("the sensor of \"serial "
+                        "/dev/../dev/ttyS0 2\" is already "
+                        "named on line 3.")},
     };
     for (const auto& [text, why] : cases) {
         SCOPED_TRACE(text);

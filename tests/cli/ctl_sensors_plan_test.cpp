@@ -80,7 +80,7 @@ TEST(SensorsPlan, RefusesWhatCannotGoToManySensors) {
     const std::tuple<const char*, QStringList, QString> cases[] = {
         {"measure",
          {"--sensors", "s"},
-         "--sensors works with info, get, send, verify and hwinfo, not with measure."},
+         "--sensors works with info, get, send, verify, hwinfo, not with measure."},
         {"info",
          {"--sensors", "s", "--tcp", "h:1"},
          "With --sensors the sensors file names each sensor's connection: leave out --tcp."},
