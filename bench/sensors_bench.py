@@ -1,11 +1,12 @@
 """kalvoro3ctl --sensors: one command on 16 sensors at once against the same on one.
 
-Sixteen simulators pace their TCP replies at 115200 baud, as sensors behind
-serial servers; each command below is timed as a whole process (start to
-exit, output to /dev/null), one sensor and sixteen sensors in turn, and the
-ratio is the median over the pairs of (sixteen / one). The processes for the
-sensors run at once, so the ratio stays near 1 while the machine has cores
-to start them; it grows with process start-up on a machine with few cores.
+Sixteen simulators pace their TCP replies at 115200 baud (then at 9600), as
+sensors behind serial servers; each command below is timed as a whole
+process (start to exit, output to /dev/null), on one sensor and on sixteen in
+turn, and the ratio is the median over the pairs of (sixteen / one). The
+processes for the sensors run at once, so their waits on the wire overlap;
+what does not overlap on a machine with few cores is the CPU time each
+process needs to start.
 """
 
 import os
@@ -16,7 +17,7 @@ import time
 SENSORS = 16
 PAIRS = 5          # timed pairs, after one pair that is not counted
 RATIO_TARGET = 1.5  # sixteen sensors take at most this many times one
-PACED = ["--port", "0", "--pace-tcp", "--baud", "4"]
+PACED = ["--port", "0", "--pace-tcp"]
 
 
 class SensorsBench:
@@ -25,6 +26,7 @@ class SensorsBench:
         self.error = sim_error      # the exception type of a bench that cannot run
         self.ctl = os.path.join(bench.bin, "kalvoro3ctl")
         self.rows = []
+        self.verify = False  # kalvoro3ctl has verify: the parameter figure uses it
 
     def has_command(self, command):
         """Whether kalvoro3ctl knows the command (its --help exits 0)."""
@@ -55,38 +57,53 @@ class SensorsBench:
                           statistics.median(times["many"]), statistics.median(ratios),
                           (min(ratios), max(ratios))))
 
-    def run(self):
+    def start_sims(self, baud_index):
+        """Sixteen simulators paced at the baud-rate index and the two sensors files."""
         sims = []
         try:
             for i in range(SENSORS):
-                sims.append(self.bench.sim(f"sensor-{i:02d}", PACED, log_orders=False))
-            work = self.bench.work
-            many_file = os.path.join(work, "sensors-16.txt")
-            one_file = os.path.join(work, "sensors-1.txt")
-            with open(many_file, "w") as f:
-                for i, sim in enumerate(sims):
-                    f.write(f"s{i:02d} tcp {sim.tcp}\n")
-            with open(one_file, "w") as f:
-                f.write(f"s00 tcp {sims[0].tcp}\n")
-
-            def command(name, sensors_file, *extra):
-                return [self.ctl, name, "--sensors", sensors_file] + list(extra)
-
-            self.compare("info", command("info", one_file), command("info", many_file))
-            sets = os.path.join(work, "sets")
-            if self.has_command("verify"):
-                # Each sensor's own parameter file first, then verify against it.
-                self.timed(command("get", many_file, "--out", sets), "sensors-get")
-                pattern = os.path.join(sets, "{name}.ini")
-                self.compare("verify", command("verify", one_file, pattern),
-                             command("verify", many_file, pattern))
-            else:
-                self.compare("get (no verify command yet)",
-                             command("get", one_file, "--out", sets),
-                             command("get", many_file, "--out", sets))
-        finally:
+                sims.append(self.bench.sim(f"sensor-{baud_index}-{i:02d}",
+                                           PACED + ["--baud", str(baud_index)], log_orders=False))
+        except Exception:
             for sim in sims:
                 sim.stop()
+            raise
+        work = self.bench.work
+        files = (os.path.join(work, f"sensors-1-{baud_index}.txt"),
+                 os.path.join(work, f"sensors-16-{baud_index}.txt"))
+        for path, count in zip(files, (1, SENSORS)):
+            with open(path, "w") as f:
+                for i, sim in enumerate(sims[:count]):
+                    f.write(f"s{i:02d} tcp {sim.tcp}\n")
+        return sims, files
+
+    def compare_parameters(self, files, title):
+        """verify --sensors when kalvoro3ctl has it (against each sensor's own file,
+        read by get first), else get --sensors."""
+        one, many = files
+        sets = os.path.join(self.bench.work, "sets")
+        if self.verify:
+            self.timed([self.ctl, "get", "--sensors", many, "--out", sets], "sensors-get")
+            pattern = os.path.join(sets, "{name}.ini")
+            self.compare(f"verify {title}", [self.ctl, "verify", pattern, "--sensors", one],
+                         [self.ctl, "verify", pattern, "--sensors", many])
+        else:
+            self.compare(f"get {title} (no verify yet)",
+                         [self.ctl, "get", "--sensors", one, "--out", sets],
+                         [self.ctl, "get", "--sensors", many, "--out", sets])
+
+    def run(self):
+        self.verify = self.has_command("verify")
+        for baud_index, rate in ((4, "115200"), (0, "9600")):
+            sims, files = self.start_sims(baud_index)
+            try:
+                if baud_index == 4:
+                    self.compare(f"info {rate} Bd", [self.ctl, "info", "--sensors", files[0]],
+                                 [self.ctl, "info", "--sensors", files[1]])
+                self.compare_parameters(files, f"{rate} Bd")
+            finally:
+                for sim in sims:
+                    sim.stop()
 
 
 def report(rows, print_table):
@@ -98,13 +115,15 @@ def report(rows, print_table):
     short = []
     for title, one, many, ratio, (low, high) in rows:
         ok = ratio <= RATIO_TARGET
-        table.append((f"kalvoro3ctl {title} --sensors, 16 vs 1, s", f"{many:.3f}", f"{one:.3f}",
+        table.append((f"kalvoro3ctl {title}, 16 vs 1 sensor, s", f"{many:.3f}", f"{one:.3f}",
                       f"{ratio:.2f} ({low:.2f}-{high:.2f})", f"<= {RATIO_TARGET}",
                       "PASS" if ok else "SHORT"))
         if not ok:
             short.append(table[-1][0])
     print_table(("Figure", "16 sensors", "1 sensor", "Ratio", "Target", "Result"), table)
-    print(f"{SENSORS} simulators with TCP replies paced at 115200 baud; each command timed as a "
-          f"whole process, one sensor and {SENSORS} in turn; ratio = {SENSORS} / 1, the median "
-          f"of {PAIRS} pairs (lowest-highest beside it), on {os.cpu_count()} CPUs.")
+    print(f"{SENSORS} simulators with TCP replies paced at the baud rate named; each command "
+          f"timed as a whole process, on one sensor and on {SENSORS} in turn; ratio = "
+          f"{SENSORS} / 1, the median of {PAIRS} pairs (lowest-highest beside it), on "
+          f"{os.cpu_count()} CPUs. Every sensor is one kalvoro3ctl process, whose start costs "
+          f"CPU time (the dynamic loader and Qt); at 9600 Bd the wait on the wire outweighs it.")
     return short

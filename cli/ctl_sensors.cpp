@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTimer>
 
@@ -74,6 +76,20 @@ struct Child {
     bool done = false;
 };
 
+// A problem of the whole run on stderr: a line, or with --json one JSON
+// object {"error": text, "exit": code}. Returns the code.
+int Complain(bool json, const QString& text, int code) {
+    if (!json) {
+        PrintErr(text + QLatin1Char('\n'));
+        return code;
+    }
+    const QJsonObject error{{QStringLiteral("error"), text}, {QStringLiteral("exit"), code}};
+    const QByteArray bytes = QJsonDocument(error).toJson(QJsonDocument::Compact) + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+    return code;
+}
+
 } // namespace
 
 bool NamesSensorsFile(const QStringList& arguments) {
@@ -94,26 +110,24 @@ int RunForSensors(const QString& command, const QStringList& arguments) {
         return 0;
     }
     if (!plan.error.isEmpty()) {
-        PrintErr(plan.error + QLatin1Char('\n'));
-        return kUsageError;
+        return Complain(plan.json, plan.error, kUsageError);
     }
     const SensorsList list = ReadSensorsFile(plan.sensorsFile);
     if (!list.error.isEmpty()) {
-        PrintErr(list.error + QLatin1Char('\n'));
-        return kUsageError;
+        return Complain(plan.json, list.error, kUsageError);
     }
     if (!plan.out.isEmpty() && !plan.out.contains(QLatin1String("{name}"))) {
         const QFileInfo folder(plan.out);
         if (folder.exists() && !folder.isDir()) {
-            PrintErr(QStringLiteral("--out %1 is a file: with --sensors it names a folder, or a "
-                                    "path with {name} in it.\n")
-                         .arg(plan.out));
-            return kUsageError;
+            return Complain(plan.json,
+                            QStringLiteral("--out %1 is a file: with --sensors it names a "
+                                           "folder, or a path with {name} in it.")
+                                .arg(plan.out),
+                            kUsageError);
         }
-        if (!QDir().mkpath(plan.out)) {
-            PrintErr(QStringLiteral("Cannot create the folder %1.\n").arg(plan.out));
-            return kFault;
-        }
+        if (!QDir().mkpath(plan.out))
+            return Complain(plan.json, QStringLiteral("Cannot create the folder %1.").arg(plan.out),
+                            kFault);
     }
 
     const bool childJson = plan.json && CommandTakesJson(command);
@@ -194,9 +208,10 @@ int RunForSensors(const QString& command, const QStringList& arguments) {
     std::fwrite(report.constData(), 1, static_cast<std::size_t>(report.size()), stdout);
     std::fflush(stdout);
     const QString failures = FailureLine(results);
+    const int code = FanOutExitCode(results);
     if (!failures.isEmpty())
-        PrintErr(QStringLiteral("kalvoro3ctl %1: %2\n").arg(command, failures));
-    return FanOutExitCode(results);
+        Complain(plan.json, QStringLiteral("kalvoro3ctl %1: %2").arg(command, failures), code);
+    return code;
 }
 
 } // namespace cli

@@ -151,6 +151,12 @@ TEST_F(CtlSensors, TheJsonDocumentNamesEachSensorsResult) {
     EXPECT_EQ(field(2, "result").toString(),
               missingExit == 1 ? QLatin1String("fault") : QLatin1String("link failed"));
     EXPECT_EQ(field(2, "detail").toString(), MissingMessage());
+    // The failed ones are named on stderr as a JSON error.
+    const QJsonObject failure = QJsonDocument::fromJson(LastTextLine(run.err).toUtf8()).object();
+    EXPECT_EQ(failure.value(QLatin1String("exit")).toInt(), 3) << run.err.toStdString();
+    EXPECT_THAT(failure.value(QLatin1String("error")).toString().toStdString(),
+                ::testing::MatchesRegex("kalvoro3ctl info: 2 of 3 sensors failed: silent "
+                                        "\\(timeout\\), missing \\((fault|link failed)\\)"));
 }
 
 TEST_F(CtlSensors, GetWritesEachSensorsParameterFileIntoTheOutFolder) {
