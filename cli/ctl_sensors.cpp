@@ -90,47 +90,10 @@ int Complain(bool json, const QString& text, int code) {
     return code;
 }
 
-} // namespace
-
-bool NamesSensorsFile(const QStringList& arguments) {
-    for (const QString& argument : arguments) {
-        if (argument == QLatin1String("--"))
-            return false;
-        if (argument == QLatin1String("--sensors") ||
-            argument.startsWith(QLatin1String("--sensors=")))
-            return true;
-    }
-    return false;
-}
-
-int RunForSensors(const QString& command, const QStringList& arguments) {
-    const FanOutPlan plan = PlanFanOut(command, arguments);
-    if (plan.help) {
-        std::fputs(qPrintable(QString::fromLatin1(kHelp).arg(kDefaultSensorLimitSeconds)), stdout);
-        return 0;
-    }
-    if (!plan.error.isEmpty()) {
-        return Complain(plan.json, plan.error, kUsageError);
-    }
-    const SensorsList list = ReadSensorsFile(plan.sensorsFile);
-    if (!list.error.isEmpty()) {
-        return Complain(plan.json, list.error, kUsageError);
-    }
-    if (!plan.out.isEmpty() && !plan.out.contains(QLatin1String("{name}"))) {
-        const QFileInfo folder(plan.out);
-        if (folder.exists() && !folder.isDir()) {
-            return Complain(plan.json,
-                            QStringLiteral("--out %1 is a file: with --sensors it names a "
-                                           "folder, or a path with {name} in it.")
-                                .arg(plan.out),
-                            kUsageError);
-        }
-        if (!QDir().mkpath(plan.out))
-            return Complain(plan.json, QStringLiteral("Cannot create the folder %1.").arg(plan.out),
-                            kFault);
-    }
-
-    const bool childJson = plan.json && CommandTakesJson(command);
+// Starts one process a sensor, all at once, and waits until each has ended
+// or was stopped at its time limit (or by SIGINT or SIGTERM).
+std::vector<std::unique_ptr<Child>> RunAll(const FanOutPlan& plan, const SensorsList& list,
+                                           bool childJson) {
     QEventLoop loop;
     std::vector<std::unique_ptr<Child>> children;
     int running = 0;
@@ -198,6 +161,47 @@ int RunForSensors(const QString& command, const QStringList& arguments) {
     });
     if (running > 0)
         loop.exec();
+    return children;
+}
+
+} // namespace
+
+bool NamesSensorsFile(const QStringList& arguments) {
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--"))
+            return false;
+        if (argument == QLatin1String("--sensors") ||
+            argument.startsWith(QLatin1String("--sensors=")))
+            return true;
+    }
+    return false;
+}
+
+int RunForSensors(const QString& command, const QStringList& arguments) {
+    const FanOutPlan plan = PlanFanOut(command, arguments);
+    if (plan.help) {
+        std::fputs(qPrintable(QString::fromLatin1(kHelp).arg(kDefaultSensorLimitSeconds)), stdout);
+        return 0;
+    }
+    if (!plan.error.isEmpty())
+        return Complain(plan.json, plan.error, kUsageError);
+    const SensorsList list = ReadSensorsFile(plan.sensorsFile);
+    if (!list.error.isEmpty())
+        return Complain(plan.json, list.error, kUsageError);
+    if (const QString folder = OutFolder(plan); !folder.isEmpty()) {
+        if (QFileInfo(folder).exists() && !QFileInfo(folder).isDir())
+            return Complain(plan.json,
+                            QStringLiteral("--out %1 is a file: with --sensors it names a "
+                                           "folder, or a path with {name} in it.")
+                                .arg(folder),
+                            kUsageError);
+        if (!QDir().mkpath(folder))
+            return Complain(plan.json, QStringLiteral("Cannot create the folder %1.").arg(folder),
+                            kFault);
+    }
+
+    const bool childJson = plan.json && CommandTakesJson(command);
+    const std::vector<std::unique_ptr<Child>> children = RunAll(plan, list, childJson);
 
     std::vector<SensorResult> results;
     for (const auto& child : children)

@@ -105,10 +105,14 @@ FanOutPlan PlanFanOut(const QString& command, const QStringList& arguments) {
     return plan;
 }
 
+QString OutFolder(const FanOutPlan& plan) {
+    return plan.out.contains(kNamePlaceholder) ? QString() : plan.out;
+}
+
 QString SensorOutPath(const FanOutPlan& plan, const QString& name) {
     if (plan.out.isEmpty())
         return {};
-    if (plan.out.contains(kNamePlaceholder))
+    if (OutFolder(plan).isEmpty())
         return QString(plan.out).replace(kNamePlaceholder, name);
     return QDir(plan.out).filePath(name + plan.outSuffix);
 }

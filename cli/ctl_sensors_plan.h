@@ -36,6 +36,10 @@ struct FanOutPlan {
 // the rest for every sensor.
 FanOutPlan PlanFanOut(const QString& command, const QStringList& arguments);
 
+// The folder --out names, where each sensor's file goes as NAME.ini; empty
+// without --out or when --out is a path with {name}.
+QString OutFolder(const FanOutPlan& plan);
+
 // The --out path of one sensor: FOLDER/NAME.ini, or the path with {name}
 // replaced. Empty when the plan has no --out.
 QString SensorOutPath(const FanOutPlan& plan, const QString& name);
