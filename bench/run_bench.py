@@ -27,6 +27,8 @@ import sys
 import tempfile
 import time
 
+import sensors_bench
+
 WIRE_BYTES_PER_S = 115200 / 10  # 8N1: ten bit times per byte
 EXCHANGE_BYTES = 8 + 8 + 28     # request header, reply header, 28 data bytes
 WIRE_EXCHANGES_PER_S = WIRE_BYTES_PER_S / EXCHANGE_BYTES
@@ -606,6 +608,14 @@ class Bench:
                 self.procs.stop(child)
             sim.stop()
 
+    def measure_sensors(self):
+        """kalvoro3ctl COMMAND --sensors on 16 paced simulators against one."""
+        sensors = sensors_bench.SensorsBench(self, BenchError)
+        try:
+            sensors.run()
+        finally:
+            self.results["sensors_rows"] = sensors.rows
+
     def run(self):
         steps = [
             ("Qt event-loop ping-pong over TCP", lambda: self.results.update(
@@ -631,6 +641,7 @@ class Bench:
             ("kalvoro3ctl record --triggered waiting on a sensor that does not trigger",
              lambda: self.measure_record_triggered("tcp", 0.001, "record-trig-silent")),
             ("kalvoro3-bench-scope graph teach recording over TCP", self.measure_graph_teach),
+            ("kalvoro3ctl --sensors on 16 simulators at 115200 baud", self.measure_sensors),
         ]
         for title, step in steps:
             print(f"  measuring: {title} ...", flush=True)
@@ -893,6 +904,7 @@ def report(bench):
     short += painting_report(r)
     short += record_report(r)
     short += graph_teach_report(r)
+    short += sensors_bench.report(r.get("sensors_rows", []), print_table)
 
     print()
     if short:
@@ -919,9 +931,14 @@ def main():
     parser.add_argument("--whole", action="store_true",
                         help=f"only kalvoro3ctl measure --count {WHOLE_COUNT} timed as a whole "
                              f"process against the ping-pong (figure 2b)")
+    parser.add_argument("--sensors", action="store_true",
+                        help="only kalvoro3ctl info and verify (or get) --sensors on 16 "
+                             "simulators against one")
     args = parser.parse_args()
 
-    if args.soak or args.painting:
+    if args.sensors:
+        programs = ("kalvoro3-sim", "kalvoro3ctl")
+    elif args.soak or args.painting:
         programs = ("kalvoro3-sim", SCOPE_BENCH)
     elif args.whole:
         programs = ("kalvoro3-sim", "kalvoro3ctl", "kalvoro3-bench-pingpong")
@@ -945,7 +962,9 @@ def main():
             print(f"Live-measurement bench: {args.warmup:g} s warm-up, {args.seconds:g} s "
                   f"window per figure.", flush=True)
             bench = Bench(args, procs, work)
-            if args.soak:
+            if args.sensors:
+                bench.measure_sensors()
+            elif args.soak:
                 bench.measure_soak(args.soak)
             elif args.painting:
                 bench.measure_painting()
@@ -955,7 +974,9 @@ def main():
                 bench.run()
         finally:
             procs.stop_all()
-        if args.soak:
+        if args.sensors:
+            sensors_bench.report(bench.results.get("sensors_rows", []), print_table)
+        elif args.soak:
             soak_report(bench.results)
         elif args.painting:
             painting_report(bench.results)

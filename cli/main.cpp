@@ -1,6 +1,7 @@
 // kalvoro3ctl: headless front end to the sensor for scripts and production lines.
 #include "cli/ctl_commands.h"
 #include "cli/ctl_json.h"
+#include "cli/ctl_sensors.h"
 #include "cli/ctl_session.h"
 #include "kalvoro3/version.h"
 
@@ -43,6 +44,8 @@ const char* kUsage =
     "Every command but diff takes --tcp HOST[:PORT] or --serial DEVICE [--baud INDEX].\n"
     "--json prints the results as JSON, one object a line, and faults as one JSON\n"
     "object {\"error\": TEXT, \"exit\": CODE} on stderr.\n"
+    "info, get, send, verify and hwinfo take --sensors FILE instead: the command on\n"
+    "every sensor the file names, at once ('kalvoro3ctl info --sensors --help').\n"
     "Run 'kalvoro3ctl COMMAND --help' for a command's options, 'kalvoro3ctl --version'\n"
     "for the version.\n"
     "Faults are printed on stderr; the exit code is 0 on success, 1 after a fault\n"
@@ -82,6 +85,9 @@ int main(int argc, char** argv) {
         std::printf("kalvoro3ctl (%s)\n", kalvoro3::kSuiteVersion);
         return 0;
     }
+    // The command on many sensors, one process of this program each.
+    if (cli::NamesSensorsFile(arguments.mid(2)))
+        return cli::RunForSensors(arguments[1], arguments.mid(2));
     const auto command = commands.find(arguments[1]);
     if (command == commands.end()) {
         if (cli::JsonOutput())

@@ -234,8 +234,9 @@ TEST_F(Export, AFileThatCannotBeWrittenIsToldWithItsPathAndTheReason) {
         EXPECT_TRUE(status[0].endsWith(QStringLiteral("\n\n"))) << c.name;
         const QString reason = status[0].mid(prefix.size()).chopped(2);
         EXPECT_FALSE(reason.trimmed().isEmpty()) << c.name;
-        if (!c.reason.isEmpty())
+        if (!c.reason.isEmpty()) {
             EXPECT_EQ(reason, c.reason) << c.name;
+        }
         EXPECT_EQ(remembered, c.path) << c.name;
     }
     EXPECT_FALSE(QFile::exists(cases[0].path));

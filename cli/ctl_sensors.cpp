@@ -1,0 +1,221 @@
+#include "cli/ctl_sensors.h"
+
+#include "cli/ctl_commands.h"
+#include "cli/ctl_sensors_plan.h"
+#include "cli/ctl_sensors_report.h"
+#include "cli/ctl_session.h"
+#include "link/stop_signals.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace cli {
+
+namespace {
+
+// %1: the default time limit in seconds.
+const char* kHelp =
+    "Usage: kalvoro3ctl COMMAND --sensors FILE [--sensor-timeout SECONDS] [--json]\n"
+    "                   [the command's options]\n"
+    "\n"
+    "Runs info, get, send, verify or hwinfo on every sensor FILE names, all at once:\n"
+    "one process of kalvoro3ctl a sensor, with the command's options and that\n"
+    "sensor's connection. Prints one table (NAME CONNECTION RESULT DETAIL) or, with\n"
+    "--json, one JSON document.\n"
+    "\n"
+    "FILE has one sensor a line; '#' starts a comment, blank lines are ignored:\n"
+    "  NAME tcp HOST[:PORT]\n"
+    "  NAME serial DEVICE [BAUDINDEX]\n"
+    "NAME holds letters, digits, '.', '_' and '-'.\n"
+    "\n"
+    "Options:\n"
+    "  --sensors FILE            the sensors file\n"
+    "  --sensor-timeout SECONDS  stop a sensor's process after this long (default %1)\n"
+    "  --json                    one JSON document instead of the table\n"
+    "  --out FOLDER              get and hwinfo: each sensor's file is FOLDER/NAME.ini\n"
+    "                            (created when missing); a path with {name} in it\n"
+    "                            names each file itself\n"
+    "{name} in any other argument is replaced by the sensor's name.\n"
+    "\n"
+    "Exit code: 0 when every sensor succeeded, 2 for a usage error, else the highest\n"
+    "exit code of a failed sensor (3 for one stopped at its time limit).\n";
+
+// Whether the command takes --json, as its help says: the sensors' processes
+// get it only then.
+bool CommandTakesJson(const QString& command) {
+    QProcess help;
+    help.start(QCoreApplication::applicationFilePath(), {command, QStringLiteral("--help")});
+    help.closeWriteChannel();
+    if (!help.waitForFinished(10000)) {
+        help.kill();
+        help.waitForFinished(1000);
+        return false;
+    }
+    return help.readAllStandardOutput().contains("--json");
+}
+
+// One sensor's process and its time limit.
+struct Child {
+    SensorEntry sensor;
+    QString outPath;
+    std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+    QTimer limit;
+    QElapsedTimer clock;
+    SensorRun run;
+    bool done = false;
+};
+
+// A problem of the whole run on stderr: a line, or with --json one JSON
+// object {"error": text, "exit": code}. Returns the code.
+int Complain(bool json, const QString& text, int code) {
+    if (!json) {
+        PrintErr(text + QLatin1Char('\n'));
+        return code;
+    }
+    const QJsonObject error{{QStringLiteral("error"), text}, {QStringLiteral("exit"), code}};
+    const QByteArray bytes = QJsonDocument(error).toJson(QJsonDocument::Compact) + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+    return code;
+}
+
+// Starts one process a sensor, all at once, and waits until each has ended
+// or was stopped at its time limit (or by SIGINT or SIGTERM).
+std::vector<std::unique_ptr<Child>> RunAll(const FanOutPlan& plan, const SensorsList& list,
+                                           bool childJson) {
+    QEventLoop loop;
+    std::vector<std::unique_ptr<Child>> children;
+    int running = 0;
+    auto finish = [&loop, &running](Child& child) {
+        if (std::exchange(child.done, true))
+            return;
+        child.limit.stop();
+        child.run.elapsedMs = child.clock.elapsed();
+        child.run.out = child.process->readAllStandardOutput();
+        child.run.err = child.process->readAllStandardError();
+        if (--running == 0)
+            loop.quit();
+    };
+    for (const SensorEntry& sensor : list.sensors) {
+        auto child = std::make_unique<Child>();
+        Child& c = *child;
+        c.sensor = sensor;
+        c.outPath = SensorOutPath(plan, sensor.name);
+        c.limit.setSingleShot(true);
+        c.limit.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
+        QProcess& process = *c.process;
+        QObject::connect(&process, &QProcess::finished, &loop,
+                         [&c, finish](int exitCode, QProcess::ExitStatus status) {
+                             if (c.run.end == SensorRun::End::NotStarted) {
+                                 c.run.end = status == QProcess::NormalExit
+                                                 ? SensorRun::End::Exited
+                                                 : SensorRun::End::Crashed;
+                                 c.run.exitCode = exitCode;
+                             }
+                             finish(c);
+                         });
+        QObject::connect(&process, &QProcess::errorOccurred, &loop,
+                         [&c, finish](QProcess::ProcessError error) {
+                             if (error != QProcess::FailedToStart)
+                                 return; // a crash or a kill also ends in finished
+                             c.run.end = SensorRun::End::NotStarted;
+                             c.run.startError = c.process->errorString();
+                             finish(c);
+                         });
+        // A sensor that does not answer holds nobody up beyond its limit.
+        QObject::connect(&c.limit, &QTimer::timeout, &loop, [&c] {
+            c.run.end = SensorRun::End::TimedOut;
+            c.process->kill();
+        });
+        ++running;
+        children.push_back(std::move(child));
+    }
+    // All started at once, each with its own limit.
+    for (const auto& child : children) {
+        child->clock.start();
+        child->limit.start(plan.limitMs);
+        child->process->start(QCoreApplication::applicationFilePath(),
+                              SensorArguments(plan, child->sensor, childJson));
+        child->process->closeWriteChannel();
+    }
+    // Ctrl-C or SIGTERM stops every sensor's process; their rows say so.
+    com232::OnStopSignals(loop, [&children] {
+        for (const auto& child : children) {
+            if (child->done)
+                continue;
+            child->limit.stop();
+            child->run.end = SensorRun::End::Stopped;
+            child->process->kill();
+        }
+    });
+    if (running > 0)
+        loop.exec();
+    return children;
+}
+
+} // namespace
+
+bool NamesSensorsFile(const QStringList& arguments) {
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--"))
+            return false;
+        if (argument == QLatin1String("--sensors") ||
+            argument.startsWith(QLatin1String("--sensors=")))
+            return true;
+    }
+    return false;
+}
+
+int RunForSensors(const QString& command, const QStringList& arguments) {
+    const FanOutPlan plan = PlanFanOut(command, arguments);
+    if (plan.help) {
+        std::fputs(qPrintable(QString::fromLatin1(kHelp).arg(kDefaultSensorLimitSeconds)), stdout);
+        return 0;
+    }
+    if (!plan.error.isEmpty())
+        return Complain(plan.json, plan.error, kUsageError);
+    const SensorsList list = ReadSensorsFile(plan.sensorsFile);
+    if (!list.error.isEmpty())
+        return Complain(plan.json, list.error, kUsageError);
+    if (const QString folder = OutFolder(plan); !folder.isEmpty()) {
+        if (QFileInfo(folder).exists() && !QFileInfo(folder).isDir())
+            return Complain(plan.json,
+                            QStringLiteral("--out %1 is a file: with --sensors it names a "
+                                           "folder, or a path with {name} in it.")
+                                .arg(folder),
+                            kUsageError);
+        if (!QDir().mkpath(folder))
+            return Complain(plan.json, QStringLiteral("Cannot create the folder %1.").arg(folder),
+                            kFault);
+    }
+
+    const bool childJson = plan.json && CommandTakesJson(command);
+    const std::vector<std::unique_ptr<Child>> children = RunAll(plan, list, childJson);
+
+    std::vector<SensorResult> results;
+    for (const auto& child : children)
+        results.push_back(
+            JudgeSensor(command, child->sensor, child->run, child->outPath, plan.limitMs));
+    const QByteArray report =
+        plan.json ? ResultJson(command, results) : ResultTable(results).toLocal8Bit();
+    std::fwrite(report.constData(), 1, static_cast<std::size_t>(report.size()), stdout);
+    std::fflush(stdout);
+    const QString failures = FailureLine(results);
+    const int code = FanOutExitCode(results);
+    if (!failures.isEmpty())
+        Complain(plan.json, QStringLiteral("kalvoro3ctl %1: %2").arg(command, failures), code);
+    return code;
+}
+
+} // namespace cli

@@ -1,0 +1,196 @@
+#include "cli/ctl_sensors_report.h"
+
+#include "cli/ctl_session.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace cli {
+
+namespace {
+
+constexpr qsizetype kMaxDetail = 160;
+
+QString ResultOfExit(const QString& command, int exitCode) {
+    switch (exitCode) {
+    case 0:
+        return QStringLiteral("ok");
+    case 1:
+        return command == QLatin1String("verify") ? QStringLiteral("differs")
+                                                  : QStringLiteral("fault");
+    case 2:
+        return QStringLiteral("usage");
+    case kLinkFailed:
+        return QStringLiteral("link failed");
+    default:
+        return QStringLiteral("fault");
+    }
+}
+
+// One line fit for the table: terminal-safe, tabs as spaces, cut short.
+QString DetailText(const QString& text) {
+    QString line = QString::fromLocal8Bit(TerminalSafe(text.trimmed().toLocal8Bit()));
+    line.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    if (line.size() > kMaxDetail)
+        line = line.left(kMaxDetail - 3) + QStringLiteral("...");
+    return line;
+}
+
+QStringList Lines(const QByteArray& bytes) {
+    QStringList lines;
+    for (const QString& line : QString::fromLocal8Bit(bytes).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines << line;
+    }
+    return lines;
+}
+
+// The whole output as one JSON document, or Undefined.
+QJsonValue JsonDocumentOf(const QByteArray& bytes) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes.trimmed(), &error);
+    if (error.error != QJsonParseError::NoError || document.isNull())
+        return QJsonValue::Undefined;
+    return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+}
+
+QString ErrorDetail(const SensorRun& run) {
+    const QStringList lines = Lines(run.err);
+    if (lines.isEmpty())
+        return QStringLiteral("exit %1, no message").arg(run.exitCode);
+    const QString last = lines.back().trimmed();
+    const QJsonDocument json = QJsonDocument::fromJson(last.toUtf8());
+    // A JSON error holds the whole text; its last line is the one a person
+    // acts on (the plain line under a sensor's code), as in the text form.
+    if (json.isObject() && json.object().value(QLatin1String("error")).isString()) {
+        const QStringList text =
+            Lines(json.object().value(QLatin1String("error")).toString().toLocal8Bit());
+        if (!text.isEmpty())
+            return text.back().trimmed();
+    }
+    return last;
+}
+
+} // namespace
+
+SensorResult JudgeSensor(const QString& command, const SensorEntry& sensor, const SensorRun& run,
+                         const QString& outPath, int limitMs) {
+    SensorResult result;
+    result.sensor = sensor;
+    result.elapsedMs = run.elapsedMs;
+    switch (run.end) {
+    case SensorRun::End::NotStarted:
+        result.result = QStringLiteral("not run");
+        result.detail = DetailText(run.startError);
+        return result;
+    case SensorRun::End::TimedOut:
+        result.result = QStringLiteral("timeout");
+        result.detail = QStringLiteral("no result within %1 s: stopped").arg(limitMs / 1000.0);
+        return result;
+    case SensorRun::End::Stopped:
+        result.result = QStringLiteral("stopped");
+        result.detail = QStringLiteral("stopped by a signal before it ended");
+        return result;
+    case SensorRun::End::Crashed:
+        result.result = QStringLiteral("crashed");
+        result.detail = DetailText(ErrorDetail(run));
+        return result;
+    case SensorRun::End::Exited:
+        break;
+    }
+    result.exit = run.exitCode;
+    result.result = ResultOfExit(command, run.exitCode);
+    result.output = JsonDocumentOf(run.out);
+    if (run.exitCode != 0 &&
+        !(command == QLatin1String("verify") && run.exitCode == 1 && !Lines(run.out).isEmpty())) {
+        result.detail = DetailText(ErrorDetail(run));
+        return result;
+    }
+    // Success, or a verify that found differences and printed them.
+    if (result.output.isObject() || result.output.isArray()) {
+        const QJsonDocument document = result.output.isObject()
+                                           ? QJsonDocument(result.output.toObject())
+                                           : QJsonDocument(result.output.toArray());
+        result.detail = DetailText(QString::fromUtf8(document.toJson(QJsonDocument::Compact)));
+    } else if (const QStringList lines = Lines(run.out); !lines.isEmpty()) {
+        result.detail = DetailText(lines.front());
+    } else if (!outPath.isEmpty()) {
+        result.detail = QStringLiteral("wrote %1").arg(outPath);
+    }
+    return result;
+}
+
+int FanOutExitCode(const std::vector<SensorResult>& results) {
+    int code = 0;
+    for (const SensorResult& result : results) {
+        if (!result.ok())
+            code = std::max(code, result.exit.value_or(kLinkFailed));
+    }
+    return code;
+}
+
+QString ResultTable(const std::vector<SensorResult>& results) {
+    const QStringList header{QStringLiteral("NAME"), QStringLiteral("CONNECTION"),
+                             QStringLiteral("RESULT"), QStringLiteral("DETAIL")};
+    std::vector<QStringList> rows{header};
+    for (const SensorResult& result : results) {
+        rows.push_back({result.sensor.name, result.sensor.connection, result.result,
+                        result.detail.isEmpty() ? QStringLiteral("-") : result.detail});
+    }
+    qsizetype widths[3] = {0, 0, 0};
+    for (const QStringList& row : rows) {
+        for (int column = 0; column < 3; ++column)
+            widths[column] = std::max(widths[column], row[column].size());
+    }
+    QString table;
+    for (const QStringList& row : rows) {
+        for (int column = 0; column < 3; ++column)
+            table += row[column].leftJustified(widths[column] + 2);
+        table += row[3] + QLatin1Char('\n');
+    }
+    return table;
+}
+
+QByteArray ResultJson(const QString& command, const std::vector<SensorResult>& results) {
+    QJsonArray sensors;
+    QJsonArray failed;
+    for (const SensorResult& result : results) {
+        QJsonObject entry{
+            {QStringLiteral("name"), result.sensor.name},
+            {QStringLiteral("connection"), result.sensor.connection},
+            {QStringLiteral("result"), result.result},
+            {QStringLiteral("exit"), result.exit ? QJsonValue(*result.exit) : QJsonValue()},
+            {QStringLiteral("detail"), result.detail},
+            {QStringLiteral("seconds"), static_cast<double>(result.elapsedMs) / 1000.0},
+        };
+        if (!result.output.isUndefined())
+            entry.insert(QStringLiteral("output"), result.output);
+        sensors.append(entry);
+        if (!result.ok())
+            failed.append(result.sensor.name);
+    }
+    const QJsonObject document{{QStringLiteral("command"), command},
+                               {QStringLiteral("sensors"), sensors},
+                               {QStringLiteral("failed"), failed},
+                               {QStringLiteral("exit"), FanOutExitCode(results)}};
+    return QJsonDocument(document).toJson(QJsonDocument::Compact) + '\n';
+}
+
+QString FailureLine(const std::vector<SensorResult>& results) {
+    QStringList failed;
+    for (const SensorResult& result : results) {
+        if (!result.ok())
+            failed << QStringLiteral("%1 (%2)").arg(result.sensor.name, result.result);
+    }
+    if (failed.isEmpty())
+        return {};
+    return QStringLiteral("%1 of %2 sensors failed: %3")
+        .arg(failed.size())
+        .arg(results.size())
+        .arg(failed.join(QStringLiteral(", ")));
+}
+
+} // namespace cli

@@ -1,0 +1,67 @@
+// The results of kalvoro3ctl --sensors: each sensor's process judged by its
+// exit code and output, and all of them as one table or one JSON document.
+#pragma once
+
+#include "cli/ctl_commands.h" // kLinkFailed: also the code of a sensor stopped at its limit
+
+#include "cli/ctl_sensors_file.h"
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace cli {
+
+// How one sensor's process ended.
+struct SensorRun {
+    enum class End {
+        NotStarted, // not yet, or it could not be started
+        Exited,
+        Crashed,
+        TimedOut, // stopped at its time limit
+        Stopped,  // stopped by SIGINT or SIGTERM of the whole run
+    };
+    End end = End::NotStarted;
+    int exitCode = -1; // when Exited
+    QByteArray out;
+    QByteArray err;
+    QString startError; // when NotStarted: the system's reason
+    qint64 elapsedMs = 0;
+};
+
+struct SensorResult {
+    SensorEntry sensor;
+    QString result;          // "ok", "differs", "fault", "usage", "link failed", "timeout", ...
+    std::optional<int> exit; // the process's own exit code, when it exited by itself
+    QString detail;
+    QJsonValue output = QJsonValue::Undefined; // the process's JSON document, when it printed one
+    qint64 elapsedMs = 0;
+    bool ok() const { return result == QLatin1String("ok"); }
+};
+
+// The result of one sensor. Exit 0 is "ok"; 1 is "differs" for verify and
+// "fault" otherwise; 2 "usage"; 3 "link failed". The detail is the first
+// line of the output on success (or the path written, given as outPath, when
+// there is none), the last line of the error output (or its JSON "error")
+// on failure.
+SensorResult JudgeSensor(const QString& command, const SensorEntry& sensor, const SensorRun& run,
+                         const QString& outPath, int limitMs);
+
+// The exit code of the whole run: 0 when every sensor is ok, else the highest
+// exit code among the failed ones (kLinkFailed for a stopped one).
+int FanOutExitCode(const std::vector<SensorResult>& results);
+
+// NAME CONNECTION RESULT DETAIL, one row a sensor, columns aligned.
+QString ResultTable(const std::vector<SensorResult>& results);
+
+// {"command": ..., "sensors": [{"name", "connection", "result", "exit",
+// "detail", "seconds", "output"}], "failed": [names]} in compact form.
+QByteArray ResultJson(const QString& command, const std::vector<SensorResult>& results);
+
+// "2 of 3 sensors failed: silent (timeout), missing (link failed)"; empty
+// when none failed.
+QString FailureLine(const std::vector<SensorResult>& results);
+
+} // namespace cli
