@@ -51,20 +51,6 @@ const char* kHelp =
     "Exit code: 0 when every sensor succeeded, 2 for a usage error, else the highest\n"
     "exit code of a failed sensor (3 for one stopped at its time limit).\n";
 
-// Whether the command takes --json, as its help says: the sensors' processes
-// get it only then.
-bool CommandTakesJson(const QString& command) {
-    QProcess help;
-    help.start(QCoreApplication::applicationFilePath(), {command, QStringLiteral("--help")});
-    help.closeWriteChannel();
-    if (!help.waitForFinished(10000)) {
-        help.kill();
-        help.waitForFinished(1000);
-        return false;
-    }
-    return help.readAllStandardOutput().contains("--json");
-}
-
 // One sensor's process and its time limit.
 struct Child {
     SensorEntry sensor;
@@ -200,7 +186,8 @@ int RunForSensors(const QString& command, const QStringList& arguments) {
                             kFault);
     }
 
-    const bool childJson = plan.json && CommandTakesJson(command);
+    // Every command takes --json: the sensors' processes get it with the run.
+    const bool childJson = plan.json;
     const std::vector<std::unique_ptr<Child>> children = RunAll(plan, list, childJson);
 
     std::vector<SensorResult> results;
