@@ -22,5 +22,6 @@ int RunOffsets(const QStringList& arguments);
 int RunCalibrate(const QStringList& arguments);
 int RunRecord(const QStringList& arguments);
 int RunTeach(const QStringList& arguments);
+int RunReview(const QStringList& arguments); // cli/ctl_review.cpp
 
 } // namespace cli

@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("calibrate"), cli::RunCalibrate},
         {QStringLiteral("record"), cli::RunRecord},
         {QStringLiteral("teach"), cli::RunTeach},
+        {QStringLiteral("review"), cli::RunReview},
     };
     QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() < 2 || arguments[1] == QLatin1String("--help") ||
