@@ -1,11 +1,13 @@
 #include "record/review_index.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace record {
 
 namespace {
 constexpr std::size_t kFanOut = 16;
+constexpr double kShortestPause = 1.5; // seconds
 } // namespace
 
 MinMaxIndex::MinMaxIndex(const std::vector<std::uint16_t>& column) : column_(&column) {
@@ -81,6 +83,20 @@ ReviewIndex::ReviewIndex(const RecordReview& review) {
         }
         start = stop;
     }
+    // A pause of more than four usual steps (at least 1.5 s) between two
+    // lines, such as between two recordings, breaks the traces.
+    if (n > 1) {
+        std::vector<double> steps;
+        const std::size_t stride = std::max<std::size_t>(1, n / 10000);
+        for (std::size_t i = stride; i < n; i += stride)
+            steps.push_back(keys_[i] - keys_[i - 1]);
+        std::nth_element(steps.begin(), steps.begin() + std::ptrdiff_t(steps.size() / 2),
+                         steps.end());
+        const double pause = std::max(kShortestPause, 4 * steps[steps.size() / 2]);
+        for (std::size_t i = 1; i < n; ++i)
+            if (keys_[i] - keys_[i - 1] > pause)
+                breaks_.push_back(i);
+    }
 }
 
 std::size_t ReviewIndex::LineAt(double key) const {
@@ -110,41 +126,60 @@ void ReviewIndex::Decimate(Trace trace, double lower, double upper, int pixels,
         std::size_t(std::upper_bound(keys_.begin(), keys_.end(), upper) - keys_.begin());
     first = first > 0 ? first - 1 : 0;
     last = std::min(last + 1, keys_.size());
-    if (last - first <= std::size_t(2 * pixels)) {
-        keys.reserve(qsizetype(last - first));
-        values.reserve(qsizetype(last - first));
-        for (std::size_t i = first; i < last; ++i) {
-            keys.append(keys_[i]);
-            values.append(column[i]);
+    auto nextBreak = std::upper_bound(breaks_.begin(), breaks_.end(), first);
+    // Lines begin..end-1, after a gap in the trace when a pause lies before them.
+    const auto Add = [&](std::size_t begin, std::size_t end) {
+        if (nextBreak != breaks_.end() && begin >= *nextBreak) {
+            keys.append(keys_[begin]);
+            values.append(std::numeric_limits<double>::quiet_NaN());
+            while (nextBreak != breaks_.end() && *nextBreak <= begin)
+                ++nextBreak;
         }
+        if (end - begin <= 2) {
+            for (std::size_t i = begin; i < end; ++i) {
+                keys.append(keys_[i]);
+                values.append(column[i]);
+            }
+            return;
+        }
+        const MinMaxIndex::Span s = spans.Of(begin, end);
+        const double key = keys_[begin] + (keys_[end - 1] - keys_[begin]) / 2;
+        keys.append(key);
+        values.append(s.min);
+        keys.append(key);
+        values.append(s.max);
+    };
+    // A range of lines, cut at every pause in it.
+    const auto AddCut = [&](std::size_t begin, std::size_t end) {
+        for (;;) {
+            const std::size_t cut =
+                nextBreak != breaks_.end() && *nextBreak > begin && *nextBreak < end ? *nextBreak
+                                                                                     : end;
+            Add(begin, cut);
+            if (cut == end)
+                return;
+            begin = cut;
+        }
+    };
+    if (last - first <= std::size_t(2 * pixels)) {
+        for (std::size_t i = first; i < last; ++i)
+            Add(i, i + 1);
         return;
     }
-    keys.reserve(2 * pixels + 4);
-    values.reserve(2 * pixels + 4);
+    keys.reserve(2 * pixels + 8);
+    values.reserve(2 * pixels + 8);
     const double width = (upper - lower) / pixels;
     std::size_t begin = first;
     for (int p = 0; p <= pixels + 1 && begin < last; ++p) {
         const double edge = lower + width * p;
-        std::size_t end =
+        const std::size_t end =
             p > pixels ? last
                        : std::size_t(std::lower_bound(keys_.begin() + std::ptrdiff_t(begin),
                                                       keys_.begin() + std::ptrdiff_t(last), edge) -
                                      keys_.begin());
         if (end <= begin)
             continue;
-        if (end - begin <= 2) {
-            for (std::size_t i = begin; i < end; ++i) {
-                keys.append(keys_[i]);
-                values.append(column[i]);
-            }
-        } else {
-            const MinMaxIndex::Span s = spans.Of(begin, end);
-            const double key = keys_[begin] + (keys_[end - 1] - keys_[begin]) / 2;
-            keys.append(key);
-            values.append(s.min);
-            keys.append(key);
-            values.append(s.max);
-        }
+        AddCut(begin, end);
         begin = end;
     }
 }

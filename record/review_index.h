@@ -51,14 +51,19 @@ public:
     const std::vector<std::uint16_t>& column(Trace trace) const { return *columns_[int(trace)]; }
     // The line nearest to the key.
     std::size_t LineAt(double key) const;
+    // Lines that follow a pause (more than four usual steps between lines,
+    // at least 1.5 s): the traces are broken before them.
+    const std::vector<std::size_t>& breaks() const { return breaks_; }
     // The points of a trace between two keys across `pixels` pixel columns:
     // the lines themselves when there are few, else each column's minimum
     // and maximum; one line beyond each end so the trace reaches the edges.
+    // Before a line after a pause a point with the value NaN breaks the line.
     void Decimate(Trace trace, double lower, double upper, int pixels, QVector<double>& keys,
                   QVector<double>& values) const;
 
 private:
     std::vector<double> keys_;
+    std::vector<std::size_t> breaks_;
     std::array<const std::vector<std::uint16_t>*, kTraceCount> columns_{};
     std::array<MinMaxIndex, kTraceCount> spans_;
 };
