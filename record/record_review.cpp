@@ -50,14 +50,14 @@ int DaysInMonth(int year, int month) {
     return month == 2 && leap ? 29 : days[static_cast<std::size_t>(month - 1)];
 }
 
-struct DataLine {
+struct ParsedLine {
     std::int64_t time = 0;
     std::array<std::int32_t, 11> values{};
 };
 
 // "MM-DD-YYYY\tHH:MM:SS\t" and eleven decimal values separated by TABs, the
 // seventh (delta C) signed, the others unsigned 16-bit; nothing else.
-bool ParseDataLine(const char* p, const char* end, DataLine& out) {
+bool ParseDataLine(const char* p, const char* end, ParsedLine& out) {
     if (end - p < 20)
         return false;
     for (int i : {0, 1, 3, 4, 6, 7, 8, 9, 11, 12, 14, 15, 17, 18})
@@ -148,7 +148,7 @@ public:
         if (end - begin == qsizetype{sizeof kColumnLine - 1} &&
             std::memcmp(begin, kColumnLine, sizeof kColumnLine - 1) == 0)
             return;
-        DataLine line;
+        ParsedLine line;
         if (!ParseDataLine(begin, end, line)) {
             Skip(s.lines);
             return;
@@ -182,7 +182,7 @@ private:
             Skip(current - n);
         pendingBlanks_ = 0;
     }
-    void Append(const DataLine& line) {
+    void Append(const ParsedLine& line) {
         RecordColumns& c = review_.columns;
         ++review_.summary.dataLines;
         c.time.push_back(line.time);

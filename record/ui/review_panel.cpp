@@ -45,7 +45,6 @@ ReviewPanel::ReviewPanel(QWidget* parent)
       traces_(new ReviewTraces), lines_(new QTableView), model_(new ReviewLinesModel(this)),
       colourView_(new ReviewColourView), counts_(new QLabel), summary_(new QTableWidget),
       readout_(new QLabel(this)) {
-    setObjectName(QStringLiteral("REVIEWP"));
     file_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     file_->setMinimumWidth(50);
     file_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
