@@ -135,6 +135,13 @@ void ReviewColourView::SetCursorLine(std::size_t line) {
     cursorLine_ = line;
     if (columns_ != nullptr && line < columns_->size())
         cursor_->position->setCoords(columns_->x[line], columns_->y[line]);
+    // Hidden behind the traces, the plane is drawn when it is shown.
+    if (isVisible())
+        replot(rpQueuedReplot);
+}
+
+void ReviewColourView::showEvent(QShowEvent* event) {
+    QCustomPlot::showEvent(event);
     replot(rpQueuedReplot);
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/ui/main_panel.h"
 #include "app/ui/start_up.h"
+#include "measure/ui/graph_export.h"
 #include "record/ui/recorder_page_controller.h"
 #include "record/ui/review_colour_view.h"
 #include "record/ui/review_lines_model.h"
@@ -17,6 +18,7 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -148,6 +150,31 @@ TEST_F(ReviewPanelTest, SummaryColourPlaneAndTracesShowTheFile) {
             ->data(panel().linesModel()->index(3, record::ReviewLinesModel::Color), Qt::DisplayRole)
             .toString(),
         QStringLiteral("255"));
+}
+
+// The save button of the traces: the view as PNG, the summary as CSV.
+TEST_F(ReviewPanelTest, TracesExportThePictureAndTheSummary) {
+    StartShell();
+    ASSERT_TRUE(shell->session().OpenReview(path));
+    auto* save = panel().traces()->findChild<measure::GraphExport*>();
+    ASSERT_NE(save, nullptr);
+    const QString csv = dir.filePath(QStringLiteral("summary.csv"));
+    dialogs.fileAnswers.push_back({2, csv});
+    EXPECT_EQ(save->Export(), csv);
+    QFile written(csv);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = written.readAll().split('\n');
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_TRUE(lines[0].startsWith("COLOR,COUNT,SHARE,X MEAN,X MIN,X MAX,X SD,"))
+        << lines[0].constData();
+    EXPECT_TRUE(lines[1].startsWith("2,4,")) << lines[1].constData();
+    EXPECT_TRUE(lines[3].startsWith("255,2,")) << lines[3].constData();
+
+    const QString png = dir.filePath(QStringLiteral("review.png"));
+    dialogs.fileAnswers.push_back({2, png});
+    EXPECT_EQ(save->Export(), png);
+    QImage picture(png);
+    EXPECT_FALSE(picture.isNull());
 }
 
 TEST_F(ReviewPanelTest, CommandLineReviewOpensThePanel) {
