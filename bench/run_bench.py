@@ -56,10 +56,15 @@ SOAK_FAULT_EVERY = 3000     # --soak: one fault in this many GO frames
 SOAK_FAULT = "close"        # the server drops the connection mid-frame: a full reconnect
 SOAK_GROWTH_TARGET = 1.0    # MB of resident memory per hour at most
 SOAK_STUCK_S = 15           # no new frame for this long is a stuck state
+REVIEW_LINES = 1000000      # lines of the record file read into the review panel
+REVIEW_LOAD_MS = 2000       # reading, summary, index and first paint, at most
+REVIEW_PAINT_MS = 16        # one zoom, pan or cursor step painted, at most
+REVIEW_MEMORY_RATIO = 3.0   # peak memory growth / file size, at most
+REVIEW_TIMEOUT = 300        # seconds for writing the file and the whole scenario
 SCOPE = "kalvoro3-scope"
 # kalvoro3-scope's bench driver: the same shell from the same command line,
 # plus the bench's scenarios (--bench-page, --bench-no-paint,
-# --bench-graph-teach N, --bench-soak).
+# --bench-graph-teach N, --bench-soak, --bench-review FILE).
 SCOPE_BENCH = "kalvoro3-bench-scope"
 WHOLE_COUNT = 20000  # frames of kalvoro3ctl measure timed as a whole process
 WHOLE_PAIRS = 5      # timed pairs (ping-pong, then kalvoro3ctl), after one untimed pair
@@ -559,6 +564,45 @@ class Bench:
                 self.procs.stop(child)
             sim.stop()
 
+    def measure_review(self):
+        """A record file of REVIEW_LINES lines (written by the recorder's writer in
+        kalvoro3-bench-scope) read into the review panel of the shown window,
+        offscreen and under Xvfb, then zoom, pan and cursor steps painted one by
+        one; the driver prints its figures (kalvoro3-bench-scope --bench-review)."""
+        path = os.path.join(self.work, "review.dat")
+        server, display = self.start_xvfb()
+        platforms = [("offscreen", None)] + ([("xcb", display)] if display else [])
+        try:
+            for platform, disp in platforms:
+                extra = ["--bench-review", path]
+                if not os.path.exists(path):
+                    extra += ["--bench-review-lines", str(REVIEW_LINES)]
+                # No sensor: the start-up connect is refused at once.
+                child, log = self.scope(f"review-{platform}", ["--tcp", "127.0.0.1:9"], None,
+                                        platform, disp, start=extra, program=SCOPE_BENCH)
+                try:
+                    code = child.wait(REVIEW_TIMEOUT)
+                except subprocess.TimeoutExpired:
+                    self.procs.stop(child)
+                    raise BenchError(f"{SCOPE_BENCH} --bench-review did not end within "
+                                     f"{REVIEW_TIMEOUT} s")
+                if code != 0:
+                    raise BenchError(f"{SCOPE_BENCH} --bench-review ended with {code}\n" +
+                                     tail(log))
+                with open(log) as f:
+                    for line in f:
+                        words = line.split()
+                        if len(words) >= 2 and words[0].startswith("review_"):
+                            self.results[f"{words[0]}_{platform}"] = [float(w) for w in words[1:]]
+                if f"review_load_ms_{platform}" not in self.results:
+                    raise BenchError(f"{SCOPE_BENCH} --bench-review printed no figures\n" +
+                                     tail(log))
+        finally:
+            if server:
+                self.procs.stop(server)
+        if not display:
+            self.notes.append("review under xcb: not measured (no Xvfb)")
+
     def measure_soak(self, minutes):
         """GO over TCP for MINUTES with a fault every SOAK_FAULT_EVERY frames;
         kalvoro3-bench-scope --bench-soak connects again and restarts GO after each.
@@ -642,6 +686,8 @@ class Bench:
              lambda: self.measure_record_triggered("tcp", 0.001, "record-trig-silent")),
             ("kalvoro3-bench-scope graph teach recording over TCP", self.measure_graph_teach),
             ("kalvoro3ctl --sensors on 16 simulators at 115200 baud", self.measure_sensors),
+            (f"kalvoro3-bench-scope review of a {REVIEW_LINES}-line record file",
+             self.measure_review),
         ]
         for title, step in steps:
             print(f"  measuring: {title} ...", flush=True)
@@ -768,6 +814,48 @@ def graph_teach_report(r):
           f"is the lateness of a 5-ms timer. Cursor follow: the mean of a search that matches "
           f"nothing (every entry compared) and one that matches the newest point.")
     return [row[0] for row in rows if row[4].startswith(("SHORT", "NOT"))]
+
+
+def review_report(r):
+    """The review panel's table; returns the rows that fall short."""
+    platforms = [p for p in ("offscreen", "xcb") if f"review_load_ms_{p}" in r]
+    if not platforms:
+        print("\nReview of a record file: not measured.")
+        return ["9 review of a record file"]
+    rows = []
+    for p in platforms:
+        def one(key):
+            value = r.get(f"review_{key}_{p}")
+            return None if value is None else value[0]
+        lines, size = one("lines"), one("file_mb")
+        load = one("load_ms")
+        rows.append((f"9a load {fmt(lines, 0)} lines, {fmt(size)} MB, ms ({p})", fmt(load, 0),
+                     f"<= {REVIEW_LOAD_MS}", "PASS" if load <= REVIEW_LOAD_MS else "SHORT"))
+        for key, label in (("zoom", "zoom step"), ("pan", "pan step"), ("cursor", "cursor move"),
+                           ("2d", "colour plane zoom step")):
+            value = r.get(f"review_{key}_ms_{p}")
+            if value is None:
+                rows.append((f"9b {label} painted, ms ({p})", "-", "-", "NOT MEASURED"))
+                continue
+            median, longest = value
+            target = REVIEW_PAINT_MS if key != "2d" else None
+            rows.append((f"9b {label} painted, ms median/max ({p})",
+                         f"{fmt(median, 2)} / {fmt(longest, 2)}",
+                         f"<= {target}" if target else "-",
+                         "-" if target is None else "PASS" if longest <= target else "SHORT"))
+        before, peak = one("rss_before_mb"), one("hwm_mb")
+        growth = peak - before if peak is not None and before is not None else None
+        ratio = growth / size if growth is not None and size else None
+        rows.append((f"9c peak RSS {fmt(peak)} MB, {fmt(before)} MB before: growth / file ({p})",
+                     fmt(ratio, 2), f"<= {REVIEW_MEMORY_RATIO}",
+                     "NOT MEASURED" if ratio is None else
+                     "PASS" if ratio <= REVIEW_MEMORY_RATIO else "SHORT"))
+    print_table(("Review figure", "Measured", "Target", "Result"), rows)
+    print("The record file is written by the recorder's own writer (four lines a second, five "
+          "colours, a line in twenty without colour, two header blocks). Load: reading, "
+          "statistics, index and the first paint of the shown window. Each step is painted at "
+          "once (repaint) and timed from the call to the end of the paint.")
+    return [row[0] for row in rows if row[3].startswith(("SHORT", "NOT"))]
 
 
 def soak_report(r):
@@ -905,6 +993,7 @@ def report(bench):
     short += record_report(r)
     short += graph_teach_report(r)
     short += sensors_bench.report(r.get("sensors_rows", []), print_table)
+    short += review_report(r)
 
     print()
     if short:
@@ -928,6 +1017,9 @@ def main():
     parser.add_argument("--pages", metavar="LIST",
                         help=f"painting table: only these pages, comma-separated, from "
                              f"{','.join(PAINT_PAGES)} (the floor is always measured)")
+    parser.add_argument("--review", action="store_true",
+                        help=f"only the review of a {REVIEW_LINES}-line record file: load time, "
+                             f"paint time of zoom, pan and cursor steps, peak memory")
     parser.add_argument("--whole", action="store_true",
                         help=f"only kalvoro3ctl measure --count {WHOLE_COUNT} timed as a whole "
                              f"process against the ping-pong (figure 2b)")
@@ -940,6 +1032,8 @@ def main():
         programs = ("kalvoro3-sim", "kalvoro3ctl")
     elif args.soak or args.painting:
         programs = ("kalvoro3-sim", SCOPE_BENCH)
+    elif args.review:
+        programs = (SCOPE_BENCH,)
     elif args.whole:
         programs = ("kalvoro3-sim", "kalvoro3ctl", "kalvoro3-bench-pingpong")
     else:
@@ -968,6 +1062,8 @@ def main():
                 bench.measure_soak(args.soak)
             elif args.painting:
                 bench.measure_painting()
+            elif args.review:
+                bench.measure_review()
             elif args.whole:
                 bench.measure_ctl_whole()
             else:
@@ -980,6 +1076,8 @@ def main():
             soak_report(bench.results)
         elif args.painting:
             painting_report(bench.results)
+        elif args.review:
+            review_report(bench.results)
         elif args.whole:
             whole_report(bench)
         else:

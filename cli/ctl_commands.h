@@ -29,5 +29,6 @@ int RunRecord(const QStringList& arguments);
 int RunTeach(const QStringList& arguments);
 int RunVerify(const QStringList& arguments);
 int RunDiff(const QStringList& arguments);
+int RunReview(const QStringList& arguments); // cli/ctl_review.cpp
 
 } // namespace cli

@@ -40,8 +40,11 @@ const char* kUsage =
     "  verify    compare a parameter set with a parameter file word by word (FILE,\n"
     "            --memory ram|eeprom, --set 0|1, --force)\n"
     "  diff      compare two parameter files word by word (A B, --force; no sensor)\n"
+    "  review    summarize a record file: lines, skipped lines and statistics per\n"
+    "            COLOR (FILE; no sensor)\n"
     "\n"
-    "Every command but diff takes --tcp HOST[:PORT] or --serial DEVICE [--baud INDEX].\n"
+    "Every command but diff and review takes --tcp HOST[:PORT] or --serial DEVICE\n"
+    "[--baud INDEX].\n"
     "--json prints the results as JSON, one object a line, and faults as one JSON\n"
     "object {\"error\": TEXT, \"exit\": CODE} on stderr.\n"
     "info, get, send, verify and hwinfo take --sensors FILE instead: the command on\n"
@@ -73,6 +76,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("teach"), cli::RunTeach},
         {QStringLiteral("verify"), cli::RunVerify},
         {QStringLiteral("diff"), cli::RunDiff},
+        {QStringLiteral("review"), cli::RunReview},
     };
     QStringList arguments = QCoreApplication::arguments();
     cli::SetJsonOutput(arguments.contains(QStringLiteral("--json")));

@@ -12,6 +12,7 @@
 #include "measure/history.h"
 #include "measure/measurement_frame.h"
 #include "record/record_file.h"
+#include "record/record_review.h"
 #include "service/calibration.h"
 #include "session/panel_settings.h"
 #include "teach/teach_row.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace session {
 
@@ -194,7 +196,18 @@ public:
     // The signal graphs start a new series from the frame held.
     void StartRecordSeries();
 
+    // --- review of a record file ---------------------------------------------
+    // Reads a record file for review (only reads it): reviewLoaded with its
+    // lines and summary, or reviewFailed with the system's reason. The
+    // review held until then is replaced. True when it was read.
+    bool OpenReview(const QString& path);
+    // The record file under review; none before the first one is read.
+    const record::RecordReview* review() const { return review_.get(); }
+
 Q_SIGNALS:
+    // A record file was read for review (session.review() holds it).
+    void reviewLoaded(const record::RecordReview& review);
+    void reviewFailed(const QString& path, const QString& reason);
     // Every frame taken by GO or by a recording.
     void frameTaken(const measure::MeasurementFrame& frame);
     // The frame the data panel's displays now show.
@@ -257,6 +270,7 @@ private:
 
     measure::MeasurementFrame frame_{};
     measure::History history_;
+    std::unique_ptr<record::RecordReview> review_;
     int teachRow_ = 0;
     std::uint16_t calculationMode_ = 0;
     int linkReports_ = 0;      // faults and notices the link has reported

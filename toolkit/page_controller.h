@@ -21,6 +21,7 @@ enum class ChildPanel {
     SignalGraph,    // GRAPHP, the signal graphs of a recording
     MeanValueTeach, // TEACHP1
     GraphTeach,     // TEACHP2
+    Review,         // REVIEWP, a record file under review
 };
 
 class PageController : public QObject {

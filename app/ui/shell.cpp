@@ -11,7 +11,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTabWidget>
+#include <QUrl>
 
 namespace app {
 
@@ -55,13 +58,16 @@ void Shell::BuildPages() {
                                                      QStringLiteral("TEACHP1"));
     p.AddChildPanel<teach::GraphTeachPanelController>(toolkit::ChildPanel::GraphTeach,
                                                       QStringLiteral("TEACHP2"));
+    p.AddChildPanel<record::ReviewPanelController>(toolkit::ChildPanel::Review,
+                                                   QStringLiteral("REVIEWP"));
 }
 
 // Closing, page switching and the service access.
 void Shell::BindShell() {
     MainPanel& main = *mainPanel_;
     connect(main.tabs, &QTabWidget::currentChanged, this, &Shell::CBF_TabMain1);
-    main.installEventFilter(this); // the close box
+    main.installEventFilter(this); // the close box and files dropped
+    main.setAcceptDrops(true);
     main.SetStateLine(new StateIndicator(session_, busy_));
     // A STOP counts for the operation that begins now, not for a later one.
     connect(&busy_, &toolkit::BusyState::stateChanged, &session_, [this](bool busy) {
@@ -133,7 +139,37 @@ void Shell::Shutdown() {
     configuration_ = nullptr;
 }
 
+namespace {
+// The first local file of a drag, empty when it carries none.
+QString DraggedFile(const QMimeData* data) {
+    if (data == nullptr)
+        return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    return {};
+}
+} // namespace
+
 bool Shell::eventFilter(QObject* watched, QEvent* event) {
+    // A file dropped on the main window is a record file to review.
+    if (watched == mainPanel_.get() &&
+        (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!DraggedFile(drag->mimeData()).isEmpty()) {
+            drag->acceptProposedAction();
+            return true;
+        }
+    }
+    if (watched == mainPanel_.get() && event->type() == QEvent::Drop) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QString file = DraggedFile(drop->mimeData());
+        if (!file.isEmpty()) {
+            drop->acceptProposedAction();
+            session_.OpenReview(file);
+            return true;
+        }
+    }
     if (watched == mainPanel_.get() && event->type() == QEvent::Close) {
         if (!MayCloseWithUnsentChanges()) {
             event->ignore();

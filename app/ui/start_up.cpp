@@ -36,6 +36,9 @@ void AddStartUpOptions(QCommandLineParser& parser) {
                                      "connect (a new file gets the header, an existing one "
                                      "only the lines)."),
                       QStringLiteral("COUNT:INTERVAL:FILE")});
+    parser.addOption({QStringLiteral("review"),
+                      QStringLiteral("Open the record file FILE in the review panel at start."),
+                      QStringLiteral("FILE")});
 }
 
 std::optional<StartUp> ReadStartUpOptions(const QCommandLineParser& parser) {
@@ -49,6 +52,7 @@ std::optional<StartUp> ReadStartUpOptions(const QCommandLineParser& parser) {
     }
     startUp.shell.com = connection.settings; // none: the settings file's
     startUp.go = parser.isSet(QStringLiteral("go"));
+    startUp.review = parser.value(QStringLiteral("review"));
 
     if (!parser.isSet(QStringLiteral("record")))
         return startUp;
@@ -73,6 +77,18 @@ int RunShell(const StartUp& startUp, const std::function<void(Shell&)>& started)
     dialogs.setParent(&shell.mainPanel());
     com232::OnStopSignals(shell, [&shell] { shell.EndOnStopSignal(); });
     shell.InitProgram(); // closing the main panel ends the event loop
+    ActOnStartUp(shell, startUp);
+    if (started)
+        started(shell);
+    if (!shell.quitRequested())
+        QApplication::exec();
+    shell.Shutdown();
+    return 0;
+}
+
+void ActOnStartUp(Shell& shell, const StartUp& startUp) {
+    if (!startUp.review.isEmpty())
+        shell.session().OpenReview(startUp.review);
     if (startUp.go && shell.session().flags().LinkOk)
         QTimer::singleShot(0, &shell.commands(), &CommandBar::CBF_ButtonGo);
     if (startUp.record && shell.session().flags().LinkOk)
@@ -82,12 +98,6 @@ int RunShell(const StartUp& startUp, const std::function<void(Shell&)>& started)
             shell.page<record::RecorderPageController>().RecordFromCommandLine(
                 recording.file, recording.count, recording.interval);
         });
-    if (started)
-        started(shell);
-    if (!shell.quitRequested())
-        QApplication::exec();
-    shell.Shutdown();
-    return 0;
 }
 
 } // namespace app

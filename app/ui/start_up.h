@@ -27,13 +27,14 @@ struct StartUp {
     StartOptions shell;
     bool go = false;
     std::optional<CommandLineRecording> record;
+    QString review; // --review FILE: a record file into the review panel
 };
 
 // The application's name, organisation (they name the user's settings
 // folder) and version ("(KALVORO3-Scope V4.0)" after the name for --version).
 void NameApplication(const QString& name);
 
-// Adds --tcp, --serial, --baud, --settings-dir, --go and --record.
+// Adds --tcp, --serial, --baud, --settings-dir, --go, --record and --review.
 void AddStartUpOptions(QCommandLineParser& parser);
 
 // Reads the options AddStartUpOptions added; a wrong value is printed to
@@ -45,5 +46,10 @@ std::optional<StartUp> ReadStartUpOptions(const QCommandLineParser& parser);
 // (when given) with the shell, runs the event loop until the main panel is
 // closed (or SIGTERM, SIGINT) and shuts down. Returns the exit code.
 int RunShell(const StartUp& startUp, const std::function<void(Shell&)>& started = {});
+
+// What the command line asks after the start-up: the record file of --review
+// into the review panel at once; GO or the recording queued when the link
+// is up.
+void ActOnStartUp(Shell& shell, const StartUp& startUp);
 
 } // namespace app

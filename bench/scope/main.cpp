@@ -4,6 +4,7 @@
 // figures), the graph teach recording and the soak.
 #include "app/ui/start_up.h"
 #include "bench/scope/graph_teach_bench.h"
+#include "bench/scope/review_bench.h"
 #include "bench/scope/shell_parts.h"
 #include "bench/scope/soak_bench.h"
 #include "config/ui/page_controllers.h"
@@ -18,6 +19,8 @@
 #include <QCursor>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -90,7 +93,15 @@ int main(int argc, char** argv) {
     const QCommandLineOption soak(
         QStringLiteral("bench-soak"),
         QStringLiteral("GO, and after every fault connect again and restart GO."));
-    parser.addOptions({page, noPaint, graphTeach, soak});
+    const QCommandLineOption review(
+        QStringLiteral("bench-review"),
+        QStringLiteral("Read FILE into the review panel, zoom, pan and move the cursor, print "
+                       "the figures and end."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption reviewLines(
+        QStringLiteral("bench-review-lines"),
+        QStringLiteral("First write N lines into the --bench-review file."), QStringLiteral("N"));
+    parser.addOptions({page, noPaint, graphTeach, soak, review, reviewLines});
     parser.process(application);
 
     const std::optional<app::StartUp> startUp = app::ReadStartUpOptions(parser);
@@ -104,6 +115,16 @@ int main(int argc, char** argv) {
         if (parser.isSet(graphTeach) && shell.session().flags().LinkOk)
             QTimer::singleShot(0, &shell, [&] {
                 bench::RunGraphTeachBench(shell, parser.value(graphTeach).toInt(), 3.0);
+                shell.mainPanel().close();
+            });
+        if (parser.isSet(review))
+            QTimer::singleShot(0, &shell, [&] {
+                const QString file = parser.value(review);
+                if (parser.isSet(reviewLines) &&
+                    !bench::WriteBenchRecordFile(file, parser.value(reviewLines).toLongLong()))
+                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+                else
+                    bench::RunReviewBench(shell, file);
                 shell.mainPanel().close();
             });
         if (parser.isSet(soak) && shell.session().flags().LinkOk)

@@ -58,7 +58,8 @@ QWidget* Row(QWidget& page, const QString& label, QWidget* field) {
 
 RecorderPage::RecorderPage(QWidget& page)
     : recordFile(new toolkit::PathDisplay(&page)),
-      fileButton(new QPushButton(QStringLiteral("RECORD FILE"), &page)), mode(new QComboBox(&page)),
+      fileButton(new QPushButton(QStringLiteral("RECORD FILE"), &page)),
+      review(new QPushButton(QStringLiteral("REVIEW"), &page)), mode(new QComboBox(&page)),
       panelId(Display(&page)), interval(new QDoubleSpinBox(&page)), values(new QSpinBox(&page)),
       days(Display(&page)), hours(Display(&page)), minutes(Display(&page)), seconds(Display(&page)),
       recordedValues(Display(&page)), remaining(Display(&page)), frames(Display(&page)),
@@ -109,6 +110,7 @@ RecorderPage::RecorderPage(QWidget& page)
     auto* fileLine = new QVBoxLayout;
     auto* buttonLine = new QHBoxLayout;
     buttonLine->addWidget(fileButton);
+    buttonLine->addWidget(review);
     buttonLine->addStretch(1);
     fileLine->addLayout(buttonLine);
     fileLine->addWidget(recordFile);

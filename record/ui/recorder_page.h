@@ -30,6 +30,7 @@ public:
 
     toolkit::PathDisplay* recordFile; // CBF_DispRecFile
     QPushButton* fileButton;          // CBF_ButtonSelRecFile
+    QPushButton* review;              // a record file into the review panel
     QComboBox* mode;                  // CBF_EditSelectDataRec
     QLineEdit* panelId;
     QDoubleSpinBox* interval; // CBF_EditInterval, seconds

@@ -45,6 +45,7 @@ RecorderPageController::RecorderPageController(toolkit::PageContext& context, QW
 
     connect(view_.fileButton, &QPushButton::clicked, this,
             &RecorderPageController::CBF_ButtonSelRecFile);
+    connect(view_.review, &QPushButton::clicked, this, &RecorderPageController::ReviewRecordFile);
     connect(view_.start, &QPushButton::clicked, this,
             &RecorderPageController::CBF_ButtonStartRecord);
     connect(view_.triggeredStart, &QPushButton::clicked, this,
@@ -70,6 +71,8 @@ void RecorderPageController::AttachHelp() {
     toolkit::Help& help = context_.help;
     help.Attach(view_.fileButton, QStringLiteral("Select a record file for data save. "));
     help.Attach(view_.recordFile, QStringLiteral("Shows the path of the record file. "));
+    help.Attach(view_.review, QStringLiteral("Review a record file: its lines over time, \n"
+                                             "in the colour plane, as a table and per COLOR."));
     help.Attach(view_.start, QStringLiteral("Start data record."));
     help.Attach(view_.triggeredStart, QStringLiteral("Start data record."));
     help.Attach(view_.stop, QStringLiteral("Stop data record."));
@@ -180,6 +183,16 @@ void RecorderPageController::CBF_ButtonSelRecFile() {
     if (chosen == recordFile_)
         return; // the previous file stays in force
     SetRecordFile(chosen);
+}
+
+void RecorderPageController::ReviewRecordFile() {
+    const QFileInfo current(recordFile_);
+    const toolkit::FileChoice choice = context_.dialogs.SelectFile(
+        recordFile_.isEmpty() ? QString() : current.absolutePath(),
+        recordFile_.isEmpty() ? QString::fromLatin1(kDefaultRecordFileName) : current.fileName(),
+        QStringLiteral("*.dat"), QStringLiteral("REVIEW!"), toolkit::FileMode::Load);
+    if (choice.result == 1 && !choice.path.isEmpty())
+        context_.session.OpenReview(choice.path);
 }
 
 void RecorderPageController::TellHeaderWrite(const QString& path, const WriteResult& header) {

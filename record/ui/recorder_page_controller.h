@@ -30,6 +30,9 @@ public:
 
     // --- callbacks -----------------------------------------------------------
     void CBF_ButtonSelRecFile();
+    // REVIEW: a record file chosen (the one in force offered first) is read
+    // into the review panel.
+    void ReviewRecordFile();
     // Counted (mode 0) or continuous (mode 1) recording.
     void CBF_ButtonStartRecord();
     void CBF_ButtonStartTrigRec();

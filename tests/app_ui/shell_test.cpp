@@ -102,8 +102,9 @@ TEST_F(ShellTest, StartUpPagesAndChildPanels) {
 
     using toolkit::ChildPanel;
     const ChildPanel kinds[] = {ChildPanel::Data, ChildPanel::SignalGraph,
-                                ChildPanel::MeanValueTeach, ChildPanel::GraphTeach};
-    const char* const names[] = {"DATAP", "GRAPHP", "TEACHP1", "TEACHP2"};
+                                ChildPanel::MeanValueTeach, ChildPanel::GraphTeach,
+                                ChildPanel::Review};
+    const char* const names[] = {"DATAP", "GRAPHP", "TEACHP1", "TEACHP2", "REVIEWP"};
     for (std::size_t n = 0; n < std::size(kinds); ++n) {
         shell->pages().ShowChildPanel(kinds[n]);
         for (std::size_t i = 0; i < std::size(kinds); ++i) {

@@ -1,0 +1,93 @@
+// Reading a record file back for review: its data lines as compact columns,
+// and a summary per COLOR (count, share, mean, minimum, maximum and standard
+// deviation of X, Y and INT). Files are taken as they are found: with or
+// without the PANEL ID line, several recordings appended one after the other
+// (each with its header block), a last line cut short by a killed program,
+// lines of other programs. Every line that is neither a data line nor part
+// of a header block is skipped and counted. The file is only read.
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class QIODevice;
+
+namespace record {
+
+// The COLOR of a frame without a colour hit.
+inline constexpr std::uint16_t kNoColour = 255;
+
+// The data lines, one entry per line in every column. Times are the wall
+// clock as written (local time), counted in seconds since 1970-01-01 as if
+// it were UTC, so that they show again exactly as written.
+struct RecordColumns {
+    std::vector<std::int64_t> time;
+    std::vector<std::uint32_t> fileLine; // 1-based line number in the file
+    std::vector<std::uint16_t> red, green, blue, x, y, intensity;
+    std::vector<std::int16_t> deltaC;
+    std::vector<std::uint16_t> color, group, trigger, temp;
+
+    std::size_t size() const { return time.size(); }
+    void Reserve(std::size_t lines);
+};
+
+// One value's statistics over a set of lines; sd is the sample standard
+// deviation (n - 1), 0 for a single line.
+struct ValueStats {
+    double mean = 0;
+    std::uint16_t min = 0;
+    std::uint16_t max = 0;
+    double sd = 0;
+};
+
+struct ColourSummary {
+    std::uint16_t color = 0;
+    std::int64_t count = 0;
+    double share = 0; // of the data lines, 0..1
+    ValueStats x, y, intensity;
+};
+
+struct RecordSummary {
+    std::int64_t lines = 0;                 // every line of the file
+    std::int64_t dataLines = 0;             // lines read as measurements
+    std::int64_t skippedLines = 0;          // neither data nor header
+    std::int64_t headerBlocks = 0;          // recordings in the file
+    bool lastLineCut = false;               // the last line has no line end (skipped)
+    std::vector<std::int64_t> firstSkipped; // line numbers of the first skipped lines
+    std::vector<QByteArray> panelIds;       // PANEL ID of each header that has one, 8-bit
+    std::optional<std::int64_t> firstTime, lastTime;
+    std::vector<ColourSummary> colours; // by COLOR, ascending; 255 (no colour) included
+};
+inline constexpr std::size_t kSkippedLinesListed = 20;
+
+struct RecordReview {
+    QString path;
+    RecordColumns columns;
+    RecordSummary summary;
+};
+
+// Reads every line of the device (open for reading) into columns and the
+// line counts; the statistics are made with Summarise.
+RecordReview ReadRecordLines(QIODevice& device);
+// Fills summary.colours (and the first and last time) from the columns.
+void Summarise(RecordReview& review);
+// Opens, reads and summarises a file; none, with the system's reason in
+// *error, when it cannot be opened or read.
+std::optional<RecordReview> LoadRecordFile(const QString& path, QString* error = nullptr);
+
+// "MM-DD-YYYY" and "HH:MM:SS" of a time of RecordColumns.
+QString DateText(std::int64_t time);
+QString TimeText(std::int64_t time);
+
+// The summary as one JSON object with stable field names (kalvoro3ctl review
+// --json and anyone who wants the same shape).
+QJsonObject SummaryToJson(const RecordReview& review);
+// The summary as the text kalvoro3ctl review prints.
+QString SummaryText(const RecordReview& review);
+
+} // namespace record

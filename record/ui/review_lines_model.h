@@ -1,0 +1,56 @@
+// The lines of the record file under review as a table: the file's line
+// number, DATE, TIME and the eleven values, read from the columns as they
+// are shown (no copy per cell). The COLOR cell takes the colour of its teach
+// row; a line without a colour (COLOR 255) shows it in bold red.
+#pragma once
+
+#include "measure/row_colours.h"
+#include "record/record_review.h"
+
+#include <QAbstractTableModel>
+
+namespace record {
+
+class ReviewLinesModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ReviewLinesModel(QObject* parent = nullptr);
+
+    enum Column {
+        Line,
+        Date,
+        Time,
+        Red,
+        Green,
+        Blue,
+        X,
+        Y,
+        Int,
+        DeltaC,
+        Color,
+        Group,
+        Trigger,
+        Temp
+    };
+    static constexpr int kColumns = Temp + 1;
+
+    // The columns shown (none: an empty table); they outlive their use here.
+    void SetColumns(const RecordColumns* columns);
+    void SetRowColours(const measure::RowColourTable& colours);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // The text of a cell, as the table shows it.
+    QString Text(std::size_t line, int column) const;
+    static QString ColumnName(int column);
+
+private:
+    const RecordColumns* columns_ = nullptr;
+    measure::RowColourTable rowColours_{};
+};
+
+} // namespace record

@@ -1,0 +1,79 @@
+// REVIEWP: a record file under review, shown in place of the data panel.
+// The traces over the file's time axis with the cursor; below them the lines
+// as a table that follows the cursor (and moves it when a row is chosen);
+// the colour plane with the teach ellipses and the points; the summary per
+// COLOR with the line counts; a readout of the cursor's line under all tabs.
+#pragma once
+
+#include "measure/row_colours.h"
+#include "measure/teach_figures.h"
+#include "record/record_review.h"
+#include "record/review_index.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QTableWidget;
+
+namespace record {
+
+class ReviewColourView;
+class ReviewLinesModel;
+class ReviewTraces;
+
+class ReviewPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReviewPanel(QWidget* parent = nullptr);
+
+    // The review to show (none: empty) with its index; both outlive their use.
+    void Show(const RecordReview* review, const ReviewIndex* index);
+    void SetTeachFigures(const measure::TeachFigureSet& figures,
+                         const measure::RowColourTable& colours, const measure::Extents& extents);
+    void ApplyLabels(int calculationMode);
+    // Puts the cursor on a line: traces, table, colour plane and readout.
+    void SetCursorLine(std::size_t line);
+    std::size_t cursorLine() const;
+
+    // The readout of a line: its number in the file, date, time and every column.
+    QString ReadoutText(std::size_t line) const;
+
+    ReviewTraces* traces() const { return traces_; }
+    ReviewColourView* colourView() const { return colourView_; }
+    QTableView* lines() const { return lines_; }
+    ReviewLinesModel* linesModel() const { return model_; }
+    QTableWidget* summary() const { return summary_; }
+    QLabel* counts() const { return counts_; }
+    QLabel* readout() const { return readout_; }
+    QLabel* fileLabel() const { return file_; }
+    QTabWidget* tabs() const { return tabs_; }
+    QPushButton* wholeButton() const { return whole_; }
+    QPushButton* closeButton() const { return close_; }
+
+Q_SIGNALS:
+    void closeRequested();
+
+private:
+    void FollowCursor(std::size_t line);
+    void FillSummary();
+
+    const RecordReview* review_ = nullptr;
+    QLabel* file_;
+    QPushButton* whole_;
+    QPushButton* close_;
+    QTabWidget* tabs_;
+    ReviewTraces* traces_;
+    QTableView* lines_;
+    ReviewLinesModel* model_;
+    ReviewColourView* colourView_;
+    QLabel* counts_;
+    QTableWidget* summary_;
+    QLabel* readout_;
+    measure::RowColourTable colours_{};
+    bool following_ = false;
+};
+
+} // namespace record

@@ -1,0 +1,40 @@
+// The controller of REVIEWP, the review of a record file: shown in place of
+// the data panel when the session has read a record file (REVIEW on the
+// recorder page, kalvoro3-scope --review FILE, a file dropped on the main
+// window). The teach ellipses and the row colours follow the model; the
+// traces and the colour plane can be saved as PNG, the summary as CSV.
+#pragma once
+
+#include "measure/ui/graph_export.h"
+#include "record/review_index.h"
+#include "toolkit/page_controller.h"
+
+#include <memory>
+
+namespace record {
+
+class ReviewPanel;
+
+// The summary per COLOR as a table: COLOR, COUNT, SHARE (%), and mean,
+// minimum, maximum and standard deviation of X, Y and INT.
+measure::GraphTable SummaryTable(const RecordReview& review);
+
+class ReviewPanelController : public toolkit::PageController {
+    Q_OBJECT
+public:
+    ReviewPanelController(toolkit::PageContext& context, QWidget& panel);
+    ~ReviewPanelController() override;
+
+    ReviewPanel& view() { return *view_; }
+    // Reads the file through the session; the panel follows.
+    void OpenReview(const QString& path);
+
+private:
+    void Show(const RecordReview& review);
+    void RedrawTeachFigures();
+
+    ReviewPanel* view_; // owned by the panel
+    std::unique_ptr<ReviewIndex> index_;
+};
+
+} // namespace record

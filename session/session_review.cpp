@@ -1,0 +1,21 @@
+// The session's record file under review: read once, held here, followed by
+// the review panel.
+#include "session/session.h"
+
+namespace session {
+
+bool Session::OpenReview(const QString& path) {
+    QString reason;
+    std::optional<record::RecordReview> read = record::LoadRecordFile(path, &reason);
+    if (!read) {
+        Q_EMIT reviewFailed(path, reason);
+        return false;
+    }
+    // The old review lives until the views have taken the new one.
+    const std::unique_ptr<record::RecordReview> old = std::move(review_);
+    review_ = std::make_unique<record::RecordReview>(std::move(*read));
+    Q_EMIT reviewLoaded(*review_);
+    return true;
+}
+
+} // namespace session

@@ -1,0 +1,228 @@
+// The review panel in the shell, offscreen: opened by REVIEW on the recorder
+// page, by --review and by a file dropped on the main window; the cursor
+// moved by keys, by a click on the traces and by a row of the table, with the
+// readout, the table and the colour plane following it; the summary with the
+// skipped lines; an unreadable file told in a popup.
+#include "app_ui/shell_fixture.h"
+
+#include "app/ui/main_panel.h"
+#include "app/ui/start_up.h"
+#include "measure/ui/graph_export.h"
+#include "record/ui/recorder_page_controller.h"
+#include "record/ui/review_colour_view.h"
+#include "record/ui/review_lines_model.h"
+#include "record/ui/review_panel.h"
+#include "record/ui/review_panel_controller.h"
+#include "record/ui/review_traces.h"
+#include "support/review_fixture.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QUrl>
+
+#include <cmath>
+
+namespace {
+
+class ReviewPanelTest : public ShellTest {
+protected:
+    void SetUp() override {
+        path = dir.filePath(QStringLiteral("Line3.dat"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(testsupport::ReviewFixtureBytes());
+    }
+    record::ReviewPanelController& review() { return shell->page<record::ReviewPanelController>(); }
+    record::ReviewPanel& panel() { return review().view(); }
+    bool ReviewShown() { return review().page().isVisible(); }
+    // The readout's start: the line's number in the file, its date and time.
+    QString ReadoutStart() {
+        return panel().readout()->text().section(QStringLiteral("   "), 0, 1);
+    }
+
+    QString path;
+};
+
+TEST_F(ReviewPanelTest, ReviewButtonOpensTheFileAndTheCursorLeadsTableAndReadout) {
+    StartShell();
+    auto& recorder = shell->page<record::RecorderPageController>();
+    recorder.SetRecordFile(path);
+    ASSERT_FALSE(ReviewShown());
+    dialogs.fileAnswers.push_back({1, path});
+    QTest::mouseClick(recorder.view().review, Qt::LeftButton);
+    ASSERT_FALSE(dialogs.popups.empty());
+    EXPECT_EQ(dialogs.popups.back().title, QStringLiteral("REVIEW!"));
+    ASSERT_TRUE(ReviewShown());
+    EXPECT_FALSE(shell->page<measure::DataPanelController>().page().isVisible());
+
+    // The first line: the readout names every column.
+    EXPECT_EQ(panel().readout()->text(),
+              QStringLiteral("LINE 5   07-14-2021 14:02:31   RED 812   GREEN 1290   BLUE 655   "
+                             "X s 1000   Y i 2000   INT M 500   delta C 12   COLOR 2   GROUP 1   "
+                             "TRIGGER 0   TEMP 31"));
+    EXPECT_EQ(panel().lines()->currentIndex().row(), 0);
+    EXPECT_EQ(panel().linesModel()->rowCount(), 7);
+    EXPECT_TRUE(panel().counts()->text().contains(QStringLiteral("SKIPPED LINES: 5")))
+        << panel().counts()->text().toStdString();
+
+    // Keys on the traces: one line on, the last line, the first again.
+    record::ReviewTraces* traces = panel().traces();
+    struct Step {
+        Qt::Key key;
+        int row;
+        const char* readout;
+    };
+    const Step steps[] = {
+        {Qt::Key_Right, 1, "LINE 6   07-14-2021 14:02:31"},
+        {Qt::Key_Right, 2, "LINE 7   07-14-2021 14:02:32"},
+        {Qt::Key_End, 6, "LINE 17   07-14-2021 14:02:51"},
+        {Qt::Key_Left, 5, "LINE 16   07-14-2021 14:02:50"},
+        {Qt::Key_Home, 0, "LINE 5   07-14-2021 14:02:31"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.readout);
+        QTest::keyClick(traces, s.key);
+        EXPECT_EQ(traces->cursorLine(), std::size_t(s.row));
+        EXPECT_EQ(panel().lines()->currentIndex().row(), s.row);
+        EXPECT_EQ(ReadoutStart(), QString::fromLatin1(s.readout));
+    }
+
+    // A row of the table moves the cursor: the line without a colour.
+    panel().lines()->setCurrentIndex(panel().linesModel()->index(3, 0));
+    EXPECT_EQ(traces->cursorLine(), 3u);
+    EXPECT_TRUE(panel().readout()->text().contains(QStringLiteral("COLOR 255")));
+    EXPECT_EQ(panel().colourView()->cursorPosition(), QPointF(100, 400));
+
+    // A click on the traces: the line nearest to the click.
+    traces->replot();
+    QCPAxis* time = traces->rect(2)->axis(QCPAxis::atBottom);
+    const record::RecordReview* read = shell->session().review();
+    ASSERT_NE(read, nullptr);
+    const record::ReviewIndex index(*read);
+    const int x = int(time->coordToPixel(index.keys()[5]));
+    const int y = traces->rect(2)->center().y();
+    QTest::mouseClick(traces, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    EXPECT_EQ(traces->cursorLine(), 5u);
+    EXPECT_EQ(panel().lines()->currentIndex().row(), 5);
+
+    // CLOSE: back to the data panel.
+    QTest::mouseClick(panel().closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(ReviewShown());
+    EXPECT_TRUE(shell->page<measure::DataPanelController>().page().isVisible());
+}
+
+TEST_F(ReviewPanelTest, SummaryColourPlaneAndTracesShowTheFile) {
+    StartShell();
+    ASSERT_TRUE(shell->session().OpenReview(path));
+    ASSERT_TRUE(ReviewShown());
+    QTableWidget* summary = panel().summary();
+    ASSERT_EQ(summary->rowCount(), 3);
+    EXPECT_EQ(summary->item(0, 0)->text(), QStringLiteral("2"));
+    EXPECT_EQ(summary->item(0, 1)->text(), QStringLiteral("4"));
+    EXPECT_EQ(summary->item(0, 3)->text(), QStringLiteral("1015.00"));
+    EXPECT_EQ(summary->item(2, 0)->text(), QStringLiteral("255 NONE"));
+    // The COLOR cell and the points take the colour of their teach row.
+    const std::uint32_t row2 = shell->session().settings().rows.RowColours[2];
+    EXPECT_EQ(summary->item(0, 0)->background().color().rgb() & 0xFFFFFFu, row2);
+    QCPGraph* points = panel().colourView()->points(2);
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(points->scatterStyle().pen().color().rgb() & 0xFFFFFFu, row2);
+    panel().colourView()->replot();
+    EXPECT_EQ(points->dataCount(), 4);
+    EXPECT_EQ(panel().colourView()->figureCount(), 31);
+    // Every line is on the traces when the whole file is shown, and the
+    // pause of 16 s before the second recording breaks them (a NaN point).
+    panel().traces()->replot();
+    QCPGraph* x = panel().traces()->trace(record::Trace::X);
+    ASSERT_EQ(x->dataCount(), 8);
+    EXPECT_TRUE(std::isnan(x->data()->at(5)->value));
+    EXPECT_EQ(x->data()->at(6)->value, 1030);
+    EXPECT_EQ(
+        panel()
+            .linesModel()
+            ->data(panel().linesModel()->index(3, record::ReviewLinesModel::Color), Qt::DisplayRole)
+            .toString(),
+        QStringLiteral("255"));
+}
+
+// The save button of the traces: the view as PNG, the summary as CSV.
+TEST_F(ReviewPanelTest, TracesExportThePictureAndTheSummary) {
+    StartShell();
+    ASSERT_TRUE(shell->session().OpenReview(path));
+    auto* save = panel().traces()->findChild<measure::GraphExport*>();
+    ASSERT_NE(save, nullptr);
+    const QString csv = dir.filePath(QStringLiteral("summary.csv"));
+    dialogs.fileAnswers.push_back({2, csv});
+    EXPECT_EQ(save->Export(), csv);
+    QFile written(csv);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = written.readAll().split('\n');
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_TRUE(lines[0].startsWith("COLOR,COUNT,SHARE,X MEAN,X MIN,X MAX,X SD,"))
+        << lines[0].constData();
+    EXPECT_TRUE(lines[1].startsWith("2,4,")) << lines[1].constData();
+    EXPECT_TRUE(lines[3].startsWith("255,2,")) << lines[3].constData();
+
+    const QString png = dir.filePath(QStringLiteral("review.png"));
+    dialogs.fileAnswers.push_back({2, png});
+    EXPECT_EQ(save->Export(), png);
+    QImage picture(png);
+    EXPECT_FALSE(picture.isNull());
+}
+
+TEST_F(ReviewPanelTest, CommandLineReviewOpensThePanel) {
+    QCommandLineParser parser;
+    app::AddStartUpOptions(parser);
+    ASSERT_TRUE(parser.parse({QStringLiteral("kalvoro3-scope"), QStringLiteral("--review"), path}));
+    const std::optional<app::StartUp> startUp = app::ReadStartUpOptions(parser);
+    ASSERT_TRUE(startUp.has_value());
+    EXPECT_EQ(startUp->review, path);
+    StartShell();
+    app::ActOnStartUp(*shell, *startUp);
+    ASSERT_TRUE(ReviewShown());
+    EXPECT_EQ(panel().linesModel()->rowCount(), 7);
+    EXPECT_EQ(panel().fileLabel()->text(), QStringLiteral("Line3.dat"));
+}
+
+TEST_F(ReviewPanelTest, FileDroppedOnTheMainWindowIsReviewed) {
+    StartShell();
+    QWidget& main = shell->mainPanel();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at(main.width() / 2, 30);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&main, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&main, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_TRUE(ReviewShown());
+    EXPECT_EQ(panel().linesModel()->rowCount(), 7);
+
+    // A drag without a file is not taken.
+    QMimeData text;
+    text.setText(QStringLiteral("07-14-2021"));
+    QDragEnterEvent other(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    other.ignore();
+    QCoreApplication::sendEvent(&main, &other);
+    EXPECT_FALSE(other.isAccepted());
+}
+
+TEST_F(ReviewPanelTest, UnreadableFileIsToldAndTheViewStays) {
+    StartShell();
+    const QString missing = dir.filePath(QStringLiteral("missing.dat"));
+    EXPECT_FALSE(shell->session().OpenReview(missing));
+    ASSERT_FALSE(dialogs.popups.empty());
+    EXPECT_EQ(dialogs.popups.back().title, QStringLiteral("ATTENTION!"));
+    EXPECT_TRUE(dialogs.popups.back().text.contains(missing));
+    EXPECT_FALSE(ReviewShown());
+}
+
+} // namespace
