@@ -124,6 +124,6 @@ def report(rows, print_table):
     print(f"{SENSORS} simulators with TCP replies paced at the baud rate named; each command "
           f"timed as a whole process, on one sensor and on {SENSORS} in turn; ratio = "
           f"{SENSORS} / 1, the median of {PAIRS} pairs (lowest-highest beside it), on "
-          f"{os.cpu_count()} CPUs. Every sensor is one kalvoro3ctl process, whose start costs "
-          f"CPU time (the dynamic loader and Qt); at 9600 Bd the wait on the wire outweighs it.")
+          f"{os.cpu_count()} CPUs, shared with the {SENSORS} simulators. Every sensor is a forked "
+          f"copy of kalvoro3ctl; at 9600 Bd the wait on the wire outweighs its CPU time.")
     return short

@@ -1,6 +1,7 @@
 #include "cli/ctl_sensors.h"
 
 #include "cli/ctl_commands.h"
+#include "cli/ctl_sensors_fork.h"
 #include "cli/ctl_sensors_plan.h"
 #include "cli/ctl_sensors_report.h"
 #include "cli/ctl_session.h"
@@ -54,7 +55,6 @@ const char* kHelp =
 // One sensor's process and its time limit.
 struct Child {
     SensorEntry sensor;
-    QString outPath;
     std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
     QTimer limit;
     QElapsedTimer clock;
@@ -76,10 +76,15 @@ int Complain(bool json, const QString& text, int code) {
     return code;
 }
 
-// Starts one process a sensor, all at once, and waits until each has ended
-// or was stopped at its time limit (or by SIGINT or SIGTERM).
-std::vector<std::unique_ptr<Child>> RunAll(const FanOutPlan& plan, const SensorsList& list,
-                                           bool childJson) {
+// Starts one process of this program a sensor, all at once, and waits until
+// each has ended or was stopped at its time limit (or by SIGINT or SIGTERM).
+// Where fork is missing (kept compiling everywhere).
+[[maybe_unused]] std::vector<SensorRun> RunAsProcesses(const FanOutPlan& plan,
+                                                       const SensorsList& list, bool childJson) {
+    int argc = 1;
+    char name[] = "kalvoro3ctl";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
     QEventLoop loop;
     std::vector<std::unique_ptr<Child>> children;
     int running = 0;
@@ -97,7 +102,6 @@ std::vector<std::unique_ptr<Child>> RunAll(const FanOutPlan& plan, const Sensors
         auto child = std::make_unique<Child>();
         Child& c = *child;
         c.sensor = sensor;
-        c.outPath = SensorOutPath(plan, sensor.name);
         c.limit.setSingleShot(true);
         c.limit.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
         QProcess& process = *c.process;
@@ -147,7 +151,23 @@ std::vector<std::unique_ptr<Child>> RunAll(const FanOutPlan& plan, const Sensors
     });
     if (running > 0)
         loop.exec();
-    return children;
+    std::vector<SensorRun> runs;
+    for (const auto& child : children)
+        runs.push_back(child->run);
+    return runs;
+}
+
+std::vector<SensorRun> RunAll(const FanOutPlan& plan, const SensorsList& list, bool childJson,
+                              const std::function<int(const QStringList&)>& runChild) {
+#ifdef Q_OS_UNIX
+    std::vector<QStringList> argumentLists;
+    for (const SensorEntry& sensor : list.sensors)
+        argumentLists.push_back(SensorArguments(plan, sensor, childJson));
+    return RunForked(argumentLists, plan.limitMs, runChild);
+#else
+    Q_UNUSED(runChild);
+    return RunAsProcesses(plan, list, childJson);
+#endif
 }
 
 } // namespace
@@ -163,7 +183,8 @@ bool NamesSensorsFile(const QStringList& arguments) {
     return false;
 }
 
-int RunForSensors(const QString& command, const QStringList& arguments) {
+int RunForSensors(const QString& command, const QStringList& arguments,
+                  const std::function<int(const QStringList&)>& runChild) {
     const FanOutPlan plan = PlanFanOut(command, arguments);
     if (plan.help) {
         std::fputs(qPrintable(QString::fromLatin1(kHelp).arg(kDefaultSensorLimitSeconds)), stdout);
@@ -188,12 +209,14 @@ int RunForSensors(const QString& command, const QStringList& arguments) {
 
     // Every command takes --json: the sensors' processes get it with the run.
     const bool childJson = plan.json;
-    const std::vector<std::unique_ptr<Child>> children = RunAll(plan, list, childJson);
+    const std::vector<SensorRun> runs = RunAll(plan, list, childJson, runChild);
 
     std::vector<SensorResult> results;
-    for (const auto& child : children)
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const SensorEntry& sensor = list.sensors[i];
         results.push_back(
-            JudgeSensor(command, child->sensor, child->run, child->outPath, plan.limitMs));
+            JudgeSensor(command, sensor, runs[i], SensorOutPath(plan, sensor.name), plan.limitMs));
+    }
     const QByteArray report =
         plan.json ? ResultJson(command, results) : ResultTable(results).toLocal8Bit();
     std::fwrite(report.constData(), 1, static_cast<std::size_t>(report.size()), stdout);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -55,9 +56,9 @@ const char* kUsage =
     "and 2 for a usage error. verify and diff: 0 equal, 1 differ, 2 usage error,\n"
     "3 failed link or unreadable file.\n";
 
-} // namespace
-
-int main(int argc, char** argv) {
+// The program with its application object: a command line of its own
+// (argv[0], the command, its options).
+int RunProgram(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kalvoro3ctl"));
     QCoreApplication::setApplicationVersion(QLatin1String(kalvoro3::kVersion));
@@ -89,9 +90,6 @@ int main(int argc, char** argv) {
         std::printf("kalvoro3ctl (%s)\n", kalvoro3::kSuiteVersion);
         return 0;
     }
-    // The command on many sensors, one process of this program each.
-    if (cli::NamesSensorsFile(arguments.mid(2)))
-        return cli::RunForSensors(arguments[1], arguments.mid(2));
     const auto command = commands.find(arguments[1]);
     if (command == commands.end()) {
         if (cli::JsonOutput())
@@ -104,4 +102,36 @@ int main(int argc, char** argv) {
     // The parser takes the program name first: "kalvoro3ctl [options]".
     arguments[0] = QStringLiteral("kalvoro3ctl ") + command->first;
     return cli::FinishOutput(command->second(arguments));
+}
+
+// One sensor's command line (the command first) run as the program runs it.
+int RunSensorCommand(const char* program, const QStringList& commandLine) {
+    std::vector<QByteArray> words{QByteArray(program)};
+    for (const QString& word : commandLine)
+        words.push_back(word.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return RunProgram(static_cast<int>(words.size()), argv.data());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The command on many sensors, each in a process of its own; decided
+    // before the application object exists, which each of them makes.
+    if (argc > 2) {
+        QStringList options;
+        for (int i = 2; i < argc; ++i)
+            options << QString::fromLocal8Bit(argv[i]);
+        if (cli::NamesSensorsFile(options)) {
+            cli::SetJsonOutput(options.contains(QStringLiteral("--json")));
+            const char* program = argv[0];
+            return cli::RunForSensors(
+                QString::fromLocal8Bit(argv[1]), options,
+                [program](const QStringList& line) { return RunSensorCommand(program, line); });
+        }
+    }
+    return RunProgram(argc, argv);
 }

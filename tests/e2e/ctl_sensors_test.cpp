@@ -9,13 +9,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fstream>
 #include <memory>
 
+using testsupport::ProgramPath;
 using testsupport::ProgramRun;
 using testsupport::ReadAll;
 using testsupport::RunProgram;
@@ -30,6 +35,23 @@ const QString kManyLimit = QStringLiteral("2.5");
 
 QString LastTextLine(const QString& text) {
     return text.trimmed().section(QLatin1Char('\n'), -1).trimmed();
+}
+
+// The processes the given one started and that still run (Linux; ended
+// ones not yet reaped do not count).
+QStringList ChildrenOf(qint64 pid) {
+    std::ifstream list(QStringLiteral("/proc/%1/task/%1/children").arg(pid).toStdString());
+    QStringList running;
+    std::string child;
+    while (list >> child) {
+        std::ifstream stat("/proc/" + child + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto state = line.find(") ");
+        if (state != std::string::npos && line[state + 2] != 'Z')
+            running << QString::fromStdString(child);
+    }
+    return running;
 }
 
 class CtlSensors : public ::testing::Test {
@@ -220,6 +242,40 @@ TEST_F(CtlSensors, AllGoodGivesExitZeroAndNoFailureLine) {
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.err, QString());
     EXPECT_EQ(run.out.count(kManyFirmware), 2) << run.out.toStdString();
+}
+
+// SIGTERM while one sensor still waits: that one is stopped, the others keep
+// their results, the table is printed and no sensor's process is left over.
+TEST_F(CtlSensors, AStopSignalStopsTheSensorsStillRunningAndReportsTheRest) {
+    QProcess ctl;
+    ctl.start(ProgramPath(QStringLiteral("kalvoro3ctl")),
+              {QStringLiteral("info"), QStringLiteral("--sensors"), sensorsFile,
+               QStringLiteral("--sensor-timeout"), QStringLiteral("30")});
+    ASSERT_TRUE(ctl.waitForStarted());
+    // The good and the missing sensor end at once; the silent one waits for
+    // the link's own 3 s. Sure when one process is left twice in a row.
+    QStringList left;
+    for (int i = 0, alone = 0; i < 400 && alone < 2; ++i) {
+        QThread::msleep(20);
+        left = ChildrenOf(ctl.processId());
+        alone = left.size() == 1 ? alone + 1 : 0;
+    }
+    ASSERT_EQ(left.size(), 1) << "the silent sensor's process alone";
+    ::kill(static_cast<pid_t>(ctl.processId()), SIGTERM);
+    ASSERT_TRUE(ctl.waitForFinished(10000));
+    EXPECT_EQ(ctl.exitCode(), 3);
+    const QStringList rows = QString::fromLocal8Bit(ctl.readAllStandardOutput())
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[1].simplified(),
+              QStringLiteral("good tcp %1 ok %2").arg(good->tcpTarget(), kManyFirmware));
+    EXPECT_TRUE(rows[2].simplified().startsWith(
+        QStringLiteral("silent tcp %1 stopped ").arg(silent->tcpTarget())))
+        << rows[2].toStdString();
+    EXPECT_TRUE(
+        rows[3].simplified().startsWith(QStringLiteral("missing tcp %1 fault ").arg(missingTarget)))
+        << rows[3].toStdString();
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1").arg(left[0]))) << "left over";
 }
 
 } // namespace
