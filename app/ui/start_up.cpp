@@ -53,6 +53,10 @@ std::optional<StartUp> ReadStartUpOptions(const QCommandLineParser& parser) {
     startUp.shell.com = connection.settings; // none: the settings file's
     startUp.go = parser.isSet(QStringLiteral("go"));
     startUp.review = parser.value(QStringLiteral("review"));
+    // Reviewing a file needs no sensor: without a connection named as well,
+    // the program does not try the saved one (CONNECT does when wanted).
+    if (!startUp.review.isEmpty() && !startUp.shell.com)
+        startUp.shell.connectAtStart = false;
 
     if (!parser.isSet(QStringLiteral("record")))
         return startUp;

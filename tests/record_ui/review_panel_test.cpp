@@ -184,6 +184,12 @@ TEST_F(ReviewPanelTest, CommandLineReviewOpensThePanel) {
     const std::optional<app::StartUp> startUp = app::ReadStartUpOptions(parser);
     ASSERT_TRUE(startUp.has_value());
     EXPECT_EQ(startUp->review, path);
+    // A file alone needs no sensor: the saved connection is not tried; with
+    // --tcp as well it is.
+    EXPECT_FALSE(startUp->shell.connectAtStart);
+    ASSERT_TRUE(parser.parse({QStringLiteral("kalvoro3-scope"), QStringLiteral("--review"), path,
+                              QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:4001")}));
+    EXPECT_TRUE(app::ReadStartUpOptions(parser)->shell.connectAtStart);
     StartShell();
     app::ActOnStartUp(*shell, *startUp);
     ASSERT_TRUE(ReviewShown());
