@@ -118,19 +118,29 @@ bool MqttRun::Connect() {
     session::Session& session = session_.session();
     QObject::connect(&session, &session::Session::frameTaken, publisher_.get(),
                      [this](const measure::MeasurementFrame& frame) {
-                         QJsonObject object = FrameJson(frame);
-                         object.insert(QStringLiteral("sensor"), sensor_);
-                         object.insert(QStringLiteral("time"),
-                                       QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
-                         publisher_->PublishFrame(
-                             QJsonDocument(object).toJson(QJsonDocument::Compact));
+                         if (taken_.empty())
+                             QMetaObject::invokeMethod(
+                                 publisher_.get(), [this] { PublishTaken(); },
+                                 Qt::QueuedConnection);
+                         taken_.emplace_back(frame, QDateTime::currentDateTimeUtc());
                      });
     QObject::connect(&session_.link(), &com232::Com232::linkErrorReported, publisher_.get(),
                      [this](const QString& message) { publisher_->PublishFault(message); });
     return true;
 }
 
+void MqttRun::PublishTaken() {
+    for (const auto& [frame, time] : taken_) {
+        QJsonObject object = FrameJson(frame);
+        object.insert(QStringLiteral("sensor"), sensor_);
+        object.insert(QStringLiteral("time"), time.toString(Qt::ISODateWithMs));
+        publisher_->PublishFrame(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    }
+    taken_.clear();
+}
+
 long long MqttRun::Finish() {
+    PublishTaken();
     publisher_->Finish(kFinishTimeout);
     const long long missing = publisher_->notPublished();
     const QString broker = publish::BrokerAddressText(publisher_->settings());

@@ -3,13 +3,17 @@
 // sensor's name and the time added.
 #pragma once
 
+#include "measure/measurement_frame.h"
 #include "publish/mqtt_publisher.h"
 
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QString>
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace cli {
 
@@ -47,9 +51,16 @@ public:
     long long published() const { return publisher_->published(); }
 
 private:
+    // Builds and publishes the frames taken since the last pass.
+    void PublishTaken();
+
     std::unique_ptr<publish::MqttPublisher> publisher_;
     CtlSession& session_;
     QString sensor_;
+    // Frames with the time they were taken, published in the event pass after
+    // the frame: by then the GO loop has sent its next request, so the
+    // publishing overlaps the sensor's answer instead of delaying it.
+    std::vector<std::pair<measure::MeasurementFrame, QDateTime>> taken_;
 };
 
 } // namespace cli
