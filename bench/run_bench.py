@@ -27,6 +27,8 @@ import sys
 import tempfile
 import time
 
+import mqtt_bench
+
 WIRE_BYTES_PER_S = 115200 / 10  # 8N1: ten bit times per byte
 EXCHANGE_BYTES = 8 + 8 + 28     # request header, reply header, 28 data bytes
 WIRE_EXCHANGES_PER_S = WIRE_BYTES_PER_S / EXCHANGE_BYTES
@@ -606,6 +608,9 @@ class Bench:
                 self.procs.stop(child)
             sim.stop()
 
+    def measure_mqtt(self):
+        mqtt_bench.measure(self, window, BenchError, tail)
+
     def run(self):
         steps = [
             ("Qt event-loop ping-pong over TCP", lambda: self.results.update(
@@ -631,6 +636,7 @@ class Bench:
             ("kalvoro3ctl record --triggered waiting on a sensor that does not trigger",
              lambda: self.measure_record_triggered("tcp", 0.001, "record-trig-silent")),
             ("kalvoro3-bench-scope graph teach recording over TCP", self.measure_graph_teach),
+            ("kalvoro3ctl measure --mqtt against measure alone", self.measure_mqtt),
         ]
         for title, step in steps:
             print(f"  measuring: {title} ...", flush=True)
@@ -893,6 +899,7 @@ def report(bench):
     short += painting_report(r)
     short += record_report(r)
     short += graph_teach_report(r)
+    short += mqtt_bench.report(r, print_table, fmt)
 
     print()
     if short:
@@ -916,6 +923,8 @@ def main():
     parser.add_argument("--pages", metavar="LIST",
                         help=f"painting table: only these pages, comma-separated, from "
                              f"{','.join(PAINT_PAGES)} (the floor is always measured)")
+    parser.add_argument("--mqtt", action="store_true",
+                        help="only kalvoro3ctl measure --mqtt against measure alone")
     parser.add_argument("--whole", action="store_true",
                         help=f"only kalvoro3ctl measure --count {WHOLE_COUNT} timed as a whole "
                              f"process against the ping-pong (figure 2b)")
@@ -925,6 +934,8 @@ def main():
         programs = ("kalvoro3-sim", SCOPE_BENCH)
     elif args.whole:
         programs = ("kalvoro3-sim", "kalvoro3ctl", "kalvoro3-bench-pingpong")
+    elif args.mqtt:
+        programs = ("kalvoro3-sim", "kalvoro3ctl")
     else:
         programs = ("kalvoro3-sim", SCOPE, SCOPE_BENCH, "kalvoro3ctl", "kalvoro3-bench-pingpong")
     for program in programs:
@@ -951,6 +962,11 @@ def main():
                 bench.measure_painting()
             elif args.whole:
                 bench.measure_ctl_whole()
+            elif args.mqtt:
+                try:
+                    bench.measure_mqtt()
+                except (BenchError, OSError, subprocess.SubprocessError) as e:
+                    bench.notes.append(f"MQTT: not measured: {e}")
             else:
                 bench.run()
         finally:
@@ -961,6 +977,10 @@ def main():
             painting_report(bench.results)
         elif args.whole:
             whole_report(bench)
+        elif args.mqtt:
+            mqtt_bench.report(bench.results, print_table, fmt)
+            for note in bench.notes:
+                print("NOTE: " + note)
         else:
             report(bench)
     return 0
