@@ -3,6 +3,7 @@
 #include "cli/ctl_json.h"
 #include "cli/ctl_session.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDateTime>
 #include <QJsonDocument>
 
@@ -118,11 +119,14 @@ bool MqttRun::Connect() {
     session::Session& session = session_.session();
     QObject::connect(&session, &session::Session::frameTaken, publisher_.get(),
                      [this](const measure::MeasurementFrame& frame) {
-                         if (taken_.empty())
-                             QMetaObject::invokeMethod(
-                                 publisher_.get(), [this] { PublishTaken(); },
-                                 Qt::QueuedConnection);
                          taken_.emplace_back(frame, QDateTime::currentDateTimeUtc());
+                     });
+    // Published when the event loop is about to sleep: a posted call would
+    // wake it once more for every frame.
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     publisher_.get(), [this] {
+                         if (!taken_.empty())
+                             PublishTaken();
                      });
     QObject::connect(&session_.link(), &com232::Com232::linkErrorReported, publisher_.get(),
                      [this](const QString& message) { publisher_->PublishFault(message); });

@@ -57,9 +57,9 @@ private:
     std::unique_ptr<publish::MqttPublisher> publisher_;
     CtlSession& session_;
     QString sensor_;
-    // Frames with the time they were taken, published in the event pass after
-    // the frame: by then the GO loop has sent its next request, so the
-    // publishing overlaps the sensor's answer instead of delaying it.
+    // Frames with the time they were taken, published when the event loop is
+    // about to sleep next: by then the GO loop has sent its next request, so
+    // the publishing overlaps the sensor's answer instead of delaying it.
     std::vector<std::pair<measure::MeasurementFrame, QDateTime>> taken_;
 };
 

@@ -216,6 +216,41 @@ TEST_F(CtlMqtt, UnreachableBrokerIsExitThree) {
     EXPECT_FALSE((run.out + run.err).contains(QStringLiteral("Geheim")));
 }
 
+// A broker that admits only known users: the password from the file lets
+// the frames through; a wrong one is refused with the broker's reason and exit
+// code 3. Neither password shows in any output.
+TEST(CtlMqttLogin, PasswordFromTheFile) {
+    MqttBroker broker(false, {{QStringLiteral("station"), QStringLiteral("Richtig-7")}});
+    ASSERT_TRUE(broker.ok()) << broker.log().toStdString();
+    SimProcess sim;
+    ASSERT_TRUE(sim.ok());
+    QTemporaryDir dir;
+    const struct {
+        const char* password;
+        int exitCode;
+        const char* said;
+    } cases[] = {
+        {"Richtig-7", 0, "2 frames published to"},
+        {"Falsch-8", 3, "Cannot connect to the MQTT broker"},
+    };
+    for (const auto& c : cases) {
+        QFile file(dir.filePath(QStringLiteral("pw")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(c.password) + '\n');
+        file.close();
+        const auto run =
+            RunProgram(QStringLiteral("kalvoro3ctl"),
+                       {QStringLiteral("measure"), QStringLiteral("--count"), QStringLiteral("2"),
+                        QStringLiteral("--tcp"), sim.tcpTarget(), QStringLiteral("--mqtt"),
+                        broker.address(), QStringLiteral("--username"), QStringLiteral("station"),
+                        QStringLiteral("--password-file"), file.fileName()});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.said))) << run.err.toStdString();
+        EXPECT_FALSE((run.out + run.err).contains(QStringLiteral("Richtig")));
+        EXPECT_FALSE((run.out + run.err).contains(QStringLiteral("Falsch")));
+    }
+}
+
 // The broker stops and starts again in the middle of a run at QoS 1: the run
 // goes on, says so on stderr and on the state topic, and the frames it
 // counts as published are exactly the distinct frames a subscriber with a

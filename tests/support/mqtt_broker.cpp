@@ -23,13 +23,23 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
     return done();
 }
 
-MqttBroker::MqttBroker(bool persistent) {
+MqttBroker::MqttBroker(bool persistent, const QList<std::pair<QString, QString>>& users) {
     port_ = FreeLoopbackPort();
     QFile config(dir_.filePath(QStringLiteral("mosquitto.conf")));
     if (!config.open(QIODevice::WriteOnly))
         return;
-    QByteArray text =
-        "listener " + QByteArray::number(port_) + " 127.0.0.1\n" + "allow_anonymous true\n";
+    QByteArray text = "listener " + QByteArray::number(port_) + " 127.0.0.1\n";
+    if (users.isEmpty()) {
+        text += "allow_anonymous true\n";
+    } else {
+        // mosquitto_passwd writes the hashed password file.
+        const QString passwords = dir_.filePath(QStringLiteral("passwords"));
+        QFile(passwords).open(QIODevice::WriteOnly);
+        for (const auto& [user, password] : users)
+            QProcess::execute(QStringLiteral("mosquitto_passwd"),
+                              {QStringLiteral("-b"), passwords, user, password});
+        text += "allow_anonymous false\npassword_file " + passwords.toLocal8Bit() + "\n";
+    }
     if (persistent)
         text += "persistence true\npersistence_location " + dir_.path().toLocal8Bit() + "/\n";
     // Started by root, mosquitto would become the user "mosquitto", who may

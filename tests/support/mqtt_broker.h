@@ -4,6 +4,7 @@
 // reads. Both are stopped when they go out of scope.
 #pragma once
 
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace testsupport {
 
@@ -20,8 +22,10 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 class MqttBroker {
 public:
     // persistent: the broker keeps its sessions and queued messages in its
-    // folder across a stop and a start.
-    explicit MqttBroker(bool persistent = false);
+    // folder across a stop and a start. users: name and password of each
+    // user it admits (then no anonymous client).
+    explicit MqttBroker(bool persistent = false,
+                        const QList<std::pair<QString, QString>>& users = {});
     ~MqttBroker();
     MqttBroker(const MqttBroker&) = delete;
     MqttBroker& operator=(const MqttBroker&) = delete;
