@@ -216,6 +216,39 @@ TEST_F(CtlMqtt, UnreachableBrokerIsExitThree) {
     EXPECT_FALSE((run.out + run.err).contains(QStringLiteral("Geheim")));
 }
 
+// A link fault of the sensor shows on the state topic with the link's
+// report, between "connected" and the "offline" of the end.
+TEST(CtlMqttState, LinkFaultOnTheStateTopic) {
+    MqttBroker broker;
+    ASSERT_TRUE(broker.ok()) << broker.log().toStdString();
+    SimProcess sim({QStringLiteral("--fault"), QStringLiteral("data-crc"),
+                    QStringLiteral("--fault-after"), QStringLiteral("5"),
+                    QStringLiteral("--fault-count"), QStringLiteral("1"),
+                    QStringLiteral("--fault-order"), QStringLiteral("8")});
+    ASSERT_TRUE(sim.ok());
+    MqttSubscriber subscriber(broker, QStringLiteral("kalvoro3/#"));
+    ASSERT_TRUE(subscriber.ready());
+    const auto run = RunProgram(QStringLiteral("kalvoro3ctl"),
+                                {QStringLiteral("measure"), QStringLiteral("--count"),
+                                 QStringLiteral("10"), QStringLiteral("--tcp"), sim.tcpTarget(),
+                                 QStringLiteral("--mqtt"), broker.address()});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    const QString topic = QStringLiteral("kalvoro3/kalvoro3/state");
+    ASSERT_TRUE(WaitUntil([&] { return subscriber.payloads(topic).size() >= 3; }));
+    const QList<QJsonObject> states = ParseAll(subscriber.payloads(topic));
+    ASSERT_EQ(states.size(), 3);
+    EXPECT_EQ(states[0], Parse(QStringLiteral("{\"state\":\"connected\"}")));
+    EXPECT_EQ(states[1].value(QStringLiteral("state")).toString(), QStringLiteral("fault"));
+    // The same report the operator reads on stderr.
+    const QString text = states[1].value(QStringLiteral("text")).toString();
+    EXPECT_FALSE(text.isEmpty());
+    EXPECT_TRUE(run.err.contains(text)) << text.toStdString() << run.err.toStdString();
+    EXPECT_EQ(states[2], Parse(QStringLiteral("{\"state\":\"offline\"}")));
+    const auto [published, notPublished] = PublishedSummary(run.err);
+    EXPECT_EQ(notPublished, 0);
+    EXPECT_EQ(subscriber.payloads(QStringLiteral("kalvoro3/kalvoro3/frame")).size(), published);
+}
+
 // A broker that admits only known users: the password from the file lets
 // the frames through; a wrong one is refused with the broker's reason and exit
 // code 3. Neither password shows in any output.
