@@ -28,6 +28,7 @@ import tempfile
 import time
 
 import sensors_bench
+import mqtt_bench
 
 WIRE_BYTES_PER_S = 115200 / 10  # 8N1: ten bit times per byte
 EXCHANGE_BYTES = 8 + 8 + 28     # request header, reply header, 28 data bytes
@@ -660,6 +661,9 @@ class Bench:
         finally:
             self.results["sensors_rows"] = sensors.rows
 
+    def measure_mqtt(self):
+        mqtt_bench.measure(self, window, BenchError, tail)
+
     def run(self):
         steps = [
             ("Qt event-loop ping-pong over TCP", lambda: self.results.update(
@@ -688,6 +692,7 @@ class Bench:
             ("kalvoro3ctl --sensors on 16 simulators at 115200 baud", self.measure_sensors),
             (f"kalvoro3-bench-scope review of a {REVIEW_LINES}-line record file",
              self.measure_review),
+            ("kalvoro3ctl measure --mqtt against measure alone", self.measure_mqtt),
         ]
         for title, step in steps:
             print(f"  measuring: {title} ...", flush=True)
@@ -994,6 +999,7 @@ def report(bench):
     short += graph_teach_report(r)
     short += sensors_bench.report(r.get("sensors_rows", []), print_table)
     short += review_report(r)
+    short += mqtt_bench.report(r, print_table, fmt)
 
     print()
     if short:
@@ -1020,6 +1026,8 @@ def main():
     parser.add_argument("--review", action="store_true",
                         help=f"only the review of a {REVIEW_LINES}-line record file: load time, "
                              f"paint time of zoom, pan and cursor steps, peak memory")
+    parser.add_argument("--mqtt", action="store_true",
+                        help="only kalvoro3ctl measure --mqtt against measure alone")
     parser.add_argument("--whole", action="store_true",
                         help=f"only kalvoro3ctl measure --count {WHOLE_COUNT} timed as a whole "
                              f"process against the ping-pong (figure 2b)")
@@ -1036,6 +1044,8 @@ def main():
         programs = (SCOPE_BENCH,)
     elif args.whole:
         programs = ("kalvoro3-sim", "kalvoro3ctl", "kalvoro3-bench-pingpong")
+    elif args.mqtt:
+        programs = ("kalvoro3-sim", "kalvoro3ctl")
     else:
         programs = ("kalvoro3-sim", SCOPE, SCOPE_BENCH, "kalvoro3ctl", "kalvoro3-bench-pingpong")
     for program in programs:
@@ -1066,6 +1076,11 @@ def main():
                 bench.measure_review()
             elif args.whole:
                 bench.measure_ctl_whole()
+            elif args.mqtt:
+                try:
+                    bench.measure_mqtt()
+                except (BenchError, OSError, subprocess.SubprocessError) as e:
+                    bench.notes.append(f"MQTT: not measured: {e}")
             else:
                 bench.run()
         finally:
@@ -1080,6 +1095,10 @@ def main():
             review_report(bench.results)
         elif args.whole:
             whole_report(bench)
+        elif args.mqtt:
+            mqtt_bench.report(bench.results, print_table, fmt)
+            for note in bench.notes:
+                print("NOTE: " + note)
         else:
             report(bench)
     return 0

@@ -1,6 +1,7 @@
 // kalvoro3ctl info and measure.
 #include "cli/ctl_commands.h"
 #include "cli/ctl_json.h"
+#include "cli/ctl_mqtt.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
 
@@ -69,7 +70,11 @@ int RunMeasure(const QStringList& arguments) {
                        "rawGreen, rawBlue.\n"
                        "When the reader of the output goes away (a closed pipe, as with "
                        "'| head -1') the command ends at once with exit code 0; any other "
-                       "failed write ends it with a message and exit code 1."));
+                       "failed write ends it with a message and exit code 1.\n"
+                       "With --mqtt every frame is also published to the broker as a JSON "
+                       "object with the fields of --json and \"sensor\" and \"time\" (UTC); "
+                       "an unreachable broker at the start is exit code 3, a lost one is "
+                       "reconnected, and frames not published make the exit code 1."));
     parser.addOption({QStringLiteral("count"),
                       QStringLiteral("Number of frames; 0 (default) runs until interrupted."),
                       QStringLiteral("N"), QStringLiteral("0")});
@@ -77,8 +82,12 @@ int RunMeasure(const QStringList& arguments) {
                       QStringLiteral("Pause between two frames in milliseconds (default 0: as "
                                      "fast as the sensor answers)."),
                       QStringLiteral("MS"), QStringLiteral("0")});
+    AddMqttOptions(parser);
     ConnectionChoice choice;
     if (!ParseOrComplain(parser, arguments, choice))
+        return kUsageError;
+    const MqttChoice mqtt = MqttFromOptions(parser, QStringLiteral("kalvoro3"));
+    if (!mqtt.ok)
         return kUsageError;
     bool intervalOk = false;
     const int intervalMs = parser.value(QStringLiteral("interval")).toInt(&intervalOk);
@@ -96,6 +105,12 @@ int RunMeasure(const QStringList& arguments) {
     ReportClosedPipeAsWriteError();
     CtlSession session(parser.isSet(QStringLiteral("verbose")));
     StopOnSignals(session);
+    std::unique_ptr<MqttRun> publishing;
+    if (mqtt.settings) {
+        publishing = std::make_unique<MqttRun>(session, *mqtt.settings);
+        if (!publishing->Connect())
+            return kBrokerUnreachable;
+    }
     if (!session.Connect(choice.settings))
         return 1;
     auto& flags = session.flags();
@@ -138,7 +153,8 @@ int RunMeasure(const QStringList& arguments) {
 
     if (output == Output::Open)
         output = WriteToStdout({}, true);
-    if (output == Output::Failed)
+    const long long notPublished = publishing ? publishing->Finish() : 0;
+    if (output == Output::Failed || notPublished > 0)
         return 1;
     return session.faults() != faultsBefore ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 // the header and data lines of the recorder page, written by the same writer.
 #include "cli/ctl_commands.h"
 #include "cli/ctl_json.h"
+#include "cli/ctl_mqtt.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
 
@@ -143,7 +144,12 @@ int RunRecord(const QStringList& arguments) {
         "with exit code 0; a link fault ends with exit code 1, every line written so far "
         "intact.\n"
         "With --json: {\"type\": \"progress\", \"frames\": N} after every frame and "
-        "{\"type\": \"summary\", \"file\", \"frames\", \"lines\", \"unwritten\"} at the end."));
+        "{\"type\": \"summary\", \"file\", \"frames\", \"lines\", \"unwritten\"} at the end "
+        "(with --mqtt also \"published\" and \"notPublished\").\n"
+        "With --mqtt every frame is also published to the broker as a JSON object with the "
+        "fields of measure --json and \"sensor\" (default: the PANEL ID) and \"time\" (UTC); "
+        "an unreachable broker at the start is exit code 3, a lost one is reconnected, and "
+        "frames not published make the exit code 1."));
     parser.addOption(
         {QStringLiteral("out"), QStringLiteral("The record file."), QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("count"),
@@ -165,6 +171,7 @@ int RunRecord(const QStringList& arguments) {
                       QStringLiteral("Append lines to an existing file, without a header.")});
     parser.addOption({QStringLiteral("replace"),
                       QStringLiteral("Empty an existing file and write the header.")});
+    AddMqttOptions(parser);
     ConnectionChoice choice;
     if (!ParseOrComplain(parser, arguments, choice))
         return kUsageError;
@@ -172,6 +179,9 @@ int RunRecord(const QStringList& arguments) {
     if (!options)
         return kUsageError;
     const RecordOptions& o = *options;
+    const MqttChoice mqtt = MqttFromOptions(parser, o.panelId);
+    if (!mqtt.ok)
+        return kUsageError;
     const bool exists = QFileInfo::exists(o.out);
     if (exists && !o.append && !o.replace) {
         PrintErr(QString::asprintf("%s exists; give --append or --replace.\n", qPrintable(o.out)));
@@ -180,6 +190,12 @@ int RunRecord(const QStringList& arguments) {
 
     CtlSession session(parser.isSet(QStringLiteral("verbose")));
     StopOnSignals(session); // clears GoRunning: the recording's waits end at once
+    std::unique_ptr<MqttRun> publishing;
+    if (mqtt.settings) {
+        publishing = std::make_unique<MqttRun>(session, *mqtt.settings);
+        if (!publishing->Connect())
+            return kBrokerUnreachable;
+    }
     if (!session.Connect(choice.settings))
         return 1;
     if (!exists || o.replace) {
@@ -218,19 +234,26 @@ int RunRecord(const QStringList& arguments) {
         result = recording.RunRecordLoop(run);
     }
     progress.Finish();
-    if (JsonOutput())
-        PrintJson({{QStringLiteral("type"), QStringLiteral("summary")},
-                   {QStringLiteral("file"), o.out},
-                   {QStringLiteral("frames"), progress.frames()},
-                   {QStringLiteral("lines"), result.lines},
-                   {QStringLiteral("unwritten"), result.unwrittenLines}});
+    const long long notPublished = publishing ? publishing->Finish() : 0;
+    if (JsonOutput()) {
+        QJsonObject summary{{QStringLiteral("type"), QStringLiteral("summary")},
+                            {QStringLiteral("file"), o.out},
+                            {QStringLiteral("frames"), progress.frames()},
+                            {QStringLiteral("lines"), result.lines},
+                            {QStringLiteral("unwritten"), result.unwrittenLines}};
+        if (publishing) {
+            summary.insert(QStringLiteral("published"), publishing->published());
+            summary.insert(QStringLiteral("notPublished"), notPublished);
+        }
+        PrintJson(summary);
+    }
     if (result.unwrittenLines > 0) {
         PrintErr(
             record::LinesNotWrittenText(result.unwrittenLines, result.lines, o.out, result.reason) +
             QLatin1Char('\n'));
         return 1;
     }
-    return session.faults() != faultsBefore ? 1 : 0;
+    return session.faults() != faultsBefore || notPublished > 0 ? 1 : 0;
 }
 
 } // namespace cli

@@ -45,6 +45,9 @@ LivePlot::LivePlot(RepaintThrottle* throttle, QWidget* parent)
                  mBackgroundBrush.style() == Qt::NoBrush ? QBrush(Qt::white) : mBackgroundBrush);
     setBackground(QBrush(Qt::NoBrush));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // A whole replot is shown with the tick's other paints, in one pass to
+    // the window system, not painted and flushed at once on its own.
+    setPlottingHint(QCP::phImmediateRefresh, false);
     // The overlay layer, on top and buffered on its own, is the live layer.
     liveLayer()->setMode(QCPLayer::lmBuffered);
     // Tick labels never run together: the tick count follows the axis

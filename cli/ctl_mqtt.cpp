@@ -1,0 +1,158 @@
+#include "cli/ctl_mqtt.h"
+
+#include "cli/ctl_json.h"
+#include "cli/ctl_session.h"
+
+#include <QAbstractEventDispatcher>
+#include <QDateTime>
+#include <QJsonDocument>
+
+using namespace std::chrono_literals;
+
+namespace cli {
+
+namespace {
+
+constexpr auto kConnectTimeout = 5s;
+constexpr auto kFinishTimeout = 5s;
+
+} // namespace
+
+void AddMqttOptions(QCommandLineParser& parser) {
+    parser.addOption({QStringLiteral("mqtt"),
+                      QStringLiteral("Also publish every frame to the MQTT broker at HOST "
+                                     "(port 1883 unless given)."),
+                      QStringLiteral("HOST[:PORT]")});
+    parser.addOption({QStringLiteral("topic"),
+                      QStringLiteral("Topic prefix: frames go to PREFIX/SENSOR/frame, the link "
+                                     "state to PREFIX/SENSOR/state (default kalvoro3)."),
+                      QStringLiteral("PREFIX"), QStringLiteral("kalvoro3")});
+    parser.addOption({QStringLiteral("qos"),
+                      QStringLiteral("MQTT quality of service for the frames, 0 (default) or 1."),
+                      QStringLiteral("0|1"), QStringLiteral("0")});
+    parser.addOption({QStringLiteral("client-id"),
+                      QStringLiteral("MQTT client identifier (default: a random one)."),
+                      QStringLiteral("ID")});
+    parser.addOption(
+        {QStringLiteral("username"), QStringLiteral("MQTT user name."), QStringLiteral("U")});
+    parser.addOption({QStringLiteral("password-file"),
+                      QStringLiteral("File whose first line is the MQTT password."),
+                      QStringLiteral("F")});
+    parser.addOption({QStringLiteral("sensor-name"),
+                      QStringLiteral("The sensor's name in the topics and the frames."),
+                      QStringLiteral("NAME")});
+}
+
+MqttChoice MqttFromOptions(const QCommandLineParser& parser, const QString& defaultSensor) {
+    MqttChoice choice;
+    const auto complain = [&choice](const QString& text) {
+        PrintErr(text + QLatin1Char('\n'));
+        choice.ok = false;
+        return choice;
+    };
+    const QStringList needsMqtt{QStringLiteral("topic"),         QStringLiteral("qos"),
+                                QStringLiteral("client-id"),     QStringLiteral("username"),
+                                QStringLiteral("password-file"), QStringLiteral("sensor-name")};
+    if (!parser.isSet(QStringLiteral("mqtt"))) {
+        for (const QString& name : needsMqtt) {
+            if (parser.isSet(name))
+                return complain(QStringLiteral("--%1 goes with --mqtt HOST[:PORT].").arg(name));
+        }
+        return choice;
+    }
+    publish::MqttSettings settings;
+    QString error;
+    if (!publish::ParseBrokerAddress(parser.value(QStringLiteral("mqtt")), settings, error))
+        return complain(error);
+    settings.topicPrefix = parser.value(QStringLiteral("topic"));
+    if (settings.topicPrefix.isEmpty() || settings.topicPrefix.contains(QLatin1Char('+')) ||
+        settings.topicPrefix.contains(QLatin1Char('#')))
+        return complain(QStringLiteral("--topic takes a topic prefix without '+' or '#'."));
+    const QString qos = parser.value(QStringLiteral("qos"));
+    if (qos != QLatin1String("0") && qos != QLatin1String("1"))
+        return complain(QStringLiteral("--qos takes 0 or 1."));
+    settings.qos = qos.toInt();
+    settings.clientId = parser.value(QStringLiteral("client-id"));
+    settings.username = parser.value(QStringLiteral("username"));
+    const bool passwordFile = parser.isSet(QStringLiteral("password-file"));
+    if (!settings.username.isEmpty() && !passwordFile)
+        return complain(QStringLiteral("--username needs --password-file F (a password is "
+                                       "never taken on the command line)."));
+    if (passwordFile && settings.username.isEmpty())
+        return complain(QStringLiteral("--password-file goes with --username U."));
+    if (passwordFile && !publish::ReadPasswordFile(parser.value(QStringLiteral("password-file")),
+                                                   settings.password, error))
+        return complain(error);
+    settings.sensor = parser.isSet(QStringLiteral("sensor-name"))
+                          ? parser.value(QStringLiteral("sensor-name"))
+                          : defaultSensor;
+    if (settings.sensor.isEmpty())
+        settings.sensor = QStringLiteral("kalvoro3");
+    choice.settings = settings;
+    return choice;
+}
+
+MqttRun::MqttRun(CtlSession& session, const publish::MqttSettings& settings)
+    : publisher_(std::make_unique<publish::MqttPublisher>(settings)), session_(session),
+      sensor_(settings.sensor) {
+    const QString broker = publish::BrokerAddressText(settings);
+    QObject::connect(publisher_.get(), &publish::MqttPublisher::connectionLost, publisher_.get(),
+                     [broker](const QString& reason) {
+                         PrintErr(QStringLiteral("Lost the MQTT broker %1: %2 Reconnecting; "
+                                                 "frames meanwhile may not be published.\n")
+                                      .arg(broker, reason));
+                     });
+    QObject::connect(
+        publisher_.get(), &publish::MqttPublisher::connectionRestored, publisher_.get(),
+        [broker] { PrintErr(QStringLiteral("The MQTT broker %1 is back.\n").arg(broker)); });
+}
+
+MqttRun::~MqttRun() = default;
+
+bool MqttRun::Connect() {
+    const QString reason = publisher_->Connect(kConnectTimeout);
+    if (!reason.isEmpty()) {
+        PrintErr(QStringLiteral("Cannot connect to the MQTT broker %1: %2\n")
+                     .arg(publish::BrokerAddressText(publisher_->settings()), reason));
+        return false;
+    }
+    session::Session& session = session_.session();
+    QObject::connect(&session, &session::Session::frameTaken, publisher_.get(),
+                     [this](const measure::MeasurementFrame& frame) {
+                         taken_.emplace_back(frame, QDateTime::currentDateTimeUtc());
+                     });
+    // Published when the event loop is about to sleep: a posted call would
+    // wake it once more for every frame.
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     publisher_.get(), [this] {
+                         if (!taken_.empty())
+                             PublishTaken();
+                     });
+    QObject::connect(&session_.link(), &com232::Com232::linkErrorReported, publisher_.get(),
+                     [this](const QString& message) { publisher_->PublishFault(message); });
+    return true;
+}
+
+void MqttRun::PublishTaken() {
+    for (const auto& [frame, time] : taken_) {
+        QJsonObject object = FrameJson(frame);
+        object.insert(QStringLiteral("sensor"), sensor_);
+        object.insert(QStringLiteral("time"), time.toString(Qt::ISODateWithMs));
+        publisher_->PublishFrame(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    }
+    taken_.clear();
+}
+
+long long MqttRun::Finish() {
+    PublishTaken();
+    publisher_->Finish(kFinishTimeout);
+    const long long missing = publisher_->notPublished();
+    const QString broker = publish::BrokerAddressText(publisher_->settings());
+    PrintErr(QStringLiteral("%1 frames published to %2, %3 not published.\n")
+                 .arg(publisher_->published())
+                 .arg(broker)
+                 .arg(missing));
+    return missing;
+}
+
+} // namespace cli

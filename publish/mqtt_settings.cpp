@@ -1,0 +1,92 @@
+#include "publish/mqtt_settings.h"
+
+#include <QFile>
+
+namespace publish {
+
+bool ParseBrokerAddress(const QString& text, MqttSettings& settings, QString& error) {
+    QString host = text;
+    QString port;
+    if (text.startsWith(QLatin1Char('['))) {
+        const qsizetype close = text.indexOf(QLatin1Char(']'));
+        if (close < 0) {
+            error = QStringLiteral("--mqtt %1: the address lacks its ']'.").arg(text);
+            return false;
+        }
+        host = text.mid(1, close - 1);
+        if (close + 1 < text.size()) {
+            if (text[close + 1] != QLatin1Char(':')) {
+                error = QStringLiteral("--mqtt %1: expected HOST[:PORT].").arg(text);
+                return false;
+            }
+            port = text.mid(close + 2);
+        }
+    } else if (const qsizetype colon = text.lastIndexOf(QLatin1Char(':')); colon >= 0) {
+        host = text.left(colon);
+        port = text.mid(colon + 1);
+    }
+    if (host.isEmpty()) {
+        error = QStringLiteral("--mqtt takes HOST[:PORT], the broker's address.");
+        return false;
+    }
+    settings.host = host;
+    settings.port = kDefaultMqttPort;
+    if (!port.isNull()) {
+        bool ok = false;
+        const uint number = port.toUInt(&ok);
+        if (!ok || number < 1 || number > 65535) {
+            error = QStringLiteral("--mqtt %1: the port is a number from 1 to 65535.").arg(text);
+            return false;
+        }
+        settings.port = static_cast<quint16>(number);
+    }
+    return true;
+}
+
+QString BrokerAddressText(const MqttSettings& settings) {
+    const QString host = settings.host.contains(QLatin1Char(':'))
+                             ? QStringLiteral("[%1]").arg(settings.host)
+                             : settings.host;
+    return QStringLiteral("%1:%2").arg(host).arg(settings.port);
+}
+
+QString TopicLevel(const QString& text) {
+    QString level = text;
+    for (QChar& c : level) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('+') || c == QLatin1Char('#') ||
+            c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('_');
+    }
+    return level.isEmpty() ? QStringLiteral("_") : level;
+}
+
+QString FrameTopic(const MqttSettings& settings) {
+    return settings.topicPrefix + QLatin1Char('/') + TopicLevel(settings.sensor) +
+           QStringLiteral("/frame");
+}
+
+QString StateTopic(const MqttSettings& settings) {
+    return settings.topicPrefix + QLatin1Char('/') + TopicLevel(settings.sensor) +
+           QStringLiteral("/state");
+}
+
+bool ReadPasswordFile(const QString& path, QByteArray& password, QString& error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error =
+            QStringLiteral("Cannot read the password file %1: %2.").arg(path, file.errorString());
+        return false;
+    }
+    QByteArray line = file.readLine(4096);
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    if (line.isEmpty()) {
+        error =
+            QStringLiteral("The password file %1 holds no password on its first line.").arg(path);
+        return false;
+    }
+    password = line;
+    return true;
+}
+
+} // namespace publish
