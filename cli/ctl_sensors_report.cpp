@@ -39,9 +39,9 @@ QString DetailText(const QString& text) {
     return line;
 }
 
-QStringList Lines(const QByteArray& bytes) {
+QStringList Lines(const QString& text) {
     QStringList lines;
-    for (const QString& line : QString::fromLocal8Bit(bytes).split(QLatin1Char('\n'))) {
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
         if (!line.trimmed().isEmpty())
             lines << line;
     }
@@ -58,7 +58,7 @@ QJsonValue JsonDocumentOf(const QByteArray& bytes) {
 }
 
 QString ErrorDetail(const SensorRun& run) {
-    const QStringList lines = Lines(run.err);
+    const QStringList lines = Lines(QString::fromLocal8Bit(run.err));
     if (lines.isEmpty())
         return QStringLiteral("exit %1, no message").arg(run.exitCode);
     const QString last = lines.back().trimmed();
@@ -66,8 +66,7 @@ QString ErrorDetail(const SensorRun& run) {
     // A JSON error holds the whole text; its last line is the one a person
     // acts on (the plain line under a sensor's code), as in the text form.
     if (json.isObject() && json.object().value(QLatin1String("error")).isString()) {
-        const QStringList text =
-            Lines(json.object().value(QLatin1String("error")).toString().toLocal8Bit());
+        const QStringList text = Lines(json.object().value(QLatin1String("error")).toString());
         if (!text.isEmpty())
             return text.back().trimmed();
     }
@@ -104,8 +103,8 @@ SensorResult JudgeSensor(const QString& command, const SensorEntry& sensor, cons
     result.exit = run.exitCode;
     result.result = ResultOfExit(command, run.exitCode);
     result.output = JsonDocumentOf(run.out);
-    if (run.exitCode != 0 &&
-        !(command == QLatin1String("verify") && run.exitCode == 1 && !Lines(run.out).isEmpty())) {
+    if (run.exitCode != 0 && !(command == QLatin1String("verify") && run.exitCode == 1 &&
+                               !Lines(QString::fromLocal8Bit(run.out)).isEmpty())) {
         result.detail = DetailText(ErrorDetail(run));
         return result;
     }
@@ -115,7 +114,7 @@ SensorResult JudgeSensor(const QString& command, const SensorEntry& sensor, cons
                                            ? QJsonDocument(result.output.toObject())
                                            : QJsonDocument(result.output.toArray());
         result.detail = DetailText(QString::fromUtf8(document.toJson(QJsonDocument::Compact)));
-    } else if (const QStringList lines = Lines(run.out); !lines.isEmpty()) {
+    } else if (const QStringList lines = Lines(QString::fromLocal8Bit(run.out)); !lines.isEmpty()) {
         result.detail = DetailText(lines.front());
     } else if (!outPath.isEmpty()) {
         result.detail = QStringLiteral("wrote %1").arg(outPath);

@@ -30,14 +30,15 @@ QString SerialDeviceOf(const ComSettings& settings) {
                                            : settings.serialDevice;
 }
 
-void SplitHostPort(const QString& text, QString& host, QString& portText) {
+bool SplitHostPort(const QString& text, QString& host, QString& portText,
+                   const QString& defaultPort) {
     const QString value = text.trimmed();
     if (value.startsWith(QLatin1Char('['))) {
         const auto close = value.indexOf(QLatin1Char(']'));
         host = value.mid(1, close - 1);
         const QString rest = value.mid(close + 1);
-        portText = rest.startsWith(QLatin1Char(':')) ? rest.mid(1) : QStringLiteral("10001");
-        return;
+        portText = rest.startsWith(QLatin1Char(':')) ? rest.mid(1) : defaultPort;
+        return close >= 0 && (rest.isEmpty() || rest.startsWith(QLatin1Char(':')));
     }
     const auto colon = value.lastIndexOf(QLatin1Char(':'));
     if (colon >= 0 && value.indexOf(QLatin1Char(':')) == colon) {
@@ -45,8 +46,9 @@ void SplitHostPort(const QString& text, QString& host, QString& portText) {
         portText = value.mid(colon + 1);
     } else {
         host = value;
-        portText = QStringLiteral("10001");
+        portText = defaultPort;
     }
+    return true;
 }
 
 QString SerialOpenErrorText(int result) {

@@ -31,8 +31,10 @@ QString DeviceForComPort(int comPort);
 QString SerialDeviceOf(const ComSettings& settings);
 
 // Splits "HOST[:PORT]" (IPv6 literals in brackets: "[::1]:10001"); no port
-// gives "10001".
-void SplitHostPort(const QString& text, QString& host, QString& portText);
+// gives defaultPort. False when a '[' has no ']' or what follows the ']' is
+// not ":PORT" (host and port are then still set as best they can be).
+bool SplitHostPort(const QString& text, QString& host, QString& portText,
+                   const QString& defaultPort = QStringLiteral("10001"));
 
 // Operator texts for a negative serial-open or TCP-connect result.
 QString SerialOpenErrorText(int result);

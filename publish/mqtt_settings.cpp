@@ -1,45 +1,32 @@
 #include "publish/mqtt_settings.h"
 
+#include "link/com_settings.h"
+
 #include <QFile>
 
 namespace publish {
 
 bool ParseBrokerAddress(const QString& text, MqttSettings& settings, QString& error) {
-    QString host = text;
+    QString host;
     QString port;
-    if (text.startsWith(QLatin1Char('['))) {
-        const qsizetype close = text.indexOf(QLatin1Char(']'));
-        if (close < 0) {
-            error = QStringLiteral("--mqtt %1: the address lacks its ']'.").arg(text);
-            return false;
-        }
-        host = text.mid(1, close - 1);
-        if (close + 1 < text.size()) {
-            if (text[close + 1] != QLatin1Char(':')) {
-                error = QStringLiteral("--mqtt %1: expected HOST[:PORT].").arg(text);
-                return false;
-            }
-            port = text.mid(close + 2);
-        }
-    } else if (const qsizetype colon = text.lastIndexOf(QLatin1Char(':')); colon >= 0) {
-        host = text.left(colon);
-        port = text.mid(colon + 1);
+    if (!com232::SplitHostPort(text, host, port, QString::number(kDefaultMqttPort))) {
+        error = QStringLiteral("--mqtt %1: expected HOST[:PORT], an IPv6 address in "
+                               "brackets ([::1]:1883).")
+                    .arg(text);
+        return false;
     }
     if (host.isEmpty()) {
         error = QStringLiteral("--mqtt takes HOST[:PORT], the broker's address.");
         return false;
     }
-    settings.host = host;
-    settings.port = kDefaultMqttPort;
-    if (!port.isNull()) {
-        bool ok = false;
-        const uint number = port.toUInt(&ok);
-        if (!ok || number < 1 || number > 65535) {
-            error = QStringLiteral("--mqtt %1: the port is a number from 1 to 65535.").arg(text);
-            return false;
-        }
-        settings.port = static_cast<quint16>(number);
+    bool ok = false;
+    const uint number = port.toUInt(&ok);
+    if (!ok || number < 1 || number > 65535) {
+        error = QStringLiteral("--mqtt %1: the port is a number from 1 to 65535.").arg(text);
+        return false;
     }
+    settings.host = host;
+    settings.port = static_cast<quint16>(number);
     return true;
 }
 

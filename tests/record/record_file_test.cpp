@@ -127,8 +127,9 @@ TEST(RecordFile, AFileThatCannotBeOpenedSkipsTheLineWithTheReason) {
         EXPECT_FALSE(result.written) << c.name;
         EXPECT_EQ(result.failed(), c.failed) << c.name;
         EXPECT_EQ(result.reason.isEmpty(), !c.failed) << c.name;
-        if (!c.reason.isEmpty())
+        if (!c.reason.isEmpty()) {
             EXPECT_EQ(result.reason, c.reason) << c.name;
+        }
     }
     EXPECT_FALSE(QFile::exists(cases[0].path));
     EXPECT_TRUE(QFileInfo(cases[1].path).isDir());
