@@ -15,6 +15,9 @@ namespace {
 
 constexpr auto kConnectTimeout = 5s;
 constexpr auto kFinishTimeout = 5s;
+// At most this long between a frame and its publishing at full speed, as
+// measure's own output is flushed at least every 20 ms.
+constexpr qint64 kBatchMs = 20;
 
 } // namespace
 
@@ -93,64 +96,106 @@ MqttChoice MqttFromOptions(const QCommandLineParser& parser, const QString& defa
 }
 
 MqttRun::MqttRun(CtlSession& session, const publish::MqttSettings& settings)
-    : publisher_(std::make_unique<publish::MqttPublisher>(settings)), session_(session),
-      sensor_(settings.sensor) {
-    const QString broker = publish::BrokerAddressText(settings);
-    QObject::connect(publisher_.get(), &publish::MqttPublisher::connectionLost, publisher_.get(),
-                     [broker](const QString& reason) {
-                         PrintErr(QStringLiteral("Lost the MQTT broker %1: %2 Reconnecting; "
-                                                 "frames meanwhile may not be published.\n")
-                                      .arg(broker, reason));
-                     });
-    QObject::connect(
-        publisher_.get(), &publish::MqttPublisher::connectionRestored, publisher_.get(),
-        [broker] { PrintErr(QStringLiteral("The MQTT broker %1 is back.\n").arg(broker)); });
+    : session_(session), settings_(settings), worker_(std::make_unique<QObject>()) {
+    thread_.setObjectName(QStringLiteral("mqtt"));
+    worker_->moveToThread(&thread_);
+    thread_.start();
 }
 
-MqttRun::~MqttRun() = default;
+MqttRun::~MqttRun() {
+    // Without a clean Finish the broker sends the last will.
+    OnPublisherThread([this] { publisher_.reset(); });
+    thread_.quit();
+    thread_.wait();
+}
+
+void MqttRun::OnPublisherThread(const std::function<void()>& work) {
+    QMetaObject::invokeMethod(worker_.get(), work, Qt::BlockingQueuedConnection);
+}
 
 bool MqttRun::Connect() {
-    const QString reason = publisher_->Connect(kConnectTimeout);
+    QString reason;
+    // The messages are printed on this thread, where stderr's texts are kept.
+    QObject& here = here_;
+    const QString broker = publish::BrokerAddressText(settings_);
+    OnPublisherThread([&] {
+        publisher_ = std::make_unique<publish::MqttPublisher>(settings_);
+        QObject::connect(publisher_.get(), &publish::MqttPublisher::connectionLost, &here,
+                         [broker](const QString& why) {
+                             PrintErr(QStringLiteral("Lost the MQTT broker %1: %2 Reconnecting; "
+                                                     "frames meanwhile may not be published.\n")
+                                          .arg(broker, why));
+                         });
+        QObject::connect(
+            publisher_.get(), &publish::MqttPublisher::connectionRestored, &here,
+            [broker] { PrintErr(QStringLiteral("The MQTT broker %1 is back.\n").arg(broker)); });
+        reason = publisher_->Connect(kConnectTimeout);
+    });
     if (!reason.isEmpty()) {
-        PrintErr(QStringLiteral("Cannot connect to the MQTT broker %1: %2\n")
-                     .arg(publish::BrokerAddressText(publisher_->settings()), reason));
+        PrintErr(QStringLiteral("Cannot connect to the MQTT broker %1: %2\n").arg(broker, reason));
         return false;
     }
     session::Session& session = session_.session();
-    QObject::connect(&session, &session::Session::frameTaken, publisher_.get(),
+    QObject::connect(&session, &session::Session::frameTaken, &here,
                      [this](const measure::MeasurementFrame& frame) {
-                         taken_.emplace_back(frame, QDateTime::currentDateTimeUtc());
+                         noted_.emplace_back(frame, QDateTime::currentDateTimeUtc());
                      });
-    // Published when the event loop is about to sleep: a posted call would
+    passLater_.setSingleShot(true);
+    QObject::connect(&passLater_, &QTimer::timeout, &here, [this] {
+        if (!noted_.empty())
+            PassOn();
+    });
+    sincePassed_.start();
+    // Passed on when the event loop is about to sleep: a posted call would
     // wake it once more for every frame.
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                     publisher_.get(), [this] {
-                         if (!taken_.empty())
-                             PublishTaken();
+                     &here, [this] {
+                         if (noted_.empty())
+                             return;
+                         const qint64 left = kBatchMs - sincePassed_.elapsed();
+                         if (left <= 0)
+                             PassOn();
+                         else if (!passLater_.isActive())
+                             passLater_.start(static_cast<int>(left));
                      });
-    QObject::connect(&session_.link(), &com232::Com232::linkErrorReported, publisher_.get(),
-                     [this](const QString& message) { publisher_->PublishFault(message); });
+    QObject::connect(&session_.link(), &com232::Com232::linkErrorReported, &here,
+                     [this](const QString& message) {
+                         QMetaObject::invokeMethod(
+                             worker_.get(), [this, message] { publisher_->PublishFault(message); });
+                     });
     return true;
 }
 
-void MqttRun::PublishTaken() {
-    for (const auto& [frame, time] : taken_) {
-        QJsonObject object = FrameJson(frame);
-        object.insert(QStringLiteral("sensor"), sensor_);
-        object.insert(QStringLiteral("time"), time.toString(Qt::ISODateWithMs));
-        publisher_->PublishFrame(QJsonDocument(object).toJson(QJsonDocument::Compact));
-    }
-    taken_.clear();
+void MqttRun::PassOn() {
+    passLater_.stop();
+    sincePassed_.restart();
+    QMetaObject::invokeMethod(
+        worker_.get(), [this, frames = std::exchange(noted_, {}), sensor = settings_.sensor] {
+            std::vector<QByteArray> jsons;
+            jsons.reserve(frames.size());
+            for (const auto& [frame, time] : frames) {
+                QJsonObject object = FrameJson(frame);
+                object.insert(QStringLiteral("sensor"), sensor);
+                object.insert(QStringLiteral("time"), time.toString(Qt::ISODateWithMs));
+                jsons.push_back(QJsonDocument(object).toJson(QJsonDocument::Compact));
+            }
+            publisher_->PublishFrames(jsons);
+        });
 }
 
 long long MqttRun::Finish() {
-    PublishTaken();
-    publisher_->Finish(kFinishTimeout);
-    const long long missing = publisher_->notPublished();
-    const QString broker = publish::BrokerAddressText(publisher_->settings());
+    if (!noted_.empty())
+        PassOn();
+    long long missing = 0;
+    // Queued after every frame passed on: they are all handed over first.
+    OnPublisherThread([&] {
+        publisher_->Finish(kFinishTimeout);
+        missing = publisher_->notPublished();
+        published_ = publisher_->published();
+    });
     PrintErr(QStringLiteral("%1 frames published to %2, %3 not published.\n")
-                 .arg(publisher_->published())
-                 .arg(broker)
+                 .arg(published_)
+                 .arg(publish::BrokerAddressText(settings_))
                  .arg(missing));
     return missing;
 }

@@ -8,8 +8,12 @@
 
 #include <QCommandLineParser>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QString>
+#include <QThread>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -38,6 +42,12 @@ MqttChoice MqttFromOptions(const QCommandLineParser& parser, const QString& defa
 // One run's publishing: connects at once, then publishes every frame the
 // session takes and every link fault it reports; a lost and a regained broker
 // are told on stderr.
+//
+// The publisher lives on a thread of its own: the GO loop only notes each
+// frame with its time, and every kBatchMs the frames noted go to the
+// publisher's thread, which builds their JSON objects and hands them to the
+// broker. At full speed the GO loop's ping-pong with the sensor then keeps
+// its pace while the publishing runs beside it.
 class MqttRun {
 public:
     MqttRun(CtlSession& session, const publish::MqttSettings& settings);
@@ -48,19 +58,32 @@ public:
     // Waits for the frames on their way, says "offline" and prints the
     // summary line. The number of frames not published.
     long long Finish();
-    long long published() const { return publisher_->published(); }
+    long long published() const { return published_; }
 
 private:
-    // Builds and publishes the frames taken since the last pass.
-    void PublishTaken();
+    using Noted = std::vector<std::pair<measure::MeasurementFrame, QDateTime>>;
+    // Hands the frames noted since the last pass to the publisher's thread.
+    void PassOn();
+    // Runs work on the publisher's thread and waits until it is done.
+    void OnPublisherThread(const std::function<void()>& work);
 
-    std::unique_ptr<publish::MqttPublisher> publisher_;
     CtlSession& session_;
-    QString sensor_;
-    // Frames with the time they were taken, published when the event loop is
-    // about to sleep next: by then the GO loop has sent its next request, so
-    // the publishing overlaps the sensor's answer instead of delaying it.
-    std::vector<std::pair<measure::MeasurementFrame, QDateTime>> taken_;
+    publish::MqttSettings settings_;
+    // The context of the connections run on this thread: they end with the run.
+    QObject here_;
+    QThread thread_;
+    // Lives on thread_: the publisher's calls are queued to it.
+    std::unique_ptr<QObject> worker_;
+    // Made, used and destroyed on thread_ only.
+    std::unique_ptr<publish::MqttPublisher> publisher_;
+    // Frames with the time they were taken, passed on when the event loop is
+    // about to sleep next and kBatchMs have gone by since the last pass (a
+    // timer makes sure they do not wait longer): by then the GO loop has sent
+    // its next request.
+    Noted noted_;
+    QElapsedTimer sincePassed_;
+    QTimer passLater_;
+    long long published_ = 0;
 };
 
 } // namespace cli

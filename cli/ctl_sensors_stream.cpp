@@ -12,8 +12,8 @@ SensorLines::SensorLines(const QStringList& names, bool json, std::FILE* out)
         width = std::max(width, name.size());
     for (const QString& name : names) {
         Sensor sensor;
-        sensor.mark = json ? "\"sensor\":\"" + name.toUtf8() + '"'
-                           : name.leftJustified(width + 2).toUtf8();
+        sensor.mark =
+            json ? "\"sensor\":\"" + name.toUtf8() + '"' : name.leftJustified(width + 2).toUtf8();
         sensors_.push_back(std::move(sensor));
     }
 }
@@ -44,7 +44,8 @@ bool SensorLines::Take(std::size_t child, const char* data, std::size_t size) {
     Sensor& sensor = sensors_[child];
     const char* end = data + size;
     while (data < end) {
-        const char* newline = static_cast<const char*>(std::memchr(data, '\n', std::size_t(end - data)));
+        const char* newline =
+            static_cast<const char*>(std::memchr(data, '\n', std::size_t(end - data)));
         if (!newline) {
             sensor.pending.append(data, qsizetype(end - data));
             break;
@@ -64,9 +65,9 @@ bool SensorLines::Take(std::size_t child, const char* data, std::size_t size) {
     }
     if (batch_.isEmpty())
         return true;
-    const bool written =
-        std::fwrite(batch_.constData(), 1, std::size_t(batch_.size()), out_) == std::size_t(batch_.size()) &&
-        std::fflush(out_) == 0;
+    const bool written = std::fwrite(batch_.constData(), 1, std::size_t(batch_.size()), out_) ==
+                             std::size_t(batch_.size()) &&
+                         std::fflush(out_) == 0;
     batch_.clear();
     failed_ = !written;
     return written;

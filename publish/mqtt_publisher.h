@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 struct mosquitto;
 class QEventLoop;
@@ -50,6 +51,9 @@ public:
     QString Connect(std::chrono::milliseconds timeout);
     // One frame's JSON object to PREFIX/SENSOR/frame.
     void PublishFrame(const QByteArray& json);
+    // Several frames, one message each, handed to the network together: the
+    // broker then takes many with one read instead of waking for each.
+    void PublishFrames(const std::vector<QByteArray>& jsons);
     // The retained state {"state":"fault","text":TEXT}.
     void PublishFault(const QString& text);
     // Waits up to timeout for the frames still on their way, then says

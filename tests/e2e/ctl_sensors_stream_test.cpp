@@ -54,12 +54,12 @@ TEST_F(CtlSensorsStream, EachSensorPublishesItsOwnFramesUnderItsName) {
     ASSERT_TRUE(broker.ok()) << broker.log().toStdString();
     MqttSubscriber subscriber(broker, QStringLiteral("line/#"));
     ASSERT_TRUE(subscriber.ready());
-    const auto run = RunProgram(
-        QStringLiteral("kalvoro3ctl"),
-        {QStringLiteral("measure"), QStringLiteral("--sensors"), sensorsFile,
-         QStringLiteral("--count"), QStringLiteral("6"), QStringLiteral("--json"),
-         QStringLiteral("--mqtt"), broker.address(), QStringLiteral("--topic"),
-         QStringLiteral("line")});
+    const auto run =
+        RunProgram(QStringLiteral("kalvoro3ctl"),
+                   {QStringLiteral("measure"), QStringLiteral("--sensors"), sensorsFile,
+                    QStringLiteral("--count"), QStringLiteral("6"), QStringLiteral("--json"),
+                    QStringLiteral("--mqtt"), broker.address(), QStringLiteral("--topic"),
+                    QStringLiteral("line")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
     // Every line is an object: the frames with their sensor, then the document
@@ -163,8 +163,7 @@ TEST_F(CtlSensorsStream, AReaderThatGoesAwayStopsEverySensor) {
     ASSERT_EQ(lines.size(), 5) << lines.join(QLatin1Char('\n')).toStdString();
     for (const QString& frame : lines.mid(0, 4))
         EXPECT_TRUE(frame.startsWith(QLatin1String("st-"))) << frame.toStdString();
-    EXPECT_EQ(lines.last(), QStringLiteral("exit 0"))
-        << shell.readAllStandardError().toStdString();
+    EXPECT_EQ(lines.last(), QStringLiteral("exit 0")) << shell.readAllStandardError().toStdString();
 }
 
 } // namespace
