@@ -32,7 +32,8 @@ struct ForkedChild {
     int out = -1; // read ends, -1 once closed
     int err = -1;
     QElapsedTimer clock;
-    bool stopped = false; // killed at its limit or by a stop signal
+    bool stopped = false;    // killed at its limit or by a stop signal
+    bool askedToEnd = false; // sent SIGTERM by a gentle stop
     bool reaped = false;
     int status = 0;
     SensorRun run;
@@ -140,8 +141,10 @@ public:
         if (options_.endGently && !stopAsked_.isValid()) {
             stopAsked_.start();
             for (ForkedChild& child : children_) {
-                if (child.pid > 0 && !Finished(child))
+                if (child.pid > 0 && !Finished(child)) {
+                    child.askedToEnd = true;
                     ::kill(child.pid, SIGTERM);
+                }
             }
             return;
         }
@@ -294,6 +297,10 @@ std::vector<SensorRun> RunForked(const std::vector<QStringList>& argumentLists,
                 const bool exited = WIFEXITED(status);
                 child.run.end = exited ? SensorRun::End::Exited : SensorRun::End::Crashed;
                 child.run.exitCode = exited ? WEXITSTATUS(status) : -1;
+                // Ended by the SIGTERM it was sent before it could take it
+                // as a stop of its own.
+                if (child.askedToEnd && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+                    child.run.end = SensorRun::End::Stopped;
             }
         }
         runs.push_back(std::move(child.run));
