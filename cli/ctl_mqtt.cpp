@@ -1,11 +1,6 @@
 #include "cli/ctl_mqtt.h"
 
-#include "cli/ctl_json.h"
 #include "cli/ctl_session.h"
-
-#include <QAbstractEventDispatcher>
-#include <QDateTime>
-#include <QJsonDocument>
 
 using namespace std::chrono_literals;
 
@@ -93,8 +88,7 @@ MqttChoice MqttFromOptions(const QCommandLineParser& parser, const QString& defa
 }
 
 MqttRun::MqttRun(CtlSession& session, const publish::MqttSettings& settings)
-    : publisher_(std::make_unique<publish::MqttPublisher>(settings)), session_(session),
-      sensor_(settings.sensor) {
+    : publisher_(std::make_unique<publish::MqttPublisher>(settings)), session_(session) {
     const QString broker = publish::BrokerAddressText(settings);
     QObject::connect(publisher_.get(), &publish::MqttPublisher::connectionLost, publisher_.get(),
                      [broker](const QString& reason) {
@@ -116,35 +110,17 @@ bool MqttRun::Connect() {
                      .arg(publish::BrokerAddressText(publisher_->settings()), reason));
         return false;
     }
-    session::Session& session = session_.session();
-    QObject::connect(&session, &session::Session::frameTaken, publisher_.get(),
-                     [this](const measure::MeasurementFrame& frame) {
-                         taken_.emplace_back(frame, QDateTime::currentDateTimeUtc());
-                     });
-    // Published when the event loop is about to sleep: a posted call would
-    // wake it once more for every frame.
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                     publisher_.get(), [this] {
-                         if (!taken_.empty())
-                             PublishTaken();
-                     });
+    frames_ = std::make_unique<publish::DeferredFrames>(*publisher_);
+    QObject::connect(&session_.session(), &session::Session::frameTaken, publisher_.get(),
+                     [this](const measure::MeasurementFrame& frame) { frames_->Take(frame); });
     QObject::connect(&session_.link(), &com232::Com232::linkErrorReported, publisher_.get(),
                      [this](const QString& message) { publisher_->PublishFault(message); });
     return true;
 }
 
-void MqttRun::PublishTaken() {
-    for (const auto& [frame, time] : taken_) {
-        QJsonObject object = FrameJson(frame);
-        object.insert(QStringLiteral("sensor"), sensor_);
-        object.insert(QStringLiteral("time"), time.toString(Qt::ISODateWithMs));
-        publisher_->PublishFrame(QJsonDocument(object).toJson(QJsonDocument::Compact));
-    }
-    taken_.clear();
-}
-
 long long MqttRun::Finish() {
-    PublishTaken();
+    if (frames_)
+        frames_->Flush();
     publisher_->Finish(kFinishTimeout);
     const long long missing = publisher_->notPublished();
     const QString broker = publish::BrokerAddressText(publisher_->settings());

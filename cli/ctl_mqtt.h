@@ -3,17 +3,14 @@
 // sensor's name and the time added.
 #pragma once
 
-#include "measure/measurement_frame.h"
+#include "publish/frame_message.h"
 #include "publish/mqtt_publisher.h"
 
 #include <QCommandLineParser>
-#include <QDateTime>
 #include <QString>
 
 #include <memory>
 #include <optional>
-#include <utility>
-#include <vector>
 
 namespace cli {
 
@@ -51,16 +48,10 @@ public:
     long long published() const { return publisher_->published(); }
 
 private:
-    // Builds and publishes the frames taken since the last pass.
-    void PublishTaken();
-
     std::unique_ptr<publish::MqttPublisher> publisher_;
     CtlSession& session_;
-    QString sensor_;
-    // Frames with the time they were taken, published when the event loop is
-    // about to sleep next: by then the GO loop has sent its next request, so
-    // the publishing overlaps the sensor's answer instead of delaying it.
-    std::vector<std::pair<measure::MeasurementFrame, QDateTime>> taken_;
+    // The frames taken, published when the event loop is about to sleep.
+    std::unique_ptr<publish::DeferredFrames> frames_;
 };
 
 } // namespace cli
