@@ -62,23 +62,6 @@ QJsonArray TripleJson(const std::array<std::uint16_t, 3>& values) {
     return {values[0], values[1], values[2]};
 }
 
-QJsonObject FrameJson(const measure::MeasurementFrame& f) {
-    return {{QStringLiteral("red"), f.red},
-            {QStringLiteral("green"), f.green},
-            {QStringLiteral("blue"), f.blue},
-            {QStringLiteral("x"), f.x},
-            {QStringLiteral("y"), f.y},
-            {QStringLiteral("intensity"), f.intensity},
-            {QStringLiteral("deltaC"), f.deltaC},
-            {QStringLiteral("color"), f.color},
-            {QStringLiteral("group"), f.group},
-            {QStringLiteral("trigger"), f.trigger},
-            {QStringLiteral("temp"), f.temp},
-            {QStringLiteral("rawRed"), f.rawRed},
-            {QStringLiteral("rawGreen"), f.rawGreen},
-            {QStringLiteral("rawBlue"), f.rawBlue}};
-}
-
 QJsonObject ConfigurationJson(const config::ConfigurationModel& model) {
     QJsonObject parameters;
     for (int w = 0; w < config::kParameterWords; ++w)

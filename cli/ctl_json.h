@@ -7,7 +7,6 @@
 
 #include "config/parameter_compare.h"
 #include "config/parameter_model.h"
-#include "measure/measurement_frame.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -38,9 +37,6 @@ int FinishOutput(int exitCode);
 
 // Field shapes shared by the commands.
 QJsonArray TripleJson(const std::array<std::uint16_t, 3>& values); // [R, G, B]
-// "red", "green", "blue", "x", "y", "intensity", "deltaC", "color", "group",
-// "trigger", "temp", "rawRed", "rawGreen", "rawBlue".
-QJsonObject FrameJson(const measure::MeasurementFrame& frame);
 // "parameters": {TAG: value} under the parameter file's tags; "teach": 31
 // objects {"CELL 0" .. "CELL 4", "GROUP", "HOLD"}, vector 0 first.
 QJsonObject ConfigurationJson(const config::ConfigurationModel& model);

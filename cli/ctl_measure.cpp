@@ -7,6 +7,7 @@
 
 #include "measure/frame_text.h"
 #include "measure/measurement_frame.h"
+#include "publish/frame_message.h"
 #include "record/recording.h"
 
 #include <QCommandLineParser>
@@ -131,7 +132,7 @@ int RunMeasure(const QStringList& arguments) {
             const bool flush =
                 JsonOutput() || intervalMs > 0 || sinceFlush.elapsed() >= kFlushEveryMs;
             if (JsonOutput()) {
-                const QByteArray line = JsonLine(FrameJson(frame));
+                const QByteArray line = JsonLine(publish::FrameJson(frame));
                 output =
                     WriteToStdout({line.constData(), static_cast<std::size_t>(line.size())}, flush);
             } else {

@@ -2,10 +2,9 @@
 
 #include "cli/ctl_json.h"
 #include "cli/ctl_session.h"
+#include "publish/frame_message.h"
 
-#include <QAbstractEventDispatcher>
 #include <QDateTime>
-#include <QJsonDocument>
 
 using namespace std::chrono_literals;
 
@@ -15,9 +14,6 @@ namespace {
 
 constexpr auto kConnectTimeout = 5s;
 constexpr auto kFinishTimeout = 5s;
-// At most this long between a frame and its publishing at full speed, as
-// measure's own output is flushed at least every 20 ms.
-constexpr qint64 kBatchMs = 20;
 
 } // namespace
 
@@ -135,29 +131,13 @@ bool MqttRun::Connect() {
         PrintErr(QStringLiteral("Cannot connect to the MQTT broker %1: %2\n").arg(broker, reason));
         return false;
     }
-    session::Session& session = session_.session();
-    QObject::connect(&session, &session::Session::frameTaken, &here,
-                     [this](const measure::MeasurementFrame& frame) {
-                         noted_.emplace_back(frame, QDateTime::currentDateTimeUtc());
-                     });
-    passLater_.setSingleShot(true);
-    QObject::connect(&passLater_, &QTimer::timeout, &here, [this] {
-        if (!noted_.empty())
-            PassOn();
+    noted_ = std::make_unique<publish::DeferredFrames>([this](publish::TakenFrames&& frames) {
+        QMetaObject::invokeMethod(worker_.get(), [this, frames = std::move(frames)] {
+            publish::PublishFrames(*publisher_, frames);
+        });
     });
-    sincePassed_.start();
-    // Passed on when the event loop is about to sleep: a posted call would
-    // wake it once more for every frame.
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                     &here, [this] {
-                         if (noted_.empty())
-                             return;
-                         const qint64 left = kBatchMs - sincePassed_.elapsed();
-                         if (left <= 0)
-                             PassOn();
-                         else if (!passLater_.isActive())
-                             passLater_.start(static_cast<int>(left));
-                     });
+    QObject::connect(&session_.session(), &session::Session::frameTaken, &here,
+                     [this](const measure::MeasurementFrame& frame) { noted_->Take(frame); });
     QObject::connect(&session_.link(), &com232::Com232::linkErrorReported, &here,
                      [this](const QString& message) {
                          QMetaObject::invokeMethod(
@@ -166,26 +146,8 @@ bool MqttRun::Connect() {
     return true;
 }
 
-void MqttRun::PassOn() {
-    passLater_.stop();
-    sincePassed_.restart();
-    QMetaObject::invokeMethod(
-        worker_.get(), [this, frames = std::exchange(noted_, {}), sensor = settings_.sensor] {
-            std::vector<QByteArray> jsons;
-            jsons.reserve(frames.size());
-            for (const auto& [frame, time] : frames) {
-                QJsonObject object = FrameJson(frame);
-                object.insert(QStringLiteral("sensor"), sensor);
-                object.insert(QStringLiteral("time"), time.toString(Qt::ISODateWithMs));
-                jsons.push_back(QJsonDocument(object).toJson(QJsonDocument::Compact));
-            }
-            publisher_->PublishFrames(jsons);
-        });
-}
-
 long long MqttRun::Finish() {
-    if (!noted_.empty())
-        PassOn();
+    noted_->Flush();
     long long missing = 0;
     // Queued after every frame passed on: they are all handed over first.
     OnPublisherThread([&] {

@@ -4,14 +4,13 @@
 #pragma once
 
 #include "measure/measurement_frame.h"
+#include "publish/frame_message.h"
 #include "publish/mqtt_publisher.h"
 
 #include <QCommandLineParser>
-#include <QDateTime>
-#include <QElapsedTimer>
+#include <QObject>
 #include <QString>
 #include <QThread>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -44,10 +43,10 @@ MqttChoice MqttFromOptions(const QCommandLineParser& parser, const QString& defa
 // are told on stderr.
 //
 // The publisher lives on a thread of its own: the GO loop only notes each
-// frame with its time, and every kBatchMs the frames noted go to the
-// publisher's thread, which builds their JSON objects and hands them to the
-// broker. At full speed the GO loop's ping-pong with the sensor then keeps
-// its pace while the publishing runs beside it.
+// frame with its time, and the frames noted go in batches to the publisher's
+// thread (publish::DeferredFrames), which builds their messages and hands
+// them to the broker. At full speed the GO loop's ping-pong with the sensor
+// then keeps its pace while the publishing runs beside it.
 class MqttRun {
 public:
     MqttRun(CtlSession& session, const publish::MqttSettings& settings);
@@ -61,9 +60,6 @@ public:
     long long published() const { return published_; }
 
 private:
-    using Noted = std::vector<std::pair<measure::MeasurementFrame, QDateTime>>;
-    // Hands the frames noted since the last pass to the publisher's thread.
-    void PassOn();
     // Runs work on the publisher's thread and waits until it is done.
     void OnPublisherThread(const std::function<void()>& work);
 
@@ -76,13 +72,7 @@ private:
     std::unique_ptr<QObject> worker_;
     // Made, used and destroyed on thread_ only.
     std::unique_ptr<publish::MqttPublisher> publisher_;
-    // Frames with the time they were taken, passed on when the event loop is
-    // about to sleep next and kBatchMs have gone by since the last pass (a
-    // timer makes sure they do not wait longer): by then the GO loop has sent
-    // its next request.
-    Noted noted_;
-    QElapsedTimer sincePassed_;
-    QTimer passLater_;
+    std::unique_ptr<publish::DeferredFrames> noted_;
     long long published_ = 0;
 };
 

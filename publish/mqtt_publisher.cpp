@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -24,6 +26,7 @@ namespace publish {
 namespace {
 
 constexpr int kKeepAliveSeconds = 30;
+constexpr int kAttemptLimitMs = 5000;
 constexpr std::array<int, 6> kBackOffMs{250, 500, 1000, 2000, 4000, 8000};
 
 QByteArray StateJson(const char* state, const QString& text = {}) {
@@ -68,9 +71,16 @@ MqttPublisher::MqttPublisher(MqttSettings settings, QObject* parent)
     });
     reconnect_.setSingleShot(true);
     connect(&reconnect_, &QTimer::timeout, this, &MqttPublisher::Reconnect);
+    attemptLimit_.setSingleShot(true);
+    connect(&attemptLimit_, &QTimer::timeout, this, [this] {
+        AttemptFailed(
+            QStringLiteral("No answer from the broker within %1 s.").arg(kAttemptLimitMs / 1000));
+    });
 }
 
 MqttPublisher::~MqttPublisher() {
+    if (lookupId_ >= 0)
+        QHostInfo::abortHostLookup(lookupId_);
     // The notifiers go before the library closes their socket. Without a
     // clean Finish the broker sends the last will.
     DropSocket();
@@ -143,6 +153,10 @@ void MqttPublisher::Connected(int rc) {
     connected_ = true;
     everConnected_ = true;
     backOffStep_ = 0;
+    attemptLimit_.stop();
+    lastFault_.clear();
+    retrying_ = false;
+    Q_EMIT stateChanged();
     PublishState(StateJson("connected"));
     while (!held_.empty() && connected_) {
         const QByteArray json = std::move(held_.front());
@@ -163,13 +177,16 @@ void MqttPublisher::Disconnected(int rc) {
         notPublished_ += static_cast<long long>(onTheWay_.size());
         onTheWay_.clear();
     }
-    if (finishing_ || !everConnected_)
+    if (finishing_ || (!everConnected_ && !inBackground_))
         return;
+    attemptLimit_.stop();
     if (wasConnected && !lost_) {
         lost_ = true;
         Q_EMIT connectionLost(ReasonText(rc == MOSQ_ERR_SUCCESS ? MOSQ_ERR_CONN_LOST : rc, errno));
     }
-    ScheduleReconnect();
+    SetRetrying(true);
+    if (!reconnect_.isActive())
+        ScheduleReconnect();
 }
 
 void MqttPublisher::Acknowledged(int mid) {
@@ -241,6 +258,10 @@ void MqttPublisher::Reconnect() {
     if (finishing_)
         return;
     DropSocket();
+    if (inBackground_) {
+        LookUpAndConnect();
+        return;
+    }
     errno = 0;
     const int rc = mosquitto_reconnect_async(client_);
     if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_CONN_PENDING) {
@@ -251,6 +272,75 @@ void MqttPublisher::Reconnect() {
     WatchSocket();
     if (socket_ < 0)
         ScheduleReconnect();
+}
+
+void MqttPublisher::ConnectInBackground() {
+    if (inBackground_ || finishing_)
+        return;
+    inBackground_ = true;
+    keepAlive_.start();
+    LookUpAndConnect();
+}
+
+void MqttPublisher::RetryNow() {
+    if (!inBackground_ || finishing_ || connected_ || attemptLimit_.isActive() || lookupId_ >= 0)
+        return;
+    reconnect_.stop();
+    backOffStep_ = 0;
+    Reconnect();
+}
+
+void MqttPublisher::LookUpAndConnect() {
+    // The library looks a name up with a call that blocks (for seconds when
+    // no name server answers): it is given the address instead.
+    if (!QHostAddress(settings_.host).isNull()) {
+        ConnectTo(settings_.host);
+        return;
+    }
+    attemptLimit_.start(kAttemptLimitMs);
+    lookupId_ = QHostInfo::lookupHost(settings_.host, this, [this](const QHostInfo& info) {
+        lookupId_ = -1;
+        if (!attemptLimit_.isActive())
+            return; // given up meanwhile
+        if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
+            AttemptFailed(info.errorString());
+        else
+            ConnectTo(info.addresses().constFirst().toString());
+    });
+}
+
+void MqttPublisher::ConnectTo(const QString& address) {
+    errno = 0;
+    const int rc = mosquitto_connect_async(client_, address.toUtf8().constData(), settings_.port,
+                                           kKeepAliveSeconds);
+    if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_CONN_PENDING) {
+        AttemptFailed(ReasonText(rc, errno));
+        return;
+    }
+    attemptLimit_.start(kAttemptLimitMs);
+    connectPending_ = true;
+    WatchSocket();
+    if (socket_ < 0)
+        AttemptFailed(QStringLiteral("No socket to the broker."));
+}
+
+void MqttPublisher::AttemptFailed(const QString& reason) {
+    attemptLimit_.stop();
+    if (lookupId_ >= 0) {
+        QHostInfo::abortHostLookup(lookupId_);
+        lookupId_ = -1;
+    }
+    lastFault_ = reason;
+    // The library closes the socket of a given-up attempt at the next one.
+    DropSocket();
+    SetRetrying(true);
+    if (!reconnect_.isActive())
+        ScheduleReconnect();
+}
+
+void MqttPublisher::SetRetrying(bool retrying) {
+    if (std::exchange(retrying_, retrying) != retrying)
+        Q_EMIT stateChanged();
 }
 
 void MqttPublisher::PublishFrame(const QByteArray& json) {
@@ -317,6 +407,7 @@ void MqttPublisher::Finish(std::chrono::milliseconds timeout) {
     WaitFor([this] { return !connected_ || (onTheWay_.empty() && held_.empty()); }, deadline);
     finishing_ = true;
     reconnect_.stop();
+    attemptLimit_.stop();
     if (connected_) {
         PublishState(StateJson("offline"));
         WaitFor([this] { return !connected_ || stateAcknowledged_; }, deadline);

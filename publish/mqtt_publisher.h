@@ -8,7 +8,9 @@
 // as the last will and after a clean end, {"state":"offline"}.
 //
 // A lost broker is reconnected with back-off: 0.25 s, 0.5 s, 1 s, 2 s, 4 s,
-// then every 8 s. At QoS 1 up to kQueueLimit frames wait for the broker
+// then every 8 s. ConnectInBackground never waits: a broker that cannot be
+// reached (or does not answer within 5 s) is tried again with the same
+// back-off until it answers. At QoS 1 up to kQueueLimit frames wait for the broker
 // (unacknowledged or held while it is away); at QoS 0 up to kQueueLimit wait
 // to be written, and a frame taken while the broker is away is not published.
 // A frame is published when the broker acknowledged it (QoS 1) or it was
@@ -49,6 +51,12 @@ public:
     // Empty on success (the state topic then says "connected"), else the
     // reason, such as "Connection refused".
     QString Connect(std::chrono::milliseconds timeout);
+    // Connects without waiting, the host name looked up in the background;
+    // a failed attempt is retried with the back-off, as a lost broker is.
+    // For a program whose operator must never wait on the broker.
+    void ConnectInBackground();
+    // Not connected: the next attempt now, and the back-off from its start.
+    void RetryNow();
     // One frame's JSON object to PREFIX/SENSOR/frame.
     void PublishFrame(const QByteArray& json);
     // Several frames, one message each, handed to the network together: the
@@ -62,6 +70,12 @@ public:
     void Finish(std::chrono::milliseconds timeout);
 
     bool connected() const { return connected_; }
+    // An attempt failed or the broker was lost since the last connect; the
+    // next attempt is waited for or runs.
+    bool retrying() const { return retrying_; }
+    bool everConnected() const { return everConnected_; }
+    // Why the last attempt failed or the broker was lost.
+    const QString& lastFault() const { return lastFault_; }
     long long published() const { return published_; }
     long long notPublished() const { return notPublished_; }
     const MqttSettings& settings() const { return settings_; }
@@ -71,6 +85,8 @@ Q_SIGNALS:
     void connectionLost(const QString& reason);
     // Connected again after a loss.
     void connectionRestored();
+    // connected() or retrying() changed.
+    void stateChanged();
 
 private:
     static void OnConnect(mosquitto* client, void* self, int rc);
@@ -86,6 +102,12 @@ private:
     void WriteReady();
     void AfterStep(int rc);
     void Reconnect();
+    // ConnectInBackground's attempts: the host looked up, then connected.
+    void LookUpAndConnect();
+    void ConnectTo(const QString& address);
+    // An attempt failed or took too long: the next one after the back-off.
+    void AttemptFailed(const QString& reason);
+    void SetRetrying(bool retrying);
     // Serves events until done() or the deadline; true when done.
     bool WaitFor(const std::function<bool()>& done, QDeadlineTimer deadline);
     void WakeWaiter();
@@ -103,6 +125,10 @@ private:
     int socket_ = -1;
     QTimer keepAlive_;
     QTimer reconnect_;
+    QTimer attemptLimit_; // ConnectInBackground: the broker's answer to an attempt
+    bool inBackground_ = false;
+    int lookupId_ = -1; // the host name's lookup that runs, if any
+    bool retrying_ = false;
     int backOffStep_ = 0;
     bool connected_ = false;
     bool everConnected_ = false;

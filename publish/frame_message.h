@@ -1,0 +1,75 @@
+// One measurement frame as JSON, written once for every program that prints
+// or publishes frames: kalvoro3ctl's --json lines, and the MQTT messages of
+// kalvoro3ctl --mqtt and of kalvoro3-scope's publishing setting.
+#pragma once
+
+#include "measure/measurement_frame.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace publish {
+
+class MqttPublisher;
+
+// "red", "green", "blue", "x", "y", "intensity", "deltaC", "color", "group",
+// "trigger", "temp", "rawRed", "rawGreen", "rawBlue".
+QJsonObject FrameJson(const measure::MeasurementFrame& frame);
+
+// The message of a frame on PREFIX/SENSOR/frame: the fields of FrameJson
+// with "sensor" and "time" (UTC, ISO 8601 with milliseconds, when the frame
+// was taken), compact. Written directly, not through a QJsonObject: at full
+// speed it is built thousands of times a second.
+QByteArray FrameMessage(const measure::MeasurementFrame& frame, const QString& sensor,
+                        const QDateTime& taken);
+
+// Frames with the time they were taken.
+using TakenFrames = std::vector<std::pair<measure::MeasurementFrame, QDateTime>>;
+
+// Publishes the frames' messages together (see MqttPublisher::PublishFrames).
+void PublishFrames(MqttPublisher& publisher, const TakenFrames& frames);
+
+// Frames taken, kept with their time and handed on when the event loop is
+// about to sleep next: by then the GO loop has sent its next request, so the
+// publishing overlaps the sensor's answer instead of delaying it (a posted
+// call would wake the loop once more for every frame). Within kBatchMs of the
+// last hand-over they wait for the next, a timer making sure they wait no
+// longer, so that at full speed they go on in batches.
+class DeferredFrames {
+public:
+    static constexpr qint64 kBatchMs = 20;
+    using Sink = std::function<void(TakenFrames&& frames)>;
+
+    // Hands the frames to the publisher, on this thread.
+    explicit DeferredFrames(MqttPublisher& publisher);
+    // Hands the frames to sink.
+    explicit DeferredFrames(Sink sink);
+    ~DeferredFrames();
+    DeferredFrames(const DeferredFrames&) = delete;
+    DeferredFrames& operator=(const DeferredFrames&) = delete;
+
+    // Keeps the frame with the time now.
+    void Take(const measure::MeasurementFrame& frame);
+    // Hands on the frames kept so far.
+    void Flush();
+
+private:
+    Sink sink_;
+    TakenFrames taken_;
+    QObject context_; // ends the connections with this object
+    QElapsedTimer sinceFlush_;
+    QTimer flushLater_;
+    QMetaObject::Connection beforeSleep_;
+};
+
+} // namespace publish
