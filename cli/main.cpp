@@ -6,6 +6,7 @@
 #include "kalvoro3/version.h"
 
 #include <QCoreApplication>
+#include <clocale>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -133,6 +134,9 @@ int main(int argc, char** argv) {
             options << QString::fromLocal8Bit(argv[i]);
         if (cli::NamesSensorsFile(options)) {
             cli::SetJsonOutput(options.contains(QStringLiteral("--json")));
+            // The locale each sensor's application object sets, loaded once
+            // here for all of them.
+            std::setlocale(LC_ALL, "");
             const char* program = argv[0];
             return cli::RunForSensors(
                 QString::fromLocal8Bit(argv[1]), options,
