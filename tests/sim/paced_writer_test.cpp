@@ -45,7 +45,8 @@ TEST(PacedWriter, SendsNoByteBeforeItsTimeAndAnAnswerInFewWrites) {
         EXPECT_GE(write.atNs, write.bytesSoFar * byteNs) << write.bytesSoFar << " bytes";
     // One write every kChunkNs at most, and the last one when the last byte
     // is due; a late timer only makes them fewer.
-    EXPECT_LE(writes.size(), static_cast<std::size_t>(kBytes * byteNs / sim::PacedWriter::kChunkNs + 2));
+    EXPECT_LE(writes.size(),
+              static_cast<std::size_t>(kBytes * byteNs / sim::PacedWriter::kChunkNs + 2));
 }
 
 } // namespace
