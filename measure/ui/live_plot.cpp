@@ -124,6 +124,19 @@ std::vector<AxisPicture> LivePlot::AxisPictures() const {
 bool LivePlot::CachedLayersStillFit() {
     if (size() != drawnSize_)
         return false;
+    // Most repaints move only traces and cursors: the ranges are the drawn ones.
+    std::size_t i = 0;
+    bool rangesKept = true;
+    for (const QCPAxisRect* rect : axisRects())
+        for (const QCPAxis* axis : rect->axes()) {
+            const QCPRange range = axis->range();
+            rangesKept = rangesKept && i < drawnAxes_.size() &&
+                         range.lower == drawnAxes_[i].range.lower &&
+                         range.upper == drawnAxes_[i].range.upper;
+            ++i;
+        }
+    if (rangesKept && i == drawnAxes_.size())
+        return true;
     // The tick counts a replot would take for the new ranges.
     FitTickCounts();
     const std::vector<AxisPicture> now = AxisPictures();
