@@ -89,6 +89,7 @@ void ColourView2D::AttachHelp(toolkit::Help& help) {
 
 void ColourView2D::PushXY() {
     ApplyRanges(*xy_, ranges_);
+    figures_.SkipFarOutside();
     xyCursor_->position->setCoords(cursor_);
 }
 

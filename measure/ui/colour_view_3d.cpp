@@ -116,6 +116,7 @@ void ColourView3D::AttachHelp(toolkit::Help& help) {
 
 void ColourView3D::Push(Graph g) {
     ApplyRanges(*plots_[g], ranges_[g]);
+    figures_[g].SkipFarOutside();
     cursors_[g]->position->setCoords(points_[g]);
 }
 

@@ -193,6 +193,38 @@ TEST(ColourView3D, AxesDraggedByThePointAreDrawnWhenTheyMoveAPixel) {
     EXPECT_GT(drawnX, 9000) << "the drift was never drawn";
 }
 
+// Ellipses far outside the axis ranges are skipped, not drawn: the graph
+// looks as it does with every ellipse drawn, those across the edges included.
+TEST(ColourView3D, SkippedEllipsesChangeNoPixel) {
+    RepaintThrottle throttle;
+    ColourView3D view(&throttle);
+    view.resize(600, 600);
+    view.show();
+    view.SetTeachFigures(Figures(), Colours()); // rows r around x = 100 r, y = 200 r
+    Extents extents;
+    extents.minX = 1000;
+    extents.maxX = 2000;
+    extents.minY = 2500;
+    extents.maxY = 3500;
+    extents.minI = 3000;
+    extents.maxI = 4000;
+    view.SetCursor(View3D(extents, 1500, 3000, 3500), 1500, 3000, 3500);
+    throttle.Flush();
+    for (int g = 0; g < ColourView3D::kGraphs; ++g) {
+        SCOPED_TRACE(g);
+        LivePlot& plot = *view.graph(static_cast<ColourView3D::Graph>(g));
+        int skipped = 0;
+        for (int i = 0; i < plot.itemCount(); ++i)
+            skipped += plot.item(i)->visible() ? 0 : 1;
+        EXPECT_GT(skipped, 5);
+        const QImage shown = plot.grab().toImage();
+        for (int i = 0; i < plot.itemCount(); ++i)
+            plot.item(i)->setVisible(true);
+        plot.replot();
+        EXPECT_TRUE(plot.grab().toImage() == shown);
+    }
+}
+
 // What tells an axis drawn again from one that may stay in the cache.
 TEST(LivePlotAxes, DrawsAlikeWithinHalfAPixelAndTheSameTicks) {
     AxisPicture drawn;
