@@ -71,7 +71,7 @@ void ColourView2D::SetCursor(GraphRanges xyRanges, int x, int y, int intensityCu
     cursor_ = QPointF(x, y);
     intensity_ = intensityCursor;
     if (rescaled)
-        xy_->MarkDirty(); // the whole graph, at most 10 times a second
+        xy_->MarkRangesDirty(); // at most 10 times a second
     else if (xyMoves)
         xy_->MarkLiveDirty();
     if (intensityMoves)
@@ -89,6 +89,7 @@ void ColourView2D::AttachHelp(toolkit::Help& help) {
 
 void ColourView2D::PushXY() {
     ApplyRanges(*xy_, ranges_);
+    figures_.SkipFarOutside();
     xyCursor_->position->setCoords(cursor_);
 }
 

@@ -82,11 +82,12 @@ void ColourView3D::SetCursor(const View3DRanges& ranges, int x, int y, int inten
         const bool moves = CursorMoves(*plots_[g], *cursors_[g], ranges_[g], next[g], points[g]);
         ranges_[g] = next[g];
         points_[g] = points[g];
-        // New axis ranges redraw the whole graph (at most 10 times a second
-        // while the point outside the taught area drags them along); a
-        // cursor move only the live layer.
+        // New axis ranges are drawn at most 10 times a second while the
+        // point outside the taught area drags them along, the whole graph
+        // only when they move something by a pixel; a cursor move redraws
+        // only the live layer.
         if (rescaled)
-            plots_[g]->MarkDirty();
+            plots_[g]->MarkRangesDirty();
         else if (moves)
             plots_[g]->MarkLiveDirty();
     }
@@ -115,6 +116,7 @@ void ColourView3D::AttachHelp(toolkit::Help& help) {
 
 void ColourView3D::Push(Graph g) {
     ApplyRanges(*plots_[g], ranges_[g]);
+    figures_[g].SkipFarOutside();
     cursors_[g]->position->setCoords(points_[g]);
 }
 

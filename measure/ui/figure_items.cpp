@@ -2,6 +2,7 @@
 
 #include "measure/ui/live_plot.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace measure {
@@ -26,6 +27,22 @@ void EllipseFigures::Clear() {
     for (QCPItemEllipse* item : items_)
         plot_.removeItem(item);
     items_.clear();
+}
+
+void EllipseFigures::SkipFarOutside() {
+    // A sixteenth of the range is at least the pixel of pen width by which
+    // the plot widens its own test, on any axis longer than 16 pixels.
+    const auto overlaps = [](double a, double b, const QCPRange& range) {
+        const double margin = range.size() / 16.0;
+        return std::max(a, b) >= range.lower - margin && std::min(a, b) <= range.upper + margin;
+    };
+    const QCPRange x = plot_.xAxis->range();
+    const QCPRange y = plot_.yAxis->range();
+    for (QCPItemEllipse* item : items_) {
+        const QPointF a = item->topLeft->coords();
+        const QPointF b = item->bottomRight->coords();
+        item->setVisible(overlaps(a.x(), b.x(), x) && overlaps(a.y(), b.y(), y));
+    }
 }
 
 EllipseRect EllipseFigures::rect(int i) const {

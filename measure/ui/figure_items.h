@@ -28,6 +28,10 @@ public:
     void Draw(const TeachFigureSet& figures, const RowColourTable& colours,
               EllipseRect RowFigures::*which);
     void Clear();
+    // Hides the ellipses that lie far outside the plot's axis ranges
+    // (untaught rows sit at the origin): not drawn either way, but each
+    // costs the plot its own clip and painter state at every replot.
+    void SkipFarOutside();
 
     int count() const { return static_cast<int>(items_.size()); }
     EllipseRect rect(int i) const;

@@ -3,6 +3,7 @@
 #include "measure/ui/axis_ticks.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace measure {
 
@@ -58,6 +59,12 @@ LivePlot::LivePlot(RepaintThrottle* throttle, QWidget* parent)
         if (FitTickCounts())
             replot(rpQueuedReplot);
     });
+    // Whatever replotted the whole plot (a repaint, a resize), the cached
+    // layers now show the axes as they are.
+    connect(this, &QCustomPlot::afterReplot, this, [this] {
+        drawnAxes_ = AxisPictures();
+        drawnSize_ = size();
+    });
 }
 
 bool LivePlot::FitTickCounts() {
@@ -83,28 +90,58 @@ QCPLayer* LivePlot::liveLayer() const {
     return layer(QStringLiteral("overlay"));
 }
 
-void LivePlot::MarkDirty() {
-    onlyLiveChanged_ = false;
+void LivePlot::Mark(Pending pending) {
+    pending_ = std::max(pending_, pending);
     Repaintable::MarkDirty();
 }
 
-int LivePlot::dueIntervalMs() const {
-    return onlyLiveChanged_ ? Repaintable::dueIntervalMs()
-                            : std::max(kFullRepaintIntervalMs, Repaintable::dueIntervalMs());
+void LivePlot::MarkDirty() {
+    Mark(Pending::kAll);
+}
+
+void LivePlot::MarkRangesDirty() {
+    Mark(Pending::kRanges);
 }
 
 void LivePlot::MarkLiveDirty() {
-    if (!isDirty())
-        onlyLiveChanged_ = true;
-    Repaintable::MarkDirty();
+    Mark(Pending::kLive);
 }
 
-std::vector<QCPRange> LivePlot::AxisRanges() const {
-    std::vector<QCPRange> ranges;
+int LivePlot::dueIntervalMs() const {
+    return pending_ == Pending::kLive
+               ? Repaintable::dueIntervalMs()
+               : std::max(kFullRepaintIntervalMs, Repaintable::dueIntervalMs());
+}
+
+std::vector<AxisPicture> LivePlot::AxisPictures() const {
+    std::vector<AxisPicture> pictures;
     for (const QCPAxisRect* rect : axisRects())
         for (const QCPAxis* axis : rect->axes())
-            ranges.push_back(axis->range());
-    return ranges;
+            pictures.push_back(PictureOf(*axis));
+    return pictures;
+}
+
+bool LivePlot::CachedLayersStillFit() {
+    if (size() != drawnSize_)
+        return false;
+    // Most repaints move only traces and cursors: the ranges are the drawn ones.
+    std::size_t i = 0;
+    bool rangesKept = true;
+    for (const QCPAxisRect* rect : axisRects())
+        for (const QCPAxis* axis : rect->axes()) {
+            const QCPRange range = axis->range();
+            rangesKept = rangesKept && i < drawnAxes_.size() &&
+                         range.lower == drawnAxes_[i].range.lower &&
+                         range.upper == drawnAxes_[i].range.upper;
+            ++i;
+        }
+    if (rangesKept && i == drawnAxes_.size())
+        return true;
+    // The tick counts a replot would take for the new ranges.
+    FitTickCounts();
+    const std::vector<AxisPicture> now = AxisPictures();
+    return now.size() == drawnAxes_.size() &&
+           std::equal(drawnAxes_.begin(), drawnAxes_.end(), now.begin(), DrawsAlike);
 }
 
 void LivePlot::SetPushHandler(std::function<void()> handler) {
@@ -112,23 +149,15 @@ void LivePlot::SetPushHandler(std::function<void()> handler) {
 }
 
 void LivePlot::Repaint() {
-    const bool onlyLive = onlyLiveChanged_;
-    onlyLiveChanged_ = false;
+    const Pending pending = pending_;
+    pending_ = Pending::kNothing;
     PushData();
     ++pushCount_;
-    std::vector<QCPRange> ranges = AxisRanges();
-    const auto same = [](const QCPRange& a, const QCPRange& b) {
-        return a.lower == b.lower && a.upper == b.upper;
-    };
-    const bool axesKept = ranges.size() == drawnRanges_.size() &&
-                          std::equal(ranges.begin(), ranges.end(), drawnRanges_.begin(), same);
-    if (onlyLive && axesKept && size() == drawnSize_) {
+    if (pending != Pending::kAll && CachedLayersStillFit()) {
         liveLayer()->replot(); // falls back to a full replot when the buffers are not valid
     } else {
         replot();
         ++fullReplots_;
-        drawnRanges_ = std::move(ranges);
-        drawnSize_ = size();
     }
     Q_EMIT repainted();
 }
@@ -166,6 +195,34 @@ void LivePlot::showEvent(QShowEvent* event) {
     // Values stored while hidden are drawn before the plot is first seen.
     if (isDirty())
         RepaintNow();
+}
+
+AxisPicture PictureOf(const QCPAxis& axis) {
+    AxisPicture picture;
+    picture.range = axis.range();
+    const QRect rect = axis.axisRect()->rect();
+    picture.pixels = axis.orientation() == Qt::Horizontal ? rect.width() : rect.height();
+    // As the axis makes its ticks when it is drawn.
+    if ((axis.visible() || axis.grid()->visible()) && picture.range.size() > 0)
+        axis.ticker()->generate(picture.range, axis.parentPlot()->locale(),
+                                axis.numberFormat().at(0), axis.numberPrecision(), picture.ticks,
+                                axis.subTicks() ? &picture.subTicks : nullptr,
+                                axis.tickLabels() ? &picture.labels : nullptr);
+    return picture;
+}
+
+bool DrawsAlike(const AxisPicture& drawn, const AxisPicture& next) {
+    if (drawn.pixels != next.pixels || drawn.ticks != next.ticks ||
+        drawn.subTicks != next.subTicks || drawn.labels != next.labels)
+        return false;
+    const double units = drawn.range.size();
+    if (!(units > 0))
+        return drawn.range.lower == next.range.lower && drawn.range.upper == next.range.upper;
+    // Positions map linearly onto the axis: what lies between the ends moves
+    // less than the ends do.
+    const double moved = std::max(std::abs(next.range.lower - drawn.range.lower),
+                                  std::abs(next.range.upper - drawn.range.upper));
+    return moved * drawn.pixels / units < 0.5;
 }
 
 QColor ColourOf(std::uint32_t rgb) {

@@ -5,8 +5,10 @@
 //
 // What moves with every frame (traces, cursors) lies on the live layer, which
 // has a paint buffer of its own. When only the live things changed and the
-// axes kept their ranges, only that layer is drawn again; grid, axes, tick
-// labels and teach figures stay in their cached buffer.
+// axes would be drawn as they are, only that layer is drawn again; grid,
+// axes, tick labels and teach figures stay in their cached buffer. Axes are
+// drawn as they are when their ranges moved nothing by half a pixel or more
+// and they show the same ticks and tick labels.
 #pragma once
 
 #include "measure/ui/repaintable.h"
@@ -18,6 +20,21 @@
 #include <vector>
 
 namespace measure {
+
+// What one axis draws: its range and length, and the ticks, sub-ticks and
+// tick labels its ticker makes of them.
+struct AxisPicture {
+    QCPRange range;
+    int pixels = 0;
+    QVector<double> ticks;
+    QVector<double> subTicks;
+    QVector<QString> labels;
+};
+AxisPicture PictureOf(const QCPAxis& axis);
+// True when `next` draws what `drawn` shows, each part within half a pixel
+// of where it is: same length, ticks and labels, and neither end of the range
+// moved by half a pixel or more.
+bool DrawsAlike(const AxisPicture& drawn, const AxisPicture& next);
 
 class LivePlot : public QCustomPlot, public Repaintable {
     Q_OBJECT
@@ -38,6 +55,10 @@ public:
     // The stored values of the live layer changed (traces, cursors); axis
     // ranges may change with them. MarkDirty is for anything else.
     void MarkLiveDirty();
+    // The stored axis ranges changed, and perhaps the live layer: repainted
+    // as MarkDirty at most kFullRepaintIntervalMs apart, but the cached
+    // layers are drawn again only when the new ranges change what they show.
+    void MarkRangesDirty();
 
     // The layer of the things that move with every frame.
     QCPLayer* liveLayer() const;
@@ -62,16 +83,21 @@ protected:
     void Repaint() override;
 
 private:
+    // What is pending since the last repaint, from least to most.
+    enum class Pending { kNothing, kLive, kRanges, kAll };
+    void Mark(Pending pending);
     // The tick counts of the shown axes by their lengths; true when one changed.
     bool FitTickCounts();
-    // The ranges of every axis, to tell whether a push moved one.
-    std::vector<QCPRange> AxisRanges() const;
+    // What every axis draws with its current range and length.
+    std::vector<AxisPicture> AxisPictures() const;
+    // Whether the axes as they are now would draw what the cached layers show.
+    bool CachedLayersStillFit();
 
     std::function<void()> pushHandler_;
     int pushCount_ = 0;
     int fullReplots_ = 0;
-    bool onlyLiveChanged_ = false;      // since the last repaint, only MarkLiveDirty was called
-    std::vector<QCPRange> drawnRanges_; // the axis ranges of the last full replot
+    Pending pending_ = Pending::kNothing;
+    std::vector<AxisPicture> drawnAxes_; // the axes of the last full replot
     struct TickInputs {
         int pixels = -1;
         double lower = 0;

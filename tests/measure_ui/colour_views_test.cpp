@@ -150,6 +150,113 @@ TEST(ColourView3D, FiguresCursorsAndRanges) {
     EXPECT_EQ(view.figureCount(G::kYInt), 0);
 }
 
+// The point outside the taught area drags the axes along. A frame that moves
+// them by less than half a pixel keeps the drawn graph and moves only the
+// cursor; once they have moved by a pixel from what is drawn, however many
+// frames it took, the graph is drawn whole again.
+TEST(ColourView3D, AxesDraggedByThePointAreDrawnWhenTheyMoveAPixel) {
+    RepaintThrottle throttle;
+    ColourView3D view(&throttle);
+    view.resize(600, 600);
+    view.show();
+    view.SetTeachFigures(Figures(), Colours());
+    Extents extents;
+    extents.minX = 0;
+    extents.maxX = 8000;
+    extents.minY = 0;
+    extents.maxY = 4000;
+    const auto showPointAt = [&](int x) {
+        view.SetCursor(View3D(extents, x, 2000, 5000), x, 2000, 5000);
+        throttle.Flush();
+    };
+    showPointAt(9000);
+    const LivePlot& xy = *view.graph(ColourView3D::kXY);
+    const double unitsPerPixel = xy.xAxis->range().size() / xy.xAxis->axisRect()->width();
+    ASSERT_GT(unitsPerPixel, 10.0);
+    // One unit of x moves the right end of the X axis by one unit.
+    const int subPixel = static_cast<int>(unitsPerPixel * 0.2);
+    int x = 9000;
+    int drawnX = x;
+    for (int frame = 0; frame < 10; ++frame) {
+        SCOPED_TRACE(frame);
+        const int before = xy.fullReplotCount();
+        x += subPixel;
+        showPointAt(x);
+        EXPECT_EQ(view.cursor(ColourView3D::kXY), QPointF(x, 2000));
+        EXPECT_EQ(view.axisRanges(ColourView3D::kXY), View3D(extents, x, 2000, 5000).xy);
+        const bool pixelMoved = (x - drawnX) / unitsPerPixel >= 0.5;
+        EXPECT_EQ(xy.fullReplotCount() - before, pixelMoved ? 1 : 0)
+            << "moved " << (x - drawnX) / unitsPerPixel << " pixels from the drawn axes";
+        if (pixelMoved)
+            drawnX = x;
+    }
+    EXPECT_GT(drawnX, 9000) << "the drift was never drawn";
+}
+
+// Ellipses far outside the axis ranges are skipped, not drawn: the graph
+// looks as it does with every ellipse drawn, those across the edges included.
+TEST(ColourView3D, SkippedEllipsesChangeNoPixel) {
+    RepaintThrottle throttle;
+    ColourView3D view(&throttle);
+    view.resize(600, 600);
+    view.show();
+    view.SetTeachFigures(Figures(), Colours()); // rows r around x = 100 r, y = 200 r
+    Extents extents;
+    extents.minX = 1000;
+    extents.maxX = 2000;
+    extents.minY = 2500;
+    extents.maxY = 3500;
+    extents.minI = 3000;
+    extents.maxI = 4000;
+    view.SetCursor(View3D(extents, 1500, 3000, 3500), 1500, 3000, 3500);
+    throttle.Flush();
+    for (int g = 0; g < ColourView3D::kGraphs; ++g) {
+        SCOPED_TRACE(g);
+        LivePlot& plot = *view.graph(static_cast<ColourView3D::Graph>(g));
+        int skipped = 0;
+        for (int i = 0; i < plot.itemCount(); ++i)
+            skipped += plot.item(i)->visible() ? 0 : 1;
+        EXPECT_GT(skipped, 5);
+        const QImage shown = plot.grab().toImage();
+        for (int i = 0; i < plot.itemCount(); ++i)
+            plot.item(i)->setVisible(true);
+        plot.replot();
+        EXPECT_TRUE(plot.grab().toImage() == shown);
+    }
+}
+
+// What tells an axis drawn again from one that may stay in the cache.
+TEST(LivePlotAxes, DrawsAlikeWithinHalfAPixelAndTheSameTicks) {
+    AxisPicture drawn;
+    drawn.range = QCPRange(0, 1000);
+    drawn.pixels = 100; // 10 units a pixel
+    drawn.ticks = {0, 500, 1000};
+    drawn.subTicks = {100, 200};
+    drawn.labels = {QStringLiteral("0"), QStringLiteral("500"), QStringLiteral("1000")};
+    struct Row {
+        const char* what;
+        void (*change)(AxisPicture&);
+        bool alike;
+    };
+    const Row rows[] = {
+        {"unchanged", [](AxisPicture&) {}, true},
+        {"upper end 0.4 pixel", [](AxisPicture& p) { p.range.upper += 4; }, true},
+        {"both ends 0.4 pixel", [](AxisPicture& p) { p.range = QCPRange(-4, 996); }, true},
+        {"upper end 0.5 pixel", [](AxisPicture& p) { p.range.upper += 5; }, false},
+        {"lower end 0.6 pixel", [](AxisPicture& p) { p.range.lower -= 6; }, false},
+        {"longer axis", [](AxisPicture& p) { p.pixels = 101; }, false},
+        {"one tick more", [](AxisPicture& p) { p.ticks.push_back(1500); }, false},
+        {"other sub-ticks", [](AxisPicture& p) { p.subTicks = {100}; }, false},
+        {"other label", [](AxisPicture& p) { p.labels[2] = QStringLiteral("1e3"); }, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        AxisPicture next = drawn;
+        row.change(next);
+        EXPECT_EQ(DrawsAlike(drawn, next), row.alike);
+    }
+}
+
 TEST(ColourView3D, StripChartShowsTheRgbHistory) {
     RepaintThrottle throttle;
     ColourView3D view(&throttle);
