@@ -1,18 +1,21 @@
 // Main tab page 0: protocol, COM port, baud rate, server and port, the
-// connect / accept / change-baud-rate / hardware-file buttons, the status box
-// and the sensor identification.
+// connect / accept / change-baud-rate / hardware-file buttons, the status box,
+// the publishing of frames to an MQTT broker and the sensor identification.
 #pragma once
 
 #include "link/com_settings.h"
+#include "session/panel_settings.h"
 
 #include <QStringList>
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QSpinBox;
 
 namespace toolkit {
 class Help;
@@ -36,6 +39,11 @@ public:
     QPushButton* hwInfoFile;
     QPlainTextEdit* statusBox;
     QLineEdit* panelId;
+    // Publishing: on or off, the broker's host and port, the topic prefix.
+    QCheckBox* mqttPublish;
+    QLineEdit* mqttHost;
+    QSpinBox* mqttPort;
+    QLineEdit* mqttTopic;
 
     // Writes the settings into the five controls (and the kept device path).
     void SetComSettings(const com232::ComSettings& settings);
@@ -44,6 +52,9 @@ public:
 
     // Serial or TCP controls by the protocol control's value.
     void ShowComControls();
+
+    session::PublishChoice PublishChoiceFromControls() const;
+    void SetPublishChoice(const session::PublishChoice& choice);
 
     QStringList RecentServers() const;
     void SetRecentServers(const QStringList& servers);
@@ -64,6 +75,7 @@ Q_SIGNALS:
     void changeBaudRequested();            // CBF_ButtonChangeBaudrate
     void hwInfoFileRequested();            // CBF_ButtonGenHwInfoFile
     void panelIdEdited(const QString& id); // CBF_EditID
+    void publishChoiceEdited();            // a publishing control was changed
 
 private:
     void CBF_EditCommunicationProtocol();
@@ -73,6 +85,8 @@ private:
     // CBF_StringIpAdress for a server typed since the last entry.
     void EnterTypedServer();
     void CBF_StringPortNumber();
+    // The publishing controls in one group below the status box.
+    QWidget* BuildPublishing(toolkit::Help& help);
     int ComPortIndexOf(const QString& device) const;
 
     QLabel* comPortLabel_;
