@@ -79,8 +79,10 @@ CommunicationPage::CommunicationPage(toolkit::Help& help, QWidget* parent) : QWi
     for (QPushButton* b : {connectButton, accept, changeBaudrate, hwInfoFile})
         layout->addWidget(b);
     layout->addWidget(statusBox, 1);
-    layout->addWidget(BuildPublishing(help));
+    // The publishing's rows share their labels' column with the sensor ID,
+    // the topics' second level.
     auto* idForm = new QFormLayout;
+    BuildPublishing(help, *layout, *idForm);
     idForm->addRow(QStringLiteral("Sensor ID"), panelId);
     layout->addLayout(idForm);
 
@@ -134,29 +136,24 @@ CommunicationPage::CommunicationPage(toolkit::Help& help, QWidget* parent) : QWi
     connect(panelId, &QLineEdit::textEdited, this, &CommunicationPage::panelIdEdited);
 }
 
-QWidget* CommunicationPage::BuildPublishing(toolkit::Help& help) {
-    auto* box = new QWidget(this);
-    mqttPublish = new QCheckBox(QStringLiteral("Publish frames to MQTT"), box);
-    mqttHost = new QLineEdit(box);
+void CommunicationPage::BuildPublishing(toolkit::Help& help, QVBoxLayout& layout,
+                                        QFormLayout& form) {
+    mqttPublish = new QCheckBox(QStringLiteral("Publish frames to MQTT"), this);
+    mqttHost = new QLineEdit(this);
     mqttHost->setMaxLength(255);
     mqttHost->setPlaceholderText(QStringLiteral("broker host"));
-    mqttPort = new QSpinBox(box);
+    mqttPort = new QSpinBox(this);
     mqttPort->setRange(1, 65535);
     mqttPort->setValue(publish::kDefaultMqttPort);
-    mqttTopic = new QLineEdit(box);
+    mqttTopic = new QLineEdit(this);
     mqttTopic->setMaxLength(255);
 
     auto* broker = new QHBoxLayout;
     broker->addWidget(mqttHost, 1);
     broker->addWidget(mqttPort);
-    auto* form = new QFormLayout;
-    form->setContentsMargins(0, 0, 0, 0);
-    form->addRow(QStringLiteral("Broker"), broker);
-    form->addRow(QStringLiteral("Topic"), mqttTopic);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(mqttPublish);
-    layout->addLayout(form);
+    layout.addWidget(mqttPublish);
+    form.addRow(QStringLiteral("Broker"), broker);
+    form.addRow(QStringLiteral("Topic"), mqttTopic);
 
     help.Attach(mqttPublish,
                 QStringLiteral("Publish every frame of GO and of recordings \nto an MQTT "
@@ -186,7 +183,6 @@ QWidget* CommunicationPage::BuildPublishing(toolkit::Help& help) {
     }
     // The owner compares: a port left unchanged changes nothing.
     connect(mqttPort, &QSpinBox::editingFinished, this, &CommunicationPage::publishChoiceEdited);
-    return box;
 }
 
 session::PublishChoice CommunicationPage::PublishChoiceFromControls() const {

@@ -11,11 +11,13 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+class QVBoxLayout;
 
 namespace toolkit {
 class Help;
@@ -85,8 +87,9 @@ private:
     // CBF_StringIpAdress for a server typed since the last entry.
     void EnterTypedServer();
     void CBF_StringPortNumber();
-    // The publishing controls in one group below the status box.
-    QWidget* BuildPublishing(toolkit::Help& help);
+    // The publishing's switch below the status box, its broker and topic
+    // rows in form.
+    void BuildPublishing(toolkit::Help& help, QVBoxLayout& layout, QFormLayout& form);
     int ComPortIndexOf(const QString& device) const;
 
     QLabel* comPortLabel_;

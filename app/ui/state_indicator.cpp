@@ -125,7 +125,8 @@ QString StateIndicator::PublishingText(const session::FramePublishing& publishin
                                   .arg(broker)
                                   .arg(missing);
     case State::Unreachable:
-        return QStringLiteral("MQTT: no broker at %1, %2").arg(broker, retrying);
+        // Short enough for the design size beside GO RUNNING and the link.
+        return QStringLiteral("MQTT: no broker, %1").arg(retrying);
     case State::Lost:
         return QStringLiteral("MQTT: broker lost, %1").arg(retrying);
     }

@@ -135,8 +135,9 @@ TEST_F(ScopeMqtt, TheScopeSettingPublishesDuringGo) {
     EXPECT_TRUE(FootLine().contains(connected)) << FootLine().toStdString();
 
     const QString frameTopic = QStringLiteral("plant/Line 3_B/frame");
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return subscriber.payloads(frameTopic).size() >= 20; }))
-        << subscriber.payloads(frameTopic).size();
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        return subscriber.payloads(frameTopic).size() >= 20;
+    })) << subscriber.payloads(frameTopic).size();
     const QStringList frames = subscriber.payloads(frameTopic);
     ASSERT_EQ(frames.size(), 20);
     sim::OrderHandler sensor({"", 0, 11}, sim::FactoryMemory(), sim::Scenario(11));
@@ -152,12 +153,14 @@ TEST_F(ScopeMqtt, TheScopeSettingPublishesDuringGo) {
     EXPECT_EQ(Publishing().notPublished(), 0);
 
     const QString stateTopic = QStringLiteral("plant/Line 3_B/state");
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return subscriber.payloads(stateTopic).size() >= 2; }));
+    ASSERT_TRUE(
+        testsupport::WaitUntil([&] { return subscriber.payloads(stateTopic).size() >= 2; }));
     const QJsonObject fault{{QStringLiteral("state"), QStringLiteral("fault")},
                             {QStringLiteral("text"), QLatin1String(com232::Text::InvalidOrder)}};
-    EXPECT_EQ(subscriber.payloads(stateTopic),
-              (QStringList{QStringLiteral("{\"state\":\"connected\"}"),
-                           QString::fromUtf8(QJsonDocument(fault).toJson(QJsonDocument::Compact))}));
+    EXPECT_EQ(
+        subscriber.payloads(stateTopic),
+        (QStringList{QStringLiteral("{\"state\":\"connected\"}"),
+                     QString::fromUtf8(QJsonDocument(fault).toJson(QJsonDocument::Compact))}));
 }
 
 // Off in a fresh settings folder, nothing about MQTT on the foot line; the
@@ -202,8 +205,7 @@ TEST_F(ScopeMqtt, AnUnreachableBrokerLeavesGoRunningWithTheFaultOnTheFootLine) {
     StartWithSim();
     const quint16 port = ScopeMqttClosedPort();
     TurnOnPublishing(QStringLiteral("127.0.0.1"), port, QStringLiteral("kalvoro3"));
-    const QString retrying =
-        QStringLiteral("MQTT: no broker at 127.0.0.1:%1, retrying (").arg(port);
+    const QString retrying = QStringLiteral("MQTT: no broker, retrying (");
     ASSERT_TRUE(testsupport::WaitUntil([&] { return FootLine().contains(retrying); }))
         << FootLine().toStdString();
 
@@ -226,8 +228,7 @@ TEST_F(ScopeMqtt, AnUnreachableBrokerLeavesGoRunningWithTheFaultOnTheFootLine) {
     const QRegularExpression counted(QRegularExpression::escape(retrying) +
                                      QStringLiteral("([1-9]\\d*) not published\\)"));
     EXPECT_TRUE(counted.match(lineDuringGo).hasMatch()) << lineDuringGo.toStdString();
-    EXPECT_TRUE(
-        testsupport::WaitUntil([&] { return Publishing().notPublished() == frames; }, 5000))
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Publishing().notPublished() == frames; }, 5000))
         << Publishing().notPublished() << " of " << frames;
     EXPECT_EQ(Publishing().published(), 0);
 }
