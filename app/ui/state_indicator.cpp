@@ -136,13 +136,19 @@ QString StateIndicator::PublishingText(const session::FramePublishing& publishin
 void StateIndicator::ShowPublishing() {
     using State = session::FramePublishing::State;
     mqtt_ = PublishingText(publishing_);
+    mqttFault_.clear();
     switch (publishing_.state()) {
     case State::Connected:
         mqttColour_ = "#006400";
         break;
-    case State::NoHost:
     case State::Unreachable:
     case State::Lost:
+        if (!publishing_.lastFault().isEmpty())
+            mqttFault_ = QStringLiteral("MQTT broker %1: %2")
+                             .arg(publishing_.brokerText(), publishing_.lastFault());
+        mqttColour_ = "#B00000";
+        break;
+    case State::NoHost:
         mqttColour_ = "#B00000";
         break;
     default:
@@ -190,8 +196,8 @@ void StateIndicator::Show() {
     if (link_ == Link::Fault && !fault_.isEmpty())
         parts.emplace_back(fault_, "#B00000");
 
-    // The whole line is the tooltip; on the line the last part is cut with
-    // "…" where the window is too narrow for it.
+    // The whole line is the tooltip (with why the broker is retried); on the
+    // line the last part is cut with "…" where the window is too narrow.
     const QString gap = QStringLiteral("  ");
     QStringList plain;
     QString rich;
@@ -211,7 +217,7 @@ void StateIndicator::Show() {
     }
     plain_ = plain.join(gap);
     setText(rich);
-    setToolTip(plain_);
+    setToolTip(mqttFault_.isEmpty() ? plain_ : plain_ + QLatin1Char('\n') + mqttFault_);
 }
 
 void StateIndicator::resizeEvent(QResizeEvent* event) {

@@ -50,6 +50,7 @@ private:
     QString notice_;    // the word of a finished transfer
     QString mqtt_;      // the broker's state; empty while publishing is off
     const char* mqttColour_ = "#404040";
+    QString mqttFault_; // why the broker is retried: in the tooltip only
     QTimer noticeTimer_;
     session::FramePublishing& publishing_;
     QString plain_;

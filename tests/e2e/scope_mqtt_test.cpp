@@ -199,8 +199,8 @@ TEST_F(ScopeMqtt, TheSettingIsOffByDefaultAndPersists) {
 }
 
 // Nothing listens at the broker's port: GO runs on, the foot line says the
-// broker is retried and counts the frames not published, and every frame
-// taken is counted so.
+// broker is retried and counts the frames not published (its tooltip says
+// why), and every frame taken is counted so.
 TEST_F(ScopeMqtt, AnUnreachableBrokerLeavesGoRunningWithTheFaultOnTheFootLine) {
     StartWithSim();
     const quint16 port = ScopeMqttClosedPort();
@@ -208,6 +208,14 @@ TEST_F(ScopeMqtt, AnUnreachableBrokerLeavesGoRunningWithTheFaultOnTheFootLine) {
     const QString retrying = QStringLiteral("MQTT: no broker, retrying (");
     ASSERT_TRUE(testsupport::WaitUntil([&] { return FootLine().contains(retrying); }))
         << FootLine().toStdString();
+    // Why, in the line's tooltip.
+    const QString tip = shell->mainPanel()
+                            .findChild<app::StateIndicator*>(QStringLiteral("stateIndicator"))
+                            ->toolTip();
+    const QRegularExpression why(
+        QRegularExpression::escape(QStringLiteral("\nMQTT broker 127.0.0.1:%1: ").arg(port)) +
+        QStringLiteral("\\S"));
+    EXPECT_TRUE(why.match(tip).hasMatch()) << tip.toStdString();
 
     int frames = 0;
     QObject::connect(&shell->session(), &session::Session::frameTaken, shell.get(),
