@@ -1,6 +1,10 @@
 #include "cli/ctl_mqtt.h"
 
+#include "cli/ctl_json.h"
 #include "cli/ctl_session.h"
+#include "publish/frame_message.h"
+
+#include <QDateTime>
 
 using namespace std::chrono_literals;
 
@@ -88,45 +92,72 @@ MqttChoice MqttFromOptions(const QCommandLineParser& parser, const QString& defa
 }
 
 MqttRun::MqttRun(CtlSession& session, const publish::MqttSettings& settings)
-    : publisher_(std::make_unique<publish::MqttPublisher>(settings)), session_(session) {
-    const QString broker = publish::BrokerAddressText(settings);
-    QObject::connect(publisher_.get(), &publish::MqttPublisher::connectionLost, publisher_.get(),
-                     [broker](const QString& reason) {
-                         PrintErr(QStringLiteral("Lost the MQTT broker %1: %2 Reconnecting; "
-                                                 "frames meanwhile may not be published.\n")
-                                      .arg(broker, reason));
-                     });
-    QObject::connect(
-        publisher_.get(), &publish::MqttPublisher::connectionRestored, publisher_.get(),
-        [broker] { PrintErr(QStringLiteral("The MQTT broker %1 is back.\n").arg(broker)); });
+    : session_(session), settings_(settings), worker_(std::make_unique<QObject>()) {
+    thread_.setObjectName(QStringLiteral("mqtt"));
+    worker_->moveToThread(&thread_);
+    thread_.start();
 }
 
-MqttRun::~MqttRun() = default;
+MqttRun::~MqttRun() {
+    // Without a clean Finish the broker sends the last will.
+    OnPublisherThread([this] { publisher_.reset(); });
+    thread_.quit();
+    thread_.wait();
+}
+
+void MqttRun::OnPublisherThread(const std::function<void()>& work) {
+    QMetaObject::invokeMethod(worker_.get(), work, Qt::BlockingQueuedConnection);
+}
 
 bool MqttRun::Connect() {
-    const QString reason = publisher_->Connect(kConnectTimeout);
+    QString reason;
+    // The messages are printed on this thread, where stderr's texts are kept.
+    QObject& here = here_;
+    const QString broker = publish::BrokerAddressText(settings_);
+    OnPublisherThread([&] {
+        publisher_ = std::make_unique<publish::MqttPublisher>(settings_);
+        QObject::connect(publisher_.get(), &publish::MqttPublisher::connectionLost, &here,
+                         [broker](const QString& why) {
+                             PrintErr(QStringLiteral("Lost the MQTT broker %1: %2 Reconnecting; "
+                                                     "frames meanwhile may not be published.\n")
+                                          .arg(broker, why));
+                         });
+        QObject::connect(
+            publisher_.get(), &publish::MqttPublisher::connectionRestored, &here,
+            [broker] { PrintErr(QStringLiteral("The MQTT broker %1 is back.\n").arg(broker)); });
+        reason = publisher_->Connect(kConnectTimeout);
+    });
     if (!reason.isEmpty()) {
-        PrintErr(QStringLiteral("Cannot connect to the MQTT broker %1: %2\n")
-                     .arg(publish::BrokerAddressText(publisher_->settings()), reason));
+        PrintErr(QStringLiteral("Cannot connect to the MQTT broker %1: %2\n").arg(broker, reason));
         return false;
     }
-    frames_ = std::make_unique<publish::DeferredFrames>(*publisher_);
-    QObject::connect(&session_.session(), &session::Session::frameTaken, publisher_.get(),
-                     [this](const measure::MeasurementFrame& frame) { frames_->Take(frame); });
-    QObject::connect(&session_.link(), &com232::Com232::linkErrorReported, publisher_.get(),
-                     [this](const QString& message) { publisher_->PublishFault(message); });
+    noted_ = std::make_unique<publish::DeferredFrames>([this](publish::TakenFrames&& frames) {
+        QMetaObject::invokeMethod(worker_.get(), [this, frames = std::move(frames)] {
+            publish::PublishFrames(*publisher_, frames);
+        });
+    });
+    QObject::connect(&session_.session(), &session::Session::frameTaken, &here,
+                     [this](const measure::MeasurementFrame& frame) { noted_->Take(frame); });
+    QObject::connect(&session_.link(), &com232::Com232::linkErrorReported, &here,
+                     [this](const QString& message) {
+                         QMetaObject::invokeMethod(
+                             worker_.get(), [this, message] { publisher_->PublishFault(message); });
+                     });
     return true;
 }
 
 long long MqttRun::Finish() {
-    if (frames_)
-        frames_->Flush();
-    publisher_->Finish(kFinishTimeout);
-    const long long missing = publisher_->notPublished();
-    const QString broker = publish::BrokerAddressText(publisher_->settings());
+    noted_->Flush();
+    long long missing = 0;
+    // Queued after every frame passed on: they are all handed over first.
+    OnPublisherThread([&] {
+        publisher_->Finish(kFinishTimeout);
+        missing = publisher_->notPublished();
+        published_ = publisher_->published();
+    });
     PrintErr(QStringLiteral("%1 frames published to %2, %3 not published.\n")
-                 .arg(publisher_->published())
-                 .arg(broker)
+                 .arg(published_)
+                 .arg(publish::BrokerAddressText(settings_))
                  .arg(missing));
     return missing;
 }

@@ -4,6 +4,7 @@
 #include "cli/ctl_sensors_fork.h"
 #include "cli/ctl_sensors_plan.h"
 #include "cli/ctl_sensors_report.h"
+#include "cli/ctl_sensors_stream.h"
 #include "cli/ctl_session.h"
 #include "link/stop_signals.h"
 
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -30,10 +32,15 @@ const char* kHelp =
     "Usage: kalvoro3ctl COMMAND --sensors FILE [--sensor-timeout SECONDS] [--json]\n"
     "                   [the command's options]\n"
     "\n"
-    "Runs info, get, send, verify or hwinfo on every sensor FILE names, all at once:\n"
-    "one process of kalvoro3ctl a sensor, with the command's options and that\n"
-    "sensor's connection. Prints one table (NAME CONNECTION RESULT DETAIL) or, with\n"
-    "--json, one JSON document.\n"
+    "Runs info, get, send, verify, hwinfo, measure or record on every sensor FILE\n"
+    "names, all at once: one process of kalvoro3ctl a sensor, with the command's\n"
+    "options and that sensor's connection. Prints one table (NAME CONNECTION RESULT\n"
+    "DETAIL) or, with --json, one JSON document.\n"
+    "measure and record pass each sensor's output on as it comes, each line headed\n"
+    "by the sensor's name (with --json: each object's first field \"sensor\"), run\n"
+    "until their count or SIGINT/SIGTERM (which lets every sensor finish its file)\n"
+    "and print the table on stderr (with --json: the document as the last line).\n"
+    "With --mqtt each sensor publishes under its name: PREFIX/NAME/frame.\n"
     "\n"
     "FILE has one sensor a line; '#' starts a comment, blank lines are ignored:\n"
     "  NAME tcp HOST[:PORT]\n"
@@ -42,11 +49,12 @@ const char* kHelp =
     "\n"
     "Options:\n"
     "  --sensors FILE            the sensors file\n"
-    "  --sensor-timeout SECONDS  stop a sensor's process after this long (default %1)\n"
+    "  --sensor-timeout SECONDS  stop a sensor's process after this long (default %1;\n"
+    "                            measure and record: no limit)\n"
     "  --json                    one JSON document instead of the table\n"
-    "  --out FOLDER              get and hwinfo: each sensor's file is FOLDER/NAME.ini\n"
-    "                            (created when missing); a path with {name} in it\n"
-    "                            names each file itself\n"
+    "  --out FOLDER              get and hwinfo: each sensor's file is FOLDER/NAME.ini,\n"
+    "                            record: FOLDER/NAME.txt (created when missing); a\n"
+    "                            path with {name} in it names each file itself\n"
     "{name} in any other argument is replaced by the sensor's name.\n"
     "\n"
     "Exit code: 0 when every sensor succeeded, 2 for a usage error, else the highest\n"
@@ -80,7 +88,8 @@ int Complain(bool json, const QString& text, int code) {
 // each has ended or was stopped at its time limit (or by SIGINT or SIGTERM).
 // Where fork is missing (kept compiling everywhere).
 [[maybe_unused]] std::vector<SensorRun> RunAsProcesses(const FanOutPlan& plan,
-                                                       const SensorsList& list, bool childJson) {
+                                                       const SensorsList& list, bool childJson,
+                                                       const FanOutOptions& options) {
     int argc = 1;
     char name[] = "kalvoro3ctl";
     char* argv[] = {name, nullptr};
@@ -88,13 +97,24 @@ int Complain(bool json, const QString& text, int code) {
     QEventLoop loop;
     std::vector<std::unique_ptr<Child>> children;
     int running = 0;
-    auto finish = [&loop, &running](Child& child) {
+    auto finish = [&loop, &running, &options, &children](Child& child) {
         if (std::exchange(child.done, true))
             return;
         child.limit.stop();
         child.run.elapsedMs = child.clock.elapsed();
-        child.run.out = child.process->readAllStandardOutput();
-        child.run.err = child.process->readAllStandardError();
+        const QByteArray out = child.process->readAllStandardOutput();
+        const QByteArray err = child.process->readAllStandardError();
+        child.run.err += err;
+        const auto index = static_cast<std::size_t>(
+            std::find_if(children.begin(), children.end(),
+                         [&child](const auto& c) { return c.get() == &child; }) -
+            children.begin());
+        if (options.onOutput)
+            options.onOutput(index, out.constData(), static_cast<std::size_t>(out.size()));
+        else
+            child.run.out = out;
+        if (options.onErrors)
+            options.onErrors(index, err.constData(), static_cast<std::size_t>(err.size()));
         if (--running == 0)
             loop.quit();
     };
@@ -128,22 +148,47 @@ int Complain(bool json, const QString& text, int code) {
             c.run.end = SensorRun::End::TimedOut;
             c.process->kill();
         });
+        if (options.onOutput) {
+            const std::size_t index = children.size();
+            QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop,
+                             [&process, index, &options] {
+                                 const QByteArray bytes = process.readAllStandardOutput();
+                                 options.onOutput(index, bytes.constData(),
+                                                  static_cast<std::size_t>(bytes.size()));
+                             });
+        }
+        if (options.onErrors) {
+            const std::size_t index = children.size();
+            process.setProcessChannelMode(QProcess::SeparateChannels);
+            QObject::connect(&process, &QProcess::readyReadStandardError, &loop,
+                             [&process, index, &options, &c] {
+                                 const QByteArray bytes = process.readAllStandardError();
+                                 c.run.err += bytes;
+                                 options.onErrors(index, bytes.constData(),
+                                                  static_cast<std::size_t>(bytes.size()));
+                             });
+        }
         ++running;
         children.push_back(std::move(child));
     }
     // All started at once, each with its own limit.
     for (const auto& child : children) {
         child->clock.start();
-        child->limit.start(plan.limitMs);
+        if (options.limitMs > 0)
+            child->limit.start(options.limitMs);
         child->process->start(QCoreApplication::applicationFilePath(),
                               SensorArguments(plan, child->sensor, childJson));
         child->process->closeWriteChannel();
     }
     // Ctrl-C or SIGTERM stops every sensor's process; their rows say so.
-    com232::OnStopSignals(loop, [&children] {
+    com232::OnStopSignals(loop, [&children, &options] {
         for (const auto& child : children) {
             if (child->done)
                 continue;
+            if (options.endGently) {
+                child->process->terminate();
+                continue;
+            }
             child->limit.stop();
             child->run.end = SensorRun::End::Stopped;
             child->process->kill();
@@ -158,15 +203,16 @@ int Complain(bool json, const QString& text, int code) {
 }
 
 std::vector<SensorRun> RunAll(const FanOutPlan& plan, const SensorsList& list, bool childJson,
+                              const FanOutOptions& options,
                               const std::function<int(const QStringList&)>& runChild) {
 #ifdef Q_OS_UNIX
     std::vector<QStringList> argumentLists;
     for (const SensorEntry& sensor : list.sensors)
         argumentLists.push_back(SensorArguments(plan, sensor, childJson));
-    return RunForked(argumentLists, plan.limitMs, runChild);
+    return RunForked(argumentLists, options, runChild);
 #else
     Q_UNUSED(runChild);
-    return RunAsProcesses(plan, list, childJson);
+    return RunAsProcesses(plan, list, childJson, options);
 #endif
 }
 
@@ -209,18 +255,49 @@ int RunForSensors(const QString& command, const QStringList& arguments,
 
     // Every command takes --json: the sensors' processes get it with the run.
     const bool childJson = plan.json;
-    const std::vector<SensorRun> runs = RunAll(plan, list, childJson, runChild);
+    const bool streams = StreamsFrames(command);
+    FanOutOptions options;
+    options.limitMs = plan.limitMs;
+    options.endGently = streams;
+    QStringList names;
+    for (const SensorEntry& sensor : list.sensors)
+        names << sensor.name;
+    SensorLines lines(names, plan.json);
+    // A sensor's messages during a long run (a lost link or broker) are told
+    // when they come, not only in the table at the end.
+    SensorLines errors(names, plan.json, stderr);
+    if (streams) {
+        options.onOutput = [&lines](std::size_t child, const char* data, std::size_t size) {
+            return lines.Take(child, data, size);
+        };
+        options.onErrors = [&errors](std::size_t child, const char* data, std::size_t size) {
+            errors.Take(child, data, size);
+        };
+    }
+    std::vector<SensorRun> runs = RunAll(plan, list, childJson, options, runChild);
+    if (streams) {
+        lines.Finish();
+        errors.Finish();
+    }
 
     std::vector<SensorResult> results;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const SensorEntry& sensor = list.sensors[i];
-        results.push_back(
-            JudgeSensor(command, sensor, runs[i], SensorOutPath(plan, sensor.name), plan.limitMs));
+        // record's last line is its summary (with --json), measure's a frame.
+        if (command == QLatin1String("record"))
+            runs[i].out = lines.lastLine(i);
+        SensorResult result =
+            JudgeSensor(command, sensor, runs[i], SensorOutPath(plan, sensor.name), plan.limitMs);
+        if (command == QLatin1String("measure") && result.ok())
+            result.detail = QStringLiteral("%1 frames").arg(lines.lines(i));
+        results.push_back(std::move(result));
     }
     const QByteArray report =
         plan.json ? ResultJson(command, results) : ResultTable(results).toLocal8Bit();
-    std::fwrite(report.constData(), 1, static_cast<std::size_t>(report.size()), stdout);
-    std::fflush(stdout);
+    // After the frames a table goes to stderr, out of the frames' way.
+    std::FILE* reportTo = streams && !plan.json ? stderr : stdout;
+    std::fwrite(report.constData(), 1, static_cast<std::size_t>(report.size()), reportTo);
+    std::fflush(reportTo);
     const QString failures = FailureLine(results);
     const int code = FanOutExitCode(results);
     if (!failures.isEmpty())

@@ -15,10 +15,12 @@
 namespace cli {
 
 // Runs runChild(arguments) for every list at once, each in a forked process
-// with its stdout and stderr collected, stopped after limitMs, all stopped by
-// SIGINT or SIGTERM. To be called while no QCoreApplication exists and no
-// thread runs: each child makes its own application and ends with _exit.
-std::vector<SensorRun> RunForked(const std::vector<QStringList>& argumentLists, int limitMs,
+// with its stdout and stderr collected, stopped after options.limitMs, all
+// stopped by SIGINT or SIGTERM. To be called while no QCoreApplication exists
+// and no thread runs: each child makes its own application and ends with
+// _exit.
+std::vector<SensorRun> RunForked(const std::vector<QStringList>& argumentLists,
+                                 const FanOutOptions& options,
                                  const std::function<int(const QStringList&)>& runChild);
 
 } // namespace cli

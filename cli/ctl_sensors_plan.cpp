@@ -11,11 +11,24 @@ namespace {
 const QString kNamePlaceholder = QStringLiteral("{name}");
 
 // The commands whose --out names one file per sensor, with that file's
-// ending: the parameter file of get, the hardware-information file of hwinfo.
+// ending: the parameter file of get, the hardware-information file of hwinfo,
+// the record file of record.
 QString OutSuffix(const QString& command) {
     if (command == QLatin1String("get") || command == QLatin1String("hwinfo"))
         return QStringLiteral(".ini");
+    if (command == QLatin1String("record"))
+        return QStringLiteral(".txt");
     return {};
+}
+
+// Whether the arguments hold the option --NAME (alone or as --NAME=VALUE).
+bool HasOption(const QStringList& arguments, const QString& name) {
+    const QString option = QStringLiteral("--") + name;
+    for (const QString& argument : arguments) {
+        if (argument == option || argument.startsWith(option + QLatin1Char('=')))
+            return true;
+    }
+    return false;
 }
 
 // The arguments with {name} replaced by the sensor's name.
@@ -29,9 +42,10 @@ QStringList Named(const QStringList& arguments, const QString& name) {
 } // namespace
 
 const QStringList& ManySensorCommands() {
-    static const QStringList commands{QStringLiteral("info"), QStringLiteral("get"),
-                                      QStringLiteral("send"), QStringLiteral("verify"),
-                                      QStringLiteral("hwinfo")};
+    static const QStringList commands{QStringLiteral("info"),   QStringLiteral("get"),
+                                      QStringLiteral("send"),   QStringLiteral("verify"),
+                                      QStringLiteral("hwinfo"), QStringLiteral("measure"),
+                                      QStringLiteral("record")};
     return commands;
 }
 
@@ -39,10 +53,16 @@ bool RunsOnManySensors(const QString& command) {
     return ManySensorCommands().contains(command);
 }
 
+bool StreamsFrames(const QString& command) {
+    return command == QLatin1String("measure") || command == QLatin1String("record");
+}
+
 FanOutPlan PlanFanOut(const QString& command, const QStringList& arguments) {
     FanOutPlan plan;
     plan.command = command;
     plan.outSuffix = OutSuffix(command);
+    if (StreamsFrames(command))
+        plan.limitMs = 0;
     auto fail = [&plan](const QString& why) {
         if (plan.error.isEmpty())
             plan.error = why;
@@ -124,6 +144,9 @@ QStringList SensorArguments(const FanOutPlan& plan, const SensorEntry& sensor, b
     arguments << sensor.connectionOptions;
     if (childJson)
         arguments << QStringLiteral("--json");
+    if (HasOption(plan.arguments, QStringLiteral("mqtt")) &&
+        !HasOption(plan.arguments, QStringLiteral("sensor-name")))
+        arguments << QStringLiteral("--sensor-name") << sensor.name;
     return arguments + Named(plan.tail, sensor.name);
 }
 

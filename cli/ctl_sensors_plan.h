@@ -12,15 +12,20 @@ namespace cli {
 // The commands that run on many sensors at once.
 const QStringList& ManySensorCommands();
 bool RunsOnManySensors(const QString& command);
+// measure and record: they run until their count or a stop signal, their
+// output is passed on as it comes, one line a frame with the sensor's name,
+// and a sensor's process has no time limit unless one is given.
+bool StreamsFrames(const QString& command);
 
 inline constexpr int kDefaultSensorLimitSeconds = 30;
 
 struct FanOutPlan {
     QString command;
     QString sensorsFile;
-    bool json = false;                               // one JSON document instead of the table
-    bool help = false;                               // --help: print the fan-out's help
-    int limitMs = kDefaultSensorLimitSeconds * 1000; // a sensor's process is stopped after this
+    bool json = false; // one JSON document instead of the table
+    bool help = false; // --help: print the fan-out's help
+    // A sensor's process is stopped after this; 0: no limit.
+    int limitMs = kDefaultSensorLimitSeconds * 1000;
     QStringList arguments; // the command's other arguments, for every sensor
     QStringList tail;      // "--" and the positional arguments after it
     // --out: a folder that gets NAME + outSuffix for each sensor, or a path
@@ -46,7 +51,8 @@ QString SensorOutPath(const FanOutPlan& plan, const QString& name);
 
 // One sensor's command line (without the program): the command, the
 // arguments with {name} replaced by the sensor's name, its --out path, its
-// connection options, and --json when childJson.
+// connection options, --json when childJson, and with --mqtt the sensor's
+// name as --sensor-name (its topics), unless the arguments name it.
 QStringList SensorArguments(const FanOutPlan& plan, const SensorEntry& sensor, bool childJson);
 
 } // namespace cli

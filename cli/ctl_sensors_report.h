@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QJsonValue>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,23 @@ struct SensorRun {
     QString startError; // when NotStarted: the system's reason
     qint64 elapsedMs = 0;
 };
+
+// How the sensors' processes are run and their output taken.
+struct FanOutOptions {
+    int limitMs = 0; // a process is stopped after this; 0: no limit
+    // When set, each process's stdout goes here as it comes (child: its index)
+    // instead of into SensorRun::out; false when the output cannot be taken
+    // any more (the reader went away): the processes are then asked to stop.
+    std::function<bool(std::size_t child, const char* data, std::size_t size)> onOutput;
+    // When set, each process's stderr also goes here as it comes (it is kept
+    // in SensorRun::err all the same).
+    std::function<void(std::size_t child, const char* data, std::size_t size)> onErrors;
+    // A stop signal asks the processes to end (SIGTERM) and lets them finish
+    // their files; they are killed only when they have not ended
+    // kStopGraceMs later or at a second signal. Without it they are killed.
+    bool endGently = false;
+};
+inline constexpr int kStopGraceMs = 10000;
 
 struct SensorResult {
     SensorEntry sensor;

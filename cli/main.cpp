@@ -6,6 +6,7 @@
 #include "kalvoro3/version.h"
 
 #include <QCoreApplication>
+#include <clocale>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -48,8 +49,9 @@ const char* kUsage =
     "[--baud INDEX].\n"
     "--json prints the results as JSON, one object a line, and faults as one JSON\n"
     "object {\"error\": TEXT, \"exit\": CODE} on stderr.\n"
-    "info, get, send, verify and hwinfo take --sensors FILE instead: the command on\n"
-    "every sensor the file names, at once ('kalvoro3ctl info --sensors --help').\n"
+    "info, get, send, verify, hwinfo, measure and record take --sensors FILE instead:\n"
+    "the command on every sensor the file names, at once ('kalvoro3ctl info --sensors\n"
+    "--help').\n"
     "Run 'kalvoro3ctl COMMAND --help' for a command's options, 'kalvoro3ctl --version'\n"
     "for the version.\n"
     "Faults are printed on stderr; the exit code is 0 on success, 1 after a fault\n"
@@ -119,6 +121,11 @@ int RunSensorCommand(const char* program, const QStringList& commandLine) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Qt's own event dispatcher instead of GLib's: the program has no use for
+    // a desktop's main loop, and the plain one costs less a start (each
+    // sensor's with --sensors) and a turn of the GO loop.
+    if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     // The command on many sensors, each in a process of its own; decided
     // before the application object exists, which each of them makes.
     if (argc > 2) {
@@ -127,6 +134,9 @@ int main(int argc, char** argv) {
             options << QString::fromLocal8Bit(argv[i]);
         if (cli::NamesSensorsFile(options)) {
             cli::SetJsonOutput(options.contains(QStringLiteral("--json")));
+            // The locale each sensor's application object sets, loaded once
+            // here for all of them.
+            std::setlocale(LC_ALL, "");
             const char* program = argv[0];
             return cli::RunForSensors(
                 QString::fromLocal8Bit(argv[1]), options,

@@ -3,40 +3,121 @@
 #include "publish/mqtt_publisher.h"
 
 #include <QAbstractEventDispatcher>
-#include <QJsonDocument>
+
+#include <array>
+#include <cstdio>
 
 namespace publish {
 
-QJsonObject FrameJson(const measure::MeasurementFrame& f) {
-    return {{QStringLiteral("red"), f.red},
-            {QStringLiteral("green"), f.green},
-            {QStringLiteral("blue"), f.blue},
-            {QStringLiteral("x"), f.x},
-            {QStringLiteral("y"), f.y},
-            {QStringLiteral("intensity"), f.intensity},
-            {QStringLiteral("deltaC"), f.deltaC},
-            {QStringLiteral("color"), f.color},
-            {QStringLiteral("group"), f.group},
-            {QStringLiteral("trigger"), f.trigger},
-            {QStringLiteral("temp"), f.temp},
-            {QStringLiteral("rawRed"), f.rawRed},
-            {QStringLiteral("rawGreen"), f.rawGreen},
-            {QStringLiteral("rawBlue"), f.rawBlue}};
+namespace {
+
+using measure::MeasurementFrame;
+
+// The frame's fields with their names, in the order of the frame's words.
+struct FrameField {
+    const char* name;
+    int (*value)(const MeasurementFrame&);
+};
+constexpr std::array<FrameField, 14> kFrameFields{{
+    {"red", [](const MeasurementFrame& f) -> int { return f.red; }},
+    {"green", [](const MeasurementFrame& f) -> int { return f.green; }},
+    {"blue", [](const MeasurementFrame& f) -> int { return f.blue; }},
+    {"x", [](const MeasurementFrame& f) -> int { return f.x; }},
+    {"y", [](const MeasurementFrame& f) -> int { return f.y; }},
+    {"intensity", [](const MeasurementFrame& f) -> int { return f.intensity; }},
+    {"deltaC", [](const MeasurementFrame& f) -> int { return f.deltaC; }},
+    {"color", [](const MeasurementFrame& f) -> int { return f.color; }},
+    {"group", [](const MeasurementFrame& f) -> int { return f.group; }},
+    {"trigger", [](const MeasurementFrame& f) -> int { return f.trigger; }},
+    {"temp", [](const MeasurementFrame& f) -> int { return f.temp; }},
+    {"rawRed", [](const MeasurementFrame& f) -> int { return f.rawRed; }},
+    {"rawGreen", [](const MeasurementFrame& f) -> int { return f.rawGreen; }},
+    {"rawBlue", [](const MeasurementFrame& f) -> int { return f.rawBlue; }},
+}};
+
+// A JSON string: quotes, backslashes and control characters escaped, the
+// rest as UTF-8.
+void AppendJsonString(QByteArray& out, const QString& text) {
+    out += '"';
+    for (const char c : text.toUtf8()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
 }
 
-QByteArray FrameMessage(const measure::MeasurementFrame& frame, const QString& sensor,
+} // namespace
+
+QJsonObject FrameJson(const MeasurementFrame& frame) {
+    QJsonObject object;
+    for (const FrameField& field : kFrameFields)
+        object.insert(QLatin1String(field.name), field.value(frame));
+    return object;
+}
+
+QByteArray FrameMessage(const MeasurementFrame& frame, const QString& sensor,
                         const QDateTime& taken) {
-    QJsonObject object = FrameJson(frame);
-    object.insert(QStringLiteral("sensor"), sensor);
-    object.insert(QStringLiteral("time"), taken.toUTC().toString(Qt::ISODateWithMs));
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    QByteArray message;
+    message.reserve(320);
+    char separator = '{';
+    for (const FrameField& field : kFrameFields) {
+        message += separator;
+        message += '"';
+        message += field.name;
+        message += "\":";
+        message += QByteArray::number(field.value(frame));
+        separator = ',';
+    }
+    message += ",\"sensor\":";
+    AppendJsonString(message, sensor);
+    const QDateTime utc = taken.toUTC();
+    const QDate date = utc.date();
+    const QTime time = utc.time();
+    char stamp[40];
+    std::snprintf(stamp, sizeof stamp, ",\"time\":\"%04d-%02d-%02dT%02d:%02d:%02d.%03dZ\"}",
+                  date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(),
+                  time.msec());
+    message += stamp;
+    return message;
 }
 
-DeferredFrames::DeferredFrames(MqttPublisher& publisher) : publisher_(publisher) {
+void PublishFrames(MqttPublisher& publisher, const TakenFrames& frames) {
+    std::vector<QByteArray> messages;
+    messages.reserve(frames.size());
+    const QString& sensor = publisher.settings().sensor;
+    for (const auto& [frame, time] : frames)
+        messages.push_back(FrameMessage(frame, sensor, time));
+    publisher.PublishFrames(messages);
+}
+
+DeferredFrames::DeferredFrames(MqttPublisher& publisher)
+    : DeferredFrames([&publisher](TakenFrames&& frames) { PublishFrames(publisher, frames); }) {}
+
+DeferredFrames::DeferredFrames(Sink sink) : sink_(std::move(sink)) {
+    sinceFlush_.start();
+    flushLater_.setSingleShot(true);
+    QObject::connect(&flushLater_, &QTimer::timeout, &context_, [this] {
+        if (!taken_.empty())
+            Flush();
+    });
     beforeSleep_ = QObject::connect(QAbstractEventDispatcher::instance(),
-                                    &QAbstractEventDispatcher::aboutToBlock, &publisher_, [this] {
-                                        if (!taken_.empty())
+                                    &QAbstractEventDispatcher::aboutToBlock, &context_, [this] {
+                                        if (taken_.empty())
+                                            return;
+                                        const qint64 left = kBatchMs - sinceFlush_.elapsed();
+                                        if (left <= 0)
                                             Flush();
+                                        else if (!flushLater_.isActive())
+                                            flushLater_.start(static_cast<int>(left));
                                     });
 }
 
@@ -44,17 +125,15 @@ DeferredFrames::~DeferredFrames() {
     QObject::disconnect(beforeSleep_);
 }
 
-void DeferredFrames::Take(const measure::MeasurementFrame& frame) {
+void DeferredFrames::Take(const MeasurementFrame& frame) {
     taken_.emplace_back(frame, QDateTime::currentDateTimeUtc());
 }
 
 void DeferredFrames::Flush() {
-    // The publisher may serve events while it sends; frames taken meanwhile
-    // wait for the next pass.
-    auto frames = std::exchange(taken_, {});
-    const QString& sensor = publisher_.settings().sensor;
-    for (const auto& [frame, time] : frames)
-        publisher_.PublishFrame(FrameMessage(frame, sensor, time));
+    flushLater_.stop();
+    sinceFlush_.restart();
+    // The sink may serve events; frames taken meanwhile wait for the next pass.
+    sink_(std::exchange(taken_, {}));
 }
 
 } // namespace publish

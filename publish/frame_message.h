@@ -7,10 +7,14 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QMetaObject>
+#include <QObject>
 #include <QString>
+#include <QTimer>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -22,30 +26,49 @@ class MqttPublisher;
 // "trigger", "temp", "rawRed", "rawGreen", "rawBlue".
 QJsonObject FrameJson(const measure::MeasurementFrame& frame);
 
-// The message of a frame on PREFIX/SENSOR/frame: FrameJson with "sensor" and
-// "time" (UTC, ISO 8601 with milliseconds, when the frame was taken), compact.
+// The message of a frame on PREFIX/SENSOR/frame: the fields of FrameJson
+// with "sensor" and "time" (UTC, ISO 8601 with milliseconds, when the frame
+// was taken), compact. Written directly, not through a QJsonObject: at full
+// speed it is built thousands of times a second.
 QByteArray FrameMessage(const measure::MeasurementFrame& frame, const QString& sensor,
                         const QDateTime& taken);
 
-// Frames taken, kept with their time and handed to the publisher when the
-// event loop is about to sleep next: by then the GO loop has sent its next
-// request, so the publishing overlaps the sensor's answer instead of delaying
-// it (a posted call would wake the loop once more for every frame).
+// Frames with the time they were taken.
+using TakenFrames = std::vector<std::pair<measure::MeasurementFrame, QDateTime>>;
+
+// Publishes the frames' messages together (see MqttPublisher::PublishFrames).
+void PublishFrames(MqttPublisher& publisher, const TakenFrames& frames);
+
+// Frames taken, kept with their time and handed on when the event loop is
+// about to sleep next: by then the GO loop has sent its next request, so the
+// publishing overlaps the sensor's answer instead of delaying it (a posted
+// call would wake the loop once more for every frame). Within kBatchMs of the
+// last hand-over they wait for the next, a timer making sure they wait no
+// longer, so that at full speed they go on in batches.
 class DeferredFrames {
 public:
+    static constexpr qint64 kBatchMs = 20;
+    using Sink = std::function<void(TakenFrames&& frames)>;
+
+    // Hands the frames to the publisher, on this thread.
     explicit DeferredFrames(MqttPublisher& publisher);
+    // Hands the frames to sink.
+    explicit DeferredFrames(Sink sink);
     ~DeferredFrames();
     DeferredFrames(const DeferredFrames&) = delete;
     DeferredFrames& operator=(const DeferredFrames&) = delete;
 
     // Keeps the frame with the time now.
     void Take(const measure::MeasurementFrame& frame);
-    // Publishes the frames kept so far.
+    // Hands on the frames kept so far.
     void Flush();
 
 private:
-    MqttPublisher& publisher_;
-    std::vector<std::pair<measure::MeasurementFrame, QDateTime>> taken_;
+    Sink sink_;
+    TakenFrames taken_;
+    QObject context_; // ends the connections with this object
+    QElapsedTimer sinceFlush_;
+    QTimer flushLater_;
     QMetaObject::Connection beforeSleep_;
 };
 

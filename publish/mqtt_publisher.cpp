@@ -10,6 +10,12 @@
 
 #include <mosquitto.h>
 
+#ifdef Q_OS_UNIX
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -339,6 +345,23 @@ void MqttPublisher::SetRetrying(bool retrying) {
 
 void MqttPublisher::PublishFrame(const QByteArray& json) {
     Send(json);
+}
+
+void MqttPublisher::PublishFrames(const std::vector<QByteArray>& jsons) {
+#ifdef TCP_CORK
+    // Corked, the socket sends full segments and the rest when uncorked.
+    int on = 1;
+    const bool corked =
+        socket_ >= 0 && ::setsockopt(socket_, IPPROTO_TCP, TCP_CORK, &on, sizeof on) == 0;
+#endif
+    for (const QByteArray& json : jsons)
+        Send(json);
+#ifdef TCP_CORK
+    if (corked && socket_ >= 0) {
+        int off = 0;
+        ::setsockopt(socket_, IPPROTO_TCP, TCP_CORK, &off, sizeof off);
+    }
+#endif
 }
 
 void MqttPublisher::Send(const QByteArray& json) {

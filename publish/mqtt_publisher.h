@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 struct mosquitto;
 class QEventLoop;
@@ -60,6 +61,9 @@ public:
     void RetryNow();
     // One frame's JSON object to PREFIX/SENSOR/frame.
     void PublishFrame(const QByteArray& json);
+    // Several frames, one message each, handed to the network together: the
+    // broker then takes many with one read instead of waking for each.
+    void PublishFrames(const std::vector<QByteArray>& jsons);
     // The retained state {"state":"fault","text":TEXT}.
     void PublishFault(const QString& text);
     // Waits up to timeout for the frames still on their way, then says

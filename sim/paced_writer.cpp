@@ -57,8 +57,14 @@ void PacedWriter::Pump() {
     if (!chunk.isEmpty())
         sink_(chunk.constData(), chunk.size());
     if (!queue_.empty()) {
-        const qint64 waitNs = queue_.front().dueNs - clock_.nsecsElapsed();
-        timer_.start(static_cast<int>(std::max<qint64>(0, (waitNs + 999'999) / 1'000'000)));
+        // The bytes that come due meanwhile go out together, no later than
+        // when the last one queued has left the line: an answer arrives
+        // whole at the time its last byte would, in a few writes instead of
+        // one a millisecond.
+        const qint64 nowNs = clock_.nsecsElapsed();
+        const qint64 frontNs = queue_.front().dueNs;
+        const qint64 wakeNs = std::max(frontNs, std::min(nowNs + kChunkNs, queue_.back().dueNs));
+        timer_.start(static_cast<int>(std::max<qint64>(0, (wakeNs - nowNs + 999'999) / 1'000'000)));
     }
 }
 

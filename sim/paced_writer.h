@@ -1,7 +1,9 @@
 // Output queue of one connection. Every byte gets the time at which it has
 // fully left the line (10 bits per byte at the current baud rate, plus any
 // drip gap) from a monotonic clock; a precise timer sends whatever has come
-// due, so pacing does not depend on one timer tick per byte. With a byte time
+// due, so pacing does not depend on one timer tick per byte. Bytes due within
+// kChunkNs of each other go out in one write (as a serial server forwards
+// them), but none later than the last byte queued is due. With a byte time
 // of 0 bytes go out at once.
 #pragma once
 
@@ -26,6 +28,7 @@ public:
 
     void SetByteTimeNs(qint64 nanoseconds) { byteTimeNs_ = nanoseconds; }
     static qint64 ByteTimeNsOfBaud(int baudRate) { return 10'000'000'000LL / baudRate; }
+    static constexpr qint64 kChunkNs = 8'000'000;
 
     void Enqueue(const std::vector<std::uint8_t>& bytes, int gapMs = 0);
     // Runs the action once every byte enqueued so far has been sent.

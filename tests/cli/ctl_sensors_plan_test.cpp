@@ -55,6 +55,21 @@ TEST(SensorsPlan, GivesEachSensorTheCommandItsArgumentsItsFileAndItsConnection) 
          false,
          {"verify", "--tcp", "10.0.0.5:4001", "--", "-odd-left.ini"},
          {"verify", "--serial", "/dev/ttyUSB0", "--baud", "2", "--", "-odd-bench.ini"}},
+        // With --mqtt each sensor publishes under its own name.
+        {"measure",
+         {"--sensors", "s.txt", "--count", "5", "--mqtt", "broker", "--json"},
+         true,
+         {"measure", "--count", "5", "--mqtt", "broker", "--tcp", "10.0.0.5:4001", "--json",
+          "--sensor-name", "left"},
+         {"measure", "--count", "5", "--mqtt", "broker", "--serial", "/dev/ttyUSB0", "--baud", "2",
+          "--json", "--sensor-name", "bench"}},
+        {"record",
+         {"--sensors", "s.txt", "--out", "rec", "--mqtt=broker", "--sensor-name=st-{name}"},
+         false,
+         {"record", "--mqtt=broker", "--sensor-name=st-left", "--out", "rec/left.txt", "--tcp",
+          "10.0.0.5:4001"},
+         {"record", "--mqtt=broker", "--sensor-name=st-bench", "--out", "rec/bench.txt", "--serial",
+          "/dev/ttyUSB0", "--baud", "2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
@@ -73,14 +88,21 @@ TEST(SensorsPlan, ReadsTheTimeLimitAndTheJsonSwitch) {
         QStringLiteral("info"), {"--sensors", "s", "--sensor-timeout=2.5", "--json"});
     EXPECT_EQ(plan.limitMs, 2500);
     EXPECT_TRUE(plan.json);
+    // measure and record run until their count or a stop signal.
+    EXPECT_EQ(cli::PlanFanOut(QStringLiteral("measure"), {"--sensors", "s"}).limitMs, 0);
     EXPECT_TRUE(cli::PlanFanOut(QStringLiteral("info"), {"--sensors", "--help"}).help);
 }
 
 TEST(SensorsPlan, RefusesWhatCannotGoToManySensors) {
     const std::tuple<const char*, QStringList, QString> cases[] = {
-        {"measure",
+        {"teach",
          {"--sensors", "s"},
-         "--sensors works with info, get, send, verify, hwinfo, not with measure."},
+         "--sensors works with info, get, send, verify, hwinfo, measure, record, not with "
+         "teach."},
+        {"record",
+         {"--sensors", "s", "--count", "3"},
+         "record --sensors needs --out FOLDER (each sensor's file is FOLDER/NAME.txt) or --out "
+         "PATH with {name} in it."},
         {"info",
          {"--sensors", "s", "--tcp", "h:1"},
          "With --sensors the sensors file names each sensor's connection: leave out --tcp."},
