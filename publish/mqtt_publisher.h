@@ -10,9 +10,11 @@
 // A lost broker is reconnected with back-off: 0.25 s, 0.5 s, 1 s, 2 s, 4 s,
 // then every 8 s. ConnectInBackground never waits: a broker that cannot be
 // reached (or does not answer within 5 s) is tried again with the same
-// back-off until it answers. At QoS 1 up to kQueueLimit frames wait for the broker
-// (unacknowledged or held while it is away); at QoS 0 up to kQueueLimit wait
-// to be written, and a frame taken while the broker is away is not published.
+// back-off until it answers.
+//
+// At QoS 1 up to kQueueLimit frames wait for the broker (unacknowledged or
+// held while it is away); at QoS 0 up to kQueueLimit wait to be written, and
+// a frame taken while the broker is away is not published.
 // A frame is published when the broker acknowledged it (QoS 1) or it was
 // written to the broker's socket (QoS 0); every other frame is counted as not
 // published.

@@ -46,6 +46,14 @@ constexpr std::string_view kPortNumber = "PORT NUMBER";
 // items look them up by name and are not disturbed by it.
 constexpr std::string_view kComDevice = "COMPORT DEVICE";
 
+// The communication page's MQTT publishing, in a section of its own after
+// the communication settings.
+constexpr std::string_view kMqtt = "MQTT PUBLISHING";
+constexpr std::string_view kMqttOn = "PUBLISH";
+constexpr std::string_view kMqttHost = "BROKER HOST";
+constexpr std::string_view kMqttPort = "BROKER PORT";
+constexpr std::string_view kMqttPrefix = "TOPIC PREFIX";
+
 constexpr qsizetype kMaxFileTypeLength = 1023;
 constexpr qsizetype kMaxServerEntryLength = 1023;
 constexpr qsizetype kMaxServerLength = 255;
@@ -87,6 +95,25 @@ void ReadComItems(const config::SettingsFile& file, com232::ComSettings& com) {
     }
     if (!GetPath(file, kCommunication, kComDevice, kMaxPathLength, com.serialDevice)) {
         com.serialDevice.clear();
+    }
+}
+
+// Each item falls back to its default alone; a port outside 1 to 65535 too.
+void ReadMqttItems(const config::SettingsFile& file, PublishChoice& mqtt) {
+    int on = 0;
+    GetInt(file, kMqtt, kMqttOn, on);
+    mqtt.on = on == 1;
+    if (!GetText(file, kMqtt, kMqttHost, kMaxServerLength, mqtt.host)) {
+        mqtt.host.clear();
+    }
+    int port = mqtt.port;
+    GetInt(file, kMqtt, kMqttPort, port);
+    if (port >= 1 && port <= 65535) {
+        mqtt.port = static_cast<quint16>(port);
+    }
+    QString prefix;
+    if (GetText(file, kMqtt, kMqttPrefix, kMaxServerLength, prefix) && !prefix.isEmpty()) {
+        mqtt.topicPrefix = prefix;
     }
 }
 
@@ -149,6 +176,7 @@ PanelSettingsRead ReadPanelSettings(const QString& path, const QString& programD
     }
 
     ReadComItems(file, s.com);
+    ReadMqttItems(file, s.mqtt);
     teach::ReadTableAttributes(file, s.rows); // silent: failures keep the defaults
     return read;
 }
@@ -182,6 +210,11 @@ config::SettingsFile PanelSettingsObject(const PanelSettings& s) {
     PutText(file, kCommunication, kServer, s.com.server);
     PutText(file, kCommunication, kPortNumber, s.com.portText);
     PutPath(file, kCommunication, kComDevice, s.com.serialDevice);
+
+    config::Ini_PutInt(file, kMqtt, kMqttOn, s.mqtt.on ? 1 : 0);
+    PutText(file, kMqtt, kMqttHost, s.mqtt.host);
+    config::Ini_PutInt(file, kMqtt, kMqttPort, s.mqtt.port);
+    PutText(file, kMqtt, kMqttPrefix, s.mqtt.topicPrefix);
 
     teach::WriteTableAttributes(file, s.rows);
     return file;

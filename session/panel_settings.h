@@ -9,6 +9,7 @@
 
 #include "config/settings_file.h"
 #include "link/com_settings.h"
+#include "publish/mqtt_settings.h"
 #include "teach/table_attributes.h"
 
 #include <QString>
@@ -35,6 +36,17 @@ struct PanelPlacement {
     friend bool operator==(const PanelPlacement&, const PanelPlacement&) = default;
 };
 
+// The communication page's MQTT publishing: off by default; the broker and
+// the topic prefix are kept while it is off.
+struct PublishChoice {
+    bool on = false;
+    QString host;
+    quint16 port = publish::kDefaultMqttPort;
+    QString topicPrefix = publish::MqttSettings{}.topicPrefix;
+
+    friend bool operator==(const PublishChoice&, const PublishChoice&) = default;
+};
+
 struct PanelSettings {
     QString PanelId; // at most 99 characters are read back
     // Full paths with the platform's separator.
@@ -45,12 +57,13 @@ struct PanelSettings {
     PanelPlacement placement;
     QStringList recentServers; // most recent first; at most 10 are written
     com232::ComSettings com;
+    PublishChoice mqtt;
     teach::RowAttributes rows;
 };
 
 // Paths from the program directory (record file: directory, separator,
 // "RecordFile.dat"), empty panel ID, default placement, no recent servers,
-// default communication settings, default row colours.
+// default communication settings, publishing off, default row colours.
 PanelSettings DefaultPanelSettings(const QString& programDir);
 
 struct PanelSettingsRead {

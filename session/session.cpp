@@ -5,6 +5,7 @@
 #include "record/recording.h"
 #include "sensor/parameter_codes.h"
 #include "service/service_orders.h"
+#include "session/frame_publishing.h"
 
 #include <algorithm>
 #include <utility>
@@ -14,6 +15,7 @@ namespace session {
 Session::Session(std::chrono::milliseconds phaseLimit, QObject* parent)
     : QObject(parent), link_(flags_, phaseLimit) {
     connect(&link_, &com232::Com232::linkErrorReported, this, [this] { ++linkReports_; });
+    publishing_ = std::make_unique<FramePublishing>(*this);
 }
 
 Session::~Session() = default;
@@ -171,6 +173,7 @@ void Session::RunGoLoop() {
     hooks.Send = [this] { Send(); };
     hooks.Get = [this] { Get(); };
     hooks.FrameReceived = [this] { TakeFrame(); };
+    publishing_->LoopStarting();
     measure::GoLoop(link_, hooks);
 }
 
@@ -214,6 +217,7 @@ RecordResult Session::RunRecordLoop(const RecordRun& run) {
             flags_.GoRunning = false;
         Q_EMIT recordingProgress(result);
     };
+    publishing_->LoopStarting();
     record::RecordLoop(link_, run.interval, hooks);
     return result;
 }
@@ -222,6 +226,7 @@ RecordResult Session::RunTriggeredRecording(const QString& file, qint64 count) {
     RecordResult result;
     if (StoppedBeforeLoop())
         return result;
+    publishing_->LoopStarting();
     record::TriggeredRecording(link_, [&] {
         TakeFrame();
         RecordLine(file, result);

@@ -25,6 +25,8 @@
 
 namespace session {
 
+class FramePublishing;
+
 // One counted or continuous recording: a frame every interval, from start to
 // start, each appended to the file as one line.
 struct RecordRun {
@@ -63,6 +65,8 @@ public:
     const config::ConfigurationModel& model() const { return model_; }
     PanelSettings& settings() { return settings_; }
     const PanelSettings& settings() const { return settings_; }
+    // The frames of GO and of the recordings to an MQTT broker, when chosen.
+    FramePublishing& publishing() { return *publishing_; }
 
     // PANEL ID, cut to its 99 characters; the views that show it follow.
     void SetPanelId(const QString& id);
@@ -271,6 +275,7 @@ private:
     measure::MeasurementFrame frame_{};
     measure::History history_;
     std::unique_ptr<record::RecordReview> review_;
+    std::unique_ptr<FramePublishing> publishing_;
     int teachRow_ = 0;
     std::uint16_t calculationMode_ = 0;
     int linkReports_ = 0;      // faults and notices the link has reported

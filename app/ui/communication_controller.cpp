@@ -2,6 +2,7 @@
 
 #include "config/ui/storable_text.h"
 #include "link/com232.h"
+#include "session/frame_publishing.h"
 #include "session/session.h"
 #include "toolkit/busy_state.h"
 #include "toolkit/unsent_question.h"
@@ -29,6 +30,8 @@ CommunicationController::CommunicationController(toolkit::PageContext& context, 
     config::RefuseUnstorableText(*view_->panelId, context.dialogs);
     config::RefuseUnstorableText(*view_->server, context.dialogs);
     config::RefuseUnstorableText(*view_->portNumber, context.dialogs);
+    config::RefuseUnstorableText(*view_->mqttHost, context.dialogs);
+    config::RefuseUnstorableText(*view_->mqttTopic, context.dialogs);
 
     connect(view_, &CommunicationPage::connectRequested, this,
             &CommunicationController::CBF_ButtonTryToConnect);
@@ -38,6 +41,9 @@ CommunicationController::CommunicationController(toolkit::PageContext& context, 
             &CommunicationController::CBF_ButtonChangeBaudrate);
     session::Session& session = context.session;
     connect(view_, &CommunicationPage::panelIdEdited, &session, &session::Session::SetPanelId);
+    connect(view_, &CommunicationPage::publishChoiceEdited, &session, [this, &session] {
+        session.publishing().SetChoice(view_->PublishChoiceFromControls());
+    });
     connect(view_, &CommunicationPage::hwInfoFileRequested, &session,
             &session::Session::RequestHardwareInfoFile);
     connect(&session, &session::Session::statusAppended, view_, &CommunicationPage::AppendStatus);
@@ -98,12 +104,15 @@ void CommunicationController::CBF_ButtonChangeBaudrate() {
 void CommunicationController::LoadSettings(const session::PanelSettings& settings) {
     view_->SetRecentServers(settings.recentServers);
     view_->panelId->setText(settings.PanelId);
+    view_->SetPublishChoice(settings.mqtt);
+    context_.session.publishing().RestoreChoice(settings.mqtt);
 }
 
 void CommunicationController::SaveSettings(session::PanelSettings& settings) const {
     settings.PanelId = view_->panelId->text().left(session::kMaxPanelIdLength);
     settings.recentServers = view_->RecentServers();
     settings.com = view_->ComSettingsFromControls();
+    settings.mqtt = view_->PublishChoiceFromControls();
 }
 
 } // namespace app

@@ -4,14 +4,17 @@
 #include "session/panel_settings.h"
 #include "toolkit/help.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSerialPortInfo>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace app {
@@ -76,7 +79,10 @@ CommunicationPage::CommunicationPage(toolkit::Help& help, QWidget* parent) : QWi
     for (QPushButton* b : {connectButton, accept, changeBaudrate, hwInfoFile})
         layout->addWidget(b);
     layout->addWidget(statusBox, 1);
+    // The publishing's rows share their labels' column with the sensor ID,
+    // the topics' second level.
     auto* idForm = new QFormLayout;
+    BuildPublishing(help, *layout, *idForm);
     idForm->addRow(QStringLiteral("Sensor ID"), panelId);
     layout->addLayout(idForm);
 
@@ -128,6 +134,71 @@ CommunicationPage::CommunicationPage(toolkit::Help& help, QWidget* parent) : QWi
         }
     });
     connect(panelId, &QLineEdit::textEdited, this, &CommunicationPage::panelIdEdited);
+}
+
+void CommunicationPage::BuildPublishing(toolkit::Help& help, QVBoxLayout& layout,
+                                        QFormLayout& form) {
+    mqttPublish = new QCheckBox(QStringLiteral("Publish frames to MQTT"), this);
+    mqttHost = new QLineEdit(this);
+    mqttHost->setMaxLength(255);
+    mqttHost->setPlaceholderText(QStringLiteral("broker host"));
+    mqttPort = new QSpinBox(this);
+    mqttPort->setRange(1, 65535);
+    mqttPort->setValue(publish::kDefaultMqttPort);
+    mqttTopic = new QLineEdit(this);
+    mqttTopic->setMaxLength(255);
+
+    auto* broker = new QHBoxLayout;
+    broker->addWidget(mqttHost, 1);
+    broker->addWidget(mqttPort);
+    layout.addWidget(mqttPublish);
+    form.addRow(QStringLiteral("Broker"), broker);
+    form.addRow(QStringLiteral("Topic"), mqttTopic);
+
+    help.Attach(mqttPublish,
+                QStringLiteral("Publish every frame of GO and of recordings \nto an MQTT "
+                               "broker as JSON: topic TOPIC/ID/frame, \nthe link state on "
+                               "TOPIC/ID/state. \nID is the sensor ID, kalvoro3 without one."));
+    help.Attach(mqttHost, QStringLiteral("Host name or IP address of the MQTT broker."));
+    help.Attach(mqttPort, QStringLiteral("Port of the MQTT broker (1883 by default)."));
+    help.Attach(mqttTopic, QStringLiteral("First level of the MQTT topics \n(kalvoro3 by "
+                                          "default)."));
+
+    connect(mqttPublish, &QCheckBox::clicked, this, &CommunicationPage::publishChoiceEdited);
+    for (QLineEdit* edit : {mqttHost, mqttTopic}) {
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+            if (!edit->isModified())
+                return;
+            edit->setModified(false);
+            // '+' and '#' are MQTT's wildcards, never part of a topic that is
+            // published to; an empty prefix is no topic.
+            QString topic = mqttTopic->text();
+            topic.remove(QLatin1Char('+')).remove(QLatin1Char('#'));
+            if (topic.isEmpty())
+                topic = session::PublishChoice{}.topicPrefix;
+            if (topic != mqttTopic->text())
+                mqttTopic->setText(topic);
+            Q_EMIT publishChoiceEdited();
+        });
+    }
+    // The owner compares: a port left unchanged changes nothing.
+    connect(mqttPort, &QSpinBox::editingFinished, this, &CommunicationPage::publishChoiceEdited);
+}
+
+session::PublishChoice CommunicationPage::PublishChoiceFromControls() const {
+    session::PublishChoice choice;
+    choice.on = mqttPublish->isChecked();
+    choice.host = mqttHost->text().trimmed();
+    choice.port = static_cast<quint16>(mqttPort->value());
+    choice.topicPrefix = mqttTopic->text();
+    return choice;
+}
+
+void CommunicationPage::SetPublishChoice(const session::PublishChoice& choice) {
+    mqttPublish->setChecked(choice.on);
+    mqttHost->setText(choice.host);
+    mqttPort->setValue(choice.port);
+    mqttTopic->setText(choice.topicPrefix);
 }
 
 void CommunicationPage::RefreshComPorts() {

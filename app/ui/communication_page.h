@@ -1,18 +1,23 @@
 // Main tab page 0: protocol, COM port, baud rate, server and port, the
-// connect / accept / change-baud-rate / hardware-file buttons, the status box
-// and the sensor identification.
+// connect / accept / change-baud-rate / hardware-file buttons, the status box,
+// the publishing of frames to an MQTT broker and the sensor identification.
 #pragma once
 
 #include "link/com_settings.h"
+#include "session/panel_settings.h"
 
 #include <QStringList>
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QSpinBox;
+class QVBoxLayout;
 
 namespace toolkit {
 class Help;
@@ -36,6 +41,11 @@ public:
     QPushButton* hwInfoFile;
     QPlainTextEdit* statusBox;
     QLineEdit* panelId;
+    // Publishing: on or off, the broker's host and port, the topic prefix.
+    QCheckBox* mqttPublish;
+    QLineEdit* mqttHost;
+    QSpinBox* mqttPort;
+    QLineEdit* mqttTopic;
 
     // Writes the settings into the five controls (and the kept device path).
     void SetComSettings(const com232::ComSettings& settings);
@@ -44,6 +54,9 @@ public:
 
     // Serial or TCP controls by the protocol control's value.
     void ShowComControls();
+
+    session::PublishChoice PublishChoiceFromControls() const;
+    void SetPublishChoice(const session::PublishChoice& choice);
 
     QStringList RecentServers() const;
     void SetRecentServers(const QStringList& servers);
@@ -64,6 +77,7 @@ Q_SIGNALS:
     void changeBaudRequested();            // CBF_ButtonChangeBaudrate
     void hwInfoFileRequested();            // CBF_ButtonGenHwInfoFile
     void panelIdEdited(const QString& id); // CBF_EditID
+    void publishChoiceEdited();            // a publishing control was changed
 
 private:
     void CBF_EditCommunicationProtocol();
@@ -73,6 +87,9 @@ private:
     // CBF_StringIpAdress for a server typed since the last entry.
     void EnterTypedServer();
     void CBF_StringPortNumber();
+    // The publishing's switch below the status box, its broker and topic
+    // rows in form.
+    void BuildPublishing(toolkit::Help& help, QVBoxLayout& layout, QFormLayout& form);
     int ComPortIndexOf(const QString& device) const;
 
     QLabel* comPortLabel_;

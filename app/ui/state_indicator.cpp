@@ -2,6 +2,7 @@
 
 #include "config/parameter_model.h"
 #include "link/com232.h"
+#include "session/frame_publishing.h"
 #include "session/session.h"
 #include "toolkit/busy_state.h"
 
@@ -49,7 +50,7 @@ QString Coloured(const QString& text, const char* colour) {
 } // namespace
 
 StateIndicator::StateIndicator(session::Session& session, toolkit::BusyState& busy, QWidget* parent)
-    : QLabel(parent) {
+    : QLabel(parent), publishing_(session.publishing()) {
     setObjectName(QStringLiteral("stateIndicator"));
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setTextFormat(Qt::RichText);
@@ -99,6 +100,61 @@ StateIndicator::StateIndicator(session::Session& session, toolkit::BusyState& bu
     };
     connect(&busy, &toolkit::BusyState::stateChanged, this, showOperation);
     connect(&busy, &toolkit::BusyState::operationNamed, this, showOperation);
+    connect(&publishing_, &session::FramePublishing::stateChanged, this,
+            &StateIndicator::ShowPublishing);
+    ShowPublishing();
+}
+
+QString StateIndicator::PublishingText(const session::FramePublishing& publishing) {
+    using State = session::FramePublishing::State;
+    const QString broker = publishing.brokerText();
+    const long long missing = publishing.notPublished();
+    const QString retrying = QStringLiteral("retrying (%1 not published)").arg(missing);
+    switch (publishing.state()) {
+    case State::Off:
+        return {};
+    case State::NoHost:
+        return QStringLiteral("MQTT: no broker host");
+    case State::Waiting:
+        return QStringLiteral("MQTT: %1 at next GO").arg(broker);
+    case State::Connecting:
+        return QStringLiteral("MQTT: connecting %1\u2026").arg(broker);
+    case State::Connected:
+        return missing == 0 ? QStringLiteral("MQTT: connected %1").arg(broker)
+                            : QStringLiteral("MQTT: connected %1 (%2 not published)")
+                                  .arg(broker)
+                                  .arg(missing);
+    case State::Unreachable:
+        // Short enough for the design size beside GO RUNNING and the link.
+        return QStringLiteral("MQTT: no broker, %1").arg(retrying);
+    case State::Lost:
+        return QStringLiteral("MQTT: broker lost, %1").arg(retrying);
+    }
+    return {};
+}
+
+void StateIndicator::ShowPublishing() {
+    using State = session::FramePublishing::State;
+    mqtt_ = PublishingText(publishing_);
+    mqttFault_.clear();
+    switch (publishing_.state()) {
+    case State::Connected:
+        mqttColour_ = "#006400";
+        break;
+    case State::Unreachable:
+    case State::Lost:
+        if (!publishing_.lastFault().isEmpty())
+            mqttFault_ = QStringLiteral("MQTT broker %1: %2")
+                             .arg(publishing_.brokerText(), publishing_.lastFault());
+        mqttColour_ = "#B00000";
+        break;
+    case State::NoHost:
+        mqttColour_ = "#B00000";
+        break;
+    default:
+        mqttColour_ = "#404040";
+        break;
+    }
     Show();
 }
 
@@ -133,13 +189,15 @@ void StateIndicator::Show() {
     std::vector<std::pair<QString, const char*>> parts{{linkText, colour}};
     if (!operation_.isEmpty())
         parts.emplace_back(QStringLiteral("\u25B6 ") + operation_, "#00308F");
+    if (!mqtt_.isEmpty())
+        parts.emplace_back(mqtt_, mqttColour_);
     if (!notice_.isEmpty())
         parts.emplace_back(QStringLiteral("\u2714 ") + notice_, "#006400");
     if (link_ == Link::Fault && !fault_.isEmpty())
         parts.emplace_back(fault_, "#B00000");
 
-    // The whole line is the tooltip; on the line the last part is cut with
-    // "…" where the window is too narrow for it.
+    // The whole line is the tooltip (with why the broker is retried); on the
+    // line the last part is cut with "…" where the window is too narrow.
     const QString gap = QStringLiteral("  ");
     QStringList plain;
     QString rich;
@@ -159,7 +217,7 @@ void StateIndicator::Show() {
     }
     plain_ = plain.join(gap);
     setText(rich);
-    setToolTip(plain_);
+    setToolTip(mqttFault_.isEmpty() ? plain_ : plain_ + QLatin1Char('\n') + mqttFault_);
 }
 
 void StateIndicator::resizeEvent(QResizeEvent* event) {

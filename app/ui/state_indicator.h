@@ -1,7 +1,8 @@
 // The state at a glance, on a line at the foot of the main window: the link
 // (connected to what, or not, and after a failed connect why), the running
 // operation by name (GO, a recording with its count, a teach loop, a
-// calibration) and, for a few seconds, the word that a SEND or GET worked.
+// calibration), while frames are published to an MQTT broker the broker's
+// state, and, for a few seconds, the word that a SEND or GET worked.
 // It adds to the specified texts and changes none of them.
 #pragma once
 
@@ -9,8 +10,9 @@
 #include <QTimer>
 
 namespace session {
+class FramePublishing;
 class Session;
-}
+} // namespace session
 namespace toolkit {
 class BusyState;
 }
@@ -21,6 +23,9 @@ class StateIndicator : public QLabel {
     Q_OBJECT
 public:
     StateIndicator(session::Session& session, toolkit::BusyState& busy, QWidget* parent = nullptr);
+
+    // The broker's part of the line: empty while publishing is off.
+    static QString PublishingText(const session::FramePublishing& publishing);
 
     enum class Link { None, Connected, Fault };
     Link link() const { return link_; }
@@ -35,6 +40,7 @@ protected:
 
 private:
     void ShowNotice(const QString& notice);
+    void ShowPublishing();
     void Show();
 
     Link link_ = Link::None;
@@ -42,7 +48,11 @@ private:
     QString fault_;     // the plain line of a failed connect
     QString operation_; // empty when idle
     QString notice_;    // the word of a finished transfer
+    QString mqtt_;      // the broker's state; empty while publishing is off
+    const char* mqttColour_ = "#404040";
+    QString mqttFault_; // why the broker is retried: in the tooltip only
     QTimer noticeTimer_;
+    session::FramePublishing& publishing_;
     QString plain_;
 };
 

@@ -1,5 +1,6 @@
 // Panel settings file: exact written form, write-read-write stability,
-// defaults, the communication settings reader and the recent-server rule.
+// defaults, the communication settings reader, the MQTT publishing items and
+// the recent-server rule.
 #include "session/panel_settings.h"
 
 #include <QDir>
@@ -44,6 +45,7 @@ PanelSettings KnownSettings() {
     s.com.server = QStringLiteral("192.168.0.20");
     s.com.portText = QStringLiteral("10001");
     s.com.serialDevice = QStringLiteral("/dev/ttyUSB0");
+    s.mqtt = {true, QStringLiteral("broker.plant"), 8883, QStringLiteral("plant/line4")};
     s.rows.RowColours[0] = 0x123456;
     s.rows.descriptions[0] = QStringLiteral("Cap A");
     s.rows.descriptions[30] = QStringLiteral("Last");
@@ -87,6 +89,12 @@ TEST(WritePanelSettings, ExactSectionsAndItems) {
         "IP ADRESS = \"192.168.0.20\"",
         "PORT NUMBER = \"10001\"",
         "COMPORT DEVICE = \"/dev/ttyUSB0\"",
+        "",
+        "[MQTT PUBLISHING]",
+        "PUBLISH = 1",
+        "BROKER HOST = \"broker.plant\"",
+        "BROKER PORT = 8883",
+        "TOPIC PREFIX = \"plant/line4\"",
         "",
         "[TABLE ATTR OF TEACH VECTOR 0]",
         "Row color = 1193046",
@@ -139,7 +147,50 @@ TEST(DefaultPanelSettings, PathsFromProgramDirectory) {
     EXPECT_TRUE(s.PanelId.isEmpty());
     EXPECT_EQ(s.placement, (session::PanelPlacement{0, 10, 40, 790, 548}));
     EXPECT_TRUE(s.recentServers.isEmpty());
+    EXPECT_EQ(s.mqtt, (session::PublishChoice{false, {}, 1883, QStringLiteral("kalvoro3")}));
     EXPECT_EQ(s.rows, teach::RowAttributes{});
+}
+
+// Each MQTT item falls back to its default alone: publishing stays off
+// unless the file says 1, a port outside 1 to 65535 and an empty prefix
+// are not taken.
+TEST(ReadPanelSettings, MqttPublishingItems) {
+    const std::string panel = Lines({"[GENERAL INFO]", "FILE TYPE: = \"Panel Settings\"", ""});
+    const session::PublishChoice defaults;
+    struct Case {
+        const char* name;
+        std::string items;
+        session::PublishChoice expected;
+    };
+    const Case cases[] = {
+        {"None", "", defaults},
+        {"All",
+         Lines({"[MQTT PUBLISHING]", "PUBLISH = 1", "BROKER HOST = \"10.0.0.9\"",
+                "BROKER PORT = 1884", "TOPIC PREFIX = \"plant\""}),
+         {true, QStringLiteral("10.0.0.9"), 1884, QStringLiteral("plant")}},
+        {"OnlyHost",
+         Lines({"[MQTT PUBLISHING]", "BROKER HOST = \"b\""}),
+         {false, QStringLiteral("b"), 1883, QStringLiteral("kalvoro3")}},
+        {"BadValues",
+         Lines({"[MQTT PUBLISHING]", "PUBLISH = 2", "BROKER PORT = 70000", "TOPIC PREFIX = \"\""}),
+         defaults},
+        {"PortZero",
+         Lines({"[MQTT PUBLISHING]", "PUBLISH = 1", "BROKER PORT = 0"}),
+         {true, {}, 1883, QStringLiteral("kalvoro3")}},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("PanelSettings.cfg"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const std::string bytes = panel + c.items;
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        file.close();
+        const session::PanelSettingsRead read = session::ReadPanelSettings(path, dir.path());
+        ASSERT_TRUE(read.fileUsed);
+        EXPECT_EQ(read.settings.mqtt, c.expected);
+    }
 }
 
 struct ComCase {
