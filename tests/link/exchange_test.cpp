@@ -59,9 +59,12 @@ protected:
     }
 
     SharedFlags flags;
-    Com232 link{flags};
-    std::unique_ptr<testsupport::FakePeer> peer;
     QStringList reports;
+    // Destroyed after the link: the port (and its lock file) is closed before
+    // the pty goes, else another test process may get the same pty number
+    // while this one still holds its lock, and fail to open it.
+    std::unique_ptr<testsupport::FakePeer> peer;
+    Com232 link{flags};
     const QByteArray frame14 =
         Frame(8, 0, Words({4095, 0, 2048, 1000, 1100, 1200, 0xFFFF, 5, 5, 1, 35, 4000, 10, 2000}));
 };

@@ -124,16 +124,20 @@ PtyFakePeer::PtyFakePeer() {
 
 PtyFakePeer::~PtyFakePeer() {
     closeMaster();
+    if (slaveKeepFd_ >= 0)
+        ::close(slaveKeepFd_);
+    slaveKeepFd_ = -1;
 }
 
 void PtyFakePeer::closeMaster() {
+    // The slave side hangs up for every opener. The kept slave fd stays until
+    // the peer goes, so the pty's number is not given to another process
+    // while the client still holds its port's lock file (QSerialPort closes
+    // the device before it drops the lock).
     notifier_.reset();
     if (masterFd_ >= 0)
         ::close(masterFd_);
-    if (slaveKeepFd_ >= 0)
-        ::close(slaveKeepFd_);
     masterFd_ = -1;
-    slaveKeepFd_ = -1;
 }
 
 void PtyFakePeer::sendBytes(const QByteArray& bytes) {

@@ -77,7 +77,9 @@ protected:
 
 private:
     int masterFd_ = -1;
-    int slaveKeepFd_ = -1; // keeps the master from seeing a hang-up before the client opens
+    // Keeps the master from seeing a hang-up before the client opens, and the
+    // pty's number from being reused before the client let go of it.
+    int slaveKeepFd_ = -1;
     QString slavePath_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
