@@ -1,10 +1,7 @@
 #include "cli/ctl_mqtt.h"
 
-#include "cli/ctl_json.h"
 #include "cli/ctl_session.h"
 #include "publish/frame_message.h"
-
-#include <QDateTime>
 
 using namespace std::chrono_literals;
 

@@ -18,7 +18,6 @@
 #include <QProcess>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -62,6 +61,7 @@ const char* kHelp =
 
 // One sensor's process and its time limit.
 struct Child {
+    std::size_t index = 0; // in the sensors file
     SensorEntry sensor;
     std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
     QTimer limit;
@@ -97,7 +97,7 @@ int Complain(bool json, const QString& text, int code) {
     QEventLoop loop;
     std::vector<std::unique_ptr<Child>> children;
     int running = 0;
-    auto finish = [&loop, &running, &options, &children](Child& child) {
+    auto finish = [&loop, &running, &options](Child& child) {
         if (std::exchange(child.done, true))
             return;
         child.limit.stop();
@@ -105,22 +105,19 @@ int Complain(bool json, const QString& text, int code) {
         const QByteArray out = child.process->readAllStandardOutput();
         const QByteArray err = child.process->readAllStandardError();
         child.run.err += err;
-        const auto index = static_cast<std::size_t>(
-            std::find_if(children.begin(), children.end(),
-                         [&child](const auto& c) { return c.get() == &child; }) -
-            children.begin());
         if (options.onOutput)
-            options.onOutput(index, out.constData(), static_cast<std::size_t>(out.size()));
+            options.onOutput(child.index, out.constData(), static_cast<std::size_t>(out.size()));
         else
             child.run.out = out;
         if (options.onErrors)
-            options.onErrors(index, err.constData(), static_cast<std::size_t>(err.size()));
+            options.onErrors(child.index, err.constData(), static_cast<std::size_t>(err.size()));
         if (--running == 0)
             loop.quit();
     };
     for (const SensorEntry& sensor : list.sensors) {
         auto child = std::make_unique<Child>();
         Child& c = *child;
+        c.index = children.size();
         c.sensor = sensor;
         c.limit.setSingleShot(true);
         c.limit.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
@@ -149,24 +146,19 @@ int Complain(bool json, const QString& text, int code) {
             c.process->kill();
         });
         if (options.onOutput) {
-            const std::size_t index = children.size();
-            QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop,
-                             [&process, index, &options] {
-                                 const QByteArray bytes = process.readAllStandardOutput();
-                                 options.onOutput(index, bytes.constData(),
-                                                  static_cast<std::size_t>(bytes.size()));
-                             });
+            QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, [&c, &options] {
+                const QByteArray bytes = c.process->readAllStandardOutput();
+                options.onOutput(c.index, bytes.constData(),
+                                 static_cast<std::size_t>(bytes.size()));
+            });
         }
         if (options.onErrors) {
-            const std::size_t index = children.size();
-            process.setProcessChannelMode(QProcess::SeparateChannels);
-            QObject::connect(&process, &QProcess::readyReadStandardError, &loop,
-                             [&process, index, &options, &c] {
-                                 const QByteArray bytes = process.readAllStandardError();
-                                 c.run.err += bytes;
-                                 options.onErrors(index, bytes.constData(),
-                                                  static_cast<std::size_t>(bytes.size()));
-                             });
+            QObject::connect(&process, &QProcess::readyReadStandardError, &loop, [&c, &options] {
+                const QByteArray bytes = c.process->readAllStandardError();
+                c.run.err += bytes;
+                options.onErrors(c.index, bytes.constData(),
+                                 static_cast<std::size_t>(bytes.size()));
+            });
         }
         ++running;
         children.push_back(std::move(child));

@@ -343,10 +343,6 @@ void MqttPublisher::SetRetrying(bool retrying) {
         Q_EMIT stateChanged();
 }
 
-void MqttPublisher::PublishFrame(const QByteArray& json) {
-    Send(json);
-}
-
 void MqttPublisher::PublishFrames(const std::vector<QByteArray>& jsons) {
 #ifdef TCP_CORK
     // Corked, the socket sends full segments and the rest when uncorked.

@@ -59,10 +59,9 @@ public:
     void ConnectInBackground();
     // Not connected: the next attempt now, and the back-off from its start.
     void RetryNow();
-    // One frame's JSON object to PREFIX/SENSOR/frame.
-    void PublishFrame(const QByteArray& json);
-    // Several frames, one message each, handed to the network together: the
-    // broker then takes many with one read instead of waking for each.
+    // Frames' JSON objects to PREFIX/SENSOR/frame, one message each, handed
+    // to the network together: the broker then takes many with one read
+    // instead of waking for each.
     void PublishFrames(const std::vector<QByteArray>& jsons);
     // The retained state {"state":"fault","text":TEXT}.
     void PublishFault(const QString& text);
