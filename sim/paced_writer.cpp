@@ -24,12 +24,20 @@ void PacedWriter::Enqueue(const std::vector<std::uint8_t>& bytes, int gapMs) {
         first = false;
     }
     lineFreeNs_ = t;
-    Pump();
+    PumpUnlessWaiting();
 }
 
 void PacedWriter::WhenSent(std::function<void()> action) {
     queue_.push_back(Item{lineFreeNs_, 0, std::move(action)});
-    Pump();
+    PumpUnlessWaiting();
+}
+
+void PacedWriter::PumpUnlessWaiting() {
+    // A running timer already waits for the front of the queue, which what
+    // was just added cannot overtake; pumping now as well would only split
+    // one chunk into two writes.
+    if (!timer_.isActive())
+        Pump();
 }
 
 void PacedWriter::Clear() {

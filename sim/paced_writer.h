@@ -44,6 +44,7 @@ private:
     };
 
     void Pump();
+    void PumpUnlessWaiting();
 
     Sink sink_;
     qint64 byteTimeNs_ = 0;
