@@ -4,6 +4,7 @@
 #include "cli/ctl_commands.h"
 #include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
+#include "cli/ctl_output.h"
 #include "cli/ctl_session.h"
 
 #include "config/parameter_compare.h"
@@ -81,9 +82,7 @@ int PrintComparison(const config::ConfigurationModel& first,
             text += QStringLiteral("1 word differs\n");
         else
             text += QStringLiteral("%1 words differ\n").arg(differences.size());
-        const QByteArray bytes = text.toLocal8Bit();
-        std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-        std::fflush(stdout);
+        WriteOut(text.toLocal8Bit());
     }
     return differences.empty() ? 0 : kDiffers;
 }

@@ -1,17 +1,21 @@
 #include "cli/ctl_json.h"
 
+#include "cli/ctl_output.h"
 #include "config/parameter_file.h"
 
 #include <QJsonDocument>
-#include <cstdio>
+
+#include <atomic>
 
 namespace cli {
 
 namespace {
 
-// Set once by main before the command runs; read by every output path.
-bool gJson = false;
-QString gErrorText;
+// Set by main and by each command's options; with --sensors every sensor's
+// command on its thread sets the same value.
+std::atomic<bool> gJson = false;
+// The texts of the command that runs on this thread.
+thread_local QString gErrorText;
 
 QString Latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -32,10 +36,7 @@ QByteArray JsonLine(const QJsonObject& object) {
 }
 
 bool PrintJson(const QJsonObject& object) {
-    const QByteArray line = JsonLine(object);
-    const bool written = std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()),
-                                     stdout) == static_cast<std::size_t>(line.size());
-    return std::fflush(stdout) == 0 && written;
+    return WriteOut(JsonLine(object));
 }
 
 void CollectErrorText(const QString& text) {
@@ -52,9 +53,7 @@ int FinishOutput(int exitCode) {
     const QJsonObject report{
         {exitCode != 0 ? QStringLiteral("error") : QStringLiteral("warning"), text},
         {QStringLiteral("exit"), exitCode}};
-    const QByteArray line = JsonLine(report);
-    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
-    std::fflush(stderr);
+    WriteErr(JsonLine(report));
     return exitCode;
 }
 

@@ -3,6 +3,7 @@
 #include "cli/ctl_json.h"
 #include "cli/ctl_mqtt.h"
 #include "cli/ctl_options.h"
+#include "cli/ctl_output.h"
 #include "cli/ctl_session.h"
 
 #include "measure/frame_text.h"
@@ -57,7 +58,7 @@ int RunInfo(const QStringList& arguments) {
             {{QStringLiteral("firmware"), QString::fromLatin1(session.link().FirmwareVersion)}});
         return 0;
     }
-    std::printf("%s\n", TerminalSafe(session.link().FirmwareVersion).constData());
+    WriteOut(TerminalSafe(session.link().FirmwareVersion) + '\n');
     return 0;
 }
 

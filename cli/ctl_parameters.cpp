@@ -3,6 +3,7 @@
 #include "cli/ctl_commands.h"
 #include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
+#include "cli/ctl_output.h"
 #include "cli/ctl_session.h"
 #include "config/parameter_file.h"
 #include "config/parameter_transfer.h"
@@ -98,8 +99,7 @@ int RunGet(const QStringList& arguments) {
         PrintJson(result);
     } else if (!toFile) {
         const std::string bytes = config::ParameterFileObject(model).toBytes();
-        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-        std::fflush(stdout);
+        WriteOut(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     }
     return session.faults() == 0 ? 0 : kFault;
 }

@@ -5,6 +5,7 @@
 #include "cli/ctl_sensors_plan.h"
 #include "cli/ctl_sensors_report.h"
 #include "cli/ctl_sensors_stream.h"
+#include "cli/ctl_sensors_threads.h"
 #include "cli/ctl_session.h"
 #include "link/stop_signals.h"
 
@@ -19,6 +20,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -32,8 +34,9 @@ const char* kHelp =
     "                   [the command's options]\n"
     "\n"
     "Runs info, get, send, verify, hwinfo, measure or record on every sensor FILE\n"
-    "names, all at once: one process of kalvoro3ctl a sensor, with the command's\n"
-    "options and that sensor's connection. Prints one table (NAME CONNECTION RESULT\n"
+    "names, all at once, with the command's options and that sensor's connection\n"
+    "(measure and record: one process of kalvoro3ctl a sensor; the others: one\n"
+    "thread a sensor). Prints one table (NAME CONNECTION RESULT\n"
     "DETAIL) or, with --json, one JSON document.\n"
     "measure and record pass each sensor's output on as it comes, each line headed\n"
     "by the sensor's name (with --json: each object's first field \"sensor\"), run\n"
@@ -194,17 +197,19 @@ int Complain(bool json, const QString& text, int code) {
     return runs;
 }
 
-std::vector<SensorRun> RunAll(const FanOutPlan& plan, const SensorsList& list, bool childJson,
-                              const FanOutOptions& options,
-                              const std::function<int(const QStringList&)>& runChild) {
-#ifdef Q_OS_UNIX
+// Every sensor's run: on threads for the commands that end by themselves,
+// else a process a sensor.
+FanOutRuns RunAll(const FanOutPlan& plan, const SensorsList& list, bool childJson,
+                  const FanOutOptions& options, const SensorCommandRunners& runners) {
     std::vector<QStringList> argumentLists;
     for (const SensorEntry& sensor : list.sensors)
         argumentLists.push_back(SensorArguments(plan, sensor, childJson));
-    return RunForked(argumentLists, options, runChild);
+    if (!StreamsFrames(plan.command))
+        return RunOnThreads(argumentLists, options.limitMs, runners.onThread);
+#ifdef Q_OS_UNIX
+    return {RunForked(argumentLists, options, runners.inProcess), false};
 #else
-    Q_UNUSED(runChild);
-    return RunAsProcesses(plan, list, childJson, options);
+    return {RunAsProcesses(plan, list, childJson, options), false};
 #endif
 }
 
@@ -222,7 +227,7 @@ bool NamesSensorsFile(const QStringList& arguments) {
 }
 
 int RunForSensors(const QString& command, const QStringList& arguments,
-                  const std::function<int(const QStringList&)>& runChild) {
+                  const SensorCommandRunners& runners) {
     const FanOutPlan plan = PlanFanOut(command, arguments);
     if (plan.help) {
         std::fputs(qPrintable(QString::fromLatin1(kHelp).arg(kDefaultSensorLimitSeconds)), stdout);
@@ -266,7 +271,8 @@ int RunForSensors(const QString& command, const QStringList& arguments,
             errors.Take(child, data, size);
         };
     }
-    std::vector<SensorRun> runs = RunAll(plan, list, childJson, options, runChild);
+    FanOutRuns all = RunAll(plan, list, childJson, options, runners);
+    std::vector<SensorRun>& runs = all.runs;
     if (streams) {
         lines.Finish();
         errors.Finish();
@@ -294,6 +300,12 @@ int RunForSensors(const QString& command, const QStringList& arguments,
     const int code = FanOutExitCode(results);
     if (!failures.isEmpty())
         Complain(plan.json, QStringLiteral("kalvoro3ctl %1: %2").arg(command, failures), code);
+    if (all.threadsLeftRunning) {
+        // A thread still waits on its sensor: ending normally would tear
+        // down what it uses under its feet.
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
     return code;
 }
 

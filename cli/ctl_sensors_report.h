@@ -1,5 +1,5 @@
-// The results of kalvoro3ctl --sensors: each sensor's process judged by its
-// exit code and output, and all of them as one table or one JSON document.
+// The results of kalvoro3ctl --sensors: each sensor's run (a process or a
+// thread) judged by its exit code and output, and all of them as one table or one JSON document.
 #pragma once
 
 #include "cli/ctl_commands.h" // kLinkFailed: also the code of a sensor stopped at its limit
@@ -15,7 +15,7 @@
 
 namespace cli {
 
-// How one sensor's process ended.
+// How one sensor's run (its process or its thread) ended.
 struct SensorRun {
     enum class End {
         NotStarted, // not yet, or it could not be started
@@ -30,6 +30,16 @@ struct SensorRun {
     QByteArray err;
     QString startError; // when NotStarted: the system's reason
     qint64 elapsedMs = 0;
+};
+
+// Every sensor's run, in the order of the sensors file.
+struct FanOutRuns {
+    std::vector<SensorRun> runs;
+    // A sensor's thread still runs (stopped at its time limit or by a stop
+    // signal: a thread cannot be killed). The process must then end with
+    // std::_Exit once the results are out, without tearing down what the
+    // thread still uses.
+    bool threadsLeftRunning = false;
 };
 
 // How the sensors' processes are run and their output taken.
@@ -52,9 +62,9 @@ inline constexpr int kStopGraceMs = 10000;
 struct SensorResult {
     SensorEntry sensor;
     QString result;          // "ok", "differs", "fault", "usage", "link failed", "timeout", ...
-    std::optional<int> exit; // the process's own exit code, when it exited by itself
+    std::optional<int> exit; // the command's own exit code, when it ended by itself
     QString detail;
-    QJsonValue output = QJsonValue::Undefined; // the process's JSON document, when it printed one
+    QJsonValue output = QJsonValue::Undefined; // the command's JSON document, when it printed one
     qint64 elapsedMs = 0;
     bool ok() const { return result == QLatin1String("ok"); }
 };

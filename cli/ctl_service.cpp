@@ -4,6 +4,7 @@
 #include "cli/ctl_commands.h"
 #include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
+#include "cli/ctl_output.h"
 #include "cli/ctl_session.h"
 
 #include "config/parameter_model.h"
@@ -22,10 +23,8 @@ namespace cli {
 
 namespace {
 
-void Print(FILE* stream, const QString& text) {
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
-    std::fflush(stream);
+void Print(const QString& text) {
+    WriteOut(text.toLocal8Bit());
 }
 
 QString TripleText(const service::Triple& values) {
@@ -114,8 +113,8 @@ int RunCycleTime(const QStringList& arguments) {
                    {QStringLiteral("counterA"), static_cast<qint64>(counters.a)},
                    {QStringLiteral("counterB"), static_cast<qint64>(counters.b)}});
     else
-        Print(stdout, QStringLiteral("cycle time %1 ms\nscan frequency %2 Hz\n")
-                          .arg(reading.cycleTimeText(), reading.scanFrequencyText()));
+        Print(QStringLiteral("cycle time %1 ms\nscan frequency %2 Hz\n")
+                  .arg(reading.cycleTimeText(), reading.scanFrequencyText()));
     if (reading.countsInvalid) {
         PrintErr(QStringLiteral("The counters A %1 and B %2 give no cycle time.\n")
                      .arg(counters.a)
@@ -251,7 +250,7 @@ int RunTripleCommand(const QStringList& arguments, const TripleCommand& command)
     if (JsonOutput())
         PrintJson({{command.name, TripleJson(shown)}});
     else
-        Print(stdout, command.name + QLatin1Char(' ') + TripleText(shown) + QLatin1Char('\n'));
+        Print(command.name + QLatin1Char(' ') + TripleText(shown) + QLatin1Char('\n'));
     return Finish(session, 1);
 }
 
@@ -315,11 +314,11 @@ int RunCalibrate(const QStringList& arguments) {
         {QStringLiteral("delta"), averages.delta},
         {QStringLiteral("passed"), passed}};
     if (!JsonOutput())
-        Print(stdout, QStringLiteral("averages %1 %2 %3\ndelta %4\n")
-                          .arg(averages.red)
-                          .arg(averages.green)
-                          .arg(averages.blue)
-                          .arg(averages.delta));
+        Print(QStringLiteral("averages %1 %2 %3\ndelta %4\n")
+                  .arg(averages.red)
+                  .arg(averages.green)
+                  .arg(averages.blue)
+                  .arg(averages.delta));
     if (!passed) {
         if (JsonOutput())
             PrintJson(calibration);
@@ -329,7 +328,7 @@ int RunCalibrate(const QStringList& arguments) {
         return kFault;
     }
     if (!JsonOutput())
-        Print(stdout, QStringLiteral("factors %1\n").arg(TripleText(result.factors)));
+        Print(QStringLiteral("factors %1\n").arg(TripleText(result.factors)));
     const int sent = send ? service::SendCalibrationTriple(
                                 session.link(), service::kFactorsArgument, result.factors)
                           : 1;

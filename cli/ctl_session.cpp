@@ -1,6 +1,7 @@
 #include "cli/ctl_session.h"
 
 #include "cli/ctl_json.h"
+#include "cli/ctl_output.h"
 #include "link/stop_signals.h"
 
 #include <QAbstractEventDispatcher>
@@ -26,9 +27,7 @@ void PrintErr(const QString& text) {
         CollectErrorText(QString::fromLocal8Bit(TerminalSafe(text.toLocal8Bit())));
         return;
     }
-    const QByteArray bytes = TerminalSafe(text.toLocal8Bit());
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
-    std::fflush(stderr);
+    WriteErr(TerminalSafe(text.toLocal8Bit()));
 }
 
 QByteArray TerminalSafe(QByteArray text) {

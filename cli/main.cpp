@@ -58,14 +58,10 @@ const char* kUsage =
     "and 2 for a usage error. verify and diff: 0 equal, 1 differ, 2 usage error,\n"
     "3 failed link or unreadable file.\n";
 
-// The program with its application object: a command line of its own
-// (argv[0], the command, its options).
-int RunProgram(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("kalvoro3ctl"));
-    QCoreApplication::setApplicationVersion(QLatin1String(kalvoro3::kVersion));
+using Command = std::function<int(const QStringList&)>;
 
-    const std::map<QString, std::function<int(const QStringList&)>> commands{
+const std::map<QString, Command>& Commands() {
+    static const std::map<QString, Command> commands{
         {QStringLiteral("info"), cli::RunInfo},
         {QStringLiteral("measure"), cli::RunMeasure},
         {QStringLiteral("get"), cli::RunGet},
@@ -81,7 +77,13 @@ int RunProgram(int argc, char** argv) {
         {QStringLiteral("diff"), cli::RunDiff},
         {QStringLiteral("review"), cli::RunReview},
     };
-    QStringList arguments = QCoreApplication::arguments();
+    return commands;
+}
+
+// A command line (the program, the command, its options) run once the
+// application object exists; on the main thread, or on a sensor's thread
+// with --sensors.
+int RunCommandLine(QStringList arguments) {
     cli::SetJsonOutput(arguments.contains(QStringLiteral("--json")));
     if (arguments.size() < 2 || arguments[1] == QLatin1String("--help") ||
         arguments[1] == QLatin1String("-h")) {
@@ -92,8 +94,8 @@ int RunProgram(int argc, char** argv) {
         std::printf("kalvoro3ctl (%s)\n", kalvoro3::kSuiteVersion);
         return 0;
     }
-    const auto command = commands.find(arguments[1]);
-    if (command == commands.end()) {
+    const auto command = Commands().find(arguments[1]);
+    if (command == Commands().end()) {
         if (cli::JsonOutput())
             cli::PrintErr(QStringLiteral("Unknown command '%1'.\n").arg(arguments[1]));
         else
@@ -104,6 +106,15 @@ int RunProgram(int argc, char** argv) {
     // The parser takes the program name first: "kalvoro3ctl [options]".
     arguments[0] = QStringLiteral("kalvoro3ctl ") + command->first;
     return cli::FinishOutput(command->second(arguments));
+}
+
+// The program with its application object: a command line of its own
+// (argv[0], the command, its options).
+int RunProgram(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kalvoro3ctl"));
+    QCoreApplication::setApplicationVersion(QLatin1String(kalvoro3::kVersion));
+    return RunCommandLine(QCoreApplication::arguments());
 }
 
 // One sensor's command line (the command first) run as the program runs it.
@@ -126,8 +137,8 @@ int main(int argc, char** argv) {
     // sensor's with --sensors) and a turn of the GO loop.
     if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
         qputenv("QT_NO_GLIB", "1");
-    // The command on many sensors, each in a process of its own; decided
-    // before the application object exists, which each of them makes.
+    // The command on many sensors, each on a thread or in a process of its
+    // own; decided before the application object exists.
     if (argc > 2) {
         QStringList options;
         for (int i = 2; i < argc; ++i)
@@ -138,9 +149,14 @@ int main(int argc, char** argv) {
             // here for all of them.
             std::setlocale(LC_ALL, "");
             const char* program = argv[0];
-            return cli::RunForSensors(
-                QString::fromLocal8Bit(argv[1]), options,
-                [program](const QStringList& line) { return RunSensorCommand(program, line); });
+            cli::SensorCommandRunners runners;
+            runners.inProcess = [program](const QStringList& line) {
+                return RunSensorCommand(program, line);
+            };
+            runners.onThread = [program](const QStringList& line) {
+                return RunCommandLine(QStringList{QString::fromLocal8Bit(program)} + line);
+            };
+            return cli::RunForSensors(QString::fromLocal8Bit(argv[1]), options, runners);
         }
     }
     return RunProgram(argc, argv);

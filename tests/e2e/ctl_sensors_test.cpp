@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
 #include <memory>
 
 using testsupport::ProgramPath;
@@ -37,19 +36,17 @@ QString LastTextLine(const QString& text) {
     return text.trimmed().section(QLatin1Char('\n'), -1).trimmed();
 }
 
-// The processes the given one started and that still run (Linux; ended
-// ones not yet reaped do not count).
-QStringList ChildrenOf(qint64 pid) {
-    std::ifstream list(QStringLiteral("/proc/%1/task/%1/children").arg(pid).toStdString());
+// The names of the sensors' threads the process still runs ("sensor N";
+// Linux).
+QStringList SensorThreadsOf(qint64 pid) {
     QStringList running;
-    std::string child;
-    while (list >> child) {
-        std::ifstream stat("/proc/" + child + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        const auto state = line.find(") ");
-        if (state != std::string::npos && line[state + 2] != 'Z')
-            running << QString::fromStdString(child);
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString name =
+            QString::fromLocal8Bit(ReadAll(tasks.filePath(task + QStringLiteral("/comm"))))
+                .trimmed();
+        if (name.startsWith(QLatin1String("sensor ")))
+            running << name;
     }
     return running;
 }
@@ -245,7 +242,7 @@ TEST_F(CtlSensors, AllGoodGivesExitZeroAndNoFailureLine) {
 }
 
 // SIGTERM while one sensor still waits: that one is stopped, the others keep
-// their results, the table is printed and no sensor's process is left over.
+// their results, the table is printed and the program ends at once.
 TEST_F(CtlSensors, AStopSignalStopsTheSensorsStillRunningAndReportsTheRest) {
     QProcess ctl;
     ctl.start(ProgramPath(QStringLiteral("kalvoro3ctl")),
@@ -253,14 +250,14 @@ TEST_F(CtlSensors, AStopSignalStopsTheSensorsStillRunningAndReportsTheRest) {
                QStringLiteral("--sensor-timeout"), QStringLiteral("30")});
     ASSERT_TRUE(ctl.waitForStarted());
     // The good and the missing sensor end at once; the silent one waits for
-    // the link's own 3 s. Sure when one process is left twice in a row.
+    // the link's own 3 s. Sure when one thread is left twice in a row.
     QStringList left;
     for (int i = 0, alone = 0; i < 400 && alone < 2; ++i) {
         QThread::msleep(20);
-        left = ChildrenOf(ctl.processId());
+        left = SensorThreadsOf(ctl.processId());
         alone = left.size() == 1 ? alone + 1 : 0;
     }
-    ASSERT_EQ(left.size(), 1) << "the silent sensor's process alone";
+    ASSERT_EQ(left, QStringList{QStringLiteral("sensor 1")}) << "the silent sensor's alone";
     ::kill(static_cast<pid_t>(ctl.processId()), SIGTERM);
     ASSERT_TRUE(ctl.waitForFinished(10000));
     EXPECT_EQ(ctl.exitCode(), 3);
@@ -275,7 +272,6 @@ TEST_F(CtlSensors, AStopSignalStopsTheSensorsStillRunningAndReportsTheRest) {
     EXPECT_TRUE(
         rows[3].simplified().startsWith(QStringLiteral("missing tcp %1 fault ").arg(missingTarget)))
         << rows[3].toStdString();
-    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1").arg(left[0]))) << "left over";
 }
 
 } // namespace
