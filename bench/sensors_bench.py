@@ -4,9 +4,8 @@ Sixteen simulators pace their TCP replies at 115200 baud (then at 9600), as
 sensors behind serial servers; each command below is timed as a whole
 process (start to exit, output to /dev/null), on one sensor and on sixteen in
 turn, and the ratio is the median over the pairs of (sixteen / one). The
-processes for the sensors run at once, so their waits on the wire overlap;
-what does not overlap on a machine with few cores is the CPU time each
-process needs to start.
+sensors run at once, so their waits on the wire overlap; what does not
+overlap on a machine with few cores is the CPU time each sensor needs.
 """
 
 import os
@@ -124,6 +123,6 @@ def report(rows, print_table):
     print(f"{SENSORS} simulators with TCP replies paced at the baud rate named; each command "
           f"timed as a whole process, on one sensor and on {SENSORS} in turn; ratio = "
           f"{SENSORS} / 1, the median of {PAIRS} pairs (lowest-highest beside it), on "
-          f"{os.cpu_count()} CPUs, shared with the {SENSORS} simulators. Every sensor is a forked "
-          f"copy of kalvoro3ctl; at 9600 Bd the wait on the wire outweighs its CPU time.")
+          f"{os.cpu_count()} CPUs, shared with the {SENSORS} simulators. Every sensor runs on a "
+          f"thread of one kalvoro3ctl.")
     return short

@@ -51,7 +51,7 @@ const char* kHelp =
     "\n"
     "Options:\n"
     "  --sensors FILE            the sensors file\n"
-    "  --sensor-timeout SECONDS  stop a sensor's process after this long (default %1;\n"
+    "  --sensor-timeout SECONDS  stop a sensor after this long (default %1;\n"
     "                            measure and record: no limit)\n"
     "  --json                    one JSON document instead of the table\n"
     "  --out FOLDER              get and hwinfo: each sensor's file is FOLDER/NAME.ini,\n"

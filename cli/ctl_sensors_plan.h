@@ -24,7 +24,7 @@ struct FanOutPlan {
     QString sensorsFile;
     bool json = false; // one JSON document instead of the table
     bool help = false; // --help: print the fan-out's help
-    // A sensor's process is stopped after this; 0: no limit.
+    // A sensor is stopped after this; 0: no limit.
     int limitMs = kDefaultSensorLimitSeconds * 1000;
     QStringList arguments; // the command's other arguments, for every sensor
     QStringList tail;      // "--" and the positional arguments after it

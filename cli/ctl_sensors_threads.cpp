@@ -35,7 +35,7 @@ struct SensorThread {
 } // namespace
 
 FanOutRuns RunOnThreads(const std::vector<QStringList>& argumentLists, int limitMs,
-                          const std::function<int(const QStringList&)>& runCommand) {
+                        const std::function<int(const QStringList&)>& runCommand) {
     static int argc = 1;
     static char name[] = "kalvoro3ctl";
     static char* argv[] = {name, nullptr};

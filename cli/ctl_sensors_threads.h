@@ -22,6 +22,6 @@ namespace cli {
 // signal came. To be called while no QCoreApplication exists: it makes the
 // one the threads share.
 FanOutRuns RunOnThreads(const std::vector<QStringList>& argumentLists, int limitMs,
-                          const std::function<int(const QStringList&)>& runCommand);
+                        const std::function<int(const QStringList&)>& runCommand);
 
 } // namespace cli

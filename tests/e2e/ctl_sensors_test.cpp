@@ -28,7 +28,7 @@ using testsupport::SimProcess;
 namespace {
 
 const QString kManyFirmware = QStringLiteral("KALVORO3 MANY SENSORS 4.0");
-// Below the link's 3.0 s answer wait, so that the silent sensor's process is
+// Below the link's 3.0 s answer wait, so that the silent sensor is
 // stopped by the fan-out and not by its own time-out.
 const QString kManyLimit = QStringLiteral("2.5");
 
