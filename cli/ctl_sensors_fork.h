@@ -1,8 +1,8 @@
-// kalvoro3ctl --sensors on POSIX systems: each sensor's command runs in a
-// forked copy of this process instead of a new one. Loading the program and
-// its libraries again costs about 20 ms of CPU a sensor on a small machine,
-// more than the command itself; sixteen sensors on two cores then waited for
-// the CPU, not for the wire.
+// kalvoro3ctl measure and record --sensors on POSIX systems: each sensor's
+// command runs in a forked copy of this process instead of a new one, which
+// a stop signal can ask to finish its file. Loading the program and its
+// libraries again costs about 20 ms of CPU a sensor on a small machine, more
+// than a short command itself.
 #pragma once
 
 #include "cli/ctl_sensors_report.h"
