@@ -99,15 +99,12 @@ FanOutRuns RunOnThreads(const std::vector<QStringList>& argumentLists, int limit
             continue;
         }
         // Still at work: the thread object and the application stay as they
-        // are until the process ends.
+        // are until the process ends (the thread holds its outcome itself).
         result.threadsLeftRunning = true;
         (void)sensor->thread.release();
     }
-    if (result.threadsLeftRunning) {
-        for (auto& sensor : sensors)
-            (void)sensor.release(); // its timer's connections name it
+    if (result.threadsLeftRunning)
         (void)application.release();
-    }
     return result;
 }
 
