@@ -11,7 +11,7 @@
 
 namespace app {
 
-CommandBar::CommandBar(toolkit::PageContext& context, MainPanel& main)
+CommandBar::CommandBar(pages::PageContext& context, MainPanel& main)
     : QObject(&main), context_(context) {
     using Rule = toolkit::BusyState::DimRule;
     context.busy.Register(main.go, Rule::Always);

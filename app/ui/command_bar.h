@@ -4,7 +4,7 @@
 // command buttons dimmed.
 #pragma once
 
-#include "toolkit/page_context.h"
+#include "pages/page_context.h"
 
 #include <QObject>
 #include <functional>
@@ -16,7 +16,7 @@ class MainPanel;
 class CommandBar : public QObject {
     Q_OBJECT
 public:
-    CommandBar(toolkit::PageContext& context, MainPanel& main);
+    CommandBar(pages::PageContext& context, MainPanel& main);
 
     void CBF_ButtonGo();
     void CBF_ButtonSend();
@@ -31,7 +31,7 @@ public:
 private:
     void AttachHelp(MainPanel& main);
 
-    toolkit::PageContext& context_;
+    pages::PageContext& context_;
 };
 
 } // namespace app

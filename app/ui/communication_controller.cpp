@@ -15,7 +15,7 @@
 
 namespace app {
 
-CommunicationController::CommunicationController(toolkit::PageContext& context, QWidget& page)
+CommunicationController::CommunicationController(pages::PageContext& context, QWidget& page)
     : PageController(context, page), view_(new CommunicationPage(context.help, &page)) {
     auto* layout = new QVBoxLayout(&page);
     layout->setContentsMargins(2, 2, 2, 2);

@@ -3,14 +3,14 @@
 #pragma once
 
 #include "app/ui/communication_page.h"
-#include "toolkit/page_controller.h"
+#include "pages/page_controller.h"
 
 namespace app {
 
-class CommunicationController : public toolkit::PageController {
+class CommunicationController : public pages::PageController {
     Q_OBJECT
 public:
-    CommunicationController(toolkit::PageContext& context, QWidget& page);
+    CommunicationController(pages::PageContext& context, QWidget& page);
 
     CommunicationPage& view() { return *view_; }
 

@@ -20,7 +20,7 @@ namespace app {
 
 using config::ParameterBinding;
 
-ConfigurationControls::ConfigurationControls(toolkit::PageContext& context, MainPanel& main,
+ConfigurationControls::ConfigurationControls(pages::PageContext& context, MainPanel& main,
                                              PageRegistry& pages, CommandBar& commands)
     : QObject(&main), context_(context), pages_(pages), commands_(commands) {
     binding_ =
@@ -133,7 +133,7 @@ void ConfigurationControls::BindTeachPanels() {
     // once the open has returned, unless a loop already supplies frames.
     connect(&teachPage, &teach::TeachPageController::meanValuePanelWanted, this,
             [this, &meanValues] {
-                pages_.ShowChildPanel(toolkit::ChildPanel::MeanValueTeach);
+                pages_.ShowChildPanel(pages::ChildPanel::MeanValueTeach);
                 meanValues.ApplyLabels();
                 if (context_.session.flags().GoRunning)
                     return;
@@ -153,8 +153,8 @@ void ConfigurationControls::BindTeachPanels() {
     // CLOSE: the panel's loop goes on as a plain GO, with SEND and GET usable
     // as the GO button leaves them.
     connect(&meanValues, &teach::MeanValuePanelController::childPanelWanted, this,
-            [this](toolkit::ChildPanel panel) {
-                if (panel != toolkit::ChildPanel::MeanValueTeach && meanValueLoop_)
+            [this](pages::ChildPanel panel) {
+                if (panel != pages::ChildPanel::MeanValueTeach && meanValueLoop_)
                     context_.busy.ContinueAsGo();
             });
     connect(binding_.get(), &ParameterBinding::teachPanelLabelsChanged, &meanValues,

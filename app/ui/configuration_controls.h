@@ -5,8 +5,8 @@
 #pragma once
 
 #include "config/ui/parameter_binding.h"
+#include "pages/page_context.h"
 #include "teach/teach_row.h"
-#include "toolkit/page_context.h"
 
 #include <QObject>
 #include <cstdint>
@@ -22,7 +22,7 @@ class ConfigurationControls : public QObject {
     Q_OBJECT
 public:
     // The pages must have been added to the registry.
-    ConfigurationControls(toolkit::PageContext& context, MainPanel& main, PageRegistry& pages,
+    ConfigurationControls(pages::PageContext& context, MainPanel& main, PageRegistry& pages,
                           CommandBar& commands);
     ~ConfigurationControls() override;
 
@@ -49,7 +49,7 @@ private:
     void BindTeachPanels();
     void SetUpTransfers();
 
-    toolkit::PageContext& context_;
+    pages::PageContext& context_;
     PageRegistry& pages_;
     CommandBar& commands_;
     bool meanValueLoop_ = false; // the mean-value panel's GO runs

@@ -2,18 +2,18 @@
 
 namespace app {
 
-PageRegistry::PageRegistry(toolkit::PageContext& context, MainPanel& main)
+PageRegistry::PageRegistry(pages::PageContext& context, MainPanel& main)
     : context_(context), main_(main) {}
 
 PageRegistry::~PageRegistry() = default;
 
-void PageRegistry::Connect(toolkit::PageController& controller) {
-    connect(&controller, &toolkit::PageController::pageWanted, this, &PageRegistry::BringToFront);
-    connect(&controller, &toolkit::PageController::childPanelWanted, this,
+void PageRegistry::Connect(pages::PageController& controller) {
+    connect(&controller, &pages::PageController::pageWanted, this, &PageRegistry::BringToFront);
+    connect(&controller, &pages::PageController::childPanelWanted, this,
             &PageRegistry::ShowChildPanel);
 }
 
-QWidget& PageRegistry::NewChildPanel(toolkit::ChildPanel panel, const QString& objectName) {
+QWidget& PageRegistry::NewChildPanel(pages::ChildPanel panel, const QString& objectName) {
     auto* widget = new QWidget;
     widget->setObjectName(objectName);
     main_.AddChildPanel(widget);
@@ -21,7 +21,7 @@ QWidget& PageRegistry::NewChildPanel(toolkit::ChildPanel panel, const QString& o
     return *widget;
 }
 
-void PageRegistry::ShowChildPanel(toolkit::ChildPanel panel) {
+void PageRegistry::ShowChildPanel(pages::ChildPanel panel) {
     for (const auto& [kind, widget] : childPanels_)
         widget->hide();
     childPanels_.at(panel)->show();

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "app/ui/main_panel.h"
-#include "toolkit/page_controller.h"
+#include "pages/page_controller.h"
 
 #include <QObject>
 #include <QString>
@@ -21,7 +21,7 @@ namespace app {
 class PageRegistry : public QObject {
     Q_OBJECT
 public:
-    PageRegistry(toolkit::PageContext& context, MainPanel& main);
+    PageRegistry(pages::PageContext& context, MainPanel& main);
     ~PageRegistry() override;
 
     // A main tab page after the ones added before.
@@ -30,7 +30,7 @@ public:
     }
     // A child panel; objectName is its name in the panel (DATAP, ...).
     template <class Controller>
-    Controller& AddChildPanel(toolkit::ChildPanel panel, const QString& objectName) {
+    Controller& AddChildPanel(pages::ChildPanel panel, const QString& objectName) {
         return Adopt(std::make_unique<Controller>(context_, NewChildPanel(panel, objectName)));
     }
     // A controller that fills part of another page.
@@ -50,9 +50,9 @@ public:
         return main_.tabs->indexOf(&Find<Controller>().page());
     }
 
-    QWidget& ChildPanel(toolkit::ChildPanel panel) const { return *childPanels_.at(panel); }
+    QWidget& ChildPanel(pages::ChildPanel panel) const { return *childPanels_.at(panel); }
     // Hides every child panel but the one asked for.
-    void ShowChildPanel(toolkit::ChildPanel panel);
+    void ShowChildPanel(pages::ChildPanel panel);
     // Brings the main-panel tab page that holds the widget to the front.
     void BringToFront(QWidget* widget);
 
@@ -70,13 +70,13 @@ private:
         controllers_.push_back(std::move(controller));
         return added;
     }
-    void Connect(toolkit::PageController& controller);
-    QWidget& NewChildPanel(toolkit::ChildPanel panel, const QString& objectName);
+    void Connect(pages::PageController& controller);
+    QWidget& NewChildPanel(pages::ChildPanel panel, const QString& objectName);
 
-    toolkit::PageContext& context_;
+    pages::PageContext& context_;
     MainPanel& main_;
-    std::vector<std::unique_ptr<toolkit::PageController>> controllers_;
-    std::map<toolkit::ChildPanel, QWidget*> childPanels_; // owned by the main panel
+    std::vector<std::unique_ptr<pages::PageController>> controllers_;
+    std::map<pages::ChildPanel, QWidget*> childPanels_; // owned by the main panel
 };
 
 } // namespace app

@@ -50,15 +50,14 @@ void Shell::BuildPages() {
     p.AddTab<service::OffsetPageController>(QStringLiteral("OFFSET"));
     p.AddPart<teach::TableAttributesController>(
         p.Find<service::ServicePageController>().attributesArea());
-    p.AddChildPanel<measure::DataPanelController>(toolkit::ChildPanel::Data,
-                                                  QStringLiteral("DATAP"));
-    p.AddChildPanel<measure::SignalGraphController>(toolkit::ChildPanel::SignalGraph,
+    p.AddChildPanel<measure::DataPanelController>(pages::ChildPanel::Data, QStringLiteral("DATAP"));
+    p.AddChildPanel<measure::SignalGraphController>(pages::ChildPanel::SignalGraph,
                                                     QStringLiteral("GRAPHP"));
-    p.AddChildPanel<teach::MeanValuePanelController>(toolkit::ChildPanel::MeanValueTeach,
+    p.AddChildPanel<teach::MeanValuePanelController>(pages::ChildPanel::MeanValueTeach,
                                                      QStringLiteral("TEACHP1"));
-    p.AddChildPanel<teach::GraphTeachPanelController>(toolkit::ChildPanel::GraphTeach,
+    p.AddChildPanel<teach::GraphTeachPanelController>(pages::ChildPanel::GraphTeach,
                                                       QStringLiteral("TEACHP2"));
-    p.AddChildPanel<record::ReviewPanelController>(toolkit::ChildPanel::Review,
+    p.AddChildPanel<record::ReviewPanelController>(pages::ChildPanel::Review,
                                                    QStringLiteral("REVIEWP"));
 }
 
@@ -116,7 +115,7 @@ void Shell::InitProgram() {
     main.tabs->setCurrentIndex(TabOf<config::ParameterPageController>());
     page<measure::DataPanelController>().ShowColourViewPage();
     main.tabs->setTabVisible(TabOf<service::OffsetPageController>(), false);
-    pages_->ShowChildPanel(toolkit::ChildPanel::Data);
+    pages_->ShowChildPanel(pages::ChildPanel::Data);
     main.show();
 
     auto& com = page<CommunicationController>();

@@ -8,11 +8,11 @@
 #include "app/ui/page_registry.h"
 #include "app/ui/password_panel.h"
 #include "measure/ui/repaint_throttle.h"
+#include "pages/page_context.h"
 #include "session/session.h"
 #include "toolkit/busy_state.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/help.h"
-#include "toolkit/page_context.h"
 
 #include <QObject>
 #include <memory>
@@ -53,7 +53,7 @@ public:
     template <class Controller> Controller& page() const { return pages_->Find<Controller>(); }
     template <class Controller> int TabOf() const { return pages_->TabOf<Controller>(); }
     PageRegistry& pages() { return *pages_; }
-    toolkit::PageContext& context() { return context_; }
+    pages::PageContext& context() { return context_; }
     const QString& panelSettingsPath() const { return panelSettingsPath_; }
     // The settings file with the window's placement and every page's share.
     void SavePanelSettings();
@@ -95,7 +95,7 @@ private:
     toolkit::Help help_{dialogs_};
     toolkit::BusyState busy_;
     measure::RepaintThrottle throttle_;
-    toolkit::PageContext context_{
+    pages::PageContext context_{
         session_, session_.link(), session_.flags(), session_.model(), dialogs_,
         help_,    busy_,           throttle_};
     std::unique_ptr<MainPanel> mainPanel_;

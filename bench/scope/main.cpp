@@ -48,9 +48,9 @@ void ShowBenchPage(app::Shell& shell, const QString& page) {
         ChooseCalculationMode(shell, config::CalculationMode::XyInt3D);
         data.ShowColourViewPage();
     } else if (page == QLatin1String("graph"))
-        shell.pages().ShowChildPanel(toolkit::ChildPanel::SignalGraph);
+        shell.pages().ShowChildPanel(pages::ChildPanel::SignalGraph);
     else if (page == QLatin1String("mean"))
-        shell.pages().ShowChildPanel(toolkit::ChildPanel::MeanValueTeach);
+        shell.pages().ShowChildPanel(pages::ChildPanel::MeanValueTeach);
     else if (page == QLatin1String("teach")) {
         teach::GraphTeachPanelController& teachPanel = bench::GraphTeachPanel(shell);
         teachPanel.CBF_ButtonTeachRecVal();

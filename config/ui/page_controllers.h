@@ -5,11 +5,11 @@
 
 #include "config/ui/group_page.h"
 #include "config/ui/parameter_page.h"
-#include "toolkit/view_page.h"
+#include "pages/view_page.h"
 
 namespace config {
 
-using ParameterPageController = toolkit::ViewPage<ParameterPage>;
-using GroupPageController = toolkit::ViewPage<GroupPage>;
+using ParameterPageController = pages::ViewPage<ParameterPage>;
+using GroupPageController = pages::ViewPage<GroupPage>;
 
 } // namespace config

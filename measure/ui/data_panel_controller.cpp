@@ -49,7 +49,7 @@ private:
     DataPanelController& owner_;
 };
 
-DataPanelController::DataPanelController(toolkit::PageContext& context, QWidget& panel)
+DataPanelController::DataPanelController(pages::PageContext& context, QWidget& panel)
     : PageController(context, panel) {
     view_ = new DataPanel(context.help, &panel);
     auto* layout = new QVBoxLayout(&panel);
@@ -69,7 +69,7 @@ DataPanelController::DataPanelController(toolkit::PageContext& context, QWidget&
     connect(view_, &DataPanel::groupDoubleClicked, groupBig_.get(), &QWidget::show);
     // CBF_ButtonShowGraph.
     connect(view_->showGraph, &QPushButton::clicked, this,
-            [this] { Q_EMIT childPanelWanted(toolkit::ChildPanel::SignalGraph); });
+            [this] { Q_EMIT childPanelWanted(pages::ChildPanel::SignalGraph); });
 }
 
 DataPanelController::~DataPanelController() = default;

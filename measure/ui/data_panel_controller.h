@@ -5,7 +5,7 @@
 #pragma once
 
 #include "measure/live_view.h"
-#include "toolkit/page_controller.h"
+#include "pages/page_controller.h"
 
 #include <memory>
 
@@ -26,10 +26,10 @@ inline constexpr int View2D = 2;
 inline constexpr int View3D = 3;
 } // namespace DataPage
 
-class DataPanelController : public toolkit::PageController {
+class DataPanelController : public pages::PageController {
     Q_OBJECT
 public:
-    DataPanelController(toolkit::PageContext& context, QWidget& panel);
+    DataPanelController(pages::PageContext& context, QWidget& panel);
     ~DataPanelController() override;
 
     // The session's latest frame on the displays and in the graphs.

@@ -9,7 +9,7 @@
 
 namespace measure {
 
-SignalGraphController::SignalGraphController(toolkit::PageContext& context, QWidget& panel)
+SignalGraphController::SignalGraphController(pages::PageContext& context, QWidget& panel)
     : PageController(context, panel), view_(new SignalGraphPanel(&context.throttle, &panel)) {
     auto* layout = new QVBoxLayout(&panel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -22,7 +22,7 @@ SignalGraphController::SignalGraphController(toolkit::PageContext& context, QWid
                           [view = view_, s] { return view->table(s); });
     // CBF_ButtonGpClose: back to the data panel.
     connect(view_, &SignalGraphPanel::closeRequested, this,
-            [this] { Q_EMIT childPanelWanted(toolkit::ChildPanel::Data); });
+            [this] { Q_EMIT childPanelWanted(pages::ChildPanel::Data); });
     // The graphs show the recorded frames: each recording starts a series.
     session::Session& session = context.session;
     connect(&session, &session::Session::recordSeriesStarted, view_,

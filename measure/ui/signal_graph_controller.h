@@ -2,16 +2,16 @@
 // shown in place of the data panel. It follows the session's recordings.
 #pragma once
 
-#include "toolkit/page_controller.h"
+#include "pages/page_controller.h"
 
 namespace measure {
 
 class SignalGraphPanel;
 
-class SignalGraphController : public toolkit::PageController {
+class SignalGraphController : public pages::PageController {
     Q_OBJECT
 public:
-    SignalGraphController(toolkit::PageContext& context, QWidget& panel);
+    SignalGraphController(pages::PageContext& context, QWidget& panel);
 
     SignalGraphPanel& view() { return *view_; }
 

@@ -30,7 +30,7 @@ const QString kIdleColour = QStringLiteral("background-color: #E0E0E0;");
 
 } // namespace
 
-RecorderPageController::RecorderPageController(toolkit::PageContext& context, QWidget& page)
+RecorderPageController::RecorderPageController(pages::PageContext& context, QWidget& page)
     : PageController(context, page), view_(page) {
     using Rule = toolkit::BusyState::DimRule;
     for (QWidget* control :

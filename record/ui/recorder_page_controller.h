@@ -3,19 +3,19 @@
 // session runs the recordings; the views follow its frames.
 #pragma once
 
+#include "pages/page_controller.h"
 #include "record/record_file.h"
 #include "record/ui/recorder_page.h"
 #include "session/session.h"
-#include "toolkit/page_controller.h"
 
 #include <cstdint>
 
 namespace record {
 
-class RecorderPageController : public toolkit::PageController {
+class RecorderPageController : public pages::PageController {
     Q_OBJECT
 public:
-    RecorderPageController(toolkit::PageContext& context, QWidget& page);
+    RecorderPageController(pages::PageContext& context, QWidget& page);
 
     RecorderPage& view() { return view_; }
     // The record file path in force and in the path display; empty: none.

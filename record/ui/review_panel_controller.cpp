@@ -30,7 +30,7 @@ measure::GraphTable SummaryTable(const RecordReview& review) {
     return table;
 }
 
-ReviewPanelController::ReviewPanelController(toolkit::PageContext& context, QWidget& panel)
+ReviewPanelController::ReviewPanelController(pages::PageContext& context, QWidget& panel)
     : PageController(context, panel), view_(new ReviewPanel(&panel)) {
     auto* layout = new QVBoxLayout(&panel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -52,7 +52,7 @@ ReviewPanelController::ReviewPanelController(toolkit::PageContext& context, QWid
                                summary);
 
     connect(view_, &ReviewPanel::closeRequested, this,
-            [this] { Q_EMIT childPanelWanted(toolkit::ChildPanel::Data); });
+            [this] { Q_EMIT childPanelWanted(pages::ChildPanel::Data); });
     session::Session& session = context.session;
     connect(&session, &session::Session::reviewLoaded, this, &ReviewPanelController::Show);
     connect(&session, &session::Session::reviewFailed, this,
@@ -80,7 +80,7 @@ void ReviewPanelController::Show(const RecordReview& review) {
     auto index = std::make_unique<ReviewIndex>(review);
     view_->Show(&review, index.get());
     index_ = std::move(index); // the old index goes once nothing shows it
-    Q_EMIT childPanelWanted(toolkit::ChildPanel::Review);
+    Q_EMIT childPanelWanted(pages::ChildPanel::Review);
 }
 
 void ReviewPanelController::RedrawTeachFigures() {

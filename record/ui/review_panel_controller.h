@@ -6,8 +6,8 @@
 #pragma once
 
 #include "measure/ui/graph_export.h"
+#include "pages/page_controller.h"
 #include "record/review_index.h"
-#include "toolkit/page_controller.h"
 
 #include <memory>
 
@@ -19,10 +19,10 @@ class ReviewPanel;
 // minimum, maximum and standard deviation of X, Y and INT.
 measure::GraphTable SummaryTable(const RecordReview& review);
 
-class ReviewPanelController : public toolkit::PageController {
+class ReviewPanelController : public pages::PageController {
     Q_OBJECT
 public:
-    ReviewPanelController(toolkit::PageContext& context, QWidget& panel);
+    ReviewPanelController(pages::PageContext& context, QWidget& panel);
     ~ReviewPanelController() override;
 
     ReviewPanel& view() { return *view_; }

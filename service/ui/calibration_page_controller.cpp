@@ -59,7 +59,7 @@ QSpinBox* Box(QWidget* parent, int maximum, int value) {
 
 } // namespace
 
-CalibrationPageController::CalibrationPageController(toolkit::PageContext& context, QWidget& page)
+CalibrationPageController::CalibrationPageController(pages::PageContext& context, QWidget& page)
     : PageController(context, page), decoration_(new QFrame(&page)) {
     // Every frame taken refreshes the raw and calibrated values.
     connect(&context.session, &session::Session::frameTaken, this,

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "measure/measurement_frame.h"
+#include "pages/page_controller.h"
 #include "service/calibration.h"
-#include "toolkit/page_controller.h"
 #include "toolkit/refresh_when_shown.h"
 
 #include <array>
@@ -19,12 +19,12 @@ class QSpinBox;
 
 namespace service {
 
-class CalibrationPageController : public toolkit::PageController {
+class CalibrationPageController : public pages::PageController {
     Q_OBJECT
 public:
     // GET CF also fills the offset page's edit boxes, and the offset page
     // asks this page for that read.
-    CalibrationPageController(toolkit::PageContext& context, QWidget& page);
+    CalibrationPageController(pages::PageContext& context, QWidget& page);
 
     // The page's controls, red, green, blue in this order where there are three.
     struct Controls {

@@ -22,7 +22,7 @@ constexpr int kOffsetMaximum = 65535;
 const char* const kOffsetLabels[] = {"RED OFFSET", "GREEN OFFSET", "BLUE OFFSET"};
 } // namespace
 
-OffsetPageController::OffsetPageController(toolkit::PageContext& context, QWidget& page)
+OffsetPageController::OffsetPageController(pages::PageContext& context, QWidget& page)
     : PageController(context, page), close_(new QPushButton(QStringLiteral("CLOSE"), &page)) {
     Controls& c = controls_;
     auto* layout = new QVBoxLayout(&page);

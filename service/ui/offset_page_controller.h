@@ -3,8 +3,8 @@
 // sent back.
 #pragma once
 
+#include "pages/page_controller.h"
 #include "service/calibration.h"
-#include "toolkit/page_controller.h"
 
 #include <array>
 
@@ -14,10 +14,10 @@ class QSpinBox;
 
 namespace service {
 
-class OffsetPageController : public toolkit::PageController {
+class OffsetPageController : public pages::PageController {
     Q_OBJECT
 public:
-    OffsetPageController(toolkit::PageContext& context, QWidget& page);
+    OffsetPageController(pages::PageContext& context, QWidget& page);
 
     // Red, green, blue in this order.
     struct Controls {

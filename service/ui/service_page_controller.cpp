@@ -14,7 +14,7 @@
 
 namespace service {
 
-ServicePageController::ServicePageController(toolkit::PageContext& context, QWidget& page)
+ServicePageController::ServicePageController(pages::PageContext& context, QWidget& page)
     : PageController(context, page) {
     connect(&context.session, &session::Session::frameTaken, this,
             &ServicePageController::ShowTemperature);

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "measure/measurement_frame.h"
+#include "pages/page_controller.h"
 #include "service/cycle_time.h"
 #include "service/hardware_info.h"
-#include "toolkit/page_controller.h"
 #include "toolkit/refresh_when_shown.h"
 
 class QLabel;
@@ -15,10 +15,10 @@ class QPushButton;
 
 namespace service {
 
-class ServicePageController : public toolkit::PageController {
+class ServicePageController : public pages::PageController {
     Q_OBJECT
 public:
-    ServicePageController(toolkit::PageContext& context, QWidget& page);
+    ServicePageController(pages::PageContext& context, QWidget& page);
 
     struct Controls {
         QPushButton* getCycleTime = nullptr;

@@ -22,7 +22,7 @@ namespace {
 const char* const kFileStems[] = {"graph-teach-xy", "graph-teach-xint", "graph-teach-yint"};
 } // namespace
 
-GraphTeachPanelController::GraphTeachPanelController(toolkit::PageContext& context, QWidget& panel)
+GraphTeachPanelController::GraphTeachPanelController(pages::PageContext& context, QWidget& panel)
     : PageController(context, panel) {
     auto* layout = new QVBoxLayout(&panel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -84,7 +84,7 @@ void GraphTeachPanelController::RedrawTeachFigures() {
 }
 
 void GraphTeachPanelController::CBF_ButtonTeachRecVal() {
-    Q_EMIT childPanelWanted(toolkit::ChildPanel::GraphTeach);
+    Q_EMIT childPanelWanted(pages::ChildPanel::GraphTeach);
     ApplyCalculationModeLabels(context_.session.CurrentTeachModes().calculationMode);
 }
 
@@ -139,7 +139,7 @@ void GraphTeachPanelController::CBF_ButtonTP2Teach() {
 }
 
 void GraphTeachPanelController::CBF_ButtonCloseTeachPanel() {
-    Q_EMIT childPanelWanted(toolkit::ChildPanel::Data);
+    Q_EMIT childPanelWanted(pages::ChildPanel::Data);
 }
 
 void GraphTeachPanelController::CursorFollow(Projection projection, double h, double v) {

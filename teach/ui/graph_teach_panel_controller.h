@@ -4,8 +4,8 @@
 // teaches it into the teach grid's No. row like TEACH DATA TO does.
 #pragma once
 
+#include "pages/page_controller.h"
 #include "teach/recorded_points.h"
-#include "toolkit/page_controller.h"
 
 namespace measure {
 class RepaintThrottle;
@@ -16,10 +16,10 @@ namespace teach {
 
 class GraphTeachPanel;
 
-class GraphTeachPanelController : public toolkit::PageController {
+class GraphTeachPanelController : public pages::PageController {
     Q_OBJECT
 public:
-    GraphTeachPanelController(toolkit::PageContext& context, QWidget& panel);
+    GraphTeachPanelController(pages::PageContext& context, QWidget& panel);
 
     GraphTeachPanel& view() { return *view_; }
     const RecordedPoints& points() const { return points_; }

@@ -53,7 +53,7 @@ private:
     std::array<std::uint16_t, 3> rgb_{};
 };
 
-MeanValuePanelController::MeanValuePanelController(toolkit::PageContext& context, QWidget& panel)
+MeanValuePanelController::MeanValuePanelController(pages::PageContext& context, QWidget& panel)
     : PageController(context, panel), view_(new MeanValuePanel(&panel)),
       live_(std::make_unique<LiveColour>(context.throttle, *view_)) {
     auto* layout = new QVBoxLayout(&panel);
@@ -73,7 +73,7 @@ MeanValuePanelController::MeanValuePanelController(toolkit::PageContext& context
     connect(v.values, &toolkit::WordTable::valueEdited, this, &MeanValuePanelController::Recompute);
     // CBF_ButtonCloseTeachPanel: the data panel again; GO goes on.
     connect(v.close, &QPushButton::clicked, this,
-            [this] { Q_EMIT childPanelWanted(toolkit::ChildPanel::Data); });
+            [this] { Q_EMIT childPanelWanted(pages::ChildPanel::Data); });
     connect(&context.session, &session::Session::frameTaken, this,
             &MeanValuePanelController::ShowFrame);
     connect(&context.session, &session::Session::calculationModeChanged, this,

@@ -5,8 +5,8 @@
 // across closing and opening the panel, until RESET.
 #pragma once
 
+#include "pages/page_controller.h"
 #include "teach/teach_row.h"
-#include "toolkit/page_controller.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,7 +19,7 @@ namespace teach {
 
 class MeanValuePanel;
 
-class MeanValuePanelController : public toolkit::PageController {
+class MeanValuePanelController : public pages::PageController {
     Q_OBJECT
 public:
     static constexpr std::uint32_t kResetAsking = 0xFF0000;
@@ -27,7 +27,7 @@ public:
 
     // Capture copies the session's latest frame; the live displays follow
     // its frames at the throttle's tick.
-    MeanValuePanelController(toolkit::PageContext& context, QWidget& panel);
+    MeanValuePanelController(pages::PageContext& context, QWidget& panel);
     ~MeanValuePanelController() override;
 
     MeanValuePanel& view() { return *view_; }

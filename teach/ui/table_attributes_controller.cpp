@@ -32,7 +32,7 @@ QPushButton* NarrowButton(const QString& text, QWidget* parent) {
 
 } // namespace
 
-TableAttributesController::TableAttributesController(toolkit::PageContext& context, QWidget& area)
+TableAttributesController::TableAttributesController(pages::PageContext& context, QWidget& area)
     : PageController(context, area),
       tableAttributesFile_(context.session.settings().tableAttributesFile),
       rows_(context.session.settings().rows) {

@@ -5,8 +5,8 @@
 // everywhere (PaintRowColour) and redraws the teach figures.
 #pragma once
 
+#include "pages/page_controller.h"
 #include "teach/table_attributes.h"
-#include "toolkit/page_controller.h"
 
 #include <cstdint>
 
@@ -18,7 +18,7 @@ namespace teach {
 
 class RowDescriptionTable;
 
-class TableAttributesController : public toolkit::PageController {
+class TableAttributesController : public pages::PageController {
     Q_OBJECT
 public:
     static constexpr int kManual = 0;
@@ -26,7 +26,7 @@ public:
 
     // The attributes file's path and the rows' colours and descriptions are
     // the session's panel settings.
-    TableAttributesController(toolkit::PageContext& context, QWidget& area);
+    TableAttributesController(pages::PageContext& context, QWidget& area);
 
     // The rows' descriptions of the panel settings file.
     void LoadSettings(const session::PanelSettings& settings) override;

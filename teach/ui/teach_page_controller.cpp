@@ -46,7 +46,7 @@ QPushButton* Button(QWidget& page, const QString& text) {
 
 } // namespace
 
-TeachPageController::TeachPageController(toolkit::PageContext& context, QWidget& page)
+TeachPageController::TeachPageController(pages::PageContext& context, QWidget& page)
     : PageController(context, page), grid_(new TeachGrid(&page)), row_(new QSpinBox(&page)) {
     session::Session& session = context.session;
     connect(&session, &session::Session::valuesTeachRequested, this,

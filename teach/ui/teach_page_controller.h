@@ -5,8 +5,8 @@
 // teach panels ask for.
 #pragma once
 
+#include "pages/page_controller.h"
 #include "teach/teach_row.h"
-#include "toolkit/page_controller.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,13 +22,13 @@ namespace teach {
 
 class TeachGrid;
 
-class TeachPageController : public toolkit::PageController {
+class TeachPageController : public pages::PageController {
     Q_OBJECT
 public:
     // The modes of a teach are the session's CurrentTeachModes (the controls'
     // values at that moment); the teach panels' values arrive through the
     // session too.
-    TeachPageController(toolkit::PageContext& context, QWidget& page);
+    TeachPageController(pages::PageContext& context, QWidget& page);
 
     TeachGrid& grid() { return *grid_; }
     QSpinBox& rowField() { return *row_; }

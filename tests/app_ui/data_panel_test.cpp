@@ -78,7 +78,7 @@ TEST_F(ShellTest, DataPanelLabelsAndDoubleClicks) {
         shell->page<app::CommunicationController>().view().statusBox->toPlainText().isEmpty());
 
     QTest::mouseClick(panel.showGraph, Qt::LeftButton);
-    EXPECT_TRUE(shell->pages().ChildPanel(toolkit::ChildPanel::SignalGraph).isVisible());
+    EXPECT_TRUE(shell->pages().ChildPanel(pages::ChildPanel::SignalGraph).isVisible());
     EXPECT_FALSE(panel.isVisible());
 }
 

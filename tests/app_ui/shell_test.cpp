@@ -97,10 +97,10 @@ TEST_F(ShellTest, StartUpPagesAndChildPanels) {
     EXPECT_EQ(shell->page<measure::DataPanelController>().view().tabs->currentIndex(),
               measure::DataPage::View2D)
         << "the colour view the default 2D mode shows";
-    EXPECT_EQ(shell->pages().ChildPanel(toolkit::ChildPanel::Data).geometry().topLeft(),
+    EXPECT_EQ(shell->pages().ChildPanel(pages::ChildPanel::Data).geometry().topLeft(),
               QPoint(286, 63));
 
-    using toolkit::ChildPanel;
+    using pages::ChildPanel;
     const ChildPanel kinds[] = {ChildPanel::Data, ChildPanel::SignalGraph,
                                 ChildPanel::MeanValueTeach, ChildPanel::GraphTeach,
                                 ChildPanel::Review};

@@ -93,13 +93,13 @@ TEST_F(ShellTest, WindowSizeLimitsAndTheLeftPagesGrow) {
 
     main.resize(app::kDefaultWidth, app::kDefaultHeight);
     QCoreApplication::processEvents();
-    EXPECT_EQ(shell->pages().ChildPanel(toolkit::ChildPanel::Data).x(), 286);
+    EXPECT_EQ(shell->pages().ChildPanel(pages::ChildPanel::Data).x(), 286);
 
     main.resize(1280, 900);
     main.tabs->setCurrentIndex(shell->TabOf<teach::TeachPageController>());
     QCoreApplication::processEvents();
     EXPECT_GT(main.tabs->width(), 400);
-    EXPECT_EQ(shell->pages().ChildPanel(toolkit::ChildPanel::Data).geometry().left(),
+    EXPECT_EQ(shell->pages().ChildPanel(pages::ChildPanel::Data).geometry().left(),
               main.tabs->geometry().right() + 5);
     const toolkit::WordTable& grid = shell->page<teach::TeachPageController>().grid();
     int columns = 0;
@@ -123,7 +123,7 @@ TEST_F(ShellTest, StateLineShowsTheLinkAndARunningLoop) {
     shell->session().link().ReportLinkError(QStringLiteral("TIMEOUT!"));
     EXPECT_TRUE(line->text().contains(QStringLiteral("LINK FAULT")));
     EXPECT_GE(line->geometry().top(),
-              shell->pages().ChildPanel(toolkit::ChildPanel::Data).geometry().bottom());
+              shell->pages().ChildPanel(pages::ChildPanel::Data).geometry().bottom());
 }
 
 // At the design size no page of the main panel clips a label or a button's

@@ -66,8 +66,8 @@ protected:
 TEST_F(ScopeMeanValuePanel, OpeningStartsGoCaptureTakesItsFramesAndCloseLeavesItRunning) {
     Open();
     EXPECT_FALSE(shell->session().flags().GoRunning) << "the open returns before GO starts";
-    EXPECT_TRUE(shell->pages().ChildPanel(toolkit::ChildPanel::MeanValueTeach).isVisible());
-    EXPECT_FALSE(shell->pages().ChildPanel(toolkit::ChildPanel::Data).isVisible());
+    EXPECT_TRUE(shell->pages().ChildPanel(pages::ChildPanel::MeanValueTeach).isVisible());
+    EXPECT_FALSE(shell->pages().ChildPanel(pages::ChildPanel::Data).isVisible());
 
     bool goRan = false, goDimmed = false, sendDimmed = false, runningAfterClose = false;
     bool dataShown = false;
@@ -80,8 +80,8 @@ TEST_F(ScopeMeanValuePanel, OpeningStartsGoCaptureTakesItsFramesAndCloseLeavesIt
         for (int k = 0; k < 3; ++k)
             QTest::mouseClick(panel().capture, Qt::LeftButton);
         QTest::mouseClick(panel().close, Qt::LeftButton);
-        dataShown = shell->pages().ChildPanel(toolkit::ChildPanel::Data).isVisible() &&
-                    !shell->pages().ChildPanel(toolkit::ChildPanel::MeanValueTeach).isVisible();
+        dataShown = shell->pages().ChildPanel(pages::ChildPanel::Data).isVisible() &&
+                    !shell->pages().ChildPanel(pages::ChildPanel::MeanValueTeach).isVisible();
         runningAfterClose = shell->session().flags().GoRunning;
         Open(); // a loop runs: the panel comes back, no second GO is queued
     });
@@ -96,7 +96,7 @@ TEST_F(ScopeMeanValuePanel, OpeningStartsGoCaptureTakesItsFramesAndCloseLeavesIt
     EXPECT_TRUE(sendDimmed);
     EXPECT_TRUE(dataShown);
     EXPECT_TRUE(runningAfterClose) << "closing the panel does not stop GO";
-    EXPECT_TRUE(shell->pages().ChildPanel(toolkit::ChildPanel::MeanValueTeach).isVisible());
+    EXPECT_TRUE(shell->pages().ChildPanel(pages::ChildPanel::MeanValueTeach).isVisible());
     EXPECT_TRUE(shell->mainPanel().go->isEnabled());
     EXPECT_TRUE(shell->mainPanel().send->isEnabled());
 

@@ -211,7 +211,7 @@ TEST_F(ScopePendingEdit, SendSendsAndGetReplacesAValueTypedButNotConfirmed) {
         {"mean-value VALUE TOL, then TEACH",
          [this] {
              shell->page<teach::TeachPageController>().rowField().setValue(kRow);
-             shell->pages().ShowChildPanel(toolkit::ChildPanel::MeanValueTeach);
+             shell->pages().ShowChildPanel(pages::ChildPanel::MeanValueTeach);
              teach::MeanValuePanel& panel = shell->page<teach::MeanValuePanelController>().view();
              panel.colourRing->setCurrentIndex(0); // VALUE TOL (CTO, siTO)
              const int value = sensorAtStart.teach(kRow, ColourToleranceWord(sensorAtStart)) + 17;

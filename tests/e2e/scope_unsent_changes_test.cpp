@@ -138,12 +138,12 @@ TEST_F(ScopeUnsentChanges, EveryKindOfChangeIsMarkedAndGetAsksBeforeDiscardingIt
         {"TEACH DATA TO", [&] { Click(teachPage.controls().teachDataTo); }},
         {"MEAN TEACH",
          [&] {
-             shell->pages().ShowChildPanel(toolkit::ChildPanel::MeanValueTeach);
+             shell->pages().ShowChildPanel(pages::ChildPanel::MeanValueTeach);
              Click(shell->page<teach::MeanValuePanelController>().view().teach);
          }},
         {"GRAPH TEACH",
          [&] {
-             shell->pages().ShowChildPanel(toolkit::ChildPanel::GraphTeach);
+             shell->pages().ShowChildPanel(pages::ChildPanel::GraphTeach);
              Click(shell->page<teach::GraphTeachPanelController>().view().teach);
          }},
         {"parameter FILE loaded",
@@ -178,7 +178,7 @@ TEST_F(ScopeUnsentChanges, EveryKindOfChangeIsMarkedAndGetAsksBeforeDiscardingIt
         EXPECT_EQ(NewOrders(), (QStringList{"2 0 0", "2 2 0"}));
         EXPECT_FALSE(Marked());
         EXPECT_EQ(shell->session().model(), sensor);
-        shell->pages().ShowChildPanel(toolkit::ChildPanel::Data);
+        shell->pages().ShowChildPanel(pages::ChildPanel::Data);
     }
 }
 

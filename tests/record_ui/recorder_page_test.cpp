@@ -113,7 +113,7 @@ protected:
     testsupport::ScriptedDialogs& dialogs = env.dialogs;
     toolkit::Help& help = env.help;
     toolkit::BusyState& busy = env.busy;
-    toolkit::PageContext& context = env.context;
+    pages::PageContext& context = env.context;
     QWidget dataPanel, graphPanel, page;
     measure::DataPanelController data{context, dataPanel};
     measure::SignalGraphController graphs{context, graphPanel};

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "measure/ui/repaint_throttle.h"
+#include "pages/page_context.h"
 #include "scripted_dialogs.h"
 #include "session/session.h"
 #include "toolkit/busy_state.h"
 #include "toolkit/help.h"
-#include "toolkit/page_context.h"
 
 #include <chrono>
 
@@ -24,8 +24,8 @@ template <class Dialogs = ScriptedDialogs> struct SessionContext {
     toolkit::Help help{dialogs};
     toolkit::BusyState busy;
     measure::RepaintThrottle throttle;
-    toolkit::PageContext context{session, session.link(), session.flags(), session.model(), dialogs,
-                                 help,    busy,           throttle};
+    pages::PageContext context{session, session.link(), session.flags(), session.model(), dialogs,
+                               help,    busy,           throttle};
 };
 
 } // namespace testsupport

@@ -100,7 +100,7 @@ protected:
 
 TEST_F(GraphTeachPanelTest, RecordsEveryPointAsOneDotPerGraphWithTheCursorsOnTheNewest) {
     script = {{100, 200, 300}, {400, 500, 600}, {700, 800, 900}};
-    ASSERT_TRUE(shell->pages().ChildPanel(toolkit::ChildPanel::GraphTeach).isVisible());
+    ASSERT_TRUE(shell->pages().ChildPanel(pages::ChildPanel::GraphTeach).isVisible());
     Record(3);
     EXPECT_EQ(panel().points().count(), 3);
     EXPECT_EQ(view().displayedCounter(), QStringLiteral("3"));
@@ -259,8 +259,8 @@ TEST_F(GraphTeachPanelTest, LabelsFollowTheCalculationModeAndCloseShowsTheDataPa
         EXPECT_EQ(title->text(), c.title);
     }
     QTest::mouseClick(view().close, Qt::LeftButton);
-    EXPECT_TRUE(shell->pages().ChildPanel(toolkit::ChildPanel::Data).isVisible());
-    EXPECT_FALSE(shell->pages().ChildPanel(toolkit::ChildPanel::GraphTeach).isVisible());
+    EXPECT_TRUE(shell->pages().ChildPanel(pages::ChildPanel::Data).isVisible());
+    EXPECT_FALSE(shell->pages().ChildPanel(pages::ChildPanel::GraphTeach).isVisible());
 }
 
 // Against the simulator over TCP: the panel records until the main STOP.

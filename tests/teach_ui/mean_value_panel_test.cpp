@@ -14,6 +14,7 @@
 #include "measure/measurement_frame.h"
 #include "measure/ui/number_display.h"
 #include "measure/ui/repaint_throttle.h"
+#include "pages/page_context.h"
 #include "session/session.h"
 #include "support/scripted_dialogs.h"
 #include "support/session_context.h"
@@ -23,7 +24,6 @@
 #include "teach/ui/teach_page_controller.h"
 #include "toolkit/busy_state.h"
 #include "toolkit/help.h"
-#include "toolkit/page_context.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,7 +88,7 @@ protected:
     AskingDialogs& dialogs = env.dialogs;
     toolkit::Help& help = env.help;
     measure::RepaintThrottle& throttle = env.throttle;
-    toolkit::PageContext& context = env.context;
+    pages::PageContext& context = env.context;
     teach::TeachModes modes; // as the parameter page would hold them
     QWidget teachPageWidget;
     QWidget panelWidget;
@@ -345,11 +345,11 @@ TEST_F(MeanValuePanelTest, LiveDisplaysShowEveryFrameAtTheRepaintTick) {
 }
 
 TEST_F(MeanValuePanelTest, RightClickExplainsTheControlsAndCloseAsksForTheDataPanel) {
-    std::vector<toolkit::ChildPanel> wanted;
-    QObject::connect(&panel, &toolkit::PageController::childPanelWanted, &panel,
-                     [&wanted](toolkit::ChildPanel shown) { wanted.push_back(shown); });
+    std::vector<pages::ChildPanel> wanted;
+    QObject::connect(&panel, &pages::PageController::childPanelWanted, &panel,
+                     [&wanted](pages::ChildPanel shown) { wanted.push_back(shown); });
     QTest::mouseClick(view().close, Qt::LeftButton);
-    EXPECT_EQ(wanted, std::vector<toolkit::ChildPanel>{toolkit::ChildPanel::Data});
+    EXPECT_EQ(wanted, std::vector<pages::ChildPanel>{pages::ChildPanel::Data});
 
     const std::pair<QWidget*, const char*> texts[] = {
         {view().capture,
@@ -439,8 +439,8 @@ TEST_F(MeanValuePanelInShell, OpeningAppliesTheLabelsOfTheModesTheControlsHold) 
     QSignalSpy operations(&shell->busy(), &toolkit::BusyState::stateChanged);
     QTest::mouseClick(shell->page<teach::TeachPageController>().controls().teachMeanValues,
                       Qt::LeftButton);
-    EXPECT_TRUE(shell->pages().ChildPanel(toolkit::ChildPanel::MeanValueTeach).isVisible());
-    EXPECT_FALSE(shell->pages().ChildPanel(toolkit::ChildPanel::Data).isVisible());
+    EXPECT_TRUE(shell->pages().ChildPanel(pages::ChildPanel::MeanValueTeach).isVisible());
+    EXPECT_FALSE(shell->pages().ChildPanel(pages::ChildPanel::Data).isVisible());
     EXPECT_EQ(view().colourRingLabel->text(), QStringLiteral("TEACH TOL WITH"));
     EXPECT_EQ(view().values->ValueLabel(5), QStringLiteral("M"));
     EXPECT_FALSE(view().intensityRing->isVisible());
@@ -448,7 +448,7 @@ TEST_F(MeanValuePanelInShell, OpeningAppliesTheLabelsOfTheModesTheControlsHold) 
     QCoreApplication::processEvents();
     EXPECT_EQ(operations.count(), 0) << "no GO queued while a loop runs";
     QTest::mouseClick(view().close, Qt::LeftButton);
-    EXPECT_TRUE(shell->pages().ChildPanel(toolkit::ChildPanel::Data).isVisible());
+    EXPECT_TRUE(shell->pages().ChildPanel(pages::ChildPanel::Data).isVisible());
     EXPECT_TRUE(shell->session().flags().GoRunning);
     shell->session().flags().GoRunning = false;
 }
@@ -457,7 +457,7 @@ TEST_F(MeanValuePanelInShell, OpeningAppliesTheLabelsOfTheModesTheControlsHold) 
 // column header or five-digit value is cut off.
 TEST_F(MeanValuePanelInShell, NothingIsClippedAtTheDesignSize) {
     shell->mainPanel().resize(app::kDefaultWidth, app::kDefaultHeight);
-    shell->pages().ShowChildPanel(toolkit::ChildPanel::MeanValueTeach);
+    shell->pages().ShowChildPanel(pages::ChildPanel::MeanValueTeach);
     ASSERT_TRUE(view().isVisible());
     for (std::uint16_t mode = 0; mode < 4; ++mode) {
         SCOPED_TRACE(mode);

@@ -4,7 +4,7 @@
 // signals below.
 #pragma once
 
-#include "toolkit/page_context.h"
+#include "pages/page_context.h"
 
 #include <QObject>
 #include <QWidget>
@@ -13,7 +13,7 @@ namespace session {
 struct PanelSettings;
 }
 
-namespace toolkit {
+namespace pages {
 
 // The child panels beside the main tab pages; one is shown at a time.
 enum class ChildPanel {
@@ -41,11 +41,11 @@ Q_SIGNALS:
     // Brings the main-panel tab page holding this widget to the front.
     void pageWanted(QWidget* page);
     // Shows the child panel in place of the one shown.
-    void childPanelWanted(toolkit::ChildPanel panel);
+    void childPanelWanted(pages::ChildPanel panel);
 
 protected:
     PageContext& context_;
     QWidget& page_;
 };
 
-} // namespace toolkit
+} // namespace pages

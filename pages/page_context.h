@@ -19,20 +19,22 @@ class Session;
 }
 
 namespace toolkit {
-
 class BusyState;
 class Dialogs;
 class Help;
+} // namespace toolkit
+
+namespace pages {
 
 struct PageContext {
     session::Session& session;
     com232::Com232& link;              // session.link()
     com232::SharedFlags& flags;        // session.flags()
     config::ConfigurationModel& model; // session.model()
-    Dialogs& dialogs;
-    Help& help;
-    BusyState& busy;
+    toolkit::Dialogs& dialogs;
+    toolkit::Help& help;
+    toolkit::BusyState& busy;
     measure::RepaintThrottle& throttle;
 };
 
-} // namespace toolkit
+} // namespace pages

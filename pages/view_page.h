@@ -3,12 +3,12 @@
 // into the page.
 #pragma once
 
+#include "pages/page_controller.h"
 #include "toolkit/help.h"
-#include "toolkit/page_controller.h"
 
 #include <QVBoxLayout>
 
-namespace toolkit {
+namespace pages {
 
 // View: a QWidget with a (QWidget* parent) constructor and AttachHelp(Help&).
 template <class View> class ViewPage : public PageController {
@@ -27,4 +27,4 @@ private:
     View* view_; // owned by the page
 };
 
-} // namespace toolkit
+} // namespace pages

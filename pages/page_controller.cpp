@@ -1,0 +1,3 @@
+#include "pages/page_controller.h"
+
+#include "moc_page_controller.cpp"
