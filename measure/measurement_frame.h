@@ -34,6 +34,8 @@ struct MeasurementFrame {
 // frame buffer, which still holds the previous frame's words past a short
 // reply, so those values stay as they were.
 void TakeMeasurement(const std::uint16_t* frameWords, MeasurementFrame& frame);
+// The frame that frameWords[0..13] make.
+MeasurementFrame FrameFromWords(const std::uint16_t* frameWords);
 
 // Swatch colour 0xRRGGBB from RED/16, GREEN/16, BLUE/16 (truncating). Signals
 // above 4095 would give more than 8 bits; such a component is held at 255.

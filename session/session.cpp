@@ -140,13 +140,8 @@ measure::TeachIntensity Session::TeachRowIntensity() const {
                                  calculationMode_);
 }
 
-const measure::MeasurementFrame& Session::DecodeFrame() {
-    measure::TakeMeasurement(link_.buffers.FrameWords.data(), frame_);
-    return frame_;
-}
-
-void Session::TakeFrame() {
-    DecodeFrame();
+void Session::TakeFrame(const measure::MeasurementFrame& frame) {
+    frame_ = frame;
     UpdateHistory();
     Q_EMIT frameTaken(frame_);
 }
@@ -172,7 +167,7 @@ void Session::RunGoLoop() {
     measure::GoLoopHooks hooks;
     hooks.Send = [this] { Send(); };
     hooks.Get = [this] { Get(); };
-    hooks.FrameReceived = [this] { TakeFrame(); };
+    hooks.FrameReceived = [this](const measure::MeasurementFrame& frame) { TakeFrame(frame); };
     publishing_->LoopStarting();
     measure::GoLoop(link_, hooks);
 }
@@ -207,8 +202,8 @@ RecordResult Session::RunRecordLoop(const RecordRun& run) {
     if (StoppedBeforeLoop())
         return result;
     record::RecordLoopHooks hooks;
-    hooks.FrameReceived = [&] {
-        TakeFrame();
+    hooks.FrameReceived = [&](const measure::MeasurementFrame& frame) {
+        TakeFrame(frame);
         RecordLine(run.file, result);
     };
     hooks.CycleEnded = [&] {
@@ -227,8 +222,8 @@ RecordResult Session::RunTriggeredRecording(const QString& file, qint64 count) {
     if (StoppedBeforeLoop())
         return result;
     publishing_->LoopStarting();
-    record::TriggeredRecording(link_, [&] {
-        TakeFrame();
+    record::TriggeredRecording(link_, [&](const measure::MeasurementFrame& frame) {
+        TakeFrame(frame);
         RecordLine(file, result);
         ++result.cycles;
         if (count > 0 && result.cycles >= count)

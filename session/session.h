@@ -169,11 +169,12 @@ public:
     // The intensity and tolerance of the teach row, as the band shows them.
     measure::TeachIntensity TeachRowIntensity() const;
 
-    // FrameWords hold a new frame: decoded into frame(), the history, frameTaken.
-    void TakeFrame();
-    // FrameWords into frame() only: the loops that show nothing themselves
+    // A new frame (of GO, a recording, a replay): held as frame(), into the
+    // history, frameTaken.
+    void TakeFrame(const measure::MeasurementFrame& frame);
+    // A frame held as frame() only: the loops that show nothing themselves
     // (graph teach, calibration) still leave their last frame as the one held.
-    const measure::MeasurementFrame& DecodeFrame();
+    void HoldFrame(const measure::MeasurementFrame& frame) { frame_ = frame; }
     // The data panel has shown this frame: TEACH DATA TO teaches what the
     // operator sees, which at a fast link is older than frame().
     void FrameShown(const measure::MeasurementFrame& frame) { Q_EMIT frameShown(frame); }

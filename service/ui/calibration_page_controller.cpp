@@ -264,10 +264,10 @@ void CalibrationPageController::CBF_ButtonCalcCF() {
         return;
     CalculationHooks hooks;
     hooks.measure.Blink = [this](std::uint32_t colour) { SetCalculateColour(colour); };
-    hooks.measure.DecodeFrame = [this]() -> const measure::MeasurementFrame& {
-        return context_.session.DecodeFrame();
+    hooks.measure.FrameTaken = [this](const measure::MeasurementFrame& f) {
+        context_.session.HoldFrame(f);
+        ShowFrame(f);
     };
-    hooks.measure.FrameTaken = [this](const measure::MeasurementFrame& f) { ShowFrame(f); };
     hooks.SetValue = [this] { return static_cast<std::uint16_t>(controls_.setValue->value()); };
     hooks.MaxDelta = [this] { return static_cast<std::uint16_t>(controls_.maxDelta->value()); };
     hooks.ShowFactors = [this](const Triple& f) { SetFactors(f); };

@@ -98,10 +98,8 @@ void GraphTeachPanelController::CBF_ButtonTP2Start() {
             context_.busy.NameOperation(QStringLiteral("GRAPH TEACH"));
             Q_EMIT recordingStarting();
             GraphTeachHooks hooks;
-            hooks.DecodeFrame = [this]() -> const measure::MeasurementFrame& {
-                return context_.session.DecodeFrame();
-            };
-            hooks.PointAdded = [this](const measure::MeasurementFrame&, int entry) {
+            hooks.PointAdded = [this](const measure::MeasurementFrame& frame, int entry) {
+                context_.session.HoldFrame(frame);
                 AddPoint(entry);
             };
             GraphTeachLoop(context_.link, points_, hooks);

@@ -334,7 +334,7 @@ TEST_F(RecorderPageTest, ManualRecordingDuringAnyOperationWritesTheFrameHeld) {
                 link.buffers.FrameWords.begin());
     link.buffers.FrameWords[7] = 255;
     link.buffers.FrameWords[8] = 255;
-    session.TakeFrame();
+    session.TakeFrame(measure::FrameFromWords(link.buffers.FrameWords.data()));
     ASSERT_TRUE(view().manual->isEnabled());
     Click(view().manual);
     Click(view().manual);
