@@ -4,8 +4,8 @@
 #include "record/record_file.h"
 #include "record/recording.h"
 #include "sensor/parameter_codes.h"
-#include "service/service_orders.h"
 #include "session/frame_publishing.h"
+#include "teach/graph_teach_loop.h"
 
 #include <algorithm>
 #include <utility>
@@ -15,7 +15,31 @@ namespace session {
 Session::Session(std::chrono::milliseconds phaseLimit, QObject* parent)
     : QObject(parent), link_(flags_, phaseLimit) {
     connect(&link_, &com232::Com232::linkErrorReported, this, [this] { ++linkReports_; });
+    FollowLink();
     publishing_ = std::make_unique<FramePublishing>(*this);
+}
+
+void Session::FollowLink() {
+    // The status log takes each report before anyone else hears of it.
+    using com232::Com232;
+    connect(&link_, &Com232::linkErrorReported, &statusLog_, [this](const QString& message) {
+        statusLog_.Append(message + QStringLiteral("\n\n"));
+    });
+    connect(&link_, &Com232::statusBoxAppended, &statusLog_, &StatusLog::Append);
+    // Below the code of a failed connect, the target and why, in plain words.
+    connect(&link_, &Com232::connectFailed, &statusLog_, [this](const QString& explanation) {
+        statusLog_.Append(explanation + QStringLiteral("\n\n"));
+    });
+    connect(&link_, &Com232::linkErrorReported, this, &Session::linkErrorReported);
+    connect(&link_, &Com232::statusFieldChanged, this, &Session::statusFieldChanged);
+    connect(&link_, &Com232::connectionTargetShown, this, &Session::connectionTargetShown);
+    connect(&link_, &Com232::linkButtonsEnabled, this, &Session::linkButtonsEnabled);
+    connect(&link_, &Com232::connectFailed, this, &Session::connectFailed);
+    connect(&link_, &Com232::waitCursor, this, &Session::waitCursor);
+}
+
+void Session::GetAfterConnect() {
+    link_.afterConnect = [this] { Get(); };
 }
 
 Session::~Session() = default;
@@ -112,17 +136,6 @@ void Session::TeachMeanValues(const teach::MeanValues& mean, teach::ToleranceCho
     Q_EMIT meanValuesTeachRequested(mean, colour, intensity);
 }
 
-int Session::ReadCalibration() {
-    service::CalibrationWords words;
-    if (service::GetCalibration(link_, words) != 1)
-        return -1;
-    factors_ = words.factors;
-    offsets_ = words.offsets;
-    Q_EMIT calibrationRead(words.factors,
-                           words.offsets); // copies: the boxes write back as they change
-    return 1;
-}
-
 void Session::SetTeachRow(int row) {
     teachRow_ = std::clamp(row, 0, config::kTeachRows - 1);
     Q_EMIT teachRowChanged(teachRow_);
@@ -172,6 +185,16 @@ void Session::RunGoLoop() {
     measure::GoLoop(link_, hooks);
 }
 
+void Session::RunGraphTeach(teach::RecordedPoints& points, const teach::GraphTeachHooks& hooks) {
+    teach::GraphTeachHooks held;
+    held.PointAdded = [this, &hooks](const measure::MeasurementFrame& frame, int entry) {
+        HoldFrame(frame);
+        if (hooks.PointAdded)
+            hooks.PointAdded(frame, entry);
+    };
+    teach::GraphTeachLoop(link_, points, held);
+}
+
 record::WriteResult Session::WriteHeldFrame(const QString& file) {
     const record::WriteResult written = record::WriteDataLine(file, frame_);
     Q_EMIT frameRecorded(frame_, written.written);
@@ -181,7 +204,7 @@ record::WriteResult Session::WriteHeldFrame(const QString& file) {
 record::WriteResult Session::RecordHeldFrame(const QString& file) {
     const record::WriteResult written = WriteHeldFrame(file);
     if (written.failed())
-        AppendStatus(record::LineNotWrittenStatus(file, written.reason));
+        statusLog_.Append(record::LineNotWrittenStatus(file, written.reason));
     return written;
 }
 
@@ -193,7 +216,7 @@ void Session::RecordLine(const QString& file, RecordResult& result) {
     // Told once a recording: a full disk would otherwise flood the status box.
     if (++result.unwrittenLines == 1) {
         result.reason = written.reason;
-        AppendStatus(record::LineNotWrittenStatus(file, written.reason));
+        statusLog_.Append(record::LineNotWrittenStatus(file, written.reason));
     }
 }
 

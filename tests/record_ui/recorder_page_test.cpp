@@ -75,7 +75,7 @@ protected:
         record::StartRecordFile(path, QStringLiteral("ID 7"));
         recorder.SetRecordFile(path);
         recorder.SetPanelId(QStringLiteral("ID 7"));
-        QObject::connect(&session, &session::Session::statusAppended, &page,
+        QObject::connect(&session.statusLog(), &session::StatusLog::appended, &page,
                          [this](const QString& text) { status << text; });
     }
 

@@ -1,0 +1,36 @@
+// What the communication page's status box shows, apart from the box: every
+// text the link reports (faults, connect and baud-rate steps) and every
+// other status line, in the order they came. The box shows the texts when it
+// is built and follows appended and cleared after that.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace session {
+
+class StatusLog : public QObject {
+    Q_OBJECT
+public:
+    explicit StatusLog(QObject* parent = nullptr) : QObject(parent) {}
+
+    // The texts since the last clear, each as it was appended (with its own
+    // line ends).
+    const QStringList& lines() const { return lines_; }
+    // The texts one after the other, as the box shows them.
+    QString text() const { return lines_.join(QString()); }
+
+    void Append(const QString& text);
+    // CBF_DispStatus: the box is emptied.
+    void Clear();
+
+Q_SIGNALS:
+    void appended(const QString& text);
+    void cleared();
+
+private:
+    QStringList lines_;
+};
+
+} // namespace session
