@@ -185,11 +185,9 @@ public:
     int DetectOffsets();
     // Order 103: the sensor calculates its factors itself.
     int SelfCalibrate(service::SelfCalibrationWords& words);
-    // The 100 frames of a calibration on the link, each held as frame()
-    // before the hooks see it.
-    int MeasureCalibration(const service::MeasureHooks& hooks, service::RawAverages& averages);
     // The calculation of the factors on the PC (its questions through
-    // dialogs), its frames held like MeasureCalibration's.
+    // dialogs): its 100 frames on the link, each held as frame() before the
+    // hooks see it.
     service::CalculationEnd CalculateFactors(toolkit::Dialogs& dialogs,
                                              const service::CalculationHooks& hooks);
 

@@ -7,21 +7,6 @@
 
 namespace session {
 
-namespace {
-
-// The hooks with every frame held by the session before they see it.
-service::MeasureHooks Holding(Session& session, const service::MeasureHooks& hooks) {
-    service::MeasureHooks held = hooks;
-    held.FrameTaken = [&session, taken = hooks.FrameTaken](const measure::MeasurementFrame& f) {
-        session.HoldFrame(f);
-        if (taken)
-            taken(f);
-    };
-    return held;
-}
-
-} // namespace
-
 int Session::ReadCalibration() {
     service::CalibrationWords words;
     if (service::GetCalibration(link_, words) != 1)
@@ -49,15 +34,15 @@ int Session::SelfCalibrate(service::SelfCalibrationWords& words) {
     return service::SelfCalibrate(link_, words);
 }
 
-int Session::MeasureCalibration(const service::MeasureHooks& hooks,
-                                service::RawAverages& averages) {
-    return service::MeasureRawAverages(link_, Holding(*this, hooks), averages);
-}
-
 service::CalculationEnd Session::CalculateFactors(toolkit::Dialogs& dialogs,
                                                   const service::CalculationHooks& hooks) {
     service::CalculationHooks held = hooks;
-    held.measure = Holding(*this, hooks.measure);
+    held.measure.FrameTaken =
+        [this, taken = hooks.measure.FrameTaken](const measure::MeasurementFrame& frame) {
+            HoldFrame(frame);
+            if (taken)
+                taken(frame);
+        };
     return service::CalculateFactors(link_, dialogs, held);
 }
 

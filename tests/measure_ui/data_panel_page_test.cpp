@@ -214,8 +214,7 @@ TEST_F(DataPanelPage, TheLinksStateShowsInTheStatusFieldAndTheTarget) {
         com232::ComSettings settings;
         bool serial;
         QString target;
-    } cases[] = {{"serial", serial, true, serial.serialDevice},
-                 {"TCP", tcp, false, tcp.server}};
+    } cases[] = {{"serial", serial, true, serial.serialDevice}, {"TCP", tcp, false, tcp.server}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         panel.ShowStatus(QStringLiteral("KALVORO3 SIM V4.0"));

@@ -51,6 +51,27 @@ TEST(StatusLog, KeepsTheTextsInOrderUntilClearedAndTellsEachStep) {
     }
 }
 
+// A long run keeps only the newest texts that fill the box's lines.
+TEST(StatusLog, KeepsTheNewestTextsThatFillTheBoxsLines) {
+    session::StatusLog log;
+    const int shown = session::StatusLog::kShownLines;
+    for (int i = 0; i < shown + 100; ++i)
+        log.Append(QStringLiteral("line %1\n").arg(i));
+    ASSERT_EQ(log.lines().size(), shown);
+    EXPECT_EQ(log.lines().front(), QStringLiteral("line 100\n"));
+    EXPECT_EQ(log.lines().back(), QStringLiteral("line %1\n").arg(shown + 99));
+    // A text of many lines pushes out as many single ones; the newest text
+    // stays whole even when it alone has more lines than the box.
+    log.Append(QString(QStringLiteral("x\n")).repeated(10));
+    EXPECT_EQ(log.lines().size(), shown - 9);
+    log.Append(QString(QStringLiteral("y\n")).repeated(shown + 1));
+    EXPECT_EQ(log.lines(), QStringList{QString(QStringLiteral("y\n")).repeated(shown + 1)});
+    // It is kept while the box shows any of its lines.
+    log.Append(QStringLiteral("TIMEOUT!\n\n"));
+    EXPECT_EQ(log.lines(), (QStringList{QString(QStringLiteral("y\n")).repeated(shown + 1),
+                                        QStringLiteral("TIMEOUT!\n\n")}));
+}
+
 class SessionStatusLog : public ::testing::Test {
 protected:
     session::Session session{std::chrono::milliseconds(200)};

@@ -114,7 +114,8 @@ TEST_F(GraphTeachPage, ResetAsksThenDeletesTheDotsAndTheNextRecordingOverwritesE
     EXPECT_EQ(panel().points().count(), 2) << "declined: nothing happens";
     ASSERT_FALSE(env.dialogs.popups.empty());
     EXPECT_EQ(env.dialogs.popups.back().title, QStringLiteral("ATTENTION!"));
-    EXPECT_EQ(env.dialogs.popups.back().text, QStringLiteral("Do you really want to reset the table?"));
+    EXPECT_EQ(env.dialogs.popups.back().text,
+              QStringLiteral("Do you really want to reset the table?"));
     QTest::mouseClick(view().reset, Qt::LeftButton);
     env.throttle.Flush();
     EXPECT_EQ(panel().points().count(), 0);
