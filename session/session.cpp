@@ -15,12 +15,12 @@ namespace session {
 Session::Session(std::chrono::milliseconds phaseLimit, QObject* parent)
     : QObject(parent), link_(flags_, phaseLimit) {
     connect(&link_, &com232::Com232::linkErrorReported, this, [this] { ++linkReports_; });
-    FollowLink();
     publishing_ = std::make_unique<FramePublishing>(*this);
+    FollowLink();
 }
 
 void Session::FollowLink() {
-    // The status log takes each report before anyone else hears of it.
+    // The status log takes each report before the pages hear of it.
     using com232::Com232;
     connect(&link_, &Com232::linkErrorReported, &statusLog_, [this](const QString& message) {
         statusLog_.Append(message + QStringLiteral("\n\n"));
