@@ -307,8 +307,8 @@ Q_SIGNALS:
     void statusFieldChanged(const QString& text);
     // A connect starts with these settings.
     void connectionTargetShown(const com232::ComSettings& settings);
-    // The buttons that need a working link: enabled after a good connect,
-    // dimmed after a fault.
+    // The buttons that need a working link are to be enabled: a connect
+    // reached the sensor (a fault report is what dims them).
     void linkButtonsEnabled(bool enabled);
     // A connect failed; the plain line after the link's report.
     void connectFailed(const QString& explanation);
