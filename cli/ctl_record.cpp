@@ -216,7 +216,7 @@ int RunRecord(const QStringList& arguments) {
                        {QStringLiteral("frames"), progress.frames()}});
     });
     // The first line the file does not take, with the file and the reason.
-    QObject::connect(&recording, &session::Session::statusAppended, &recording,
+    QObject::connect(&recording.statusLog(), &session::StatusLog::appended, &recording,
                      [&progress](const QString& text) {
                          progress.Interrupt();
                          PrintErr(text);

@@ -155,10 +155,8 @@ std::vector<teach::CapturedFrame> CaptureFrames(com232::Com232& link, com232::Sh
                                                 int count) {
     std::vector<teach::CapturedFrame> frames;
     frames.reserve(static_cast<std::size_t>(count));
-    measure::MeasurementFrame frame;
     measure::GoLoopHooks hooks;
-    hooks.FrameReceived = [&] {
-        measure::TakeMeasurement(link.buffers.FrameWords.data(), frame);
+    hooks.FrameReceived = [&](const measure::MeasurementFrame& frame) {
         frames.push_back({frame.red, frame.green, frame.blue, frame.x, frame.y, frame.intensity});
         if (static_cast<int>(frames.size()) >= count)
             flags.GoRunning = false;

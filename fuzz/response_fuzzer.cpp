@@ -64,9 +64,7 @@ private:
     com232::MemoryTransport& line_;
 };
 
-void DecodeFrame(const com232::LinkBuffers& buffers) {
-    measure::MeasurementFrame frame;
-    measure::TakeMeasurement(buffers.FrameWords.data(), frame);
+void ShowFrame(const measure::MeasurementFrame& frame) {
     measure::CurrentColour(frame);
     measure::OutputLamps(frame.color);
     measure::FrameLineChars room{};
@@ -95,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             flags.LinkOk = true;
             switch ((mode + round) % 3) {
             case 0:
-                measure::GoLoop(link, {{}, {}, [&link] { DecodeFrame(link.buffers); }});
+                measure::GoLoop(link, {{}, {}, ShowFrame});
                 break;
             case 1: {
                 config::ConfigurationModel model;

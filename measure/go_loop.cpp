@@ -1,6 +1,7 @@
 #include "measure/go_loop.h"
 
 #include "link/com232.h"
+#include "measure/measure_once.h"
 
 namespace measure {
 
@@ -18,11 +19,8 @@ void GoLoop(com232::Com232& link, const GoLoopHooks& hooks) {
             if (!flags.GoRunning)
                 return;
         }
-        if (link.Exchange(link.BuildRequest(com232::Order::Measure, 0, 0)) == 1) {
-            com232::CopyToFrameWords(link.buffers);
-            if (hooks.FrameReceived)
-                hooks.FrameReceived();
-        }
+        if (const auto frame = MeasureOnce(link); frame && hooks.FrameReceived)
+            hooks.FrameReceived(*frame);
         if (!flags.GoRunning)
             return;
     }

@@ -2,6 +2,8 @@
 // sensor answers, serving a pending SEND before a pending GET between frames.
 #pragma once
 
+#include "measure/measurement_frame.h"
+
 #include <functional>
 
 namespace com232 {
@@ -11,9 +13,9 @@ class Com232;
 namespace measure {
 
 struct GoLoopHooks {
-    std::function<void()> Send;          // the SEND routine; it clears SendRequested first
-    std::function<void()> Get;           // the GET routine; it clears GetRequested first
-    std::function<void()> FrameReceived; // FrameWords hold a new frame
+    std::function<void()> Send; // the SEND routine; it clears SendRequested first
+    std::function<void()> Get;  // the GET routine; it clears GetRequested first
+    std::function<void(const MeasurementFrame&)> FrameReceived; // each frame taken
 };
 
 // Runs until GoRunning is 0: STOP, a link fault, a plausibility notice, the

@@ -64,6 +64,12 @@ std::uint32_t Component(std::uint16_t signal) {
 
 } // namespace
 
+MeasurementFrame FrameFromWords(const std::uint16_t* frameWords) {
+    MeasurementFrame frame;
+    TakeMeasurement(frameWords, frame);
+    return frame;
+}
+
 std::uint32_t CurrentColour(const MeasurementFrame& frame) {
     return Component(frame.red) << 16 | Component(frame.green) << 8 | Component(frame.blue);
 }

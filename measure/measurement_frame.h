@@ -36,6 +36,8 @@ struct MeasurementFrame {
 // frame buffer, which still holds the previous frame's words past a short
 // reply, so those values stay as they were.
 void TakeMeasurement(const std::uint16_t* frameWords, MeasurementFrame& frame);
+// The frame that frameWords[0..13] make.
+MeasurementFrame FrameFromWords(const std::uint16_t* frameWords);
 
 // The value of frame word 0 to 13 (the columns of sensor::kFrameColumns),
 // deltaC signed; 0 for any other index.

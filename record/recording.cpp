@@ -1,6 +1,7 @@
 #include "record/recording.h"
 
 #include "link/com232.h"
+#include "measure/measure_once.h"
 
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
@@ -42,11 +43,8 @@ void RecordLoop(com232::Com232& link, milliseconds interval, const RecordLoopHoo
     flags.GoRunning = true;
     while (flags.GoRunning) {
         const milliseconds cycleStart = clock();
-        if (link.Exchange(link.BuildRequest(com232::Order::Measure, 0, 0)) == 1) {
-            com232::CopyToFrameWords(link.buffers);
-            if (hooks.FrameReceived)
-                hooks.FrameReceived();
-        }
+        if (const auto frame = measure::MeasureOnce(link); frame && hooks.FrameReceived)
+            hooks.FrameReceived(*frame);
         if (hooks.CycleEnded)
             hooks.CycleEnded();
         // Start to start: a cycle that took longer than the interval is
@@ -57,7 +55,9 @@ void RecordLoop(com232::Com232& link, milliseconds interval, const RecordLoopHoo
     }
 }
 
-void TriggeredRecording(com232::Com232& link, const std::function<void()>& frameReceived) {
+void TriggeredRecording(
+    com232::Com232& link,
+    const std::function<void(const measure::MeasurementFrame&)>& frameReceived) {
     auto& flags = link.flags();
     if (link.Exchange(link.BuildRequest(com232::Order::TriggeredSending, 1, 0)) == 1) {
         flags.GoRunning = true;
@@ -69,9 +69,9 @@ void TriggeredRecording(com232::Com232& link, const std::function<void()>& frame
                 continue; // a header alone carries no frame
             if (link.ReceiveData() != 1)
                 break;
-            com232::CopyToFrameWords(link.buffers);
+            const measure::MeasurementFrame frame = measure::ReceivedFrame(link.buffers);
             if (frameReceived)
-                frameReceived();
+                frameReceived(frame);
         }
     }
     // The frames still on their way are read and dropped, so the stop reply

@@ -5,6 +5,8 @@
 // kalvoro3ctl record fill the hooks: take the frame, show it, write its line.
 #pragma once
 
+#include "measure/measurement_frame.h"
+
 #include <chrono>
 #include <functional>
 
@@ -21,7 +23,7 @@ namespace record {
 void PauseWhileRunning(com232::SharedFlags& flags, std::chrono::milliseconds time);
 
 struct RecordLoopHooks {
-    std::function<void()> FrameReceived; // FrameWords hold a new frame
+    std::function<void(const measure::MeasurementFrame&)> FrameReceived; // each frame taken
     // After every cycle, failed or not: the mode's counters. Clearing
     // GoRunning here (the count is reached) ends the recording.
     std::function<void()> CycleEnded;
@@ -37,8 +39,9 @@ void RecordLoop(com232::Com232& link, std::chrono::milliseconds interval,
                 const RecordLoopHooks& hooks);
 
 // Order 30 with 1; when the sensor took it, GoRunning is set and every frame
-// it sends is handed to frameReceived (FrameWords hold it) until GoRunning is
-// 0. Order 30 with 0 is sent in every case; its result is not examined.
-void TriggeredRecording(com232::Com232& link, const std::function<void()>& frameReceived);
+// it sends is handed to frameReceived until GoRunning is 0. Order 30 with 0
+// is sent in every case; its result is not examined.
+void TriggeredRecording(com232::Com232& link,
+                        const std::function<void(const measure::MeasurementFrame&)>& frameReceived);
 
 } // namespace record

@@ -1,6 +1,7 @@
 #include "service/calibration.h"
 
 #include "link/com232.h"
+#include "measure/measure_once.h"
 #include "service/service_texts.h"
 #include "toolkit/dialogs.h"
 
@@ -56,17 +57,14 @@ CalibrationMessage MessageFor(CalibrationCheck check) {
 
 int MeasureRawAverages(com232::Com232& link, const MeasureHooks& hooks, RawAverages& averages) {
     RawSums sums;
-    measure::MeasurementFrame own;
     int toggles = 0;
     for (int cycle = 0; cycle < kCalibrationFrames; ++cycle) {
         if (cycle % kBlinkEvery == 0 && hooks.Blink)
             hooks.Blink(toggles++ % 2 == 0 ? kBlinkRed : kBlinkGrey);
-        if (link.Exchange(link.BuildRequest(com232::Order::Measure, 0, 0)) != 1)
+        const auto taken = measure::MeasureOnce(link);
+        if (!taken)
             return -1;
-        com232::CopyToFrameWords(link.buffers);
-        if (!hooks.DecodeFrame)
-            measure::TakeMeasurement(link.buffers.FrameWords.data(), own);
-        const measure::MeasurementFrame& frame = hooks.DecodeFrame ? hooks.DecodeFrame() : own;
+        const measure::MeasurementFrame& frame = *taken;
         if (hooks.FrameTaken)
             hooks.FrameTaken(frame);
         sums.Add(frame);

@@ -74,10 +74,8 @@ CalibrationMessage MessageFor(CalibrationCheck check);
 // What the measurement needs from the screen.
 struct MeasureHooks {
     std::function<void(std::uint32_t colour)> Blink; // the calculate button
-    // FrameWords into the program's measurement frame, which then holds the
-    // last frame measured; empty: a frame of the loop's own.
-    std::function<const measure::MeasurementFrame&()> DecodeFrame;
-    std::function<void(const measure::MeasurementFrame& frame)> FrameTaken; // raw display refresh
+    // Each frame measured: the session holds it, the raw display shows it.
+    std::function<void(const measure::MeasurementFrame& frame)> FrameTaken;
 };
 
 // Exchanges order 8 a hundred times, takes each frame and adds its raw values

@@ -4,8 +4,8 @@
 #include "record/record_file.h"
 #include "record/recording.h"
 #include "sensor/parameter_codes.h"
-#include "service/service_orders.h"
 #include "session/frame_publishing.h"
+#include "teach/graph_teach_loop.h"
 
 #include <algorithm>
 #include <utility>
@@ -16,6 +16,30 @@ Session::Session(std::chrono::milliseconds phaseLimit, QObject* parent)
     : QObject(parent), link_(flags_, phaseLimit) {
     connect(&link_, &com232::Com232::linkErrorReported, this, [this] { ++linkReports_; });
     publishing_ = std::make_unique<FramePublishing>(*this);
+    FollowLink();
+}
+
+void Session::FollowLink() {
+    // The status log takes each report before the pages hear of it.
+    using com232::Com232;
+    connect(&link_, &Com232::linkErrorReported, &statusLog_, [this](const QString& message) {
+        statusLog_.Append(message + QStringLiteral("\n\n"));
+    });
+    connect(&link_, &Com232::statusBoxAppended, &statusLog_, &StatusLog::Append);
+    // Below the code of a failed connect, the target and why, in plain words.
+    connect(&link_, &Com232::connectFailed, &statusLog_, [this](const QString& explanation) {
+        statusLog_.Append(explanation + QStringLiteral("\n\n"));
+    });
+    connect(&link_, &Com232::linkErrorReported, this, &Session::linkErrorReported);
+    connect(&link_, &Com232::statusFieldChanged, this, &Session::statusFieldChanged);
+    connect(&link_, &Com232::connectionTargetShown, this, &Session::connectionTargetShown);
+    connect(&link_, &Com232::linkButtonsEnabled, this, &Session::linkButtonsEnabled);
+    connect(&link_, &Com232::connectFailed, this, &Session::connectFailed);
+    connect(&link_, &Com232::waitCursor, this, &Session::waitCursor);
+}
+
+void Session::GetAfterConnect() {
+    link_.afterConnect = [this] { Get(); };
 }
 
 Session::~Session() = default;
@@ -112,17 +136,6 @@ void Session::TeachMeanValues(const teach::MeanValues& mean, teach::ToleranceCho
     Q_EMIT meanValuesTeachRequested(mean, colour, intensity);
 }
 
-int Session::ReadCalibration() {
-    service::CalibrationWords words;
-    if (service::GetCalibration(link_, words) != 1)
-        return -1;
-    factors_ = words.factors;
-    offsets_ = words.offsets;
-    Q_EMIT calibrationRead(words.factors,
-                           words.offsets); // copies: the boxes write back as they change
-    return 1;
-}
-
 void Session::SetTeachRow(int row) {
     teachRow_ = std::clamp(row, 0, config::kTeachRows - 1);
     Q_EMIT teachRowChanged(teachRow_);
@@ -140,13 +153,8 @@ measure::TeachIntensity Session::TeachRowIntensity() const {
                                  calculationMode_);
 }
 
-const measure::MeasurementFrame& Session::DecodeFrame() {
-    measure::TakeMeasurement(link_.buffers.FrameWords.data(), frame_);
-    return frame_;
-}
-
-void Session::TakeFrame() {
-    DecodeFrame();
+void Session::TakeFrame(const measure::MeasurementFrame& frame) {
+    frame_ = frame;
     UpdateHistory();
     Q_EMIT frameTaken(frame_);
 }
@@ -172,9 +180,19 @@ void Session::RunGoLoop() {
     measure::GoLoopHooks hooks;
     hooks.Send = [this] { Send(); };
     hooks.Get = [this] { Get(); };
-    hooks.FrameReceived = [this] { TakeFrame(); };
+    hooks.FrameReceived = [this](const measure::MeasurementFrame& frame) { TakeFrame(frame); };
     publishing_->LoopStarting();
     measure::GoLoop(link_, hooks);
+}
+
+void Session::RunGraphTeach(teach::RecordedPoints& points, const teach::GraphTeachHooks& hooks) {
+    teach::GraphTeachHooks held;
+    held.PointAdded = [this, &hooks](const measure::MeasurementFrame& frame, int entry) {
+        HoldFrame(frame);
+        if (hooks.PointAdded)
+            hooks.PointAdded(frame, entry);
+    };
+    teach::GraphTeachLoop(link_, points, held);
 }
 
 record::WriteResult Session::WriteHeldFrame(const QString& file) {
@@ -186,7 +204,7 @@ record::WriteResult Session::WriteHeldFrame(const QString& file) {
 record::WriteResult Session::RecordHeldFrame(const QString& file) {
     const record::WriteResult written = WriteHeldFrame(file);
     if (written.failed())
-        AppendStatus(record::LineNotWrittenStatus(file, written.reason));
+        statusLog_.Append(record::LineNotWrittenStatus(file, written.reason));
     return written;
 }
 
@@ -198,7 +216,7 @@ void Session::RecordLine(const QString& file, RecordResult& result) {
     // Told once a recording: a full disk would otherwise flood the status box.
     if (++result.unwrittenLines == 1) {
         result.reason = written.reason;
-        AppendStatus(record::LineNotWrittenStatus(file, written.reason));
+        statusLog_.Append(record::LineNotWrittenStatus(file, written.reason));
     }
 }
 
@@ -207,8 +225,8 @@ RecordResult Session::RunRecordLoop(const RecordRun& run) {
     if (StoppedBeforeLoop())
         return result;
     record::RecordLoopHooks hooks;
-    hooks.FrameReceived = [&] {
-        TakeFrame();
+    hooks.FrameReceived = [&](const measure::MeasurementFrame& frame) {
+        TakeFrame(frame);
         RecordLine(run.file, result);
     };
     hooks.CycleEnded = [&] {
@@ -227,8 +245,8 @@ RecordResult Session::RunTriggeredRecording(const QString& file, qint64 count) {
     if (StoppedBeforeLoop())
         return result;
     publishing_->LoopStarting();
-    record::TriggeredRecording(link_, [&] {
-        TakeFrame();
+    record::TriggeredRecording(link_, [&](const measure::MeasurementFrame& frame) {
+        TakeFrame(frame);
         RecordLine(file, result);
         ++result.cycles;
         if (count > 0 && result.cycles >= count)

@@ -1,9 +1,10 @@
 // The measurement session, apart from any window: the link with its shared
 // flags, the configuration model with the memory target and parameter set,
-// the panel settings, the latest measurement frame and its history. It runs
-// the GO loop and the recording loops and says what happens through its
-// signals; the views follow them and never call each other. kalvoro3-scope
-// and kalvoro3ctl both run on it.
+// the panel settings, the latest measurement frame and its history, the
+// status log. It runs the GO, recording, graph-teach and calibration loops
+// and the service orders, and says what happens through its signals; the
+// views follow them and never call each other. kalvoro3-scope and kalvoro3ctl
+// both run on it.
 #pragma once
 
 #include "config/parameter_model.h"
@@ -14,7 +15,11 @@
 #include "record/record_file.h"
 #include "record/record_review.h"
 #include "service/calibration.h"
+#include "service/hardware_info.h"
+#include "service/service_orders.h"
 #include "session/panel_settings.h"
+#include "session/status_log.h"
+#include "teach/graph_teach_loop.h"
 #include "teach/teach_row.h"
 
 #include <QObject>
@@ -22,6 +27,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+
+namespace toolkit {
+class Dialogs;
+}
 
 namespace session {
 
@@ -78,6 +87,11 @@ public:
     void SetParameterSet(int set) { parameterSet_ = set; }
     // Back to the state of a fresh start: flags cleared, RAM, set 0.
     void Reset();
+    // A loop runs (GO, a recording, graph teach): SEND and GET wait for a
+    // pause between two frames.
+    bool goRunning() const { return flags_.GoRunning; }
+    // No link fault since the last connect (or since a routine set it).
+    bool linkOk() const { return flags_.LinkOk; }
     // The installation settings file (service password hash, access value of
     // the hardware-information order).
     const QString& installationPath() const { return installationPath_; }
@@ -119,11 +133,25 @@ public:
     void ComparePanels(const config::ConfigurationModel& panels);
     bool unsentChanges() const { return unsentChanges_; }
 
+    // --- the link ------------------------------------------------------------
+    // Opens the transport the settings select and reads the sensor's
+    // identification; with GetAfterConnect, its parameters too.
+    void TryToConnect(const com232::ComSettings& settings) { link_.TryToConnect(settings); }
+    // Order 190 at the old rate, then a connect at the new one.
+    void ChangeBaudrate(const com232::ComSettings& settings, int newBaudIndex) {
+        link_.ChangeBaudrate(settings, newBaudIndex);
+    }
+    // Every connect that reached the sensor ends with a GET.
+    void GetAfterConnect();
+    // Closes whichever transport is open.
+    void CloseLink() { link_.Close(); }
+
     // --- the communication page's status box ---------------------------------
-    // A text for the status box, beside the link's own reports.
-    void AppendStatus(const QString& text) { Q_EMIT statusAppended(text); }
-    // CBF_DispStatus: the status box is to be cleared.
-    void ResetStatus() { Q_EMIT statusReset(); }
+    // Every text the box shows: the link's reports (each fault and each
+    // failed connect followed by an empty line, the connect and baud-rate
+    // steps as the link words them) and every other status line.
+    StatusLog& statusLog() { return statusLog_; }
+    const StatusLog& statusLog() const { return statusLog_; }
     // HARDWARE FILE: the hardware-information file is to be made.
     void RequestHardwareInfoFile() { Q_EMIT hardwareInfoFileRequested(); }
 
@@ -150,6 +178,27 @@ public:
     // Order 102: the sensor's factors and offsets into the boxes. 1, or -1
     // after a failed exchange (reported by the link).
     int ReadCalibration();
+    // Order 101: the factors or the offsets to the sensor's EEPROM.
+    int SendCalibrationFactors(const service::Triple& factors);
+    int SendOffsets(const service::Triple& offsets);
+    // Order 100: the sensor measures its offsets (receiver covered).
+    int DetectOffsets();
+    // Order 103: the sensor calculates its factors itself.
+    int SelfCalibrate(service::SelfCalibrationWords& words);
+    // The calculation of the factors on the PC (its questions through
+    // dialogs): its 100 frames on the link, each held as frame() before the
+    // hooks see it.
+    service::CalculationEnd CalculateFactors(toolkit::Dialogs& dialogs,
+                                             const service::CalculationHooks& hooks);
+
+    // --- service -------------------------------------------------------------
+    // Order 105: the cycle counters.
+    int ReadCycleCounters(service::CycleCounters& counters);
+    // The hardware-information file: the parameters read from RAM (the
+    // memory target stays as it is), the factors and offsets read into the
+    // boxes, the hardware record, the file chosen and written, and where it
+    // went (or why not) in the status log.
+    service::ExportResult ExportHardwareInfo(toolkit::Dialogs& dialogs);
 
     // --- measurement ---------------------------------------------------------
     const measure::MeasurementFrame& frame() const { return frame_; }
@@ -169,22 +218,29 @@ public:
     // The intensity and tolerance of the teach row, as the band shows them.
     measure::TeachIntensity TeachRowIntensity() const;
 
-    // FrameWords hold a new frame: decoded into frame(), the history, frameTaken.
-    void TakeFrame();
-    // FrameWords into frame() only: the loops that show nothing themselves
+    // A new frame (of GO, a recording, a replay): held as frame(), into the
+    // history, frameTaken.
+    void TakeFrame(const measure::MeasurementFrame& frame);
+    // A frame held as frame() only: the loops that show nothing themselves
     // (graph teach, calibration) still leave their last frame as the one held.
-    const measure::MeasurementFrame& DecodeFrame();
+    void HoldFrame(const measure::MeasurementFrame& frame) { frame_ = frame; }
     // The data panel has shown this frame: TEACH DATA TO teaches what the
     // operator sees, which at a fast link is older than frame().
     void FrameShown(const measure::MeasurementFrame& frame) { Q_EMIT frameShown(frame); }
     // The GO loop: frames until GoRunning is 0, SEND and GET served between them.
     void RunGoLoop();
+    // The graph teach panel's loop: frames into points until GoRunning is 0
+    // or the store is full, each held as frame() before the hook plots it.
+    void RunGraphTeach(teach::RecordedPoints& points, const teach::GraphTeachHooks& hooks);
     // STOP: the running loop ends after its current exchange. A STOP that
     // comes while an operation starts (its controls dimmed, its loop not yet
     // begun) is kept: that loop does not begin.
     void Stop();
     // An operation begins: a STOP from before it is forgotten.
     void ForgetStop() { stopPending_ = false; }
+    // The running loop ends after its current exchange, as at STOP, but
+    // nothing is kept for a loop that has not begun.
+    void EndRunningLoop() { flags_.GoRunning = false; }
 
     // --- recording -----------------------------------------------------------
     // The first line of a recording that the record file does not take is
@@ -232,8 +288,6 @@ Q_SIGNALS:
     void transferDone(const session::TransferDone& done);
     // The history's intensity band moved to another teach row.
     void teachRowChanged(int row);
-    void statusAppended(const QString& text);
-    void statusReset();
     void hardwareInfoFileRequested();
     // A teach panel asks the teach page to teach into its No. row.
     void valuesTeachRequested(std::uint16_t x, std::uint16_t y, std::uint16_t intensity);
@@ -246,6 +300,21 @@ Q_SIGNALS:
     // The calculation mode the views label and scale their graphs by.
     void calculationModeChanged(int mode);
 
+    // The link's state as its reports tell it. A fault was reported (GoRunning
+    // and LinkOk are cleared).
+    void linkErrorReported(const QString& message);
+    // The short text of the data panel's status field.
+    void statusFieldChanged(const QString& text);
+    // A connect starts with these settings.
+    void connectionTargetShown(const com232::ComSettings& settings);
+    // The buttons that need a working link are to be enabled: a connect
+    // reached the sensor (a fault report is what dims them).
+    void linkButtonsEnabled(bool enabled);
+    // A connect failed; the plain line after the link's report.
+    void connectFailed(const QString& explanation);
+    // A transport is being opened: the wait cursor is on, then off again.
+    void waitCursor(bool on);
+
 private:
     void SetUnsentChanges(bool unsent);
     void UpdateHistory();
@@ -256,9 +325,12 @@ private:
     record::WriteResult WriteHeldFrame(const QString& file);
     // One line of a recording, counted in result.
     void RecordLine(const QString& file, RecordResult& result);
+    // The link's reports into the status log and out as the session's signals.
+    void FollowLink();
 
     com232::SharedFlags flags_;
     com232::Com232 link_;
+    StatusLog statusLog_;
     config::ConfigurationModel model_;
     PanelSettings settings_;
     QString installationPath_;

@@ -1,6 +1,7 @@
 #include "teach/graph_teach_loop.h"
 
 #include "link/com232.h"
+#include "measure/measure_once.h"
 #include "teach/recorded_points.h"
 
 namespace teach {
@@ -8,14 +9,11 @@ namespace teach {
 void GraphTeachLoop(com232::Com232& link, RecordedPoints& points, const GraphTeachHooks& hooks) {
     auto& flags = link.flags();
     flags.GoRunning = !points.full();
-    measure::MeasurementFrame own;
     while (flags.GoRunning) {
-        if (link.Exchange(link.BuildRequest(com232::Order::Measure, 0, 0)) != 1)
+        const auto taken = measure::MeasureOnce(link);
+        if (!taken)
             continue; // the fault is reported and GoRunning cleared
-        com232::CopyToFrameWords(link.buffers);
-        if (!hooks.DecodeFrame)
-            measure::TakeMeasurement(link.buffers.FrameWords.data(), own);
-        const measure::MeasurementFrame& frame = hooks.DecodeFrame ? hooks.DecodeFrame() : own;
+        const measure::MeasurementFrame& frame = *taken;
         const int entry = points.Add(frame.x, frame.y, frame.intensity);
         if (points.full())
             flags.GoRunning = false; // recording ends after the 60000th point

@@ -17,10 +17,6 @@ namespace teach {
 class RecordedPoints;
 
 struct GraphTeachHooks {
-    // FrameWords into the program's measurement frame, which then holds the
-    // last frame recorded (a manual record takes it); empty: a frame of the
-    // loop's own.
-    std::function<const measure::MeasurementFrame&()> DecodeFrame;
     // The frame's X, Y and INT are stored in entry `entry`.
     std::function<void(const measure::MeasurementFrame& frame, int entry)> PointAdded;
 };

@@ -78,7 +78,7 @@ void CommandBar::RunGoLoop(bool go, const std::function<void()>& before) {
 // During GO the request is served between two frames.
 void CommandBar::CBF_ButtonSend() {
     session::Session& session = context_.session;
-    if (session.flags().GoRunning)
+    if (session.goRunning())
         session.RequestSend();
     else
         context_.busy.RunExclusive([&session] { session.Send(); });
@@ -90,7 +90,7 @@ void CommandBar::CBF_ButtonGet() {
                                                                      : toolkit::Discarding::Get;
     if (session.unsentChanges() && !toolkit::ConfirmDiscardUnsentChanges(context_.dialogs, what))
         return;
-    if (session.flags().GoRunning)
+    if (session.goRunning())
         session.RequestGet();
     else
         context_.busy.RunExclusive([&session] { session.Get(); });

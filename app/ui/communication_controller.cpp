@@ -1,7 +1,6 @@
 #include "app/ui/communication_controller.h"
 
 #include "config/ui/storable_text.h"
-#include "link/com232.h"
 #include "session/frame_publishing.h"
 #include "session/session.h"
 #include "toolkit/busy_state.h"
@@ -46,20 +45,18 @@ CommunicationController::CommunicationController(pages::PageContext& context, QW
     });
     connect(view_, &CommunicationPage::hwInfoFileRequested, &session,
             &session::Session::RequestHardwareInfoFile);
-    connect(&session, &session::Session::statusAppended, view_, &CommunicationPage::AppendStatus);
-    connect(&session, &session::Session::statusReset, view_, &CommunicationPage::ResetStatusBox);
+    // The status box shows the session's status log, from its first text on.
+    const session::StatusLog& log = session.statusLog();
+    for (const QString& text : log.lines())
+        view_->AppendStatus(text);
+    connect(&log, &session::StatusLog::appended, view_, &CommunicationPage::AppendStatus);
+    connect(&log, &session::StatusLog::cleared, view_, &CommunicationPage::ResetStatusBox);
 
-    com232::Com232& link = context.link;
-    connect(&link, &com232::Com232::linkErrorReported, this,
+    connect(&session, &session::Session::linkErrorReported, this,
             &CommunicationController::ShowLinkReport);
-    connect(&link, &com232::Com232::statusBoxAppended, view_, &CommunicationPage::AppendStatus);
-    // Below the code of a failed connect, the target and why, in plain words.
-    connect(&link, &com232::Com232::connectFailed, view_, [this](const QString& explanation) {
-        view_->AppendStatus(explanation + QStringLiteral("\n\n"));
-    });
-    connect(&link, &com232::Com232::linkButtonsEnabled, view_,
+    connect(&session, &session::Session::linkButtonsEnabled, view_,
             &CommunicationPage::SetLinkButtonsEnabled);
-    connect(&link, &com232::Com232::waitCursor, this, [](bool on) {
+    connect(&session, &session::Session::waitCursor, this, [](bool on) {
         if (on)
             QApplication::setOverrideCursor(Qt::WaitCursor);
         else
@@ -67,16 +64,15 @@ CommunicationController::CommunicationController(pages::PageContext& context, QW
     });
 }
 
-// The page's share of a fault report: the message in the status box, the
+// The page's share of a fault report (the status log has the message): the
 // link buttons dimmed, the page in front.
-void CommunicationController::ShowLinkReport(const QString& message) {
-    view_->AppendStatus(message + QStringLiteral("\n\n"));
+void CommunicationController::ShowLinkReport() {
     view_->SetLinkButtonsEnabled(false);
     Q_EMIT pageWanted(&page_);
 }
 
 void CommunicationController::TryToConnect() {
-    context_.link.TryToConnect(view_->ComSettingsFromControls());
+    context_.session.TryToConnect(view_->ComSettingsFromControls());
 }
 
 // A connection reads the sensor's parameters into the panels.
@@ -97,7 +93,7 @@ void CommunicationController::CBF_ButtonChangeBaudrate() {
     context_.busy.RunExclusive([this] {
         view_->SetLinkButtonsEnabled(false);
         const com232::ComSettings settings = view_->ComSettingsFromControls();
-        context_.link.ChangeBaudrate(settings, settings.baudIndex);
+        context_.session.ChangeBaudrate(settings, settings.baudIndex);
     });
 }
 

@@ -30,7 +30,7 @@ Q_SIGNALS:
     void acceptRequested();
 
 private:
-    void ShowLinkReport(const QString& message);
+    void ShowLinkReport();
     // No unsent changes, or the operator lets a connection discard them.
     bool MayReadSensor();
 

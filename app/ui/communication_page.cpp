@@ -2,6 +2,7 @@
 
 #include "sensor/sensor_facts.h"
 #include "session/panel_settings.h"
+#include "session/status_log.h"
 #include "toolkit/help.h"
 
 #include <QCheckBox>
@@ -60,7 +61,7 @@ CommunicationPage::CommunicationPage(toolkit::Help& help, QWidget* parent) : QWi
     hwInfoFile = new QPushButton(QStringLiteral("HARDWARE FILE"), this);
     statusBox = new QPlainTextEdit(this);
     statusBox->setReadOnly(true);
-    statusBox->setMaximumBlockCount(2000);
+    statusBox->setMaximumBlockCount(session::StatusLog::kShownLines);
     panelId = new QLineEdit(this);
     panelId->setMaxLength(99);
 

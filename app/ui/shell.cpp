@@ -90,7 +90,7 @@ void Shell::BindShell() {
             this, &Shell::CBF_ButtonCloseOffsetCompensation);
     connect(passwordPanel_.get(), &PasswordPanel::entered, this, &Shell::CBF_StringEnterPW);
     // After the firmware handshake the sensor's parameters fill the controls.
-    session_.link().afterConnect = [this] { session_.Get(); };
+    session_.GetAfterConnect();
 }
 
 void Shell::InitProgram() {
@@ -130,7 +130,7 @@ void Shell::InitProgram() {
 void Shell::Shutdown() {
     if (!mainPanel_)
         return;
-    session_.link().Close();
+    session_.CloseLink();
     passwordPanel_.reset();
     pages_->Clear();
     mainPanel_.reset(); // the command bar and the configuration controls go with it

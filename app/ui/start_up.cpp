@@ -93,9 +93,9 @@ int RunShell(const StartUp& startUp, const std::function<void(Shell&)>& started)
 void ActOnStartUp(Shell& shell, const StartUp& startUp) {
     if (!startUp.review.isEmpty())
         shell.session().OpenReview(startUp.review);
-    if (startUp.go && shell.session().flags().LinkOk)
+    if (startUp.go && shell.session().linkOk())
         QTimer::singleShot(0, &shell.commands(), &CommandBar::CBF_ButtonGo);
-    if (startUp.record && shell.session().flags().LinkOk)
+    if (startUp.record && shell.session().linkOk())
         QTimer::singleShot(0, &shell, [&shell, recording = *startUp.record] {
             if (shell.quitRequested())
                 return; // the program is ending: no new record file

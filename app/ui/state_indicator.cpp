@@ -62,28 +62,28 @@ StateIndicator::StateIndicator(session::Session& session, toolkit::BusyState& bu
     noticeTimer_.setSingleShot(true);
     connect(&noticeTimer_, &QTimer::timeout, this, [this] { ShowNotice({}); });
 
-    com232::Com232& link = session.link();
-    connect(
-        &link, &com232::Com232::connectionTargetShown, this, [this](const com232::ComSettings& s) {
-            target_ = s.protocol == com232::TcpIp
-                          ? QStringLiteral("%1:%2").arg(s.server.trimmed(), s.portText.trimmed())
-                          : com232::SerialDeviceOf(s);
-            link_ = Link::None;
-            fault_.clear();
-            Show();
-        });
+    connect(&session, &session::Session::connectionTargetShown, this,
+            [this](const com232::ComSettings& s) {
+                target_ =
+                    s.protocol == com232::TcpIp
+                        ? QStringLiteral("%1:%2").arg(s.server.trimmed(), s.portText.trimmed())
+                        : com232::SerialDeviceOf(s);
+                link_ = Link::None;
+                fault_.clear();
+                Show();
+            });
     // Enabled after the firmware handshake of a connect; dimmed after a fault.
-    connect(&link, &com232::Com232::linkButtonsEnabled, this, [this](bool enabled) {
+    connect(&session, &session::Session::linkButtonsEnabled, this, [this](bool enabled) {
         if (enabled) {
             link_ = Link::Connected;
             Show();
         }
     });
-    connect(&link, &com232::Com232::linkErrorReported, this, [this] {
+    connect(&session, &session::Session::linkErrorReported, this, [this] {
         link_ = Link::Fault;
         ShowNotice({}); // whatever worked before, the last word is the fault
     });
-    connect(&link, &com232::Com232::connectFailed, this, [this](const QString& explanation) {
+    connect(&session, &session::Session::connectFailed, this, [this](const QString& explanation) {
         fault_ = explanation;
         Show();
     });

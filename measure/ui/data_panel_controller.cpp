@@ -62,8 +62,8 @@ DataPanelController::DataPanelController(pages::PageContext& context, QWidget& p
     BindLink();
     FollowSession();
 
-    connect(view_, &DataPanel::statusRightDoubleClicked, &context.session,
-            &session::Session::ResetStatus);
+    connect(view_, &DataPanel::statusRightDoubleClicked, &context.session.statusLog(),
+            &session::StatusLog::Clear);
     panel.installEventFilter(this); // a change of size resets the traces
     connect(view_, &DataPanel::colourDoubleClicked, colourBig_.get(), &QWidget::show);
     connect(view_, &DataPanel::groupDoubleClicked, groupBig_.get(), &QWidget::show);
@@ -107,13 +107,13 @@ void DataPanelController::BuildGraphs() {
 }
 
 void DataPanelController::BindLink() {
-    com232::Com232& link = context_.link;
-    connect(&link, &com232::Com232::statusFieldChanged, view_, &DataPanel::ShowStatus);
-    connect(&link, &com232::Com232::linkErrorReported, view_, [this] {
+    session::Session& session = context_.session;
+    connect(&session, &session::Session::statusFieldChanged, view_, &DataPanel::ShowStatus);
+    connect(&session, &session::Session::linkErrorReported, view_, [this] {
         view_->ShowStatus(QString::fromLatin1(com232::Text::StatusTimeout));
         view_->ShowStale();
     });
-    connect(&link, &com232::Com232::connectionTargetShown, view_,
+    connect(&session, &session::Session::connectionTargetShown, view_,
             [this](const com232::ComSettings& s) {
                 view_->ShowComPort(s.comPort, s.serialDevice);
                 view_->ShowServer(s.server);
@@ -158,7 +158,7 @@ void DataPanelController::FlushPainting() {
 
 void DataPanelController::ShowMeasurement() {
     const bool col5 =
-        context_.model.word(config::Word::EvaluationMode) == config::EvaluationMode::Col5;
+        context_.session.model().word(config::Word::EvaluationMode) == config::EvaluationMode::Col5;
     const History& history = context_.session.history();
     // The band the history took with this frame (its newest INT triple).
     view_->ShowMeasurement(context_.session.frame(), col5,
@@ -189,11 +189,11 @@ void DataPanelController::RefreshLiveGraphs() {
 
 void DataPanelController::RedrawTeachFigures() {
     DrawIntensityBand();
-    const auto figures = TeachFigures(context_.model.table, calculationMode());
+    const auto figures = TeachFigures(context_.session.model().table, calculationMode());
     const RowColourTable& colours = context_.session.settings().rows.RowColours;
     view2D_->SetTeachFigures(figures, colours);
     view3D_->SetTeachFigures(figures, colours);
-    teachExtents_ = TeachExtents(context_.model.table, calculationMode());
+    teachExtents_ = TeachExtents(context_.session.model().table, calculationMode());
 }
 
 void DataPanelController::DeleteTeachFigures() {

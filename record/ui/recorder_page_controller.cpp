@@ -163,7 +163,7 @@ void RecorderPageController::SetModeVisibility(int mode) {
 }
 
 void RecorderPageController::CBF_EditSelectDataRec(int mode) {
-    context_.flags.GoRunning = false;
+    context_.session.EndRunningLoop();
     if (mode == Mode::Manual) {
         recordedCounter_ = 0;
         view_.recordedValues->setText(QStringLiteral("0"));
@@ -197,7 +197,7 @@ void RecorderPageController::ReviewRecordFile() {
 
 void RecorderPageController::TellHeaderWrite(const QString& path, const WriteResult& header) {
     if (header.failed())
-        context_.session.AppendStatus(HeaderNotWrittenStatus(path, header.reason));
+        context_.session.statusLog().Append(HeaderNotWrittenStatus(path, header.reason));
 }
 
 void RecorderPageController::ShowRecording(QPushButton* button, bool running) {

@@ -1,6 +1,5 @@
 #include "service/ui/calibration_page_controller.h"
 
-#include "link/com232.h"
 #include "sensor/sensor_facts.h"
 #include "service/service_orders.h"
 #include "service/service_texts.h"
@@ -239,7 +238,7 @@ void CalibrationPageController::ShowRawDisplays() {
 }
 
 int CalibrationPageController::SendCF() {
-    return SendCalibrationTriple(context_.link, kFactorsArgument, factors());
+    return context_.session.SendCalibrationFactors(factors());
 }
 
 int CalibrationPageController::GetCF() {
@@ -264,9 +263,6 @@ void CalibrationPageController::CBF_ButtonCalcCF() {
         return;
     CalculationHooks hooks;
     hooks.measure.Blink = [this](std::uint32_t colour) { SetCalculateColour(colour); };
-    hooks.measure.DecodeFrame = [this]() -> const measure::MeasurementFrame& {
-        return context_.session.DecodeFrame();
-    };
     hooks.measure.FrameTaken = [this](const measure::MeasurementFrame& f) { ShowFrame(f); };
     hooks.SetValue = [this] { return static_cast<std::uint16_t>(controls_.setValue->value()); };
     hooks.MaxDelta = [this] { return static_cast<std::uint16_t>(controls_.maxDelta->value()); };
@@ -277,7 +273,7 @@ void CalibrationPageController::CBF_ButtonCalcCF() {
     // program is ending (a stop signal came during the calculation).
     context_.busy.RunExclusive([&] {
         context_.busy.NameOperation(QStringLiteral("CALIBRATION"));
-        const CalculationEnd end = CalculateFactors(context_.link, context_.dialogs, hooks);
+        const CalculationEnd end = context_.session.CalculateFactors(context_.dialogs, hooks);
         SetCalculateColour(kBlinkGrey);
         if (end == CalculationEnd::Sent && !context_.busy.refusing()) {
             context_.busy.NameOperation(QStringLiteral("GO AFTER CALIBRATION"));
@@ -292,7 +288,7 @@ void CalibrationPageController::CBF_ButtonStartSelfCalibration() {
     context_.busy.RunExclusive([this] {
         context_.busy.NameOperation(QStringLiteral("SELF CALIBRATION"));
         SelfCalibrationWords words;
-        if (SelfCalibrate(context_.link, words) != 1)
+        if (context_.session.SelfCalibrate(words) != 1)
             return;
         SetFactors(words.factors);
         controls_.setValue->setValue(words.setValue);

@@ -2,7 +2,6 @@
 
 #include "session/session.h"
 
-#include "link/com232.h"
 #include "service/service_orders.h"
 #include "service/service_texts.h"
 #include "toolkit/busy_state.h"
@@ -97,7 +96,7 @@ Triple OffsetPageController::detectedOffsets() const {
 }
 
 int OffsetPageController::SendOffsets() {
-    return SendCalibrationTriple(context_.link, kOffsetsArgument, offsets());
+    return context_.session.SendOffsets(offsets());
 }
 
 void OffsetPageController::CBF_ButtonCalcOffset() {
@@ -105,7 +104,7 @@ void OffsetPageController::CBF_ButtonCalcOffset() {
                                  QString::fromLatin1(Text::ReceiverCovered)) == 0)
         return;
     context_.busy.RunExclusive([this] {
-        if (DetectOffsets(context_.link) != 1)
+        if (context_.session.DetectOffsets() != 1)
             return;
         context_.session.ReadCalibration();
         // After a failed get the boxes still hold the offsets from before.

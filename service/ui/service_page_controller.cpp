@@ -60,7 +60,7 @@ void ServicePageController::CBF_ButtonGetCycleTime() {
     context_.busy.RunExclusive([this] {
         CycleCounters counters;
         // B of 0 or negative counts show 0, as a failed read does.
-        ShowCycleTime(ReadCycleCounters(context_.link, counters) == 1
+        ShowCycleTime(context_.session.ReadCycleCounters(counters) == 1
                           ? CycleTimeFromCounts(counters)
                           : NoCycleTime());
     });
@@ -83,29 +83,7 @@ void ServicePageController::CBF_ButtonGenHwInfoFile() {
     if (session.unsentChanges() &&
         !toolkit::ConfirmDiscardUnsentChanges(context_.dialogs, toolkit::Discarding::HardwareFile))
         return;
-    HardwareExportHooks hooks;
-    hooks.ReadParameters = [this, &session] {
-        // The read sets RAM on its copy of the target and puts it back after.
-        int memoryTarget = session.memoryTarget();
-        const int parameterSet = session.parameterSet();
-        ParameterSource source{memoryTarget, parameterSet, session.transferHooks()};
-        return ReadParametersFromRam(context_.link, context_.model, source);
-    };
-    hooks.ReadCalibration = [&session] { return session.ReadCalibration(); };
-    hooks.Contents = [this, &session] {
-        session.ControlsToModel();
-        HardwareInfoContents contents;
-        contents.factors = session.calibrationFactors();
-        contents.offsets = session.offsets();
-        contents.model = context_.model;
-        return contents;
-    };
-    hooks.AppendStatus = [&session](const QString& text) { session.AppendStatus(text); };
-    context_.busy.RunExclusive([&] {
-        ExportHardwareInfo(context_.link, context_.dialogs,
-                           ReadAccessValue(session.installationPath()),
-                           session.settings().hardwareIniFile, hooks);
-    });
+    context_.busy.RunExclusive([&] { session.ExportHardwareInfo(context_.dialogs); });
 }
 
 } // namespace service

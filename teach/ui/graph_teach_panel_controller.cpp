@@ -1,11 +1,9 @@
 #include "teach/ui/graph_teach_panel_controller.h"
 
-#include "link/com232.h"
 #include "measure/teach_figures.h"
 #include "measure/ui/graph_export.h"
 #include "measure/ui/number_display.h"
 #include "session/session.h"
-#include "teach/graph_teach_loop.h"
 #include "teach/ui/graph_teach_panel.h"
 #include "teach/ui/graph_teach_plot.h"
 #include "toolkit/busy_state.h"
@@ -79,7 +77,7 @@ GraphTeachPanelController::GraphTeachPanelController(pages::PageContext& context
 
 void GraphTeachPanelController::RedrawTeachFigures() {
     session::Session& session = context_.session;
-    view_->SetTeachFigures(measure::TeachFigures(context_.model.table, session.calculationMode()),
+    view_->SetTeachFigures(measure::TeachFigures(session.model().table, session.calculationMode()),
                            session.settings().rows.RowColours);
 }
 
@@ -98,13 +96,10 @@ void GraphTeachPanelController::CBF_ButtonTP2Start() {
             context_.busy.NameOperation(QStringLiteral("GRAPH TEACH"));
             Q_EMIT recordingStarting();
             GraphTeachHooks hooks;
-            hooks.DecodeFrame = [this]() -> const measure::MeasurementFrame& {
-                return context_.session.DecodeFrame();
-            };
             hooks.PointAdded = [this](const measure::MeasurementFrame&, int entry) {
                 AddPoint(entry);
             };
-            GraphTeachLoop(context_.link, points_, hooks);
+            context_.session.RunGraphTeach(points_, hooks);
         },
         0);
 }

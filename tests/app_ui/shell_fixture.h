@@ -6,6 +6,7 @@
 #include "measure/ui/data_panel_controller.h"
 #include "support/scripted_dialogs.h"
 #include "support/shell_pages.h"
+#include "support/typed_text.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -31,11 +32,7 @@ protected:
         QCoreApplication::processEvents();
     }
     QString StatusBoxText() const;
-    // One key press whose text is the given characters, as a keyboard or an
-    // input method delivers them (QTest::keyClicks takes Latin-1 only).
-    static void Type(QWidget& field, const QString& text) {
-        QTest::sendKeyEvent(QTest::Click, &field, Qt::Key_unknown, text, Qt::NoModifier);
-    }
+    static void Type(QWidget& field, const QString& text) { testsupport::Type(field, text); }
 
     QTemporaryDir dir;
     testsupport::ScriptedDialogs dialogs;

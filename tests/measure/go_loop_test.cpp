@@ -54,7 +54,7 @@ struct GoRig {
             flags.GetRequested = false;
             log << QStringLiteral("get");
         };
-        hooks.FrameReceived = [this] {
+        hooks.FrameReceived = [this](const measure::MeasurementFrame&) {
             ++frames;
             log << QStringLiteral("frame %1").arg(link.buffers.FrameWords[0]);
             if (stopAtFrame == frames)

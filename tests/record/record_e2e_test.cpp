@@ -92,9 +92,7 @@ TEST_P(TriggeredOverTheLink, RecordsTheSensorsFramesUntilStopAndEndsItsSending) 
     const QString path = dir.filePath(QStringLiteral("RecordFile.dat"));
     ASSERT_TRUE(record::StartRecordFile(path, QStringLiteral("E2E")).written);
     int frames = 0;
-    measure::MeasurementFrame frame;
-    record::TriggeredRecording(link, [&] {
-        measure::TakeMeasurement(link.buffers.FrameWords.data(), frame);
+    record::TriggeredRecording(link, [&](const measure::MeasurementFrame& frame) {
         record::WriteDataLine(path, frame);
         if (++frames == 40)
             QTimer::singleShot(0, &link, [&] { flags.GoRunning = false; }); // STOP

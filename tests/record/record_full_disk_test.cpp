@@ -133,7 +133,7 @@ namespace {
 struct SessionRig {
     SessionRig() {
         session.flags().LinkOk = true;
-        QObject::connect(&session, &session::Session::statusAppended, &session,
+        QObject::connect(&session.statusLog(), &session::StatusLog::appended, &session,
                          [this](const QString& text) { status << text; });
         QObject::connect(&session, &session::Session::frameRecorded, &session,
                          [this](const measure::MeasurementFrame&, bool w) { written << w; });

@@ -77,7 +77,9 @@ TEST(RecordLoop, CyclesStartAnIntervalApartFromStartToStart) {
             rig.line->push(
                 testsupport::Frame(order, 0, FrameData(static_cast<std::uint16_t>(number))));
         };
-        hooks.FrameReceived = [&] { frames << QString::number(rig.FirstWord()); };
+        hooks.FrameReceived = [&](const measure::MeasurementFrame&) {
+            frames << QString::number(rig.FirstWord());
+        };
         hooks.CycleEnded = [&] {
             if (++cycles == 3)
                 rig.flags.GoRunning = false; // the count is reached
@@ -100,7 +102,7 @@ TEST(RecordLoop, AFailedExchangeEndsTheRecordingAfterItsCycle) {
             rig.line->push(testsupport::Frame(order, 0, FrameData(1)));
         // the second request gets no answer: time-out
     };
-    hooks.FrameReceived = [&] { ++frames; };
+    hooks.FrameReceived = [&](const measure::MeasurementFrame&) { ++frames; };
     hooks.CycleEnded = [&] { ++cycles; };
     record::RecordLoop(rig.link, 250ms, hooks);
     EXPECT_EQ(frames, 1);
@@ -113,7 +115,7 @@ TEST(RecordLoop, StopDuringALongIntervalEndsTheWaitAtOnce) {
     Rig rig;
     record::RecordLoopHooks hooks; // the real clock and pause
     int frames = 0;
-    hooks.FrameReceived = [&] {
+    hooks.FrameReceived = [&](const measure::MeasurementFrame&) {
         ++frames;
         // STOP pressed while the loop waits out the hour.
         QTimer::singleShot(20, rig.line, [&] { rig.flags.GoRunning = false; });
@@ -141,7 +143,7 @@ TEST(TriggeredRecording, FramesBetweenTheStartAndTheStopOrder) {
             rig.line->push(tail.mid(5));
         }
     };
-    record::TriggeredRecording(rig.link, [&] {
+    record::TriggeredRecording(rig.link, [&](const measure::MeasurementFrame&) {
         frames.push_back(rig.FirstWord());
         if (frames.size() == 3)
             QTimer::singleShot(10, rig.line, [&] { rig.flags.GoRunning = false; }); // STOP
@@ -156,7 +158,7 @@ TEST(TriggeredRecording, ASensorThatNeverTriggersWaitsUntilStop) {
     Rig rig;
     int frames = 0;
     QTimer::singleShot(50, rig.line, [&] { rig.flags.GoRunning = false; });
-    record::TriggeredRecording(rig.link, [&] { ++frames; });
+    record::TriggeredRecording(rig.link, [&](const measure::MeasurementFrame&) { ++frames; });
     EXPECT_EQ(frames, 0);
     EXPECT_EQ(rig.orders, QStringList({"30 1", "30 0"}));
     EXPECT_TRUE(rig.reports.isEmpty());
@@ -188,7 +190,7 @@ TEST(TriggeredRecording, FaultsEndTheRecordingAndTheStopOrderIsStillSent) {
             }
             // the stop order gets no answer after a fault: its result is not examined
         };
-        record::TriggeredRecording(rig.link, [&] { ++frames; });
+        record::TriggeredRecording(rig.link, [&](const measure::MeasurementFrame&) { ++frames; });
         EXPECT_EQ(frames, c.frames) << c.name;
         EXPECT_EQ(rig.orders, QStringList({"30 1", "30 0"})) << c.name;
         ASSERT_FALSE(rig.reports.isEmpty()) << c.name;
@@ -206,7 +208,7 @@ TEST(TriggeredRecording, ARefusedStartWaitsForNothingAndSendsTheStop) {
         else
             rig.line->push(testsupport::Frame(order, 0));
     };
-    record::TriggeredRecording(rig.link, [&] { ++frames; });
+    record::TriggeredRecording(rig.link, [&](const measure::MeasurementFrame&) { ++frames; });
     EXPECT_EQ(frames, 0);
     EXPECT_EQ(rig.orders, QStringList({"30 1", "30 0"}));
     EXPECT_EQ(rig.reports, QStringList{QString::fromLatin1(Text::InvalidOrder)});

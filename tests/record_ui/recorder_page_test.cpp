@@ -75,7 +75,7 @@ protected:
         record::StartRecordFile(path, QStringLiteral("ID 7"));
         recorder.SetRecordFile(path);
         recorder.SetPanelId(QStringLiteral("ID 7"));
-        QObject::connect(&session, &session::Session::statusAppended, &page,
+        QObject::connect(&session.statusLog(), &session::StatusLog::appended, &page,
                          [this](const QString& text) { status << text; });
     }
 
@@ -334,7 +334,7 @@ TEST_F(RecorderPageTest, ManualRecordingDuringAnyOperationWritesTheFrameHeld) {
                 link.buffers.FrameWords.begin());
     link.buffers.FrameWords[7] = 255;
     link.buffers.FrameWords[8] = 255;
-    session.TakeFrame();
+    session.TakeFrame(measure::FrameFromWords(link.buffers.FrameWords.data()));
     ASSERT_TRUE(view().manual->isEnabled());
     Click(view().manual);
     Click(view().manual);

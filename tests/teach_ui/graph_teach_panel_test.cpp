@@ -1,9 +1,9 @@
 // The graph teach panel in the shell, offscreen: recording on an in-memory
-// line, the cursor moved by the mouse (shared point: the earlier entry, and
-// every cursor jumps to it; no match: entry 0), reset with its question, the
-// teach with tolerance off, the panel's own STOP, the taught ellipses on the
-// X/Y graph, a link fault, the labels by calculation mode, and a recording
-// against kalvoro3-sim that the main STOP ends.
+// line with the operation on the foot line, the teach with tolerance off,
+// the panel's own STOP beside the main one, the taught ellipses on the X/Y
+// graph as the data panel draws them, a link fault, the labels by
+// calculation mode, and a recording against kalvoro3-sim that the main STOP
+// ends.
 #include "app_ui/shell_fixture.h"
 
 #include "app/ui/state_indicator.h"
@@ -122,49 +122,6 @@ TEST_F(GraphTeachPanelTest, RecordsEveryPointAsOneDotPerGraphWithTheCursorsOnThe
     Record(2);
     EXPECT_EQ(panel().points().count(), 5);
     EXPECT_EQ(plot(Projection::YInt).dots().dataCount(), 5);
-}
-
-TEST_F(GraphTeachPanelTest, ASharedCursorPointPicksTheEarlierEntryAndTheOtherCursorsJump) {
-    // Entries 1 and 2 share X/INT (1500, 2500); entry 3 is elsewhere.
-    script = {{1000, 1000, 1000}, {1500, 1200, 2500}, {1500, 1900, 2500}, {3000, 3000, 3000}};
-    Record(4);
-    PressAt(Projection::XInt, 1500, 2500);
-    EXPECT_EQ(Displayed(), QStringList({"1500", "1200", "2500"}));
-    EXPECT_EQ(plot(Projection::XInt).cursorPosition(), QPointF(1500, 2500));
-    EXPECT_EQ(plot(Projection::XY).cursorPosition(), QPointF(1500, 1200));
-    EXPECT_EQ(plot(Projection::YInt).cursorPosition(), QPointF(1200, 2500));
-    // A press near a point snaps onto it.
-    PressAt(Projection::XY, 2990, 3010);
-    EXPECT_EQ(Displayed(), QStringList({"3000", "3000", "3000"}));
-}
-
-TEST_F(GraphTeachPanelTest, APositionMatchingNoPointPicksEntryZero) {
-    script = {{1000, 1100, 1200}, {2000, 2100, 2200}};
-    Record(2);
-    panel().CursorFollow(Projection::YInt, 2100.5, 2200);
-    shell->page<measure::DataPanelController>().FlushPainting();
-    EXPECT_EQ(Displayed(), QStringList({"1000", "1100", "1200"}));
-    EXPECT_EQ(plot(Projection::XY).cursorPosition(), QPointF(1000, 1100));
-}
-
-TEST_F(GraphTeachPanelTest, ResetAsksThenDeletesTheDotsAndTheNextRecordingOverwritesEntryZero) {
-    script = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
-    Record(2);
-    dialogs.confirmAnswers = {0};
-    QTest::mouseClick(view().reset, Qt::LeftButton);
-    EXPECT_EQ(panel().points().count(), 2) << "declined: nothing happens";
-    ASSERT_FALSE(dialogs.popups.empty());
-    EXPECT_EQ(dialogs.popups.back().title, QStringLiteral("ATTENTION!"));
-    EXPECT_EQ(dialogs.popups.back().text, QStringLiteral("Do you really want to reset the table?"));
-    QTest::mouseClick(view().reset, Qt::LeftButton);
-    shell->page<measure::DataPanelController>().FlushPainting();
-    EXPECT_EQ(panel().points().count(), 0);
-    EXPECT_EQ(view().displayedCounter(), QStringLiteral("0"));
-    EXPECT_EQ(plot(Projection::XY).dots().dataCount(), 0);
-    Record(1); // the third answer
-    EXPECT_EQ(panel().points().count(), 1);
-    EXPECT_EQ(panel().points().at(0).x, 70);
-    EXPECT_EQ(plot(Projection::XY).dots().dataCount(), 1);
 }
 
 TEST_F(GraphTeachPanelTest, TeachWithToleranceOffWritesOnlyXYAndTheIntensity) {

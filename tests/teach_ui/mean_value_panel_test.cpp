@@ -66,7 +66,7 @@ protected:
     // are frame words 0 to 5), then CAPTURE.
     void Capture(const CapturedFrame& values) {
         std::copy(values.begin(), values.end(), session.link().buffers.FrameWords.begin());
-        session.TakeFrame();
+        session.TakeFrame(measure::FrameFromWords(session.link().buffers.FrameWords.data()));
         QTest::mouseClick(view().capture, Qt::LeftButton);
     }
     CapturedFrame Row(int row) {
@@ -388,7 +388,8 @@ protected:
     void FrameArrives(const CapturedFrame& values) {
         for (std::size_t w = 0; w < values.size(); ++w)
             shell->session().link().buffers.FrameWords[w] = values[w];
-        shell->session().TakeFrame();
+        shell->session().TakeFrame(
+            measure::FrameFromWords(shell->session().link().buffers.FrameWords.data()));
     }
     MeanValuePanel& view() { return shell->page<teach::MeanValuePanelController>().view(); }
     void SetMode(int word, std::uint16_t value) {

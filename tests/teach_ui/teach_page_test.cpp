@@ -42,7 +42,8 @@ protected:
         words[3] = x;
         words[4] = y;
         words[5] = intensity;
-        shell->session().TakeFrame();
+        shell->session().TakeFrame(
+            measure::FrameFromWords(shell->session().link().buffers.FrameWords.data()));
     }
     void ShowFrame(std::uint16_t x, std::uint16_t y, std::uint16_t intensity,
                    std::uint16_t red = 0x100, std::uint16_t green = 0x200,
