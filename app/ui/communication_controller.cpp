@@ -2,6 +2,7 @@
 
 #include "config/ui/storable_text.h"
 #include "link/com232.h"
+#include "service/ui/hardware_file.h"
 #include "session/frame_publishing.h"
 #include "session/session.h"
 #include "toolkit/busy_state.h"
@@ -44,8 +45,8 @@ CommunicationController::CommunicationController(pages::PageContext& context, QW
     connect(view_, &CommunicationPage::publishChoiceEdited, &session, [this, &session] {
         session.publishing().SetChoice(view_->PublishChoiceFromControls());
     });
-    connect(view_, &CommunicationPage::hwInfoFileRequested, &session,
-            &session::Session::RequestHardwareInfoFile);
+    connect(view_, &CommunicationPage::hwInfoFileRequested, this,
+            &CommunicationController::CBF_ButtonGenHwInfoFile);
     connect(&session, &session::Session::statusAppended, view_, &CommunicationPage::AppendStatus);
     connect(&session, &session::Session::statusReset, view_, &CommunicationPage::ResetStatusBox);
 
@@ -89,6 +90,10 @@ void CommunicationController::CBF_ButtonTryToConnect() {
     if (context_.busy.busy() || !MayReadSensor())
         return;
     context_.busy.RunExclusive([this] { TryToConnect(); });
+}
+
+void CommunicationController::CBF_ButtonGenHwInfoFile() {
+    service::GenerateHardwareInfoFile(context_);
 }
 
 void CommunicationController::CBF_ButtonChangeBaudrate() {

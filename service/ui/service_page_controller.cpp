@@ -4,7 +4,6 @@
 #include "session/session.h"
 #include "toolkit/busy_state.h"
 #include "toolkit/help.h"
-#include "toolkit/unsent_question.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,9 +17,6 @@ ServicePageController::ServicePageController(pages::PageContext& context, QWidge
     : PageController(context, page) {
     connect(&context.session, &session::Session::frameTaken, this,
             &ServicePageController::ShowTemperature);
-    // The communication page's HARDWARE FILE button.
-    connect(&context.session, &session::Session::hardwareInfoFileRequested, this,
-            &ServicePageController::CBF_ButtonGenHwInfoFile);
     Controls& c = controls_;
     auto* layout = new QVBoxLayout(&page);
     auto* box = new QGroupBox(QStringLiteral("SERVICE INFORMATION"), &page);
@@ -73,39 +69,6 @@ void ServicePageController::ShowTemperature(const measure::MeasurementFrame& fra
 
 void ServicePageController::ShowTemperatureNow() {
     controls_.temperature->setText(QString::number(temperature_));
-}
-
-void ServicePageController::CBF_ButtonGenHwInfoFile() {
-    session::Session& session = context_.session;
-    if (context_.busy.busy())
-        return;
-    // The file takes the sensor's parameters, read into the panels.
-    if (session.unsentChanges() &&
-        !toolkit::ConfirmDiscardUnsentChanges(context_.dialogs, toolkit::Discarding::HardwareFile))
-        return;
-    HardwareExportHooks hooks;
-    hooks.ReadParameters = [this, &session] {
-        // The read sets RAM on its copy of the target and puts it back after.
-        int memoryTarget = session.memoryTarget();
-        const int parameterSet = session.parameterSet();
-        ParameterSource source{memoryTarget, parameterSet, session.transferHooks()};
-        return ReadParametersFromRam(context_.link, context_.model, source);
-    };
-    hooks.ReadCalibration = [&session] { return session.ReadCalibration(); };
-    hooks.Contents = [this, &session] {
-        session.ControlsToModel();
-        HardwareInfoContents contents;
-        contents.factors = session.calibrationFactors();
-        contents.offsets = session.offsets();
-        contents.model = context_.model;
-        return contents;
-    };
-    hooks.AppendStatus = [&session](const QString& text) { session.AppendStatus(text); };
-    context_.busy.RunExclusive([&] {
-        ExportHardwareInfo(context_.link, context_.dialogs,
-                           ReadAccessValue(session.installationPath()),
-                           session.settings().hardwareIniFile, hooks);
-    });
 }
 
 } // namespace service
