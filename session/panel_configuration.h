@@ -144,7 +144,8 @@ Q_SIGNALS:
 
 private:
     // The values the rules corrected into the panels, then their decisions.
-    void ApplyRules(const config::ConfigurationModel& corrected, const config::RuleEffects& effects);
+    void ApplyRules(const config::ConfigurationModel& corrected,
+                    const config::RuleEffects& effects);
 
     config::ConfigurationModel values_{};
     measure::RowColourTable& rowColours_;

@@ -21,10 +21,9 @@ void Shell::SetUpTransfers() {
                                                    [&session] { session.ControlsToModel(); });
     };
     hooks.LoadParameterFile = [&session, &dialogs] {
-        return config::LoadParameterFileWithDialog(dialogs, session.settings().parameterFile,
-                                                   session.model(),
-                                                   [&session] { session.ModelToControls(); }) ==
-               config::LoadOutcome::Loaded;
+        return config::LoadParameterFileWithDialog(
+                   dialogs, session.settings().parameterFile, session.model(),
+                   [&session] { session.ModelToControls(); }) == config::LoadOutcome::Loaded;
     };
     session.SetTransferHooks(std::move(hooks));
 }

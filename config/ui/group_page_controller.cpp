@@ -30,15 +30,12 @@ GroupPageController::GroupPageController(pages::PageContext& context, QWidget& p
 void GroupPageController::Bind() {
     GroupPage& g = *view_;
     session::PanelConfiguration& panels = context_.session.panels();
-    connect(g.colorGroup, &QCheckBox::clicked, this, [this](bool on) {
-        context_.session.panels().EditWord(Word::ColorGroup, on ? 1 : 0);
-    });
-    connect(g.groupTable, &toolkit::WordTable::valueEdited, this, [this](int row, int) {
-        context_.session.panels().EditGroup(row, view_->Group(row));
-    });
-    connect(g.holdTable, &toolkit::WordTable::valueEdited, this, [this](int row, int) {
-        context_.session.panels().EditHold(row, view_->Hold(row));
-    });
+    connect(g.colorGroup, &QCheckBox::clicked, this,
+            [this](bool on) { context_.session.panels().EditWord(Word::ColorGroup, on ? 1 : 0); });
+    connect(g.groupTable, &toolkit::WordTable::valueEdited, this,
+            [this](int row, int) { context_.session.panels().EditGroup(row, view_->Group(row)); });
+    connect(g.holdTable, &toolkit::WordTable::valueEdited, this,
+            [this](int row, int) { context_.session.panels().EditHold(row, view_->Hold(row)); });
     connect(g.resetGroupButton, &QPushButton::clicked, this,
             &GroupPageController::CBF_ButtonResetGroupTable);
     connect(g.resetHoldButton, &QPushButton::clicked, this,
@@ -95,23 +92,23 @@ void GroupPageController::CBF_ButtonResetHoldTable() {
         context_.session.ComparePanels();
         return;
     }
-    context_.session.panels().ResetHolds(static_cast<std::uint16_t>(view_->resetHoldValue->value()));
+    context_.session.panels().ResetHolds(
+        static_cast<std::uint16_t>(view_->resetHoldValue->value()));
 }
 
 void GroupPageController::ApplyRules(const RuleEffects& effects) {
     GroupPage& g = *view_;
     if (effects.groupControlsEnabled) {
-        for (QWidget* control : std::initializer_list<QWidget*>{g.colorGroup, g.groupTable,
-                                                                g.resetGroupButton})
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{g.colorGroup, g.groupTable, g.resetGroupButton})
             control->setEnabled(*effects.groupControlsEnabled);
     }
     if (effects.correctedGroups) {
         const std::vector<int>& corrected = *effects.correctedGroups;
         for (int n = 0; n < GroupPage::kGroupRows; ++n) {
             const bool red = std::find(corrected.begin(), corrected.end(), n) != corrected.end();
-            g.groupTable->SetCellBackground(n, 0,
-                                            red ? toolkit::WordTable::kRed
-                                                : toolkit::WordTable::kWhite);
+            g.groupTable->SetCellBackground(
+                n, 0, red ? toolkit::WordTable::kRed : toolkit::WordTable::kWhite);
         }
     }
     for (RuleNotice notice : effects.notices) {

@@ -75,8 +75,8 @@ TEST(EvaluationModeRule, ToleranceColumnsAndCol5) {
         {EvaluationMode::Col5, CalculationMode::XyInt2D, {true, true, true}, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "evaluation " << c.evaluation << " calculation "
-                                          << c.calculation);
+        SCOPED_TRACE(::testing::Message()
+                     << "evaluation " << c.evaluation << " calculation " << c.calculation);
         ConfigurationModel panels = Panels();
         panels.word(Word::EvaluationMode) = c.evaluation;
         panels.word(Word::CalculationMode) = c.calculation;
@@ -116,11 +116,12 @@ TEST(TriggerRules, ExternTeachLimitsTheTriggerAndTheTriggerLimitsExternTeach) {
         {ExternTeach::Off, Trigger::Para, Trigger::Para, true, ExternTeach::Off, false, true, true},
         {ExternTeach::Off, Trigger::Trans, Trigger::Trans, true, ExternTeach::Off, false, true,
          false},
-        {ExternTeach::Off, Trigger::Cont, Trigger::Cont, true, ExternTeach::Off, true, false, false},
+        {ExternTeach::Off, Trigger::Cont, Trigger::Cont, true, ExternTeach::Off, true, false,
+         false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "extern teach " << c.externTeach << " trigger "
-                                          << c.trigger);
+        SCOPED_TRACE(::testing::Message()
+                     << "extern teach " << c.externTeach << " trigger " << c.trigger);
         ConfigurationModel panels = Panels();
         panels.word(Word::ExternTeach) = c.externTeach;
         panels.word(Word::Trigger) = c.trigger;
@@ -156,9 +157,19 @@ TEST(LimitsRule, MaxColAndGroupsAboveTheirLimitsAreCorrectedWithOneNotice) {
         {0, DigitalOutmode::DirectLo, 12, {{3, 40}}, 5, std::nullopt, {RuleNotice::MaxColTooHigh}},
         {0, DigitalOutmode::DirectHi, 5, {}, 5, std::nullopt, {}},
         {0, DigitalOutmode::Binary, 31, {}, 31, std::nullopt, {}},
-        {1, DigitalOutmode::Binary, 31, {{3, 31}, {7, 40}, {8, 30}}, 31, std::vector<int>{3, 7},
+        {1,
+         DigitalOutmode::Binary,
+         31,
+         {{3, 31}, {7, 40}, {8, 30}},
+         31,
+         std::vector<int>{3, 7},
          {RuleNotice::GroupTooHigh}},
-        {1, DigitalOutmode::DirectLo, 31, {{2, 4}, {5, 5}}, 31, std::vector<int>{5},
+        {1,
+         DigitalOutmode::DirectLo,
+         31,
+         {{2, 4}, {5, 5}},
+         31,
+         std::vector<int>{5},
          {RuleNotice::GroupTooHigh}},
         {1, DigitalOutmode::DirectHi, 0, {{1, 4}}, 0, std::vector<int>{}, {}},
     };
@@ -178,9 +189,9 @@ TEST(LimitsRule, MaxColAndGroupsAboveTheirLimitsAreCorrectedWithOneNotice) {
         EXPECT_EQ(effects.correctedGroups, c.corrected);
         EXPECT_EQ(effects.notices, c.notices);
         for (const auto& [row, group] : c.groups) {
-            const bool wasCorrected = c.corrected && std::find(c.corrected->begin(),
-                                                               c.corrected->end(),
-                                                               row) != c.corrected->end();
+            const bool wasCorrected =
+                c.corrected &&
+                std::find(c.corrected->begin(), c.corrected->end(), row) != c.corrected->end();
             // Without colour groups the group cells are left as they are.
             EXPECT_EQ(panels.teach(row, TeachWord::Group), wasCorrected ? 0 : group) << row;
         }
