@@ -1,9 +1,9 @@
 // The measurement session, apart from any window: the link with its shared
-// flags, the configuration model with the memory target and parameter set,
-// the panel settings, the latest measurement frame and its history. It runs
-// the GO loop and the recording loops and says what happens through its
-// signals; the views follow them and never call each other. kalvoro3-scope
-// and kalvoro3ctl both run on it.
+// flags, the configuration model with the memory target, the panels'
+// configuration (with the parameter set), the panel settings, the latest
+// measurement frame and its history. It runs the GO loop and the recording
+// loops and says what happens through its signals; the views follow them
+// and never call each other. kalvoro3-scope and kalvoro3ctl both run on it.
 #pragma once
 
 #include "config/parameter_model.h"
@@ -89,8 +89,9 @@ public:
 
     // --- configuration -------------------------------------------------------
     // The owner's part of a transfer: the controls into the model before a
-    // send or a save, and the model into the controls after a get or a load;
-    // loading and saving the parameter file for the FILE target. Set once.
+    // send or a save, and the model into the controls after a get or a load
+    // (kalvoro3-scope: ControlsToModel and ModelToControls below); loading
+    // and saving the parameter file for the FILE target. Set once.
     // Every complete read from the sensor, whoever runs it, is taken as the
     // sensor's configuration before it is shown.
     void SetTransferHooks(config::TransferHooks hooks);

@@ -183,8 +183,9 @@ void DataPanelController::FlushPainting() {
 }
 
 void DataPanelController::ShowMeasurement() {
-    const bool col5 =
-        context_.model.word(config::Word::EvaluationMode) == config::EvaluationMode::Col5;
+    // The evaluation mode as the parameter page shows it, sent or not.
+    const bool col5 = context_.session.panels().word(config::Word::EvaluationMode) ==
+                      config::EvaluationMode::Col5;
     const History& history = context_.session.history();
     // The band the history took with this frame (its newest INT triple).
     view_->ShowMeasurement(context_.session.frame(), col5,
