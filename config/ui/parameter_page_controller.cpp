@@ -1,5 +1,6 @@
 #include "config/ui/parameter_page_controller.h"
 
+#include "sensor/parameter_words.h"
 #include "session/session.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/help.h"
@@ -15,7 +16,7 @@ namespace config {
 
 namespace {
 
-constexpr int kFirstTriggerOptional = 2; // ring position of EXT1
+constexpr std::size_t kFirstTriggerOptional = 2; // ring position of EXT1
 
 bool ShownHere(int word) {
     return word != Word::HoldFail && word != Word::ColorGroup;
@@ -105,15 +106,18 @@ void ParameterPageController::ApplyRules(const RuleEffects& effects) {
 void ParameterPageController::ShowTriggerItems(bool all) {
     QComboBox& ring = *view_->trigger;
     if (!all) {
-        while (ring.count() > kFirstTriggerOptional)
+        while (ring.count() > static_cast<int>(kFirstTriggerOptional))
             ring.removeItem(ring.count() - 1);
         return;
     }
-    if (ring.count() <= kFirstTriggerOptional) {
-        static const char* const kNames[] = {"EXT1", "EXT2", "EXT3", "TRANS", "PARA"};
-        for (int i = 0; i < 5; ++i)
-            ring.insertItem(kFirstTriggerOptional + i, QString::fromLatin1(kNames[i]),
-                            Trigger::Ext1 + i);
+    if (ring.count() > static_cast<int>(kFirstTriggerOptional))
+        return;
+    const auto& items = sensor::rings::kTrigger;
+    for (std::size_t i = kFirstTriggerOptional; i < std::size(items); ++i) {
+        const std::string_view text = items[i].text;
+        ring.insertItem(static_cast<int>(i),
+                        QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())),
+                        int{items[i].code});
     }
 }
 
