@@ -1,5 +1,6 @@
 #include "session/panel_configuration.h"
 
+#include "config/teach_table_view.h"
 #include "sensor/sensor_facts.h"
 
 #include <algorithm>
@@ -219,6 +220,7 @@ void PanelConfiguration::ShowModel(const config::ConfigurationModel& model) {
     for (int n = 0; n < config::kTeachRows; ++n)
         for (int w = 0; w < config::kTeachGridWords; ++w)
             SetCell(n, w, model.teach(n, w));
+    Q_EMIT modelShown();
 }
 
 void PanelConfiguration::RefreshPanelState() {

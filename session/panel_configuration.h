@@ -129,6 +129,9 @@ Q_SIGNALS:
     // An operator's change of the parameter or group page ended, its rules
     // applied: the panels may now differ from the sensor.
     void edited();
+    // Model to controls ended: every control shows its value anew (an edit
+    // open in one is dropped).
+    void modelShown();
     // The teach layout followed a CALCULATION MODE change.
     void teachLayoutConverted();
     // The teach grid was edited or a row taught.

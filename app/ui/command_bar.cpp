@@ -8,6 +8,7 @@
 #include "toolkit/unsent_question.h"
 
 #include <QButtonGroup>
+#include <QLabel>
 #include <QTabBar>
 
 namespace app {

@@ -18,13 +18,17 @@ GroupPageController::GroupPageController(pages::PageContext& context, QWidget& p
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(view_);
     view_->AttachHelp(context.help);
-    const session::PanelConfiguration& panels = context.session.panels();
+    ShowAll();
+    Bind();
+}
+
+void GroupPageController::ShowAll() {
+    const session::PanelConfiguration& panels = context_.session.panels();
     view_->SetColorGroupOn(panels.word(Word::ColorGroup) != 0);
     for (int r = 0; r < GroupPage::kHoldRows; ++r)
         view_->SetHold(r, panels.hold(r));
     for (int n = 0; n < GroupPage::kGroupRows; ++n)
         view_->SetGroup(n, panels.cell(n, TeachWord::Group));
-    Bind();
 }
 
 void GroupPageController::Bind() {
@@ -54,6 +58,9 @@ void GroupPageController::Bind() {
             &GroupPageController::PaintRowColours);
     connect(&panels, &session::PanelConfiguration::rulesApplied, this,
             &GroupPageController::ApplyRules);
+    // Every cell anew, as model to controls sets each one: an open cell
+    // editor closes without writing.
+    connect(&panels, &session::PanelConfiguration::modelShown, this, &GroupPageController::ShowAll);
 }
 
 void GroupPageController::ShowWord(int word, std::uint16_t value) {

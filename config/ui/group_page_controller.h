@@ -23,6 +23,8 @@ public:
 
 private:
     void Bind();
+    // The switch and every cell with their values of the configuration.
+    void ShowAll();
     void ShowWord(int word, std::uint16_t value);
     void ShowCell(int row, int word, std::uint16_t value);
     void PaintRowColours();

@@ -30,11 +30,15 @@ ParameterPageController::ParameterPageController(pages::PageContext& context, QW
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(view_);
     view_->AttachHelp(context.help);
-    const session::PanelConfiguration& panels = context.session.panels();
+    ShowAll();
+    Bind();
+}
+
+void ParameterPageController::ShowAll() {
+    const session::PanelConfiguration& panels = context_.session.panels();
     for (int w = 0; w < kParameterWords; ++w)
         if (ShownHere(w))
             view_->SetWordValue(w, panels.word(w));
-    Bind();
 }
 
 void ParameterPageController::Bind() {
@@ -68,6 +72,9 @@ void ParameterPageController::Bind() {
             &ParameterPageController::ShowWord);
     connect(&panels, &session::PanelConfiguration::rulesApplied, this,
             &ParameterPageController::ApplyRules);
+    // Every control anew, as model to controls sets each one.
+    connect(&panels, &session::PanelConfiguration::modelShown, this,
+            &ParameterPageController::ShowAll);
 }
 
 void ParameterPageController::ShowWord(int word, std::uint16_t value) {

@@ -21,6 +21,8 @@ public:
 
 private:
     void Bind();
+    // Every word's control with its value of the configuration.
+    void ShowAll();
     // The word's control shows the value; a value it cannot show (outside
     // its range, no such ring item) leaves the configuration with the one
     // it shows.

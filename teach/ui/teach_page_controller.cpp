@@ -93,8 +93,7 @@ TeachPageController::TeachPageController(pages::PageContext& context, QWidget& p
 
 void TeachPageController::Bind() {
     session::PanelConfiguration& panels = context_.session.panels();
-    for (int r = 0; r < TeachGrid::kRows; ++r)
-        grid_->SetRow(r, panels.row(r));
+    ShowTable();
     row_->setValue(panels.teachRow());
     // CBF_GridCtt: the operator's cell into the configuration.
     connect(grid_, &TeachGrid::valueEdited, this, [this](int row, int column) {
@@ -126,6 +125,16 @@ void TeachPageController::Bind() {
             &TeachPageController::PaintRowColours);
     connect(&panels, &session::PanelConfiguration::rulesApplied, this,
             &TeachPageController::ApplyRules);
+    // Every cell anew, as model to controls sets each one: an open cell
+    // editor closes without writing.
+    connect(&panels, &session::PanelConfiguration::modelShown, this,
+            &TeachPageController::ShowTable);
+}
+
+void TeachPageController::ShowTable() {
+    const session::PanelConfiguration& panels = context_.session.panels();
+    for (int r = 0; r < TeachGrid::kRows; ++r)
+        grid_->SetRow(r, panels.row(r));
 }
 
 void TeachPageController::ShowCell(int row, int word, std::uint16_t value) {

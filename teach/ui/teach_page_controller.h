@@ -63,6 +63,8 @@ Q_SIGNALS:
 private:
     void BuildContextMenu();
     void Bind();
+    // Every value cell with its word of the configuration.
+    void ShowTable();
     void ShowCell(int row, int word, std::uint16_t value);
     void PaintRowColours();
     void ApplyRules(const config::RuleEffects& effects);

@@ -41,8 +41,11 @@ TEST_F(PanelConfigurationTest, EditsReachTheModelAtTheMomentsOfTheirCallbacks) {
          [](const auto& m) { return m.teach(3, TeachWord::Group) == 2; }},
         {"HOLD FAIL", [](auto& p) { p.EditHold(0, 44); }, false,
          [](const auto& m) { return m.word(Word::HoldFail) == 44; }},
-        {"a teach grid cell", [](auto& p) { p.EditCells({{5, 1, 900}}); }, true,
-         [](const auto& m) { return m.teach(5, 1) == 900; }},
+        {"a teach grid cell",
+         [](auto& p) {
+             p.EditCells({{5, 1, 900}});
+         },
+         true, [](const auto& m) { return m.teach(5, 1) == 900; }},
         {"a teach", [](auto& p) { p.TeachValues(11, 22, 33); }, true,
          [](const auto& m) { return m.teach(0, 0) == 11; }},
     };
