@@ -140,4 +140,23 @@ TEST_F(TeachPageAlone, TheRowNumberMovesTheIntensityBandToItsRow) {
     }
 }
 
+// Model to controls sets every cell, also one whose value did not change:
+// an editor open on it closes and what was typed there is dropped.
+TEST_F(TeachPageAlone, ModelToControlsClosesAnOpenCellEditorWithoutWritingIt) {
+    pageWidget.show();
+    grid.setFocus();
+    grid.setCurrentCell(2, 0);
+    grid.editItem(grid.item(2, 0));
+    auto* editor = qobject_cast<QSpinBox*>(grid.indexWidget(grid.model()->index(2, 0)));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("777"));
+
+    panels.ShowModel(session.model()); // the model holds the cell's 1
+    EXPECT_EQ(grid.indexWidget(grid.model()->index(2, 0)), nullptr) << "the editor closed";
+    EXPECT_EQ(grid.Word(2, 0), 1);
+    EXPECT_EQ(panels.cell(2, 0), 1);
+    EXPECT_FALSE(session.unsentChanges());
+}
+
 } // namespace
