@@ -125,7 +125,7 @@ TableAttributesController::TableAttributesController(pages::PageContext& context
             });
     ShowDescriptions();
     session::PanelConfiguration& panels = context.session.panels();
-    connect(&panels, &session::PanelConfiguration::rowColourChanged, c.table,
+    connect(&panels, &session::PanelConfiguration::rowColourChanged, this,
             [this](int row, std::uint32_t colour) {
                 if (row < kTeachRowCount)
                     controls_.table->PaintRowColour(row, colour);

@@ -116,7 +116,7 @@ void TeachPageController::Bind() {
     connect(&panels, &session::PanelConfiguration::cellChanged, this,
             &TeachPageController::ShowCell);
     connect(&panels, &session::PanelConfiguration::teachRowChanged, row_, &QSpinBox::setValue);
-    connect(&panels, &session::PanelConfiguration::rowColourChanged, grid_,
+    connect(&panels, &session::PanelConfiguration::rowColourChanged, this,
             [this](int row, std::uint32_t colour) {
                 if (row < TeachGrid::kRows)
                     grid_->PaintRowColour(row, colour);
