@@ -89,8 +89,7 @@ void GroupPageController::CBF_ButtonResetGroupTable() {
         context_.session.ComparePanels();
         return;
     }
-    for (int n = 0; n < GroupPage::kGroupRows; ++n)
-        view_->groupTable->SetCellBackground(n, 0, toolkit::WordTable::kWhite);
+    view_->MarkCorrectedGroups({});
     panels.ResetGroups();
 }
 
@@ -110,14 +109,8 @@ void GroupPageController::ApplyRules(const RuleEffects& effects) {
              std::initializer_list<QWidget*>{g.colorGroup, g.groupTable, g.resetGroupButton})
             control->setEnabled(*effects.groupControlsEnabled);
     }
-    if (effects.correctedGroups) {
-        const std::vector<int>& corrected = *effects.correctedGroups;
-        for (int n = 0; n < GroupPage::kGroupRows; ++n) {
-            const bool red = std::find(corrected.begin(), corrected.end(), n) != corrected.end();
-            g.groupTable->SetCellBackground(
-                n, 0, red ? toolkit::WordTable::kRed : toolkit::WordTable::kWhite);
-        }
-    }
+    if (effects.correctedGroups)
+        g.MarkCorrectedGroups(*effects.correctedGroups);
     for (RuleNotice notice : effects.notices) {
         if (notice != RuleNotice::GroupTooHigh)
             continue;

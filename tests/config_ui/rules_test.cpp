@@ -118,7 +118,7 @@ TEST_F(BindingTest, GroupsAboveTheLimitBecomeZeroAndRedWithOneMessage) {
         SCOPED_TRACE(::testing::Message() << "outmode " << c.outmode);
         for (int n = 0; n < GroupPage::kGroupRows; ++n)
             panels.SetCell(n, TeachWord::Group, 0);
-        groups.ResetGroupTable(); // the cells white again
+        groups.MarkCorrectedGroups({}); // the cells white again
         Choose(parameters.digitalOutmode, c.outmode);
         if (!groups.ColorGroupOn())
             groups.colorGroup->click(); // CBF_EditColorGroups
