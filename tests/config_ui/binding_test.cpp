@@ -178,3 +178,25 @@ TEST_F(BindingTest, ResetButtonsAskFirst) {
     EXPECT_EQ(model.word(Word::HoldFail), 25);
     EXPECT_EQ(model.teach(30, TeachWord::Hold), 25);
 }
+
+// A value a control cannot show (out of its range, no such ring item) is the
+// one the control shows, in the configuration and in the next controls to
+// model.
+TEST_F(BindingTest, ValuesTheControlsCannotShowAreTheOnesTheyShow) {
+    ConfigurationModel incoming = model;
+    incoming.word(Word::Average) = 0;   // the numeric starts at 1
+    incoming.word(Word::MaxVecNo) = 40; // and ends at 31
+    incoming.word(Word::LedMode) = 9;   // no such item: the ring keeps its value
+    incoming.word(Word::IntLim) = 1234; // shown as it is
+    const std::uint16_t ledBefore = panels.word(Word::LedMode);
+    panels.ShowModel(incoming);
+    EXPECT_EQ(parameters.WordValue(Word::Average), 1);
+    EXPECT_EQ(panels.word(Word::Average), 1);
+    EXPECT_EQ(panels.word(Word::MaxVecNo), 31);
+    EXPECT_EQ(panels.word(Word::LedMode), ledBefore);
+    EXPECT_EQ(panels.word(Word::IntLim), 1234);
+    session.ControlsToModel();
+    EXPECT_EQ(model.word(Word::Average), 1);
+    EXPECT_EQ(model.word(Word::MaxVecNo), 31);
+    EXPECT_EQ(model.word(Word::LedMode), ledBefore);
+}
