@@ -16,7 +16,38 @@ Session::Session(std::chrono::milliseconds phaseLimit, QObject* parent)
     : QObject(parent), link_(flags_, phaseLimit) {
     connect(&link_, &com232::Com232::linkErrorReported, this, [this] { ++linkReports_; });
     publishing_ = std::make_unique<FramePublishing>(*this);
+    panels_ = std::make_unique<PanelConfiguration>(settings_.rows.RowColours);
+    FollowPanels();
     FollowLink();
+}
+
+// The panels' edits reach the model and the mark of unsent changes at the
+// moments the controls' callbacks take them there.
+void Session::FollowPanels() {
+    PanelConfiguration& panels = *panels_;
+    // CBF_GridCtt, a teach or a selection operation: the grid reaches the
+    // model and the views at once.
+    connect(&panels, &PanelConfiguration::teachTableEdited, this, [this] {
+        ControlsToModel();
+        ModelChanged();
+        ComparePanels();
+    });
+    // ResetTeachGrid leaves the model alone; the next controls to model
+    // (send, parameter-file save, GO start) takes the grid.
+    connect(&panels, &PanelConfiguration::tableReset, this, &Session::ComparePanels);
+    connect(&panels, &PanelConfiguration::edited, this, &Session::ComparePanels);
+    // CBF_EditCalcmode: the converted table reaches the model, the teach
+    // figures follow.
+    connect(&panels, &PanelConfiguration::teachLayoutConverted, this, [this] {
+        ControlsToModel();
+        ModelChanged();
+    });
+    connect(&panels, &PanelConfiguration::rulesApplied, this,
+            [this](const config::RuleEffects& effects) {
+                if (effects.calculationModeLabels)
+                    SetCalculationMode(*effects.calculationModeLabels);
+            });
+    connect(&panels, &PanelConfiguration::teachRowChanged, this, &Session::teachRowChanged);
 }
 
 void Session::FollowLink() {
@@ -47,7 +78,7 @@ Session::~Session() = default;
 void Session::Reset() {
     flags_ = com232::SharedFlags{};
     memoryTarget_ = config::Memory::Ram;
-    parameterSet_ = 0;
+    panels_->SetParameterSet(0);
 }
 
 void Session::SetPanelId(const QString& id) {
@@ -56,8 +87,14 @@ void Session::SetPanelId(const QString& id) {
 }
 
 void Session::ControlsToModel() {
-    if (transferHooks_.ControlsToModel)
-        transferHooks_.ControlsToModel();
+    panels_->ToModel(model_);
+}
+
+void Session::ModelToControls() {
+    panels_->ShowModel(model_);
+    panels_->RefreshPanelState();
+    ModelChanged();
+    ComparePanels();
 }
 
 void Session::SetTransferHooks(config::TransferHooks hooks) {
@@ -73,7 +110,7 @@ void Session::Send() {
     // A send the sensor took whole (no fault, no plausibility notice that
     // it put defaults in place of values sent) leaves no unsent changes.
     const bool done = Transfer(true, [this] {
-        return config::Send(link_, model_, memoryTarget_, parameterSet_, transferHooks_);
+        return config::Send(link_, model_, memoryTarget_, parameterSet(), transferHooks_);
     });
     if (done && memoryTarget_ != config::Memory::File) {
         // The controls were read into the model as the send began.
@@ -86,7 +123,9 @@ void Session::SetSensorConfiguration(const config::ConfigurationModel& configura
     sensorConfiguration_ = configuration;
 }
 
-void Session::ComparePanels(const config::ConfigurationModel& panels) {
+void Session::ComparePanels() {
+    config::ConfigurationModel panels = model_; // the spare words as they are
+    panels_->ToModel(panels);
     SetUnsentChanges(panels != sensorConfiguration_);
 }
 
@@ -99,13 +138,13 @@ void Session::SetUnsentChanges(bool unsent) {
 
 void Session::Get() {
     Transfer(false, [this] {
-        return config::Get(link_, model_, memoryTarget_, parameterSet_, transferHooks_);
+        return config::Get(link_, model_, memoryTarget_, parameterSet(), transferHooks_);
     });
 }
 
 bool Session::Transfer(bool send, const std::function<int()>& transfer) {
     // Taken before: the file dialog of FILE lets the operator change them.
-    TransferDone done{send, memoryTarget_, parameterSet_, {}};
+    TransferDone done{send, memoryTarget_, parameterSet(), {}};
     const int reportsBefore = linkReports_;
     if (transfer() != 1 || linkReports_ != reportsBefore)
         return false;
@@ -127,30 +166,13 @@ void Session::ModelChanged() {
     Q_EMIT modelChanged();
 }
 
-void Session::TeachValues(std::uint16_t x, std::uint16_t y, std::uint16_t intensity) {
-    Q_EMIT valuesTeachRequested(x, y, intensity);
-}
-
-void Session::TeachMeanValues(const teach::MeanValues& mean, teach::ToleranceChoice colour,
-                              teach::ToleranceChoice intensity) {
-    Q_EMIT meanValuesTeachRequested(mean, colour, intensity);
-}
-
-void Session::SetTeachRow(int row) {
-    teachRow_ = std::clamp(row, 0, config::kTeachRows - 1);
-    Q_EMIT teachRowChanged(teachRow_);
-}
-
 void Session::SetCalculationMode(int mode) {
     calculationMode_ = static_cast<std::uint16_t>(mode);
     Q_EMIT calculationModeChanged(mode);
 }
 
 measure::TeachIntensity Session::TeachRowIntensity() const {
-    if (teachRowSource_)
-        return measure::RowIntensity(teachRowSource_(teachRow_), calculationMode_);
-    return measure::RowIntensity(model_.table[static_cast<std::size_t>(teachRow_)],
-                                 calculationMode_);
+    return measure::RowIntensity(panels_->row(panels_->teachRow()), calculationMode_);
 }
 
 void Session::TakeFrame(const measure::MeasurementFrame& frame) {

@@ -1,10 +1,10 @@
 // The measurement session, apart from any window: the link with its shared
-// flags, the configuration model with the memory target and parameter set,
-// the panel settings, the latest measurement frame and its history, the
-// status log. It runs the GO, recording, graph-teach and calibration loops
-// and the service orders, and says what happens through its signals; the
-// views follow them and never call each other. kalvoro3-scope and kalvoro3ctl
-// both run on it.
+// flags, the configuration model with the memory target, the panels'
+// configuration (with the parameter set), the panel settings, the latest
+// measurement frame and its history, the status log. It runs the GO,
+// recording, graph-teach and calibration loops and the service orders, and
+// says what happens through its signals; the views follow them and never
+// call each other. kalvoro3-scope and kalvoro3ctl both run on it.
 #pragma once
 
 #include "config/parameter_model.h"
@@ -17,6 +17,7 @@
 #include "service/calibration.h"
 #include "service/hardware_info.h"
 #include "service/service_orders.h"
+#include "session/panel_configuration.h"
 #include "session/panel_settings.h"
 #include "session/status_log.h"
 #include "teach/graph_teach_loop.h"
@@ -74,6 +75,9 @@ public:
     const config::ConfigurationModel& model() const { return model_; }
     PanelSettings& settings() { return settings_; }
     const PanelSettings& settings() const { return settings_; }
+    // The configuration as the panels show it; the pages edit it.
+    PanelConfiguration& panels() { return *panels_; }
+    const PanelConfiguration& panels() const { return *panels_; }
     // The frames of GO and of the recordings to an MQTT broker, when chosen.
     FramePublishing& publishing() { return *publishing_; }
 
@@ -83,8 +87,8 @@ public:
     // RAM, EEPROM or FILE: the source and target of SEND and GET.
     int memoryTarget() const { return memoryTarget_; }
     void SetMemoryTarget(int target) { memoryTarget_ = target; }
-    int parameterSet() const { return parameterSet_; }
-    void SetParameterSet(int set) { parameterSet_ = set; }
+    int parameterSet() const { return panels_->parameterSet(); }
+    void SetParameterSet(int set) { panels_->SetParameterSet(set); }
     // Back to the state of a fresh start: flags cleared, RAM, set 0.
     void Reset();
     // A loop runs (GO, a recording, graph teach): SEND and GET wait for a
@@ -99,14 +103,18 @@ public:
 
     // --- configuration -------------------------------------------------------
     // The owner's part of a transfer: the controls into the model before a
-    // send or a save, and the model into the controls after a get or a load;
-    // loading and saving the parameter file for the FILE target. Set once.
+    // send or a save, and the model into the controls after a get or a load
+    // (kalvoro3-scope: ControlsToModel and ModelToControls below); loading
+    // and saving the parameter file for the FILE target. Set once.
     // Every complete read from the sensor, whoever runs it, is taken as the
     // sensor's configuration before it is shown.
     void SetTransferHooks(config::TransferHooks hooks);
     const config::TransferHooks& transferHooks() const { return transferHooks_; }
-    // The controls into the model (the owner's hook), as before a SEND.
+    // Controls to model: the panels' configuration into the model, as before
+    // a SEND. Model to controls: the model into the panels' configuration,
+    // the panel state refresh and the redraws that follow a get.
     void ControlsToModel();
+    void ModelToControls();
     // SEND and GET with the memory target and the parameter set in force;
     // transferDone when it worked. A SEND the sensor took whole, without a
     // fault or a plausibility notice, leaves no unsent changes; one to the
@@ -127,10 +135,10 @@ public:
     // starting configuration.
     const config::ConfigurationModel& sensorConfiguration() const { return sensorConfiguration_; }
     void SetSensorConfiguration(const config::ConfigurationModel& configuration);
-    // The configuration the panels hold now (their controls read into a
-    // copy of the model): the panels hold unsent changes when it differs
-    // from the sensor's.
-    void ComparePanels(const config::ConfigurationModel& panels);
+    // The panels' configuration (in a copy of the model) against the
+    // sensor's: the panels hold unsent changes when they differ. Runs after
+    // every edit of the panels and every model to controls.
+    void ComparePanels();
     bool unsentChanges() const { return unsentChanges_; }
 
     // --- the link ------------------------------------------------------------
@@ -152,31 +160,11 @@ public:
     // steps as the link words them) and every other status line.
     StatusLog& statusLog() { return statusLog_; }
     const StatusLog& statusLog() const { return statusLog_; }
-    // HARDWARE FILE: the hardware-information file is to be made.
-    void RequestHardwareInfoFile() { Q_EMIT hardwareInfoFileRequested(); }
-
-    // --- teaching ------------------------------------------------------------
-    // EVALUATION MODE, CALCULATION MODE and POWER MODE as the controls hold
-    // them at the moment of a teach: the owner's part, set once.
-    void SetTeachModesSource(std::function<teach::TeachModes()> source) {
-        teachModes_ = std::move(source);
-    }
-    teach::TeachModes CurrentTeachModes() const {
-        return teachModes_ ? teachModes_() : teach::TeachModes{};
-    }
-    // A teach panel's values for the teach page's No. row (the page follows).
-    void TeachValues(std::uint16_t x, std::uint16_t y, std::uint16_t intensity);
-    void TeachMeanValues(const teach::MeanValues& mean, teach::ToleranceChoice colour,
-                         teach::ToleranceChoice intensity);
 
     // --- calibration ---------------------------------------------------------
-    // The calibration factors and offsets as their pages' boxes hold them.
-    const service::Triple& calibrationFactors() const { return factors_; }
-    const service::Triple& offsets() const { return offsets_; }
-    void SetCalibrationFactors(const service::Triple& factors) { factors_ = factors; }
-    void SetOffsets(const service::Triple& offsets) { offsets_ = offsets; }
-    // Order 102: the sensor's factors and offsets into the boxes. 1, or -1
-    // after a failed exchange (reported by the link).
+    // Order 102: the sensor's factors and offsets into the panels' boxes
+    // (panels().calibrationFactors(), offsets()). 1, or -1 after a failed
+    // exchange (reported by the link).
     int ReadCalibration();
     // Order 101: the factors or the offsets to the sensor's EEPROM.
     int SendCalibrationFactors(const service::Triple& factors);
@@ -203,19 +191,14 @@ public:
     // --- measurement ---------------------------------------------------------
     const measure::MeasurementFrame& frame() const { return frame_; }
     const measure::History& history() const { return history_; }
-    // The teach row whose intensity band the history carries, and the
-    // calculation mode that places it in the row's words.
-    int teachRow() const { return teachRow_; }
-    void SetTeachRow(int row);
+    // The teach row whose intensity band the history carries (the panels'
+    // No. row), and the calculation mode that places it in the row's words.
+    int teachRow() const { return panels_->teachRow(); }
+    void SetTeachRow(int row) { panels_->SetTeachRow(row); }
     std::uint16_t calculationMode() const { return calculationMode_; }
     void SetCalculationMode(int mode);
-    // Where the teach rows' value words are read for the band: the teach
-    // grid, the operator's working copy (set once by the owner); without
-    // one, the model's table.
-    void SetTeachRowSource(std::function<teach::GridRow(int row)> source) {
-        teachRowSource_ = std::move(source);
-    }
-    // The intensity and tolerance of the teach row, as the band shows them.
+    // The intensity and tolerance of the teach row in the panels'
+    // configuration, as the band shows them.
     measure::TeachIntensity TeachRowIntensity() const;
 
     // A new frame (of GO, a recording, a replay): held as frame(), into the
@@ -224,9 +207,6 @@ public:
     // A frame held as frame() only: the loops that show nothing themselves
     // (graph teach, calibration) still leave their last frame as the one held.
     void HoldFrame(const measure::MeasurementFrame& frame) { frame_ = frame; }
-    // The data panel has shown this frame: TEACH DATA TO teaches what the
-    // operator sees, which at a fast link is older than frame().
-    void FrameShown(const measure::MeasurementFrame& frame) { Q_EMIT frameShown(frame); }
     // The GO loop: frames until GoRunning is 0, SEND and GET served between them.
     void RunGoLoop();
     // The graph teach panel's loop: frames into points until GoRunning is 0
@@ -270,8 +250,6 @@ Q_SIGNALS:
     void reviewFailed(const QString& path, const QString& reason);
     // Every frame taken by GO or by a recording.
     void frameTaken(const measure::MeasurementFrame& frame);
-    // The frame the data panel's displays now show.
-    void frameShown(const measure::MeasurementFrame& frame);
     // A frame went to the record file (written: its line is complete there).
     void frameRecorded(const measure::MeasurementFrame& frame, bool written);
     // A new recording series starts: the signal graphs begin anew from frame.
@@ -288,13 +266,6 @@ Q_SIGNALS:
     void transferDone(const session::TransferDone& done);
     // The history's intensity band moved to another teach row.
     void teachRowChanged(int row);
-    void hardwareInfoFileRequested();
-    // A teach panel asks the teach page to teach into its No. row.
-    void valuesTeachRequested(std::uint16_t x, std::uint16_t y, std::uint16_t intensity);
-    void meanValuesTeachRequested(const teach::MeanValues& mean, teach::ToleranceChoice colour,
-                                  teach::ToleranceChoice intensity);
-    // The sensor's calibration factors and offsets were read.
-    void calibrationRead(const service::Triple& factors, const service::Triple& offsets);
     // The PANEL ID changed.
     void panelIdChanged(const QString& id);
     // The calculation mode the views label and scale their graphs by.
@@ -317,6 +288,7 @@ Q_SIGNALS:
 
 private:
     void SetUnsentChanges(bool unsent);
+    void FollowPanels();
     void UpdateHistory();
     // Runs a SEND or GET (its result 1 or -1); true and transferDone when it
     // returned 1 and the link reported nothing meanwhile.
@@ -335,20 +307,15 @@ private:
     PanelSettings settings_;
     QString installationPath_;
     int memoryTarget_ = config::Memory::Ram;
-    int parameterSet_ = 0;
+    std::unique_ptr<PanelConfiguration> panels_;
     config::TransferHooks transferHooks_;
     config::ConfigurationModel sensorConfiguration_;
     bool unsentChanges_ = false;
-    std::function<teach::TeachModes()> teachModes_;
-    std::function<teach::GridRow(int row)> teachRowSource_;
-    service::Triple factors_{};
-    service::Triple offsets_{};
 
     measure::MeasurementFrame frame_{};
     measure::History history_;
     std::unique_ptr<record::RecordReview> review_;
     std::unique_ptr<FramePublishing> publishing_;
-    int teachRow_ = 0;
     std::uint16_t calculationMode_ = 0;
     int linkReports_ = 0;      // faults and notices the link has reported
     bool stopPending_ = false; // STOP since the operation began

@@ -11,10 +11,8 @@ int Session::ReadCalibration() {
     service::CalibrationWords words;
     if (service::GetCalibration(link_, words) != 1)
         return -1;
-    factors_ = words.factors;
-    offsets_ = words.offsets;
-    Q_EMIT calibrationRead(words.factors,
-                           words.offsets); // copies: the boxes write back as they change
+    panels_->SetCalibrationFactors(words.factors);
+    panels_->SetOffsets(words.offsets);
     return 1;
 }
 
@@ -55,7 +53,7 @@ service::ExportResult Session::ExportHardwareInfo(toolkit::Dialogs& dialogs) {
     hooks.ReadParameters = [this] {
         // The read sets RAM on its copy of the target and puts it back after.
         int memoryTarget = memoryTarget_;
-        const int parameterSet = parameterSet_;
+        const int parameterSet = panels_->parameterSet();
         service::ParameterSource source{memoryTarget, parameterSet, transferHooks_};
         return service::ReadParametersFromRam(link_, model_, source);
     };
@@ -63,8 +61,8 @@ service::ExportResult Session::ExportHardwareInfo(toolkit::Dialogs& dialogs) {
     hooks.Contents = [this] {
         ControlsToModel();
         service::HardwareInfoContents contents;
-        contents.factors = factors_;
-        contents.offsets = offsets_;
+        contents.factors = panels_->calibrationFactors();
+        contents.offsets = panels_->offsets();
         contents.model = model_;
         return contents;
     };

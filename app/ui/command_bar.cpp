@@ -1,12 +1,14 @@
 #include "app/ui/command_bar.h"
 
 #include "app/ui/main_panel.h"
+#include "config/ui/parameter_page_controller.h"
 #include "session/session.h"
 #include "toolkit/busy_state.h"
 #include "toolkit/help.h"
 #include "toolkit/unsent_question.h"
 
 #include <QButtonGroup>
+#include <QLabel>
 #include <QTabBar>
 
 namespace app {
@@ -26,6 +28,11 @@ CommandBar::CommandBar(pages::PageContext& context, MainPanel& main)
     connect(main.stop, &QPushButton::clicked, this, &CommandBar::CBF_ButtonStop);
     connect(main.memoryGroup, &QButtonGroup::idClicked, this, &CommandBar::CBF_SelectMem);
     connect(main.setGroup, &QButtonGroup::idClicked, &session, &session::Session::SetParameterSet);
+    // R4: SET 0 and SET 1 only with TRIGGER PARA, set 0 in force otherwise.
+    connect(&session.panels(), &session::PanelConfiguration::rulesApplied, this,
+            [&main](const config::RuleEffects& effects) {
+                config::ApplyParameterSetRule(effects, main.set0, main.set1);
+            });
     // The mark beside SEND: the panels hold changes the sensor has not.
     main.unsentMark->setVisible(session.unsentChanges());
     connect(&session, &session::Session::unsentChangesChanged, main.unsentMark,

@@ -1,6 +1,7 @@
 #include "app/ui/communication_controller.h"
 
 #include "config/ui/storable_text.h"
+#include "service/ui/hardware_file.h"
 #include "session/frame_publishing.h"
 #include "session/session.h"
 #include "toolkit/busy_state.h"
@@ -43,14 +44,14 @@ CommunicationController::CommunicationController(pages::PageContext& context, QW
     connect(view_, &CommunicationPage::publishChoiceEdited, &session, [this, &session] {
         session.publishing().SetChoice(view_->PublishChoiceFromControls());
     });
-    connect(view_, &CommunicationPage::hwInfoFileRequested, &session,
-            &session::Session::RequestHardwareInfoFile);
     // The status box shows the session's status log, from its first text on.
     const session::StatusLog& log = session.statusLog();
     for (const QString& text : log.lines())
         view_->AppendStatus(text);
     connect(&log, &session::StatusLog::appended, view_, &CommunicationPage::AppendStatus);
     connect(&log, &session::StatusLog::cleared, view_, &CommunicationPage::ResetStatusBox);
+    connect(view_, &CommunicationPage::hwInfoFileRequested, this,
+            &CommunicationController::CBF_ButtonGenHwInfoFile);
 
     connect(&session, &session::Session::linkErrorReported, this,
             &CommunicationController::ShowLinkReport);
@@ -85,6 +86,10 @@ void CommunicationController::CBF_ButtonTryToConnect() {
     if (context_.busy.busy() || !MayReadSensor())
         return;
     context_.busy.RunExclusive([this] { TryToConnect(); });
+}
+
+void CommunicationController::CBF_ButtonGenHwInfoFile() {
+    service::GenerateHardwareInfoFile(context_);
 }
 
 void CommunicationController::CBF_ButtonChangeBaudrate() {

@@ -24,6 +24,8 @@ public:
 
     void CBF_ButtonTryToConnect();
     void CBF_ButtonChangeBaudrate();
+    // HARDWARE FILE.
+    void CBF_ButtonGenHwInfoFile();
 
 Q_SIGNALS:
     // CBF_ButtonAccept: the settings are to be written and the parameter page shown.

@@ -2,7 +2,6 @@
 
 #include "app/settings_location.h"
 #include "app/ui/command_bar.h"
-#include "app/ui/configuration_controls.h"
 #include "app/ui/logo.h"
 #include "app/ui/state_indicator.h"
 #include "kalvoro3/page_controllers.h" // every page controller
@@ -25,7 +24,8 @@ Shell::Shell(toolkit::Dialogs& dialogs, StartOptions options)
     pages_ = std::make_unique<PageRegistry>(context_, *mainPanel_);
     commands_ = new CommandBar(context_, *mainPanel_);
     BuildPages();
-    configuration_ = new ConfigurationControls(context_, *mainPanel_, *pages_, *commands_);
+    SetUpTransfers();
+    BindTeachPanels();
     BindShell();
     // A value typed but not confirmed counts: every button of the panels
     // (SEND, GET, the teach and recorder commands, ...) commits it first.
@@ -103,12 +103,12 @@ void Shell::InitProgram() {
 
     DrawLogo(*mainPanel_, options_.programDir);
     // The model starts with the controls' initial values.
-    configuration_->ControlsToModel();
+    session_.ControlsToModel();
     LoadPanelSettings();
-    configuration_->binding().PanelStateRefresh();
+    session_.panels().RefreshPanelState();
     // Until the sensor is read, changes are counted from the panels' start.
     config::ConfigurationModel start = session_.model();
-    configuration_->binding().ReadControls(start);
+    session_.panels().ToModel(start);
     session_.SetSensorConfiguration(start);
 
     MainPanel& main = *mainPanel_;
@@ -133,9 +133,8 @@ void Shell::Shutdown() {
     session_.CloseLink();
     passwordPanel_.reset();
     pages_->Clear();
-    mainPanel_.reset(); // the command bar and the configuration controls go with it
+    mainPanel_.reset(); // the command bar goes with it
     commands_ = nullptr;
-    configuration_ = nullptr;
 }
 
 namespace {

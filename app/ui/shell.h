@@ -1,7 +1,8 @@
 // The application shell: owns the measurement session, the main panel, the
-// pages (added with one line each in Shell::BuildPages), the command buttons
-// and the configuration controls; runs start-up, shutdown, closing and page
-// switching, and reads and writes the panel settings file.
+// pages (added with one line each in Shell::BuildPages) and the command
+// buttons; runs start-up, shutdown, closing and page switching, supplies the
+// controls' side of a transfer and opens the teach panels, and reads and
+// writes the panel settings file.
 #pragma once
 
 #include "app/ui/main_panel.h"
@@ -21,7 +22,6 @@
 namespace app {
 
 class CommandBar;
-class ConfigurationControls;
 
 // What the command line sets for this run.
 struct StartOptions {
@@ -48,7 +48,6 @@ public:
     PasswordPanel& passwordPanel() { return *passwordPanel_; }
     toolkit::BusyState& busy() { return busy_; }
     CommandBar& commands() { return *commands_; }
-    ConfigurationControls& configuration() { return *configuration_; }
     // The page or child panel of the given controller type.
     template <class Controller> Controller& page() const { return pages_->Find<Controller>(); }
     template <class Controller> int TabOf() const { return pages_->TabOf<Controller>(); }
@@ -73,6 +72,11 @@ protected:
 private:
     void BuildPages();
     void BindShell();
+    // Controls to model and model to controls for SEND and GET, and the
+    // parameter file for the FILE target.
+    void SetUpTransfers();
+    // The teach page opens the two teach panels.
+    void BindTeachPanels();
     void LoadPanelSettings();
     // Close box of the main panel: GoRunning 0, the settings written once, no
     // new operation, and the program ends as soon as none runs.
@@ -101,8 +105,8 @@ private:
     std::unique_ptr<MainPanel> mainPanel_;
     std::unique_ptr<PasswordPanel> passwordPanel_;
     std::unique_ptr<PageRegistry> pages_;
-    CommandBar* commands_ = nullptr;                 // owned by the main panel
-    ConfigurationControls* configuration_ = nullptr; // owned by the main panel
+    CommandBar* commands_ = nullptr; // owned by the main panel
+    bool meanValueLoop_ = false;     // the mean-value panel's GO runs
 };
 
 } // namespace app

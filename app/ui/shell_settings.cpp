@@ -1,7 +1,6 @@
 // The shell's part of the panel settings file and of the service access.
 #include "app/service_password.h"
 #include "app/settings_location.h"
-#include "app/ui/configuration_controls.h"
 #include "app/ui/shell.h"
 #include "config/ui/page_controllers.h"
 #include "service/ui/offset_page_controller.h"
@@ -26,7 +25,7 @@ void Shell::LoadPanelSettings() {
     pages_->LoadSettings(settings);
     session_.SetPanelId(settings.PanelId);
     // The rows' colours: teach grid, group and hold tables, and the figures.
-    configuration_->PaintRowColours();
+    session_.panels().SetRowColours(settings.rows.RowColours);
 }
 
 void Shell::SavePanelSettings() {

@@ -19,6 +19,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace config {
 
 namespace {
@@ -123,17 +125,12 @@ void GroupPage::SetHold(int row, std::uint16_t value) {
     holdTable->SetValue(row, 0, value);
 }
 
-void GroupPage::ResetGroupTable() {
+void GroupPage::MarkCorrectedGroups(const std::vector<int>& corrected) {
     for (int n = 0; n < kGroupRows; ++n) {
-        SetGroup(n, 0);
-        groupTable->SetCellBackground(n, 0, toolkit::WordTable::kWhite);
+        const bool red = std::find(corrected.begin(), corrected.end(), n) != corrected.end();
+        groupTable->SetCellBackground(n, 0,
+                                      red ? toolkit::WordTable::kRed : toolkit::WordTable::kWhite);
     }
-}
-
-void GroupPage::ResetHoldTable() {
-    const auto value = static_cast<std::uint16_t>(resetHoldValue->value());
-    for (int r = 0; r < kHoldRows; ++r)
-        SetHold(r, value);
 }
 
 void GroupPage::PaintRowColour(int vector, std::uint32_t colour) {

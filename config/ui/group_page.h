@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <vector>
 
 class QCheckBox;
 class QPushButton;
@@ -39,10 +40,9 @@ public:
     std::uint16_t Hold(int row) const;
     void SetHold(int row, std::uint16_t value);
 
-    // Sets group rows 0 to 30 to 0 with a white background.
-    void ResetGroupTable();
-    // Sets all 32 hold rows to the reset value.
-    void ResetHoldTable();
+    // The group cells of these vectors red (a limit corrected them), every
+    // other group cell white.
+    void MarkCorrectedGroups(const std::vector<int>& corrected);
 
     // Colour cells of vector n in both tables.
     void PaintRowColour(int vector, std::uint32_t colour);

@@ -1,15 +1,6 @@
 // The controllers of the parameter page (PARA) and the group page (GROUP).
-// Their controls are bound to the model by ParameterBinding, which spans
-// both pages and the teach grid.
+// Both show and edit the session's panel configuration.
 #pragma once
 
-#include "config/ui/group_page.h"
-#include "config/ui/parameter_page.h"
-#include "pages/view_page.h"
-
-namespace config {
-
-using ParameterPageController = pages::ViewPage<ParameterPage>;
-using GroupPageController = pages::ViewPage<GroupPage>;
-
-} // namespace config
+#include "config/ui/group_page_controller.h"
+#include "config/ui/parameter_page_controller.h"

@@ -38,8 +38,9 @@ public:
 protected:
     bool isShown() const override { return true; }
     void Repaint() override {
+        // TEACH DATA TO teaches what the operator sees.
         if (owner_.view_->ApplyPending())
-            owner_.context_.session.FrameShown(owner_.view_->shownFrame());
+            owner_.context_.session.panels().SetShownFrame(owner_.view_->shownFrame());
         const MeasurementFrame& frame = owner_.context_.session.frame();
         owner_.colourBig_->SetValue(frame.color);
         owner_.groupBig_->SetValue(frame.group);
@@ -142,6 +143,31 @@ void DataPanelController::FollowSession() {
         RefreshLiveGraphs();
     });
     connect(&session, &session::Session::panelIdChanged, this, &DataPanelController::SetPanelId);
+    FollowPanels();
+}
+
+// The displays the rules show and hide, the figures that go with a reset of
+// the teach grid, and the colour swatch of the automatic colour mode.
+void DataPanelController::FollowPanels() {
+    session::PanelConfiguration& panels = context_.session.panels();
+    connect(&panels, &session::PanelConfiguration::rulesApplied, this,
+            [this](const config::RuleEffects& effects) {
+                if (effects.outputIndicators)
+                    view_->ShowOutputIndicators(*effects.outputIndicators);
+                if (effects.groupDisplayShown)
+                    view_->ShowGroupDisplay(*effects.groupDisplayShown);
+                if (effects.bigGroupDisplayHidden)
+                    groupBig_->hide();
+                if (effects.triggerIndicatorShown)
+                    view_->ShowTriggerIndicator(*effects.triggerIndicatorShown);
+                if (effects.signalLabels)
+                    ApplySignalLabels(*effects.signalLabels);
+            });
+    connect(&panels, &session::PanelConfiguration::tableReset, this,
+            &DataPanelController::DeleteTeachFigures);
+    connect(&panels, &session::PanelConfiguration::automaticColourChanged, view_->swatch,
+            &QWidget::setVisible);
+    view_->swatch->setVisible(panels.automaticColour());
 }
 
 std::uint16_t DataPanelController::calculationMode() const {
@@ -157,8 +183,9 @@ void DataPanelController::FlushPainting() {
 }
 
 void DataPanelController::ShowMeasurement() {
-    const bool col5 =
-        context_.session.model().word(config::Word::EvaluationMode) == config::EvaluationMode::Col5;
+    // The evaluation mode as the parameter page shows it, sent or not.
+    const bool col5 = context_.session.panels().word(config::Word::EvaluationMode) ==
+                      config::EvaluationMode::Col5;
     const History& history = context_.session.history();
     // The band the history took with this frame (its newest INT triple).
     view_->ShowMeasurement(context_.session.frame(), col5,

@@ -76,6 +76,7 @@ private:
     void BuildGraphs();
     void BindLink();
     void FollowSession();
+    void FollowPanels();
     std::uint16_t calculationMode() const;
     // The intensity chart's legend: INT or M, the band of the No. row.
     void NameIntensityTraces();

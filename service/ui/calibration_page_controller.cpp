@@ -83,15 +83,15 @@ CalibrationPageController::CalibrationPageController(pages::PageContext& context
             &CalibrationPageController::CBF_ButtonCalcCF);
     connect(controls_.selfCalibration, &QPushButton::clicked, this,
             &CalibrationPageController::CBF_ButtonStartSelfCalibration);
-    // The boxes hold the session's factors: a read fills them, an edit is
-    // the session's value at once.
-    session::Session& session = context.session;
-    connect(&session, &session::Session::calibrationRead, this,
-            [this](Triple factors) { SetFactors(factors); });
+    // The boxes show the panels' factors: a read fills them, an edit is the
+    // panels' value at once (a value beyond a box's range as the box holds it).
+    session::PanelConfiguration& panels = context.session.panels();
+    SetFactors(panels.calibrationFactors());
+    connect(&panels, &session::PanelConfiguration::calibrationFactorsChanged, this,
+            &CalibrationPageController::SetFactors);
     for (QSpinBox* box : controls_.factors)
         connect(box, &QSpinBox::valueChanged, this,
-                [this] { context_.session.SetCalibrationFactors(factors()); });
-    session.SetCalibrationFactors(factors());
+                [this] { context_.session.panels().SetCalibrationFactors(factors()); });
 }
 
 void CalibrationPageController::BuildControls() {

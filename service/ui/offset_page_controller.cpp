@@ -66,14 +66,15 @@ OffsetPageController::OffsetPageController(pages::PageContext& context, QWidget&
     connect(c.send, &QPushButton::clicked, this, &OffsetPageController::CBF_ButtonSendOffset);
     connect(c.get, &QPushButton::clicked, this, &OffsetPageController::CBF_ButtonGetOffset);
     connect(close_, &QPushButton::clicked, this, &OffsetPageController::closeRequested);
-    // The edit boxes hold the session's offsets: a read fills them, an edit
-    // is the session's value at once.
-    session::Session& session = context.session;
-    connect(&session, &session::Session::calibrationRead, this,
-            [this](const Triple&, Triple offsets) { SetOffsets(offsets); });
+    // The edit boxes show the panels' offsets: a read fills them, an edit is
+    // the panels' value at once.
+    session::PanelConfiguration& panels = context.session.panels();
+    SetOffsets(panels.offsets());
+    connect(&panels, &session::PanelConfiguration::offsetsChanged, this,
+            &OffsetPageController::SetOffsets);
     for (QSpinBox* box : controls_.edits)
         connect(box, &QSpinBox::valueChanged, this,
-                [this] { context_.session.SetOffsets(offsets()); });
+                [this] { context_.session.panels().SetOffsets(offsets()); });
 }
 
 Triple OffsetPageController::offsets() const {

@@ -4,7 +4,6 @@
 #include "session/session.h"
 #include "toolkit/busy_state.h"
 #include "toolkit/help.h"
-#include "toolkit/unsent_question.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,9 +17,6 @@ ServicePageController::ServicePageController(pages::PageContext& context, QWidge
     : PageController(context, page) {
     connect(&context.session, &session::Session::frameTaken, this,
             &ServicePageController::ShowTemperature);
-    // The communication page's HARDWARE FILE button.
-    connect(&context.session, &session::Session::hardwareInfoFileRequested, this,
-            &ServicePageController::CBF_ButtonGenHwInfoFile);
     Controls& c = controls_;
     auto* layout = new QVBoxLayout(&page);
     auto* box = new QGroupBox(QStringLiteral("SERVICE INFORMATION"), &page);
@@ -73,17 +69,6 @@ void ServicePageController::ShowTemperature(const measure::MeasurementFrame& fra
 
 void ServicePageController::ShowTemperatureNow() {
     controls_.temperature->setText(QString::number(temperature_));
-}
-
-void ServicePageController::CBF_ButtonGenHwInfoFile() {
-    session::Session& session = context_.session;
-    if (context_.busy.busy())
-        return;
-    // The file takes the sensor's parameters, read into the panels.
-    if (session.unsentChanges() &&
-        !toolkit::ConfirmDiscardUnsentChanges(context_.dialogs, toolkit::Discarding::HardwareFile))
-        return;
-    context_.busy.RunExclusive([&] { session.ExportHardwareInfo(context_.dialogs); });
 }
 
 } // namespace service

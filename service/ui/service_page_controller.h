@@ -1,13 +1,10 @@
 // The controller of the service-information page (SERVICE): cycle time and
-// scan frequency read from the sensor, the temperature of every frame, and
-// the hardware-information file that the communication page's HARDWARE FILE
-// button asks for.
+// scan frequency read from the sensor and the temperature of every frame.
 #pragma once
 
 #include "measure/measurement_frame.h"
 #include "pages/page_controller.h"
 #include "service/cycle_time.h"
-#include "service/hardware_info.h"
 #include "toolkit/refresh_when_shown.h"
 
 class QLabel;
@@ -32,8 +29,6 @@ public:
     QWidget& attributesArea() { return *attributesArea_; }
 
     void CBF_ButtonGetCycleTime();
-    // CBF_ButtonGenHwInfoFile of the communication page.
-    void CBF_ButtonGenHwInfoFile();
     // The TEMP word of every frame, unconverted.
     void ShowTemperature(const measure::MeasurementFrame& frame);
 

@@ -83,7 +83,7 @@ void GraphTeachPanelController::RedrawTeachFigures() {
 
 void GraphTeachPanelController::CBF_ButtonTeachRecVal() {
     Q_EMIT childPanelWanted(pages::ChildPanel::GraphTeach);
-    ApplyCalculationModeLabels(context_.session.CurrentTeachModes().calculationMode);
+    ApplyCalculationModeLabels(context_.session.panels().modes().calculationMode);
 }
 
 void GraphTeachPanelController::ApplyCalculationModeLabels(int calculationMode) {
@@ -94,7 +94,9 @@ void GraphTeachPanelController::CBF_ButtonTP2Start() {
     context_.busy.RunExclusive(
         [this] {
             context_.busy.NameOperation(QStringLiteral("GRAPH TEACH"));
-            Q_EMIT recordingStarting();
+            // The recording starts with the model and the figures up to date.
+            context_.session.ControlsToModel();
+            context_.session.ModelChanged();
             GraphTeachHooks hooks;
             hooks.PointAdded = [this](const measure::MeasurementFrame&, int entry) {
                 AddPoint(entry);
@@ -128,9 +130,9 @@ void GraphTeachPanelController::CBF_ButtonTP2Reset() {
 
 void GraphTeachPanelController::CBF_ButtonTP2Teach() {
     const auto values = view_->values();
-    context_.session.TeachValues(static_cast<std::uint16_t>(values[0]),
-                                 static_cast<std::uint16_t>(values[1]),
-                                 static_cast<std::uint16_t>(values[2]));
+    context_.session.panels().TeachValues(static_cast<std::uint16_t>(values[0]),
+                                          static_cast<std::uint16_t>(values[1]),
+                                          static_cast<std::uint16_t>(values[2]));
 }
 
 void GraphTeachPanelController::CBF_ButtonCloseTeachPanel() {

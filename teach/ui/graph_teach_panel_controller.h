@@ -1,7 +1,7 @@
 // The controller of TEACHP2, the graph teach panel: records a stream of
 // measurements as points of the X/Y, X/INT and Y/INT graphs (or s/i, s/M,
 // i/M), lets the operator pick one recorded point with the graph cursors and
-// teaches it into the teach grid's No. row like TEACH DATA TO does.
+// teaches it into the No. row of the panels' teach table like TEACH DATA TO does.
 #pragma once
 
 #include "pages/page_controller.h"
@@ -31,7 +31,7 @@ public:
     void CBF_ButtonTP2Start();
     // After its confirmation: every dot deleted, the counter 0.
     void CBF_ButtonTP2Reset();
-    // The value displays into the No. row of the teach grid.
+    // The value displays into the No. row of the panels' teach table.
     void CBF_ButtonTP2Teach();
     // Back to the data panel.
     void CBF_ButtonCloseTeachPanel();
@@ -42,10 +42,6 @@ public:
     void ApplyCalculationModeLabels(int calculationMode);
     // The teach rows' ellipses on the X/Y graph, from the model.
     void RedrawTeachFigures();
-
-Q_SIGNALS:
-    // A recording starts: controls to model and RedrawTeachFigures first.
-    void recordingStarting();
 
 private:
     void AddPoint(int entry);

@@ -78,6 +78,12 @@ MeanValuePanelController::MeanValuePanelController(pages::PageContext& context, 
             &MeanValuePanelController::ShowFrame);
     connect(&context.session, &session::Session::calculationModeChanged, this,
             &MeanValuePanelController::ApplyCalculationModeLabels);
+    // The labels follow the evaluation mode.
+    connect(&context.session.panels(), &session::PanelConfiguration::rulesApplied, this,
+            [this](const config::RuleEffects& effects) {
+                if (effects.teachPanelLabels)
+                    ApplyLabels();
+            });
 }
 
 MeanValuePanelController::~MeanValuePanelController() = default;
@@ -142,7 +148,7 @@ void MeanValuePanelController::Recompute() {
     for (int r = 0; r < counter_; ++r)
         frames.push_back(Row(r));
     mean_ = ComputeMeanValues(frames.data(), counter_,
-                              context_.session.CurrentTeachModes().calculationMode);
+                              context_.session.panels().modes().calculationMode);
     for (int c = 0; c < MeanValuePanel::kColumns; ++c)
         view_->mean->SetValue(0, c, mean_.means[static_cast<std::size_t>(c)]);
     view_->maxDistance->setNum(mean_.maxDistance);
@@ -150,12 +156,12 @@ void MeanValuePanelController::Recompute() {
 }
 
 void MeanValuePanelController::CBF_ButtonTP1Teach() {
-    context_.session.TeachMeanValues(mean_, Choice(view_->colourRing, view_->colourValue),
-                                     Choice(view_->intensityRing, view_->intensityValue));
+    context_.session.panels().TeachMeanValues(mean_, Choice(view_->colourRing, view_->colourValue),
+                                              Choice(view_->intensityRing, view_->intensityValue));
 }
 
 void MeanValuePanelController::ApplyLabels() {
-    const TeachModes modes = context_.session.CurrentTeachModes();
+    const TeachModes modes = context_.session.panels().modes();
     ApplyCalculationModeLabels(modes.calculationMode);
     ApplyEvaluationMode(modes.evaluationMode);
 }

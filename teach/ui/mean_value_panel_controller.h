@@ -1,7 +1,7 @@
 // The controller of TEACHP1, the mean-value teach panel: captures up to 100
 // frames into the values table, keeps their means and largest distances from
 // the mean up to date, and teaches the means with the chosen tolerances into
-// the teach page's No. row. The captured values stay while the program runs,
+// the panels' No. row. The captured values stay while the program runs,
 // across closing and opening the panel, until RESET.
 #pragma once
 

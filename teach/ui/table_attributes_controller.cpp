@@ -7,6 +7,7 @@
 #include "teach/ui/row_description_table.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/help.h"
+#include "toolkit/word_table.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -123,6 +124,24 @@ TableAttributesController::TableAttributesController(pages::PageContext& context
                 rows_.descriptions[static_cast<std::size_t>(row)] = text;
             });
     ShowDescriptions();
+    session::PanelConfiguration& panels = context.session.panels();
+    connect(&panels, &session::PanelConfiguration::rowColourChanged, this,
+            [this](int row, std::uint32_t colour) {
+                if (row < kTeachRowCount)
+                    controls_.table->PaintRowColour(row, colour);
+            });
+    connect(&panels, &session::PanelConfiguration::rowColoursChanged, this,
+            &TableAttributesController::PaintRowColours);
+    // The row labels mark the active rows green, the others red.
+    connect(&panels, &session::PanelConfiguration::rulesApplied, this,
+            [this](const config::RuleEffects& effects) {
+                if (!effects.activeRows)
+                    return;
+                for (int n = 0; n < kTeachRowCount; ++n)
+                    controls_.table->SetRowLabelColour(n, n < *effects.activeRows
+                                                              ? toolkit::WordTable::kGreen
+                                                              : toolkit::WordTable::kRed);
+            });
     CBF_EditSetColor();
 }
 
@@ -135,12 +154,25 @@ void TableAttributesController::CBF_EditSetColor() {
     for (QWidget* control : std::initializer_list<QWidget*>{
              controls_.row, controls_.colour, controls_.pickColour, controls_.setRowColour})
         control->setEnabled(!on);
+    context_.session.panels().SetAutomaticColour(on);
     Q_EMIT colourModeChanged(on);
 }
 
 void TableAttributesController::CBF_ButtonSetRowColor() {
-    Q_EMIT rowColourSet(controls_.row->value(),
-                        static_cast<std::uint32_t>(controls_.colour->value()));
+    context_.session.panels().SetRowColour(controls_.row->value(),
+                                           static_cast<std::uint32_t>(controls_.colour->value()));
+    context_.session.ModelChanged(); // RedrawTeachFigures
+}
+
+void TableAttributesController::RowColoursReplaced() {
+    context_.session.panels().SetRowColours(rows_.RowColours);
+    context_.session.ModelChanged(); // RedrawTeachFigures
+}
+
+void TableAttributesController::PaintRowColours() {
+    const session::PanelConfiguration& panels = context_.session.panels();
+    for (int row = 0; row < kTeachRowCount; ++row)
+        controls_.table->PaintRowColour(row, panels.rowColour(row));
 }
 
 void TableAttributesController::CBF_ButtonSaveArray() {
@@ -158,7 +190,7 @@ void TableAttributesController::CBF_ButtonGetArray() {
         return;
     ShowDescriptions();
     ShowRowColourInField();
-    Q_EMIT rowColoursReplaced();
+    RowColoursReplaced();
 }
 
 void TableAttributesController::CBF_ButtonTableAttrReset() {
@@ -169,15 +201,7 @@ void TableAttributesController::CBF_ButtonTableAttrReset() {
         text.clear();
     ShowDescriptions();
     ShowRowColourInField();
-    Q_EMIT rowColoursReplaced();
-}
-
-void TableAttributesController::PaintRowColour(int row, std::uint32_t colour) {
-    controls_.table->PaintRowColour(row, colour);
-}
-
-void TableAttributesController::SetRowLabelColour(int row, std::uint32_t colour) {
-    controls_.table->SetRowLabelColour(row, colour);
+    RowColoursReplaced();
 }
 
 void TableAttributesController::ShowDescriptions() {

@@ -1,8 +1,7 @@
 // The table attributes area (on the service page): the row description table,
 // the colour mode switch, the row and colour fields with the set button, and
-// the save, load and reset of the row attributes. The colours reach the
-// other tables and the figures through the shell, which paints them
-// everywhere (PaintRowColour) and redraws the teach figures.
+// the save, load and reset of the row attributes. The rows' colours and the
+// colour mode are the panels' configuration, which every table follows.
 #pragma once
 
 #include "pages/page_controller.h"
@@ -54,10 +53,6 @@ public:
     void CBF_ButtonGetArray();
     void CBF_ButtonTableAttrReset();
 
-    // The row description table's share of PaintRowColour.
-    void PaintRowColour(int row, std::uint32_t colour);
-    // Row label colour (active rows green, the others red).
-    void SetRowLabelColour(int row, std::uint32_t colour);
     // The descriptions of the shell's row attributes into the table.
     void ShowDescriptions();
     // The ROW field's colour into the colour field.
@@ -67,14 +62,12 @@ Q_SIGNALS:
     // The colour mode switch: automatic recolours every taught row; the data
     // panel's colour swatch is shown in automatic mode only.
     void colourModeChanged(bool automatic);
-    // Set row colour: PaintRowColour, then RedrawTeachFigures.
-    void rowColourSet(int row, std::uint32_t colour);
-    // A load or a reset replaced the row attributes: every row is to be
-    // painted with its entry of RowColours, then RedrawTeachFigures.
-    void rowColoursReplaced();
 
 private:
     void PickColour();
+    void PaintRowColours();
+    // A set, a load or a reset: every table and the teach figures follow.
+    void RowColoursReplaced();
     void ShowColourButton();
 
     QString& tableAttributesFile_; // the session's remembered path of the attributes file

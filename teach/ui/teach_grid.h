@@ -1,6 +1,7 @@
 // The teach grid: 31 rows (teach vectors 0 to 30), five value columns with
 // words 0 to 4 of each vector, and the colour column with the row colour. The
-// parameter binding sets its column labels (config::TeachColumnLabels).
+// teach page shows the panels' configuration in it and labels its columns
+// for the calculation mode (config::TeachColumnLabels).
 #pragma once
 
 #include "config/teach_table_view.h"
@@ -24,8 +25,8 @@ public:
     // Word w (0 to 4) of row r; the grid's column w + 1.
     std::uint16_t Word(int row, int word) const { return Value(row, word); }
     void SetWord(int row, int word, std::uint16_t value) { SetValue(row, word, value); }
-    // Read at every frame for the intensity band: a row is parsed from its
-    // cells once and kept until any cell of the grid changes.
+    // A row is parsed from its cells once and kept until any cell of the
+    // grid changes.
     GridRow Row(int row) const;
     void SetRow(int row, const GridRow& words);
 

@@ -5,6 +5,7 @@
 #include "teach/ui/teach_grid.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/help.h"
+#include "toolkit/word_table.h"
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -48,18 +49,6 @@ QPushButton* Button(QWidget& page, const QString& text) {
 
 TeachPageController::TeachPageController(pages::PageContext& context, QWidget& page)
     : PageController(context, page), grid_(new TeachGrid(&page)), row_(new QSpinBox(&page)) {
-    session::Session& session = context.session;
-    connect(&session, &session::Session::valuesTeachRequested, this,
-            &TeachPageController::TeachValuesToRow);
-    connect(&session, &session::Session::meanValuesTeachRequested, this,
-            &TeachPageController::TeachMeanValues);
-    // TEACH DATA TO takes the values and colour of the frame the data panel
-    // shows, which a fast link has already passed.
-    connect(&context.session, &session::Session::frameShown, this,
-            [this](const measure::MeasurementFrame& frame) {
-                SetLatestValues(frame.x, frame.y, frame.intensity);
-                SetCurrentColour(measure::CurrentColour(frame));
-            });
     row_->setRange(0, config::kTeachRows - 1);
     Controls& c = controls_;
     c.autoIncrement = new QCheckBox(QStringLiteral("AUTO INC"), &page);
@@ -99,16 +88,81 @@ TeachPageController::TeachPageController(pages::PageContext& context, QWidget& p
     layout->addWidget(grid_, 1);
 
     BuildContextMenu();
+    Bind();
+}
 
-    connect(grid_, &TeachGrid::valueEdited, this, [this] { Q_EMIT valuesEdited(); });
-    connect(row_, &QSpinBox::valueChanged, this, &TeachPageController::rowNumberChanged);
-    connect(c.teachDataTo, &QPushButton::clicked, this,
-            [this] { TeachValuesToRow(latestX_, latestY_, latestIntensity_); });
-    connect(c.resetTable, &QPushButton::clicked, this, [this] { ResetTeachGrid(); });
-    connect(c.teachMeanValues, &QPushButton::clicked, this,
+void TeachPageController::Bind() {
+    session::PanelConfiguration& panels = context_.session.panels();
+    ShowTable();
+    row_->setValue(panels.teachRow());
+    // CBF_GridCtt: the operator's cell into the configuration.
+    connect(grid_, &TeachGrid::valueEdited, this, [this](int row, int column) {
+        context_.session.panels().EditCells({{row, column, grid_->Word(row, column)}});
+    });
+    // CBF_EditNo: the intensity band follows the row.
+    connect(row_, &QSpinBox::valueChanged, &panels, &session::PanelConfiguration::SetTeachRow);
+    connect(controls_.autoIncrement, &QCheckBox::toggled, &panels,
+            &session::PanelConfiguration::SetAutoIncrement);
+    // TEACH DATA TO takes the values and colour of the frame the data panel
+    // shows, which a fast link has already passed.
+    connect(controls_.teachDataTo, &QPushButton::clicked, &panels,
+            &session::PanelConfiguration::TeachShownFrame);
+    connect(controls_.resetTable, &QPushButton::clicked, this, [this] { ResetTeachGrid(); });
+    connect(controls_.teachMeanValues, &QPushButton::clicked, this,
             &TeachPageController::meanValuePanelWanted);
-    connect(c.teachRecordedValues, &QPushButton::clicked, this,
+    connect(controls_.teachRecordedValues, &QPushButton::clicked, this,
             &TeachPageController::graphTeachPanelWanted);
+
+    connect(&panels, &session::PanelConfiguration::cellChanged, this,
+            &TeachPageController::ShowCell);
+    connect(&panels, &session::PanelConfiguration::teachRowChanged, row_, &QSpinBox::setValue);
+    connect(&panels, &session::PanelConfiguration::rowColourChanged, this,
+            [this](int row, std::uint32_t colour) {
+                if (row < TeachGrid::kRows)
+                    grid_->PaintRowColour(row, colour);
+            });
+    connect(&panels, &session::PanelConfiguration::rowColoursChanged, this,
+            &TeachPageController::PaintRowColours);
+    connect(&panels, &session::PanelConfiguration::rulesApplied, this,
+            &TeachPageController::ApplyRules);
+    // Every cell anew, as model to controls sets each one: an open cell
+    // editor closes without writing.
+    connect(&panels, &session::PanelConfiguration::modelShown, this,
+            &TeachPageController::ShowTable);
+}
+
+void TeachPageController::ShowTable() {
+    const session::PanelConfiguration& panels = context_.session.panels();
+    for (int r = 0; r < TeachGrid::kRows; ++r)
+        grid_->SetRow(r, panels.row(r));
+}
+
+void TeachPageController::ShowCell(int row, int word, std::uint16_t value) {
+    if (word < TeachGrid::kValueColumns && grid_->Word(row, word) != value)
+        grid_->SetWord(row, word, value);
+}
+
+void TeachPageController::PaintRowColours() {
+    const session::PanelConfiguration& panels = context_.session.panels();
+    for (int r = 0; r < TeachGrid::kRows; ++r)
+        grid_->PaintRowColour(r, panels.rowColour(r));
+}
+
+// The grid's labels, its tolerance columns and its active rows.
+void TeachPageController::ApplyRules(const config::RuleEffects& effects) {
+    if (effects.toleranceColumnsEditable) {
+        constexpr int kColumn3 = 2; // zero-based value columns
+        for (int c = 0; c < 3; ++c)
+            grid_->SetColumnEditable(
+                kColumn3 + c, (*effects.toleranceColumnsEditable)[static_cast<std::size_t>(c)]);
+    }
+    if (effects.calculationModeLabels)
+        grid_->SetValueLabels(config::TeachColumnLabels(*effects.calculationModeLabels));
+    if (effects.activeRows) {
+        for (int n = 0; n < TeachGrid::kRows; ++n)
+            grid_->SetRowLabelColour(n, n < *effects.activeRows ? toolkit::WordTable::kGreen
+                                                                : toolkit::WordTable::kRed);
+    }
 }
 
 void TeachPageController::BuildContextMenu() {
@@ -137,51 +191,10 @@ int TeachPageController::TeachRowNumber() const {
     return row_->value();
 }
 
-TeachModes TeachPageController::Modes() const {
-    return context_.session.CurrentTeachModes();
-}
-
-void TeachPageController::SetLatestValues(std::uint16_t x, std::uint16_t y,
-                                          std::uint16_t intensity) {
-    latestX_ = x;
-    latestY_ = y;
-    latestIntensity_ = intensity;
-}
-
-void TeachPageController::AdvanceRowNumber() {
-    row_->setValue(NextRowNumber(row_->value(), controls_.autoIncrement->isChecked()));
-}
-
-void TeachPageController::TeachValuesToRow(std::uint16_t x, std::uint16_t y,
-                                           std::uint16_t intensity) {
-    const int row = TeachRowNumber();
-    GridRow words = grid_->Row(row);
-    teach::TeachValuesToRow(words, x, y, intensity, Modes(), toleranceOff_);
-    grid_->SetRow(row, words);
-    AdvanceRowNumber();
-    // The colour step still addresses the row just written.
-    if (automaticColour_)
-        Q_EMIT rowColourWanted(row, currentColour_);
-    Q_EMIT rowsTaught();
-}
-
-void TeachPageController::TeachMeanValues(const MeanValues& mean, ToleranceChoice colour,
-                                          ToleranceChoice intensity) {
-    const int row = TeachRowNumber();
-    GridRow words = grid_->Row(row);
-    TeachMeanToRow(words, mean, Modes(), colour, intensity);
-    grid_->SetRow(row, words);
-    AdvanceRowNumber();
-    Q_EMIT rowsTaught();
-}
-
 bool TeachPageController::ResetTeachGrid() {
     if (!toolkit::ConfirmTableReset(context_.dialogs))
         return false;
-    row_->setValue(0);
-    for (int r = 0; r < TeachGrid::kRows; ++r)
-        grid_->SetRow(r, GridRow{1, 1, 1, 1, 1});
-    Q_EMIT gridReset();
+    context_.session.panels().ResetTable();
     return true;
 }
 
@@ -214,10 +227,11 @@ void TeachPageController::SetSelectionTo() {
                 .arg(*value));
         return;
     }
+    std::vector<session::TeachCell> cells;
     ForEachSelectedValueCell([&](int row, int column) {
-        grid_->SetWord(row, column, static_cast<std::uint16_t>(*value));
+        cells.push_back({row, column, static_cast<std::uint16_t>(*value)});
     });
-    Q_EMIT rowsTaught();
+    context_.session.panels().EditCells(cells);
 }
 
 void TeachPageController::IncrementSelectionWith() {
@@ -228,21 +242,28 @@ void TeachPageController::IncrementSelectionWith() {
     const auto increment = PromptInteger(context_.dialogs);
     if (!increment)
         return;
-    auto running = static_cast<std::uint16_t>(grid_->Word(first.topRow(), first.leftColumn()));
+    session::PanelConfiguration& panels = context_.session.panels();
+    auto running = panels.cell(first.topRow(), first.leftColumn());
+    std::vector<session::TeachCell> cells;
     ForEachSelectedValueCell([&](int row, int column) {
-        grid_->SetWord(row, column, running);
+        cells.push_back({row, column, running});
         running = static_cast<std::uint16_t>(running + static_cast<std::uint16_t>(*increment));
     });
-    Q_EMIT rowsTaught();
+    panels.EditCells(cells);
 }
 
 void TeachPageController::ResetSelection() {
-    if (ForEachSelectedValueCell([&](int row, int column) { grid_->SetWord(row, column, 1); }))
-        Q_EMIT rowsTaught();
+    std::vector<session::TeachCell> cells;
+    if (ForEachSelectedValueCell([&](int row, int column) { cells.push_back({row, column, 1}); }))
+        context_.session.panels().EditCells(cells);
+}
+
+bool TeachPageController::TeachToleranceOff() const {
+    return context_.session.panels().toleranceOff();
 }
 
 void TeachPageController::SetTeachToleranceOff(bool off) {
-    toleranceOff_ = off;
+    context_.session.panels().SetToleranceOff(off);
     controls_.toleranceOff->setEnabled(!off);
     controls_.toleranceOn->setEnabled(off);
 }

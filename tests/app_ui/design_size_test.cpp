@@ -136,10 +136,10 @@ TEST_F(ShellTest, TheThreeDViewBeforeTheFirstFrameIsScaledToTheTaughtEllipses) {
     QComboBox& mode = *shell->page<config::ParameterPageController>().view().calculationMode;
     mode.setCurrentIndex(mode.findData(config::CalculationMode::XyInt3D));
     Q_EMIT mode.activated(mode.currentIndex());
-    auto& teach = shell->page<teach::TeachPageController>();
-    teach.grid().SetRow(0, {2000, 3000, 1500, 100, 1}); // X Y INT TOL
-    teach.grid().SetRow(1, {2600, 3400, 1900, 100, 1});
-    Q_EMIT teach.valuesEdited();
+    session::PanelConfiguration& panels = shell->session().panels();
+    panels.SetRow(0, {2000, 3000, 1500, 100, 1}); // X Y INT TOL
+    panels.SetRow(1, {2600, 3400, 1900, 100, 1});
+    panels.EditCells({}); // as a cell edit ends
     auto& data = shell->page<measure::DataPanelController>();
     data.FlushPainting();
     const measure::ColourView3D& view = data.view3D();

@@ -1,13 +1,17 @@
-// The two pages, the teach grid and the binding on one model, with scripted
-// popups and recorded signals.
+// The parameter page, the group page, the teach page (its grid) and the
+// table attributes on one session's panel configuration, with scripted
+// popups and the rules' decisions for the panels outside these pages noted.
 #pragma once
 
+#include "config/panel_rules.h"
 #include "config/parameter_model.h"
-#include "config/ui/group_page.h"
-#include "config/ui/parameter_binding.h"
-#include "config/ui/parameter_page.h"
-#include "support/scripted_dialogs.h"
+#include "config/ui/page_controllers.h"
+#include "session/session.h"
+#include "support/session_context.h"
+#include "teach/ui/row_description_table.h"
+#include "teach/ui/table_attributes_controller.h"
 #include "teach/ui/teach_grid.h"
+#include "teach/ui/teach_page_controller.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -22,29 +26,30 @@
 
 class BindingTest : public ::testing::Test {
 protected:
-    BindingTest() : binding(parameters, groups, grid, dialogs, model, &set0, &set1) {
-        QObject::connect(&binding, &config::ParameterBinding::parameterSetReset, &binding,
-                         [this] { parameterSet = 0; });
+    BindingTest() {
+        using session::PanelConfiguration;
         set0.setCheckable(true);
         set1.setCheckable(true);
         setGroup.addButton(&set0);
         setGroup.addButton(&set1);
         set0.setChecked(true);
-        QObject::connect(&binding, &config::ParameterBinding::pageWanted, &binding,
-                         [this](QWidget* page) { pagesBrought.push_back(page); });
-        QObject::connect(&binding, &config::ParameterBinding::groupDisplayShown, &binding,
-                         [this](bool visible) { groupDisplayVisible = visible; });
-        QObject::connect(&binding, &config::ParameterBinding::triggerIndicatorShown, &binding,
-                         [this](bool visible) { triggerIndicator = visible; });
-        QObject::connect(&binding, &config::ParameterBinding::outputIndicatorsShown, &binding,
-                         [this](bool col5) { outputIndicators = col5; });
-        QObject::connect(&binding, &config::ParameterBinding::teachFiguresChanged, &binding,
-                         [this] { ++redraws; });
-        QObject::connect(&binding, &config::ParameterBinding::attributesRowLabelColourChanged,
-                         &binding, [this](int row, std::uint32_t colour) {
-                             attributesLabels[static_cast<std::size_t>(row)] = colour;
+        for (pages::PageController* page :
+             std::initializer_list<pages::PageController*>{&parameterPage, &groupPage})
+            QObject::connect(page, &pages::PageController::pageWanted, page,
+                             [this](QWidget* page) { pagesBrought.push_back(page); });
+        QObject::connect(&panels, &PanelConfiguration::rulesApplied, &panels,
+                         [this](const config::RuleEffects& effects) {
+                             config::ApplyParameterSetRule(effects, &set0, &set1);
+                             if (effects.groupDisplayShown)
+                                 groupDisplayVisible = *effects.groupDisplayShown;
+                             if (effects.triggerIndicatorShown)
+                                 triggerIndicator = *effects.triggerIndicatorShown;
+                             if (effects.outputIndicators)
+                                 outputIndicators = *effects.outputIndicators;
                          });
-        binding.ControlsToModel();
+        QObject::connect(&session, &session::Session::modelChanged, &session,
+                         [this] { ++redraws; });
+        session.ControlsToModel();
     }
 
     int Messages() const {
@@ -62,21 +67,29 @@ protected:
         emit ring->activated(index);
     }
 
-    config::ParameterPage parameters;
-    config::GroupPage groups;
-    teach::TeachGrid grid;
-    testsupport::ScriptedDialogs dialogs;
-    config::ConfigurationModel model;
-    int parameterSet = 1;
+    testsupport::SessionContext<> env;
+    session::Session& session = env.session;
+    session::PanelConfiguration& panels = session.panels();
+    testsupport::ScriptedDialogs& dialogs = env.dialogs;
+    config::ConfigurationModel& model = session.model();
+    QWidget parameterWidget;
+    QWidget groupWidget;
+    QWidget teachWidget;
+    QWidget attributesWidget;
+    config::ParameterPageController parameterPage{env.context, parameterWidget};
+    config::GroupPageController groupPage{env.context, groupWidget};
+    teach::TeachPageController teachPage{env.context, teachWidget};
+    teach::TableAttributesController attributes{env.context, attributesWidget};
+    config::ParameterPage& parameters = parameterPage.view();
+    config::GroupPage& groups = groupPage.view();
+    teach::TeachGrid& grid = teachPage.grid();
     QPushButton set0;
     QPushButton set1;
     QButtonGroup setGroup;
-    config::ParameterBinding binding;
 
     std::vector<QWidget*> pagesBrought;
     bool groupDisplayVisible = true;
     bool triggerIndicator = false;
     bool outputIndicators = false;
     int redraws = 0;
-    std::array<std::uint32_t, 31> attributesLabels{};
 };

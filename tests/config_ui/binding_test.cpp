@@ -47,9 +47,9 @@ TEST_F(BindingTest, ModelToControlsAndBackKeepsEveryWordAndLeavesTheSpareWordAlo
         SCOPED_TRACE(::testing::Message() << "extern teach " << externTeach);
         const ConfigurationModel shown = Sample(externTeach, trigger, 500);
         model = shown;
-        binding.ModelToControls();
+        panels.ShowModel(model);
         model = Sample(0, 0, 9000); // other values everywhere, other spare words
-        binding.ControlsToModel();
+        session.ControlsToModel();
         EXPECT_EQ(model.block, shown.block);
         for (int n = 0; n < kTeachRows; ++n) {
             for (int w = 0; w < TeachWord::Spare; ++w)
@@ -119,9 +119,9 @@ TEST_F(BindingTest, CalculationModeChangeConvertsTheGridAndRelabelsIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to);
-        parameters.SetWordValue(Word::CalculationMode, static_cast<std::uint16_t>(c.from));
-        grid.SetRow(9, c.before);
-        binding.ControlsToModel();
+        panels.SetWord(Word::CalculationMode, static_cast<std::uint16_t>(c.from));
+        panels.SetRow(9, c.before);
+        session.ControlsToModel();
         const int redrawsBefore = redraws;
         Choose(parameters.calculationMode, c.to);
         EXPECT_EQ(grid.Row(9), c.after);
@@ -147,7 +147,7 @@ TEST_F(BindingTest, GridColumnLabelsFollowTheCalculationMode) {
 }
 
 TEST_F(BindingTest, ResetButtonsAskFirst) {
-    groups.SetGroup(4, 3);
+    panels.SetCell(4, TeachWord::Group, 3);
     groups.groupTable->SetCellBackground(4, 0, toolkit::WordTable::kRed);
     groups.resetHoldValue->setValue(25);
 
@@ -174,7 +174,29 @@ TEST_F(BindingTest, ResetButtonsAskFirst) {
     // The model follows only at the next controls to model.
     EXPECT_EQ(model.word(Word::HoldFail), 10);
     EXPECT_EQ(model.teach(30, TeachWord::Hold), kHoldDefault);
-    binding.ControlsToModel();
+    session.ControlsToModel();
     EXPECT_EQ(model.word(Word::HoldFail), 25);
     EXPECT_EQ(model.teach(30, TeachWord::Hold), 25);
+}
+
+// A value a control cannot show (out of its range, no such ring item) is the
+// one the control shows, in the configuration and in the next controls to
+// model.
+TEST_F(BindingTest, ValuesTheControlsCannotShowAreTheOnesTheyShow) {
+    ConfigurationModel incoming = model;
+    incoming.word(Word::Average) = 0;   // the numeric starts at 1
+    incoming.word(Word::MaxVecNo) = 40; // and ends at 31
+    incoming.word(Word::LedMode) = 9;   // no such item: the ring keeps its value
+    incoming.word(Word::IntLim) = 1234; // shown as it is
+    const std::uint16_t ledBefore = panels.word(Word::LedMode);
+    panels.ShowModel(incoming);
+    EXPECT_EQ(parameters.WordValue(Word::Average), 1);
+    EXPECT_EQ(panels.word(Word::Average), 1);
+    EXPECT_EQ(panels.word(Word::MaxVecNo), 31);
+    EXPECT_EQ(panels.word(Word::LedMode), ledBefore);
+    EXPECT_EQ(panels.word(Word::IntLim), 1234);
+    session.ControlsToModel();
+    EXPECT_EQ(model.word(Word::Average), 1);
+    EXPECT_EQ(model.word(Word::MaxVecNo), 31);
+    EXPECT_EQ(model.word(Word::LedMode), ledBefore);
 }

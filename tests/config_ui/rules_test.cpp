@@ -12,15 +12,15 @@ using toolkit::WordTable;
 namespace {
 
 // Row label colours of vector n in the grid, group and hold tables and the
-// table-attributes table hook must all equal the expected one.
+// table-attributes table must all equal the expected one.
 void ExpectActiveRows(const WordTable& grid, const GroupPage& groups,
-                      const std::array<std::uint32_t, 31>& attributes, int active) {
+                      const teach::RowDescriptionTable& attributes, int active) {
     for (int n = 0; n < kTeachRows; ++n) {
         const std::uint32_t expected = n < active ? WordTable::kGreen : WordTable::kRed;
         EXPECT_EQ(grid.RowLabelColour(n), expected) << "grid row " << n;
         EXPECT_EQ(groups.groupTable->RowLabelColour(n), expected) << "group row " << n;
         EXPECT_EQ(groups.holdTable->RowLabelColour(n + 1), expected) << "hold row " << n + 1;
-        EXPECT_EQ(attributes[static_cast<std::size_t>(n)], expected) << "attributes row " << n;
+        EXPECT_EQ(attributes.RowLabelColour(n), expected) << "attributes row " << n;
     }
 }
 
@@ -51,8 +51,8 @@ TEST_F(BindingTest, LedOffWithDyn1TurnsExternTeachOffAndDimsThePowerSection) {
 }
 
 TEST_F(BindingTest, Col5ForcesFiveVectorsBinaryAndNoGroupsWithoutAMessage) {
-    parameters.SetWordValue(Word::MaxVecNo, 20);
-    groups.SetColorGroupOn(true);
+    panels.SetWord(Word::MaxVecNo, 20);
+    panels.SetWord(Word::ColorGroup, 1);
     Choose(parameters.evaluationMode, EvaluationMode::Col5);
 
     EXPECT_EQ(Messages(), 0);
@@ -65,7 +65,7 @@ TEST_F(BindingTest, Col5ForcesFiveVectorsBinaryAndNoGroupsWithoutAMessage) {
         EXPECT_FALSE(dimmed->isEnabled());
     EXPECT_TRUE(outputIndicators);
     EXPECT_FALSE(groupDisplayVisible);
-    ExpectActiveRows(grid, groups, attributesLabels, 5);
+    ExpectActiveRows(grid, groups, attributes.table(), 5);
 
     Choose(parameters.evaluationMode, EvaluationMode::BestHit);
     EXPECT_FALSE(outputIndicators);
@@ -87,7 +87,7 @@ TEST_F(BindingTest, MaxColLimitWithoutGroupsIsShownOnceAndApplied) {
         dialogs.popups.clear();
         pagesBrought.clear();
         groups.holdTable->SetRowLabelColour(0, 0x123456);
-        parameters.SetWordValue(Word::DigitalOutmode, c.outmode);
+        panels.SetWord(Word::DigitalOutmode, c.outmode);
         parameters.maxVecNo->setValue(c.entered); // commits: CBF_EditMaxcolNo
         EXPECT_EQ(Messages(), c.messages);
         if (c.messages == 1) {
@@ -96,7 +96,7 @@ TEST_F(BindingTest, MaxColLimitWithoutGroupsIsShownOnceAndApplied) {
             EXPECT_EQ(pagesBrought, std::vector<QWidget*>{&parameters});
         }
         EXPECT_EQ(parameters.WordValue(Word::MaxVecNo), c.expected);
-        ExpectActiveRows(grid, groups, attributesLabels, c.expected);
+        ExpectActiveRows(grid, groups, attributes.table(), c.expected);
         // HOLD FAIL turns green with vector 0 and is otherwise left as it was.
         EXPECT_EQ(groups.holdTable->RowLabelColour(0),
                   c.expected > 0 ? WordTable::kGreen : 0x123456u);
@@ -116,7 +116,9 @@ TEST_F(BindingTest, GroupsAboveTheLimitBecomeZeroAndRedWithOneMessage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "outmode " << c.outmode);
-        groups.ResetGroupTable();
+        for (int n = 0; n < GroupPage::kGroupRows; ++n)
+            panels.SetCell(n, TeachWord::Group, 0);
+        groups.MarkCorrectedGroups({}); // the cells white again
         Choose(parameters.digitalOutmode, c.outmode);
         if (!groups.ColorGroupOn())
             groups.colorGroup->click(); // CBF_EditColorGroups
@@ -124,7 +126,7 @@ TEST_F(BindingTest, GroupsAboveTheLimitBecomeZeroAndRedWithOneMessage) {
         dialogs.popups.clear();
         pagesBrought.clear();
         for (std::size_t i = 0; i + 1 < c.groups.size(); ++i)
-            groups.SetGroup(c.groups[i].first, c.groups[i].second);
+            panels.SetCell(c.groups[i].first, TeachWord::Group, c.groups[i].second);
         // The last value arrives as an operator edit: CBF_EditGridGroups.
         groups.groupTable->item(c.groups.back().first, 0)
             ->setData(Qt::EditRole, c.groups.back().second);
@@ -177,9 +179,9 @@ TEST_F(BindingTest, ExternTeachLimitsTheTriggerRing) {
         EXPECT_EQ(parameters.trigger->itemData(i).toInt(), i);
     }
     // A TRIGGER value set afterwards is shown again.
-    binding.ControlsToModel();
+    session.ControlsToModel();
     model.word(Word::Trigger) = Trigger::Para;
-    binding.ModelToControls();
+    panels.ShowModel(model);
     EXPECT_EQ(parameters.WordValue(Word::Trigger), Trigger::Para);
     EXPECT_EQ(parameters.trigger->currentText(), QStringLiteral("PARA"));
 }
@@ -196,13 +198,13 @@ TEST_F(BindingTest, OnlyParaKeepsTheParameterSetButtons) {
         SCOPED_TRACE(::testing::Message() << "trigger " << c.trigger);
         set1.setEnabled(true);
         set1.setChecked(true);
-        parameterSet = 1;
+        session.SetParameterSet(1);
         Choose(parameters.trigger, c.trigger);
         EXPECT_EQ(set0.isEnabled(), c.setButtons);
         EXPECT_EQ(set1.isEnabled(), c.setButtons);
         EXPECT_EQ(triggerIndicator, c.indicator);
         EXPECT_EQ(parameters.externTeach->isEnabled(), c.externTeach);
-        EXPECT_EQ(parameterSet, c.setButtons ? 1 : 0);
+        EXPECT_EQ(session.parameterSet(), c.setButtons ? 1 : 0);
         EXPECT_EQ(set0.isChecked(), !c.setButtons);
         EXPECT_EQ(set1.isChecked(), c.setButtons);
     }
@@ -213,17 +215,19 @@ TEST_F(BindingTest, PanelStateRefreshAppliesTheRulesToLoadedValues) {
     model.word(Word::CalculationMode) = CalculationMode::XyInt3D;
     model.word(Word::MaxVecNo) = 3;
     model.word(Word::Trigger) = Trigger::Ext1;
-    binding.ModelToControls();
+    panels.ShowModel(model);
     int labels = 0;
-    QObject::connect(&binding, &config::ParameterBinding::teachPanelLabelsChanged, &binding,
-                     [&labels] { ++labels; });
-    binding.PanelStateRefresh();
+    QObject::connect(&panels, &session::PanelConfiguration::rulesApplied, &panels,
+                     [&labels](const config::RuleEffects& effects) {
+                         labels += effects.teachPanelLabels ? 1 : 0;
+                     });
+    panels.RefreshPanelState();
     EXPECT_EQ(grid.ValueLabel(3), QStringLiteral("TOL"));
     EXPECT_FALSE(grid.ColumnEditable(3)); // MIN DIST closes TOL in 3D
     EXPECT_TRUE(grid.ColumnEditable(2));
     EXPECT_FALSE(parameters.externTeach->isEnabled());
     EXPECT_FALSE(set0.isEnabled());
-    ExpectActiveRows(grid, groups, attributesLabels, 3);
+    ExpectActiveRows(grid, groups, attributes.table(), 3);
     EXPECT_EQ(labels, 1);
     EXPECT_EQ(Messages(), 0);
 }

@@ -131,7 +131,7 @@ void RunGraphTeach(ScopeFaultMatrix& t) {
 }
 void RunHardwareFile(ScopeFaultMatrix& t) {
     t.dialogs.fileAnswers.push_back({1, t.dir.filePath(QStringLiteral("hw.ini"))});
-    t.shell->page<service::ServicePageController>().CBF_ButtonGenHwInfoFile();
+    t.shell->page<app::CommunicationController>().CBF_ButtonGenHwInfoFile();
 }
 
 // The start-up connect sends order 7 once and reads the RAM (order 2 twice).

@@ -142,8 +142,8 @@ protected:
 TEST_F(Calculation, PassedSendsTheNewFactorsAndStartsGo) {
     // GO after the calculation leaves the model as it is.
     const std::uint16_t average = shell->session().model().word(config::Word::Average);
-    shell->page<config::ParameterPageController>().view().SetWordValue(
-        config::Word::Average, static_cast<std::uint16_t>(average + 1));
+    shell->session().panels().SetWord(config::Word::Average,
+                                      static_cast<std::uint16_t>(average + 1));
     Calculate();
     EXPECT_EQ(shell->session().model().word(config::Word::Average), average);
     const auto& c = calibration().controls();

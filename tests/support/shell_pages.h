@@ -2,6 +2,5 @@
 #pragma once
 
 #include "app/ui/command_bar.h"
-#include "app/ui/configuration_controls.h"
 #include "app/ui/shell.h"
 #include "kalvoro3/page_controllers.h"

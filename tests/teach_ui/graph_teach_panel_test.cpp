@@ -204,8 +204,8 @@ TEST_F(GraphTeachPanelTest, LabelsFollowTheCalculationModeAndCloseShowsTheDataPa
         QString title;
     } cases[] = {{0, {"X", "Y", "INT"}, "X/INT"}, {3, {"s", "i", "M"}, "s/M"}};
     for (const auto& c : cases) {
-        shell->page<config::ParameterPageController>().view().SetWordValue(
-            config::Word::CalculationMode, static_cast<std::uint16_t>(c.mode));
+        shell->session().panels().SetWord(config::Word::CalculationMode,
+                                          static_cast<std::uint16_t>(c.mode));
         QTest::mouseClick(shell->page<teach::TeachPageController>().controls().teachRecordedValues,
                           Qt::LeftButton);
         for (int i = 0; i < 3; ++i)

@@ -8,7 +8,6 @@
 
 #include "app/ui/main_panel.h"
 #include "config/parameter_model.h"
-#include "config/ui/parameter_binding.h"
 #include "config/ui/parameter_page.h"
 #include "link/com232.h"
 #include "measure/measurement_frame.h"
@@ -56,12 +55,19 @@ public:
 class MeanValuePanelTest : public ::testing::Test {
 protected:
     MeanValuePanelTest() {
-        session.SetTeachModesSource([this] { return modes; });
+        SetModes({});
         dialogs.reset = view().reset;
         panelWidget.show();
     }
 
     MeanValuePanel& view() { return panel.view(); }
+    // The modes as the parameter page would hold them.
+    void SetModes(const teach::TeachModes& modes) {
+        SetMode(config::Word::EvaluationMode, modes.evaluationMode);
+        SetMode(config::Word::CalculationMode, modes.calculationMode);
+        SetMode(config::Word::PowerMode, modes.powerMode);
+    }
+    void SetMode(int word, std::uint16_t value) { session.panels().SetWord(word, value); }
     // The values as the session's latest frame (red, green, blue, x, y, int
     // are frame words 0 to 5), then CAPTURE.
     void Capture(const CapturedFrame& values) {
@@ -89,7 +95,6 @@ protected:
     toolkit::Help& help = env.help;
     measure::RepaintThrottle& throttle = env.throttle;
     pages::PageContext& context = env.context;
-    teach::TeachModes modes; // as the parameter page would hold them
     QWidget teachPageWidget;
     QWidget panelWidget;
     teach::TeachPageController teachPage{context, teachPageWidget};
@@ -118,7 +123,7 @@ TEST_F(MeanValuePanelTest, CapturedFramesGiveTruncatedMeansAndTheLargestDistance
 }
 
 TEST_F(MeanValuePanelTest, InThreeDTheIntensityIsPartOfTheDistance) {
-    modes.calculationMode = 2;
+    SetMode(config::Word::CalculationMode, 2);
     Capture({0, 0, 0, 300, 300, 500});
     Capture({0, 0, 0, 300, 300, 520});
     EXPECT_EQ(MeanRow()[5], 510);
@@ -247,7 +252,7 @@ TEST_F(MeanValuePanelTest, LabelsFollowTheCalculationMode) {
     };
     for (const LabelCase& c : cases) {
         SCOPED_TRACE(c.calculationMode);
-        modes.calculationMode = static_cast<std::uint16_t>(c.calculationMode);
+        SetMode(config::Word::CalculationMode, static_cast<std::uint16_t>(c.calculationMode));
         panel.ApplyLabels();
         MeanValuePanel& v = view();
         for (int i = 0; i < 3; ++i) {
@@ -278,7 +283,7 @@ TEST_F(MeanValuePanelTest, LabelsFollowTheCalculationMode) {
 
 TEST_F(MeanValuePanelTest, MinDistDimsTheColourChoiceAndItsValue) {
     for (std::uint16_t evaluation : {0, 1, 2, 3, 0}) {
-        modes.evaluationMode = evaluation;
+        SetMode(config::Word::EvaluationMode, evaluation);
         panel.ApplyLabels();
         const bool enabled = evaluation != 2;
         EXPECT_EQ(view().colourRing->isEnabled(), enabled) << evaluation;
@@ -310,7 +315,7 @@ TEST_F(MeanValuePanelTest, TeachWritesTheNoRowWithTheChosenTolerancesAndAutoIncr
     teachPage.controls().autoIncrement->setChecked(true);
     for (const TeachCase& c : cases) {
         SCOPED_TRACE(c.name);
-        modes = c.modes;
+        SetModes(c.modes);
         panel.ApplyLabels();
         // Reset answers yes.
         QTest::mouseClick(view().reset, Qt::LeftButton);
@@ -324,7 +329,7 @@ TEST_F(MeanValuePanelTest, TeachWritesTheNoRowWithTheChosenTolerancesAndAutoIncr
         view().colourValue->setValue(30);
         view().intensityValue->setValue(7);
         teachPage.rowField().setValue(12);
-        teachPage.grid().SetRow(12, {1, 2, 3, 4, 5});
+        session.panels().SetRow(12, {1, 2, 3, 4, 5});
 
         QTest::mouseClick(view().teach, Qt::LeftButton);
         EXPECT_EQ(teachPage.grid().Row(12), c.expected);
@@ -392,9 +397,8 @@ protected:
             measure::FrameFromWords(shell->session().link().buffers.FrameWords.data()));
     }
     MeanValuePanel& view() { return shell->page<teach::MeanValuePanelController>().view(); }
-    void SetMode(int word, std::uint16_t value) {
-        shell->page<config::ParameterPageController>().view().SetWordValue(word, value);
-    }
+    // A committed change of a mode control, with the rules of its callback.
+    void SetMode(int word, std::uint16_t value) { shell->session().panels().EditWord(word, value); }
 };
 
 TEST_F(MeanValuePanelInShell, CapturesTheDataPanelsFrameFollowsTheModesAndTeachesIntoTheModel) {
@@ -414,13 +418,10 @@ TEST_F(MeanValuePanelInShell, CapturesTheDataPanelsFrameFollowsTheModesAndTeache
 
     // A committed calculation or evaluation mode relabels and dims at once.
     SetMode(config::Word::CalculationMode, 1);
-    shell->configuration().binding().CBF_EditCalcmode();
     EXPECT_EQ(view().maxDistanceLabel->text(), QStringLiteral("d (s/i)"));
     SetMode(config::Word::EvaluationMode, 2);
-    shell->configuration().binding().CBF_EditEvalmode();
     EXPECT_FALSE(view().colourRing->isEnabled());
     SetMode(config::Word::EvaluationMode, 0);
-    shell->configuration().binding().CBF_EditEvalmode();
     EXPECT_TRUE(view().colourRing->isEnabled());
 
     // The teach reaches the model.

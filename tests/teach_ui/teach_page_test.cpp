@@ -51,11 +51,12 @@ protected:
         TakeFrame(x, y, intensity, red, green, blue);
         shell->page<measure::DataPanelController>().FlushPainting();
     }
+    session::PanelConfiguration& panels() { return shell->session().panels(); }
+    // The modes as the parameter page shows them.
     void SetModes(std::uint16_t evaluation, std::uint16_t calculation, std::uint16_t power) {
-        config::ParameterPage& p = shell->page<config::ParameterPageController>().view();
-        p.SetWordValue(config::Word::EvaluationMode, evaluation);
-        p.SetWordValue(config::Word::CalculationMode, calculation);
-        p.SetWordValue(config::Word::PowerMode, power);
+        panels().SetWord(config::Word::EvaluationMode, evaluation);
+        panels().SetWord(config::Word::CalculationMode, calculation);
+        panels().SetWord(config::Word::PowerMode, power);
     }
     void TeachDataTo() { QTest::mouseClick(page().controls().teachDataTo, Qt::LeftButton); }
     GridRow ModelRow(int row) const {
@@ -110,7 +111,7 @@ TEST_F(TeachPageTest, ToleranceOffKeepsTheToleranceCellsIn2DAnd3D) {
     for (const Case& c : {Case{0, {500, 600, 1, 700, 1}}, Case{2, {500, 600, 700, 1, 1}}}) {
         SetModes(0, c.calculationMode, 0);
         page().SetTeachToleranceOff(true);
-        grid().SetRow(3, GridRow{1, 1, 1, 1, 9});
+        panels().SetRow(3, GridRow{1, 1, 1, 1, 9});
         page().rowField().setValue(3);
         ShowFrame(500, 600, 700);
         TeachDataTo();
@@ -149,7 +150,7 @@ TEST_F(TeachPageTest, ContextMenuHoldsItsItemsInOrderAndSwitchesTheTolerancePair
 
 TEST_F(TeachPageTest, SelectionOperationsChangeOnlyValueCellsInVisitingOrder) {
     // Increment 5 from 65530 over two rows of three cells: modulo 65536.
-    grid().SetWord(0, 0, 65530);
+    panels().SetCell(0, 0, 65530);
     Select(0, 0, 1, 2);
     dialogs.promptAnswers.push_back(QStringLiteral("5"));
     page().IncrementSelectionWith();
@@ -209,7 +210,7 @@ TEST_F(TeachPageTest, SelectionOperationsChangeOnlyValueCellsInVisitingOrder) {
     EXPECT_EQ(grid().Row(1), (GridRow{1, 1, 1, 1, 1}));
 
     grid().clearSelection();
-    grid().SetWord(5, 0, 42);
+    panels().SetCell(5, 0, 42);
     page().ResetSelection(); // no selection: nothing
     EXPECT_EQ(grid().Word(5, 0), 42);
 }
@@ -246,7 +247,7 @@ TEST_F(TeachPageTest, ResetTeachGridAsksThenClearsTheGridButNotTheModel) {
     EXPECT_EQ(history[298], 2.0);
     EXPECT_EQ(history[299], 0.0);
 
-    shell->configuration().ControlsToModel();
+    shell->session().ControlsToModel();
     EXPECT_EQ(shell->session().model().teach(7, 0), 1);
 }
 
