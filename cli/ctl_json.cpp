@@ -1,21 +1,12 @@
 #include "cli/ctl_json.h"
 
-#include "cli/ctl_output.h"
 #include "config/parameter_file.h"
 
 #include <QJsonDocument>
 
-#include <atomic>
-
 namespace cli {
 
 namespace {
-
-// Set by main and by each command's options; with --sensors every sensor's
-// command on its thread sets the same value.
-std::atomic<bool> gJson = false;
-// The texts of the command that runs on this thread.
-thread_local QString gErrorText;
 
 QString Latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -23,38 +14,8 @@ QString Latin1(std::string_view text) {
 
 } // namespace
 
-void SetJsonOutput(bool on) {
-    gJson = on;
-}
-
-bool JsonOutput() {
-    return gJson;
-}
-
 QByteArray JsonLine(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
-}
-
-bool PrintJson(const QJsonObject& object) {
-    return WriteOut(JsonLine(object));
-}
-
-void CollectErrorText(const QString& text) {
-    gErrorText += text;
-}
-
-int FinishOutput(int exitCode) {
-    if (!gJson)
-        return exitCode;
-    const QString text = gErrorText.trimmed();
-    gErrorText.clear();
-    if (text.isEmpty()) // nothing went wrong, or a result such as "differs" on stdout
-        return exitCode;
-    const QJsonObject report{
-        {exitCode != 0 ? QStringLiteral("error") : QStringLiteral("warning"), text},
-        {QStringLiteral("exit"), exitCode}};
-    WriteErr(JsonLine(report));
-    return exitCode;
 }
 
 QJsonArray TripleJson(const std::array<std::uint16_t, 3>& values) {

@@ -1,8 +1,5 @@
-// --json output of kalvoro3ctl, written in one place: each result is one
-// compact JSON object on a line of stdout, and while --json is on, every text
-// meant for stderr is collected and printed at the end as one JSON object,
-// {"error": TEXT, "exit": CODE} (or {"warning": TEXT, "exit": 0} when the
-// command succeeded and still had something to say).
+// The shapes of kalvoro3ctl's --json output: each result is one compact JSON
+// object on a line of stdout (CommandContext::PrintJson, cli/ctl_context.h).
 #pragma once
 
 #include "config/parameter_compare.h"
@@ -19,21 +16,8 @@
 
 namespace cli {
 
-// Whether --json is on for this run; main sets it before the command runs.
-void SetJsonOutput(bool on);
-bool JsonOutput();
-
 // The object in compact form with a newline.
 QByteArray JsonLine(const QJsonObject& object);
-// Writes JsonLine(object) to stdout and flushes it. False when the write failed.
-bool PrintJson(const QJsonObject& object);
-
-// A text for stderr while --json is on (PrintErr hands it over).
-void CollectErrorText(const QString& text);
-// The end of a command: in JSON mode the collected texts go to stderr as one
-// object with the exit code (nothing when there were none, as for a verify
-// that found differences: its result is on stdout). Returns exitCode.
-int FinishOutput(int exitCode);
 
 // Field shapes shared by the commands.
 QJsonArray TripleJson(const std::array<std::uint16_t, 3>& values); // [R, G, B]

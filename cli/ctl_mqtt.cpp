@@ -39,10 +39,11 @@ void AddMqttOptions(QCommandLineParser& parser) {
                       QStringLiteral("NAME")});
 }
 
-MqttChoice MqttFromOptions(const QCommandLineParser& parser, const QString& defaultSensor) {
+MqttChoice MqttFromOptions(CommandContext& context, const QCommandLineParser& parser,
+                           const QString& defaultSensor) {
     MqttChoice choice;
-    const auto complain = [&choice](const QString& text) {
-        PrintErr(text + QLatin1Char('\n'));
+    const auto complain = [&context, &choice](const QString& text) {
+        context.PrintErr(text + QLatin1Char('\n'));
         choice.ok = false;
         return choice;
     };
@@ -114,18 +115,22 @@ bool MqttRun::Connect() {
     OnPublisherThread([&] {
         publisher_ = std::make_unique<publish::MqttPublisher>(settings_);
         QObject::connect(publisher_.get(), &publish::MqttPublisher::connectionLost, &here,
-                         [broker](const QString& why) {
-                             PrintErr(QStringLiteral("Lost the MQTT broker %1: %2 Reconnecting; "
-                                                     "frames meanwhile may not be published.\n")
-                                          .arg(broker, why));
+                         [this, broker](const QString& why) {
+                             session_.context().PrintErr(
+                                 QStringLiteral("Lost the MQTT broker %1: %2 Reconnecting; "
+                                                "frames meanwhile may not be published.\n")
+                                     .arg(broker, why));
                          });
-        QObject::connect(
-            publisher_.get(), &publish::MqttPublisher::connectionRestored, &here,
-            [broker] { PrintErr(QStringLiteral("The MQTT broker %1 is back.\n").arg(broker)); });
+        QObject::connect(publisher_.get(), &publish::MqttPublisher::connectionRestored, &here,
+                         [this, broker] {
+                             session_.context().PrintErr(
+                                 QStringLiteral("The MQTT broker %1 is back.\n").arg(broker));
+                         });
         reason = publisher_->Connect(kConnectTimeout);
     });
     if (!reason.isEmpty()) {
-        PrintErr(QStringLiteral("Cannot connect to the MQTT broker %1: %2\n").arg(broker, reason));
+        session_.context().PrintErr(
+            QStringLiteral("Cannot connect to the MQTT broker %1: %2\n").arg(broker, reason));
         return false;
     }
     noted_ = std::make_unique<publish::DeferredFrames>([this](publish::TakenFrames&& frames) {
@@ -152,10 +157,10 @@ long long MqttRun::Finish() {
         missing = publisher_->notPublished();
         published_ = publisher_->published();
     });
-    PrintErr(QStringLiteral("%1 frames published to %2, %3 not published.\n")
-                 .arg(published_)
-                 .arg(publish::BrokerAddressText(settings_))
-                 .arg(missing));
+    session_.context().PrintErr(QStringLiteral("%1 frames published to %2, %3 not published.\n")
+                                    .arg(published_)
+                                    .arg(publish::BrokerAddressText(settings_))
+                                    .arg(missing));
     return missing;
 }
 

@@ -3,6 +3,7 @@
 // sensor's name and the time added.
 #pragma once
 
+#include "cli/ctl_context.h"
 #include "measure/measurement_frame.h"
 #include "publish/frame_message.h"
 #include "publish/mqtt_publisher.h"
@@ -36,7 +37,8 @@ struct MqttChoice {
     bool ok = true;
     std::optional<publish::MqttSettings> settings;
 };
-MqttChoice MqttFromOptions(const QCommandLineParser& parser, const QString& defaultSensor);
+MqttChoice MqttFromOptions(CommandContext& context, const QCommandLineParser& parser,
+                           const QString& defaultSensor);
 
 // One run's publishing: connects at once, then publishes every frame the
 // session takes and every link fault it reports; a lost and a regained broker

@@ -148,6 +148,36 @@ TEST_F(CtlSensorsStream, AStopSignalLetsEverySensorFinishItsRecordFile) {
     }
 }
 
+// A recording stopped at its time limit still finishes its line: each file
+// holds whole lines only, each row says "timeout" and the run exits with 3.
+// The process ends with every sensor's thread joined.
+TEST_F(CtlSensorsStream, ATimeLimitLetsEachRecordingFinishItsFile) {
+    const QString folder = dir.filePath(QStringLiteral("limited"));
+    const auto run = RunProgram(QStringLiteral("kalvoro3ctl"),
+                                {QStringLiteral("record"), QStringLiteral("--sensors"), sensorsFile,
+                                 QStringLiteral("--continuous"), QStringLiteral("--sensor-timeout"),
+                                 QStringLiteral("1.5"), QStringLiteral("--out"), folder});
+    EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+    for (const QString& name : {QStringLiteral("st-1"), QStringLiteral("st-2")}) {
+        const QString target = sims[name == QLatin1String("st-1") ? 0 : 1]->tcpTarget();
+        EXPECT_TRUE(
+            run.err.simplified().contains(QStringLiteral("%1 tcp %2 timeout").arg(name, target)))
+            << run.err.toStdString();
+        QFile file(QDir(folder).filePath(name + QStringLiteral(".txt")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArrayList fileLines = file.readAll().split('\n');
+        EXPECT_TRUE(fileLines.last().isEmpty()) << "the last line is whole";
+        int measured = 0;
+        for (const QByteArray& line : fileLines) {
+            if (line.size() < 2 || !QChar::fromLatin1(line[0]).isDigit())
+                continue;
+            ++measured;
+            EXPECT_EQ(line.count('\t'), 12) << line.toStdString();
+        }
+        EXPECT_GE(measured, 2) << name.toStdString();
+    }
+}
+
 // "| head -4" closes the pipe after four frames: every sensor is stopped and
 // the run ends as a measure alone would, with exit code 0.
 TEST_F(CtlSensorsStream, AReaderThatGoesAwayStopsEverySensor) {
