@@ -96,12 +96,8 @@ int RunMeasure(CommandContext& context, const QStringList& arguments) {
     ReportClosedPipeAsWriteError();
     CtlSession session(context, parser.isSet(QStringLiteral("verbose")));
     session.StopOnRequest();
-    std::unique_ptr<MqttRun> publishing;
-    if (mqtt.settings) {
-        publishing = std::make_unique<MqttRun>(session, *mqtt.settings);
-        if (!publishing->Connect())
-            return kBrokerUnreachable;
-    }
+    if (mqtt.settings && !StartPublishing(session, *mqtt.settings))
+        return kBrokerUnreachable;
     if (!session.Connect(choice.settings))
         return 1;
     auto& flags = session.flags();
@@ -147,7 +143,7 @@ int RunMeasure(CommandContext& context, const QStringList& arguments) {
 
     if (output == WriteResult::Written)
         output = WriteFrames(context, {}, true);
-    const long long notPublished = publishing ? publishing->Finish() : 0;
+    const long long notPublished = mqtt.settings ? FinishPublishing(session) : 0;
     if (output == WriteResult::Failed || notPublished > 0)
         return 1;
     return session.faults() != faultsBefore ? 1 : 0;

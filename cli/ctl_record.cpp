@@ -11,6 +11,7 @@
 #include "record/record_file.h"
 #include "record/record_time.h"
 #include "record/recording.h"
+#include "session/frame_publishing.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -183,12 +184,8 @@ int RunRecord(CommandContext& context, const QStringList& arguments) {
 
     CtlSession session(context, parser.isSet(QStringLiteral("verbose")));
     session.StopOnRequest(); // clears GoRunning: the recording's waits end at once
-    std::unique_ptr<MqttRun> publishing;
-    if (mqtt.settings) {
-        publishing = std::make_unique<MqttRun>(session, *mqtt.settings);
-        if (!publishing->Connect())
-            return kBrokerUnreachable;
-    }
+    if (mqtt.settings && !StartPublishing(session, *mqtt.settings))
+        return kBrokerUnreachable;
     if (!session.Connect(choice.settings))
         return 1;
     if (!exists || o.replace) {
@@ -227,15 +224,15 @@ int RunRecord(CommandContext& context, const QStringList& arguments) {
         result = recording.RunRecordLoop(run);
     }
     progress.Finish();
-    const long long notPublished = publishing ? publishing->Finish() : 0;
+    const long long notPublished = mqtt.settings ? FinishPublishing(session) : 0;
     if (context.json()) {
         QJsonObject summary{{QStringLiteral("type"), QStringLiteral("summary")},
                             {QStringLiteral("file"), o.out},
                             {QStringLiteral("frames"), progress.frames()},
                             {QStringLiteral("lines"), result.lines},
                             {QStringLiteral("unwritten"), result.unwrittenLines}};
-        if (publishing) {
-            summary.insert(QStringLiteral("published"), publishing->published());
+        if (mqtt.settings) {
+            summary.insert(QStringLiteral("published"), session.session().publishing().published());
             summary.insert(QStringLiteral("notPublished"), notPublished);
         }
         context.PrintJson(summary);

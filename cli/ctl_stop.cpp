@@ -28,13 +28,11 @@ std::unique_ptr<StopWatch> StopRequest::Watch(QObject& receiver, std::function<v
     return watch;
 }
 
-std::unique_ptr<StopWatch> StopRequest::OnRequest(QObject& receiver,
-                                                  std::function<void()> action) {
+std::unique_ptr<StopWatch> StopRequest::OnRequest(QObject& receiver, std::function<void()> action) {
     return Watch(receiver, std::move(action), false);
 }
 
-std::unique_ptr<StopWatch> StopRequest::OnAbandon(QObject& receiver,
-                                                  std::function<void()> action) {
+std::unique_ptr<StopWatch> StopRequest::OnAbandon(QObject& receiver, std::function<void()> action) {
     return Watch(receiver, std::move(action), true);
 }
 

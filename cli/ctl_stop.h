@@ -55,8 +55,7 @@ public:
 
 private:
     friend class StopWatch;
-    std::unique_ptr<StopWatch> Watch(QObject& receiver, std::function<void()> action,
-                                     bool abandon);
+    std::unique_ptr<StopWatch> Watch(QObject& receiver, std::function<void()> action, bool abandon);
 
     std::mutex mutex_;
     std::vector<StopWatch*> watches_;
