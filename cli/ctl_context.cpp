@@ -1,5 +1,7 @@
 #include "cli/ctl_context.h"
 
+#include "publish/json_schema.h"
+
 #include <QJsonDocument>
 
 #include <cerrno>
@@ -85,7 +87,9 @@ void CommandContext::WriteErr(QByteArrayView bytes) {
     err_.Write(bytes, true);
 }
 
-bool CommandContext::PrintJson(const QJsonObject& object) {
+bool CommandContext::PrintJson(const QJsonObject& given) {
+    QJsonObject object = given;
+    object.insert(publish::kJsonSchemaKey, publish::kJsonSchema);
     report_.document = object;
     ++report_.documents;
     return out_.Write(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n', true) ==
@@ -111,7 +115,8 @@ int CommandContext::FinishOutput(int exitCode) {
         return exitCode;
     const QJsonObject report{
         {exitCode != 0 ? QStringLiteral("error") : QStringLiteral("warning"), text},
-        {QStringLiteral("exit"), exitCode}};
+        {QStringLiteral("exit"), exitCode},
+        {publish::kJsonSchemaKey, publish::kJsonSchema}};
     err_.Write(QJsonDocument(report).toJson(QJsonDocument::Compact) + '\n', true);
     return exitCode;
 }

@@ -102,14 +102,15 @@ public:
     OutputChannel& out() { return out_; }
     OutputChannel& err() { return err_; }
 
-    // One JSON object on a line of the result output. False when the write failed.
+    // One JSON object on a line of the result output, with the schema number
+    // (publish/json_schema.h). False when the write failed.
     bool PrintJson(const QJsonObject& object);
     // A message for stderr, terminal-safe, at once; with --json collected for
     // the one error object FinishOutput prints. Every message of a command
     // goes through here.
     void PrintErr(const QString& text);
     // The end of a command: with --json the collected messages go to stderr
-    // as one object {"error": TEXT, "exit": CODE} ({"warning": ...} after a
+    // as one object {"error": TEXT, "exit": CODE, "schema"} ({"warning": ...} after a
     // success; nothing when there were none, as for a verify that found
     // differences: its result is on stdout). Returns exitCode.
     int FinishOutput(int exitCode);

@@ -1,18 +1,12 @@
 #include "cli/ctl_json.h"
 
 #include "config/parameter_file.h"
+#include "config/parameter_labels.h"
+#include "sensor/parameter_words.h"
 
 #include <QJsonDocument>
 
 namespace cli {
-
-namespace {
-
-QString Latin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
 
 QByteArray JsonLine(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
@@ -22,19 +16,48 @@ QJsonArray TripleJson(const std::array<std::uint16_t, 3>& values) {
     return {values[0], values[1], values[2]};
 }
 
+QString TeachWordJsonName(int word) {
+    QString name =
+        QString::fromLatin1(config::kTeachVectorTags[static_cast<std::size_t>(word)]).toLower();
+    name.remove(QLatin1Char(' '));
+    return name;
+}
+
+namespace {
+
+// A word's names: its JSON name, its parameter file tag and its label.
+QJsonObject WordNames(int row, int word, const QString& label) {
+    if (row < 0) {
+        const sensor::ParameterWord& names = sensor::ParameterWordAt(word);
+        return {{QStringLiteral("word"), config::TableText(names.json)},
+                {QStringLiteral("tag"), config::TableText(names.tag)},
+                {QStringLiteral("label"), label}};
+    }
+    return {{QStringLiteral("word"), TeachWordJsonName(word)},
+            {QStringLiteral("tag"),
+             QString::fromLatin1(config::kTeachVectorTags[static_cast<std::size_t>(word)])},
+            {QStringLiteral("label"), label}};
+}
+
+} // namespace
+
 QJsonObject ConfigurationJson(const config::ConfigurationModel& model) {
-    QJsonObject parameters;
-    for (int w = 0; w < config::kParameterWords; ++w)
-        parameters.insert(Latin1(config::kParameterNames[static_cast<std::size_t>(w)]),
-                          model.word(w));
+    QJsonArray parameters;
+    for (int w = 0; w < config::kParameterWords; ++w) {
+        QJsonObject entry = WordNames(-1, w, config::ParameterLabel(w));
+        entry.insert(QStringLiteral("value"), model.word(w));
+        parameters.append(entry);
+    }
+    const int mode = model.word(config::Word::CalculationMode);
     QJsonArray teach;
     for (int row = 0; row < config::kTeachRows; ++row) {
-        QJsonObject vector;
-        for (int w = 0; w < config::kStoredTeachWords; ++w)
-            vector.insert(
-                QString::fromLatin1(config::kTeachVectorTags[static_cast<std::size_t>(w)]),
-                model.teach(row, w));
-        teach.append(vector);
+        QJsonArray words;
+        for (int w = 0; w < config::kStoredTeachWords; ++w) {
+            QJsonObject entry = WordNames(row, w, config::TeachWordLabel(mode, w));
+            entry.insert(QStringLiteral("value"), model.teach(row, w));
+            words.append(entry);
+        }
+        teach.append(QJsonObject{{QStringLiteral("row"), row}, {QStringLiteral("words"), words}});
     }
     return {{QStringLiteral("parameters"), parameters}, {QStringLiteral("teach"), teach}};
 }
@@ -43,10 +66,10 @@ QJsonObject ComparisonJson(const std::vector<config::WordDifference>& difference
                            const QString& firstKey, const QString& secondKey) {
     QJsonArray list;
     for (const config::WordDifference& d : differences) {
-        QJsonObject entry{{QStringLiteral("name"), d.name},
-                          {QStringLiteral("word"), d.word},
-                          {firstKey, d.first},
-                          {secondKey, d.second}};
+        QJsonObject entry = WordNames(d.row, d.word, d.name);
+        entry.insert(QStringLiteral("index"), d.word);
+        entry.insert(firstKey, d.first);
+        entry.insert(secondKey, d.second);
         if (d.row >= 0)
             entry.insert(QStringLiteral("row"), d.row);
         if (d.column > 0)

@@ -21,14 +21,22 @@ QByteArray JsonLine(const QJsonObject& object);
 
 // Field shapes shared by the commands.
 QJsonArray TripleJson(const std::array<std::uint16_t, 3>& values); // [R, G, B]
-// "parameters": {TAG: value} under the parameter file's tags; "teach": 31
-// objects {"CELL 0" .. "CELL 4", "GROUP", "HOLD"}, vector 0 first.
+// "parameters": the 17 words, each {"word", "tag", "label", "value"} (its
+// JSON name, parameter file tag and page label from sensor/parameter_words.h);
+// "teach": the 31 vectors, vector 0 first, each {"row", "words": [{"word",
+// "tag", "label", "value"}]} for words 0 to 6, labelled under the model's
+// calculation mode.
 QJsonObject ConfigurationJson(const config::ConfigurationModel& model);
-// "equal" and "differences": [{"name", "word", "row"?, "column"?, firstKey,
-// secondKey}]; "row" only for teach words, "column" only for teach grid words.
+// "equal" and "differences": [{"word", "tag", "label", "index", "row"?,
+// "column"?, firstKey, secondKey}]; "index" is the place in the parameter
+// block or the teach vector, "row" only for teach words, "column" only for
+// teach grid words.
 QJsonObject ComparisonJson(const std::vector<config::WordDifference>& differences,
                            const QString& firstKey, const QString& secondKey);
 // "ram" or "eeprom".
 QString MemoryName(int memoryTarget);
+// The JSON name of word 0 to 6 of a teach vector: its parameter file tag in
+// camelCase ("cell0" .. "cell4", "group", "hold").
+QString TeachWordJsonName(int word);
 
 } // namespace cli

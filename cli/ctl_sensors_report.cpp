@@ -1,6 +1,7 @@
 #include "cli/ctl_sensors_report.h"
 
 #include "cli/ctl_context.h"
+#include "publish/json_schema.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -149,7 +150,8 @@ QByteArray ResultJson(const QString& command, const std::vector<SensorResult>& r
     const QJsonObject document{{QStringLiteral("command"), command},
                                {QStringLiteral("sensors"), sensors},
                                {QStringLiteral("failed"), failed},
-                               {QStringLiteral("exit"), FanOutExitCode(results)}};
+                               {QStringLiteral("exit"), FanOutExitCode(results)},
+                               {publish::kJsonSchemaKey, publish::kJsonSchema}};
     return QJsonDocument(document).toJson(QJsonDocument::Compact) + '\n';
 }
 

@@ -87,8 +87,9 @@ TEST(CommandContext, KeepsItsOwnOutputMessagesAndReport) {
         bool json;
         const char* err;
     };
-    for (const Case& c : {Case{false, "TIMEOUT!\nCannot reach it.\n\n"},
-                          Case{true, "{\"error\":\"TIMEOUT!\\nCannot reach it.\",\"exit\":1}\n"}}) {
+    for (const Case& c :
+         {Case{false, "TIMEOUT!\nCannot reach it.\n\n"},
+          Case{true, "{\"error\":\"TIMEOUT!\\nCannot reach it.\",\"exit\":1,\"schema\":2}\n"}}) {
         SCOPED_TRACE(c.json);
         RecordingChannel out;
         RecordingChannel err;
@@ -99,7 +100,8 @@ TEST(CommandContext, KeepsItsOwnOutputMessagesAndReport) {
         context.PrintErr(QStringLiteral("TIMEOUT!\n"));
         context.PrintErr(QStringLiteral("Cannot reach it\x07.\n\n"));
         EXPECT_EQ(context.FinishOutput(1), 1);
-        EXPECT_EQ(out.bytes_, QByteArray("\nFW\x1b 1.2\nsecond\n{\"firmware\":\"FW\"}\n"));
+        EXPECT_EQ(out.bytes_,
+                  QByteArray("\nFW\x1b 1.2\nsecond\n{\"firmware\":\"FW\",\"schema\":2}\n"));
         EXPECT_EQ(out.flushes_, 2);
         EXPECT_EQ(err.bytes_, QByteArray(c.err).replace("it.", "it?."));
         const cli::CommandReport& report = context.report();

@@ -67,7 +67,7 @@ TEST(SensorsReport, JudgesEachEndByItsExitCodeAndOutput) {
         {"file written", "get", Exited(0, "", ""), "sets/a.ini", "ok", 0, "wrote sets/a.ini"},
         {"nothing to say", "send", Exited(0, "", ""), "", "ok", 0, ""},
         {"json output", "info", Exited(0, "{\n \"firmware\": \"FW\"\n}\n", ""), "", "ok", 0,
-         "{\"firmware\":\"FW\"}"},
+         "{\"firmware\":\"FW\",\"schema\":2}"},
         {"fault", "get", Exited(1, "", "TIMEOUT!\nCannot reach it.\n\n"), "", "fault", 1,
          "Cannot reach it."},
         {"differs", "verify", Exited(1, "", "POWER differs\n"), "", "differs", 1, "POWER differs"},
