@@ -65,8 +65,9 @@ int RunGet(CommandContext& context, const QStringList& arguments) {
                        "(--eeprom: load the EEPROM into RAM first) and write them as a "
                        "parameter file, to stdout when --out is not given. With --json the "
                        "words are printed as one object instead: memory, set, file (with --out), "
-                       "parameters {TAG: value} and teach (31 objects {\"CELL 0\" .. \"CELL "
-                       "4\", GROUP, HOLD}), under the parameter file's tags."));
+                       "parameters (the 17 words, each {word, tag, label, value}: its JSON name, "
+                       "parameter file tag, page label and value) and teach (31 objects {row, "
+                       "words}, words 0 to 6 of the vector the same way), schema 2."));
     AddTransferOptions(parser);
     parser.addOption({QStringLiteral("out"), QStringLiteral("Parameter file to write."),
                       QStringLiteral("FILE")});

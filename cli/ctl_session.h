@@ -38,8 +38,8 @@ private:
     CommandContext& context_;
     session::Session session_;
     int faults_ = 0;
-    std::unique_ptr<StopWatch> abandonWatch_;
-    std::unique_ptr<StopWatch> stopWatch_;
+    std::unique_ptr<StopWatcher> abandonWatch_;
+    std::unique_ptr<StopWatcher> stopWatch_;
 };
 
 // True for a file that exists but is no terminal (/dev/null, a plain file).

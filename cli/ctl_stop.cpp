@@ -6,21 +6,22 @@
 
 namespace cli {
 
-StopWatch::~StopWatch() {
+StopWatcher::~StopWatcher() {
     const std::lock_guard lock(request_.mutex_);
     auto& watches = request_.watches_;
     watches.erase(std::remove(watches.begin(), watches.end(), this), watches.end());
 }
 
-void StopWatch::Post() const {
+void StopWatcher::Post() const {
     // Queued even on the receiver's own thread: the action runs in the next
     // pass of events, never inside the caller.
     QMetaObject::invokeMethod(receiver_, action_, Qt::QueuedConnection);
 }
 
-std::unique_ptr<StopWatch> StopRequest::Watch(QObject& receiver, std::function<void()> action,
-                                              bool abandon) {
-    std::unique_ptr<StopWatch> watch(new StopWatch(*this, receiver, std::move(action), abandon));
+std::unique_ptr<StopWatcher> StopRequest::Watch(QObject& receiver, std::function<void()> action,
+                                                bool abandon) {
+    std::unique_ptr<StopWatcher> watch(
+        new StopWatcher(*this, receiver, std::move(action), abandon));
     const std::lock_guard lock(mutex_);
     watches_.push_back(watch.get());
     if (abandon ? abandoned_.load() : requested_.load())
@@ -28,11 +29,13 @@ std::unique_ptr<StopWatch> StopRequest::Watch(QObject& receiver, std::function<v
     return watch;
 }
 
-std::unique_ptr<StopWatch> StopRequest::OnRequest(QObject& receiver, std::function<void()> action) {
+std::unique_ptr<StopWatcher> StopRequest::OnRequest(QObject& receiver,
+                                                    std::function<void()> action) {
     return Watch(receiver, std::move(action), false);
 }
 
-std::unique_ptr<StopWatch> StopRequest::OnAbandon(QObject& receiver, std::function<void()> action) {
+std::unique_ptr<StopWatcher> StopRequest::OnAbandon(QObject& receiver,
+                                                    std::function<void()> action) {
     return Watch(receiver, std::move(action), true);
 }
 
@@ -40,7 +43,7 @@ void StopRequest::Request() {
     const std::lock_guard lock(mutex_);
     if (requested_.exchange(true))
         return;
-    for (const StopWatch* watch : watches_) {
+    for (const StopWatcher* watch : watches_) {
         if (!watch->abandon_)
             watch->Post();
     }
@@ -51,7 +54,7 @@ void StopRequest::Abandon() {
     const std::lock_guard lock(mutex_);
     if (abandoned_.exchange(true))
         return;
-    for (const StopWatch* watch : watches_) {
+    for (const StopWatcher* watch : watches_) {
         if (watch->abandon_)
             watch->Post();
     }

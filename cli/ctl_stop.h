@@ -16,16 +16,17 @@ namespace cli {
 
 class StopRequest;
 
-// One watch of a stop: ends with this object (on the watching thread).
-class StopWatch {
+// One watcher of a stop: the watch ends with this object (on the watching
+// thread).
+class StopWatcher {
 public:
-    StopWatch(const StopWatch&) = delete;
-    StopWatch& operator=(const StopWatch&) = delete;
-    ~StopWatch();
+    StopWatcher(const StopWatcher&) = delete;
+    StopWatcher& operator=(const StopWatcher&) = delete;
+    ~StopWatcher();
 
 private:
     friend class StopRequest;
-    StopWatch(StopRequest& request, QObject& receiver, std::function<void()> action, bool abandon)
+    StopWatcher(StopRequest& request, QObject& receiver, std::function<void()> action, bool abandon)
         : request_(request), receiver_(&receiver), action_(std::move(action)), abandon_(abandon) {}
     void Post() const;
 
@@ -47,18 +48,19 @@ public:
 
     // action runs on receiver's thread once Request (or Abandon) comes; at
     // once (in the next pass) when it has come already.
-    [[nodiscard]] std::unique_ptr<StopWatch> OnRequest(QObject& receiver,
-                                                       std::function<void()> action);
+    [[nodiscard]] std::unique_ptr<StopWatcher> OnRequest(QObject& receiver,
+                                                         std::function<void()> action);
     // action runs on receiver's thread once Abandon comes.
-    [[nodiscard]] std::unique_ptr<StopWatch> OnAbandon(QObject& receiver,
-                                                       std::function<void()> action);
+    [[nodiscard]] std::unique_ptr<StopWatcher> OnAbandon(QObject& receiver,
+                                                         std::function<void()> action);
 
 private:
-    friend class StopWatch;
-    std::unique_ptr<StopWatch> Watch(QObject& receiver, std::function<void()> action, bool abandon);
+    friend class StopWatcher;
+    std::unique_ptr<StopWatcher> Watch(QObject& receiver, std::function<void()> action,
+                                       bool abandon);
 
     std::mutex mutex_;
-    std::vector<StopWatch*> watches_;
+    std::vector<StopWatcher*> watches_;
     std::atomic<bool> requested_ = false;
     std::atomic<bool> abandoned_ = false;
 };

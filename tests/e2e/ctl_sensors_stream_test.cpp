@@ -2,6 +2,7 @@
 // through as they come, each marked with its sensor's name; with --mqtt each
 // sensor publishes under its own name; a stop signal lets every sensor finish
 // its record file.
+#include "support/ctl_rig.h"
 #include "support/mqtt_broker.h"
 #include "support/sim_process.h"
 
@@ -22,6 +23,7 @@ using testsupport::MqttBroker;
 using testsupport::MqttSubscriber;
 using testsupport::ProgramPath;
 using testsupport::RunProgram;
+using testsupport::SensorThreadsOf;
 using testsupport::SimProcess;
 using testsupport::WaitUntil;
 
@@ -122,6 +124,12 @@ TEST_F(CtlSensorsStream, AStopSignalLetsEverySensorFinishItsRecordFile) {
                    lines(QStringLiteral("st-2")).size() > 8;
         },
         20000));
+    // Both sensors record on threads of the one process, which has no child.
+    EXPECT_EQ(SensorThreadsOf(ctl.processId()),
+              (QStringList{QStringLiteral("sensor 0"), QStringLiteral("sensor 1")}));
+    const QString children = QStringLiteral("/proc/%1/task/%1/children").arg(ctl.processId());
+    if (QFile::exists(children))
+        EXPECT_EQ(testsupport::ReadAll(children).trimmed(), QByteArray());
     ::kill(static_cast<pid_t>(ctl.processId()), SIGTERM);
     ASSERT_TRUE(ctl.waitForFinished(15000));
     const QString err = QString::fromLocal8Bit(ctl.readAllStandardError());
