@@ -150,6 +150,8 @@ RunOnThreads(const std::vector<QStringList>& argumentLists, const SensorThreadOp
         }
         runs.push_back(std::move(run));
     }
+    // The contexts end with their threads' records here.
+    contexts.contexts.clear();
     return runs;
 }
 
