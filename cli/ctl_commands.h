@@ -1,8 +1,11 @@
-// The commands of kalvoro3ctl. Each takes its own argument list (the command
+// The commands of kalvoro3ctl. Each runs with its own context (output, JSON
+// mode, stop; cli/ctl_context.h) and takes its own argument list (the command
 // name first) and returns the process exit code: 0 on success, 1 after a
 // reported fault, 2 for a usage error. verify and diff: 0 equal, 1 differ,
 // 2 usage error, 3 failed link or unreadable file.
 #pragma once
+
+#include "cli/ctl_context.h"
 
 #include <QStringList>
 
@@ -16,19 +19,19 @@ inline constexpr int kDiffers = 1;
 inline constexpr int kLinkFailed = 3;
 inline constexpr int kFileUnreadable = 3;
 
-int RunInfo(const QStringList& arguments);
-int RunMeasure(const QStringList& arguments);
-int RunGet(const QStringList& arguments);
-int RunSend(const QStringList& arguments);
-int RunCycleTime(const QStringList& arguments);
-int RunHwInfo(const QStringList& arguments);
-int RunCf(const QStringList& arguments);
-int RunOffsets(const QStringList& arguments);
-int RunCalibrate(const QStringList& arguments);
-int RunRecord(const QStringList& arguments);
-int RunTeach(const QStringList& arguments);
-int RunVerify(const QStringList& arguments);
-int RunDiff(const QStringList& arguments);
-int RunReview(const QStringList& arguments); // cli/ctl_review.cpp
+int RunInfo(CommandContext& context, const QStringList& arguments);
+int RunMeasure(CommandContext& context, const QStringList& arguments);
+int RunGet(CommandContext& context, const QStringList& arguments);
+int RunSend(CommandContext& context, const QStringList& arguments);
+int RunCycleTime(CommandContext& context, const QStringList& arguments);
+int RunHwInfo(CommandContext& context, const QStringList& arguments);
+int RunCf(CommandContext& context, const QStringList& arguments);
+int RunOffsets(CommandContext& context, const QStringList& arguments);
+int RunCalibrate(CommandContext& context, const QStringList& arguments);
+int RunRecord(CommandContext& context, const QStringList& arguments);
+int RunTeach(CommandContext& context, const QStringList& arguments);
+int RunVerify(CommandContext& context, const QStringList& arguments);
+int RunDiff(CommandContext& context, const QStringList& arguments);
+int RunReview(CommandContext& context, const QStringList& arguments); // cli/ctl_review.cpp
 
 } // namespace cli

@@ -4,7 +4,6 @@
 #include "cli/ctl_commands.h"
 #include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
-#include "cli/ctl_output.h"
 #include "cli/ctl_session.h"
 
 #include "config/parameter_compare.h"
@@ -32,10 +31,11 @@ const char* kCodes = "Exit code 0 when equal, 1 when they differ, 2 for a usage 
 // be read, is no parameter file of this program's version, or has items
 // that cannot be read; with force, the last two only warn and such items
 // take their defaults, as for send --force.
-bool ReadForComparison(const QString& path, bool force, config::ConfigurationModel& model) {
+bool ReadForComparison(CommandContext& context, const QString& path, bool force,
+                       config::ConfigurationModel& model) {
     config::SettingsFile object = config::Ini_New(0);
     if (!QFileInfo(path).isFile() || config::Ini_ReadFromFile(object, path) != 0) {
-        PrintErr(QStringLiteral("Cannot read parameter file %1.\n").arg(path));
+        context.PrintErr(QStringLiteral("Cannot read parameter file %1.\n").arg(path));
         return false;
     }
     const config::ParameterFileHeader header = config::CheckParameterFileHeader(object);
@@ -51,23 +51,23 @@ bool ReadForComparison(const QString& path, bool force, config::ConfigurationMod
         problems += path + QStringLiteral(": ") + reports.teach;
     if (problems.isEmpty())
         return true;
-    PrintErr(problems +
-             (force ? QString() : QStringLiteral("Give --force to compare it anyway.\n")));
+    context.PrintErr(problems +
+                     (force ? QString() : QStringLiteral("Give --force to compare it anyway.\n")));
     return force;
 }
 
 // Prints the differences (text: one line each, then a summary line; JSON:
-// one object with the context fields) and gives the exit code.
-int PrintComparison(const config::ConfigurationModel& first,
+// one object with the fields given) and gives the exit code.
+int PrintComparison(CommandContext& context, const config::ConfigurationModel& first,
                     const config::ConfigurationModel& second, const QString& firstKey,
-                    const QString& secondKey, QJsonObject context) {
+                    const QString& secondKey, QJsonObject fields) {
     const std::vector<config::WordDifference> differences =
         config::CompareConfigurations(first, second);
-    if (JsonOutput()) {
+    if (context.json()) {
         const QJsonObject comparison = ComparisonJson(differences, firstKey, secondKey);
         for (auto it = comparison.begin(); it != comparison.end(); ++it)
-            context.insert(it.key(), it.value());
-        PrintJson(context);
+            fields.insert(it.key(), it.value());
+        context.PrintJson(fields);
     } else {
         QString text;
         for (const config::WordDifference& d : differences)
@@ -82,14 +82,14 @@ int PrintComparison(const config::ConfigurationModel& first,
             text += QStringLiteral("1 word differs\n");
         else
             text += QStringLiteral("%1 words differ\n").arg(differences.size());
-        WriteOut(text.toLocal8Bit());
+        context.WriteOut(text.toLocal8Bit());
     }
     return differences.empty() ? 0 : kDiffers;
 }
 
 } // namespace
 
-int RunVerify(const QStringList& arguments) {
+int RunVerify(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Read one parameter set of the sensor and compare it with a parameter "
@@ -109,18 +109,18 @@ int RunVerify(const QStringList& arguments) {
     AddForceOption(parser);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Parameter file."));
     ConnectionChoice choice;
-    if (!ParseOrComplain(parser, arguments, choice))
-        return kUsageError;
+    if (const auto end = ParseOrComplain(context, parser, arguments, choice))
+        return *end;
     const QString memoryText = parser.value(QStringLiteral("memory"));
     if (parser.positionalArguments().size() != 1) {
-        PrintErr(QStringLiteral("Name one parameter file.\n"));
+        context.PrintErr(QStringLiteral("Name one parameter file.\n"));
         return kUsageError;
     }
     if (memoryText != QLatin1String("ram") && memoryText != QLatin1String("eeprom")) {
-        PrintErr(QStringLiteral("--memory takes ram or eeprom.\n"));
+        context.PrintErr(QStringLiteral("--memory takes ram or eeprom.\n"));
         return kUsageError;
     }
-    const int set = ParameterSetOption(parser);
+    const int set = ParameterSetOption(context, parser);
     if (set < 0)
         return kUsageError;
     const QString file = parser.positionalArguments().front();
@@ -129,26 +129,26 @@ int RunVerify(const QStringList& arguments) {
 
     // The file first: an unreadable one costs no exchange with the sensor.
     config::ConfigurationModel fromFile;
-    if (!ReadForComparison(file, parser.isSet(QStringLiteral("force")), fromFile))
+    if (!ReadForComparison(context, file, parser.isSet(QStringLiteral("force")), fromFile))
         return kFileUnreadable;
-    CtlSession session(parser.isSet(QStringLiteral("verbose")));
+    CtlSession session(context, parser.isSet(QStringLiteral("verbose")));
     if (!session.Connect(choice.settings))
         return kLinkFailed;
     config::ConfigurationModel fromSensor;
     session.flags().LinkOk = true;
     if (config::Get(session.link(), fromSensor, memory, set, {}) != 1)
         return kLinkFailed;
-    const int result =
-        PrintComparison(fromSensor, fromFile, QStringLiteral("sensor"), QStringLiteral("file"),
-                        {{QStringLiteral("file"), file},
-                         {QStringLiteral("memory"), MemoryName(memory)},
-                         {QStringLiteral("set"), set}});
+    const int result = PrintComparison(context, fromSensor, fromFile, QStringLiteral("sensor"),
+                                       QStringLiteral("file"),
+                                       {{QStringLiteral("file"), file},
+                                        {QStringLiteral("memory"), MemoryName(memory)},
+                                        {QStringLiteral("set"), set}});
     // A plausibility notice of the sensor (the EEPROM's set was replaced by
     // defaults) makes the comparison doubtful: it is reported, and so is the link.
     return session.faults() == 0 ? result : kLinkFailed;
 }
 
-int RunDiff(const QStringList& arguments) {
+int RunDiff(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Compare two parameter files word by word, as verify compares the sensor "
@@ -158,22 +158,22 @@ int RunDiff(const QStringList& arguments) {
     AddForceOption(parser);
     parser.addPositionalArgument(QStringLiteral("A"), QStringLiteral("First parameter file."));
     parser.addPositionalArgument(QStringLiteral("B"), QStringLiteral("Second parameter file."));
-    if (!ParseOrComplainWithoutLink(parser, arguments))
-        return kUsageError;
+    if (const auto end = ParseOrComplainWithoutLink(context, parser, arguments))
+        return *end;
     const QStringList files = parser.positionalArguments();
     if (files.size() != 2) {
-        PrintErr(QStringLiteral("Name two parameter files.\n"));
+        context.PrintErr(QStringLiteral("Name two parameter files.\n"));
         return kUsageError;
     }
     const bool force = parser.isSet(QStringLiteral("force"));
     config::ConfigurationModel first;
     config::ConfigurationModel second;
     // Both files are read, so that every unreadable one is reported.
-    const bool firstRead = ReadForComparison(files[0], force, first);
-    const bool secondRead = ReadForComparison(files[1], force, second);
+    const bool firstRead = ReadForComparison(context, files[0], force, first);
+    const bool secondRead = ReadForComparison(context, files[1], force, second);
     if (!firstRead || !secondRead)
         return kFileUnreadable;
-    return PrintComparison(first, second, QStringLiteral("a"), QStringLiteral("b"),
+    return PrintComparison(context, first, second, QStringLiteral("a"), QStringLiteral("b"),
                            {{QStringLiteral("a"), files[0]}, {QStringLiteral("b"), files[1]}});
 }
 

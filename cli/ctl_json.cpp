@@ -1,79 +1,63 @@
 #include "cli/ctl_json.h"
 
-#include "cli/ctl_output.h"
 #include "config/parameter_file.h"
+#include "config/parameter_labels.h"
+#include "sensor/parameter_words.h"
 
 #include <QJsonDocument>
 
-#include <atomic>
-
 namespace cli {
-
-namespace {
-
-// Set by main and by each command's options; with --sensors every sensor's
-// command on its thread sets the same value.
-std::atomic<bool> gJson = false;
-// The texts of the command that runs on this thread.
-thread_local QString gErrorText;
-
-QString Latin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
-
-void SetJsonOutput(bool on) {
-    gJson = on;
-}
-
-bool JsonOutput() {
-    return gJson;
-}
 
 QByteArray JsonLine(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
-}
-
-bool PrintJson(const QJsonObject& object) {
-    return WriteOut(JsonLine(object));
-}
-
-void CollectErrorText(const QString& text) {
-    gErrorText += text;
-}
-
-int FinishOutput(int exitCode) {
-    if (!gJson)
-        return exitCode;
-    const QString text = gErrorText.trimmed();
-    gErrorText.clear();
-    if (text.isEmpty()) // nothing went wrong, or a result such as "differs" on stdout
-        return exitCode;
-    const QJsonObject report{
-        {exitCode != 0 ? QStringLiteral("error") : QStringLiteral("warning"), text},
-        {QStringLiteral("exit"), exitCode}};
-    WriteErr(JsonLine(report));
-    return exitCode;
 }
 
 QJsonArray TripleJson(const std::array<std::uint16_t, 3>& values) {
     return {values[0], values[1], values[2]};
 }
 
+QString TeachWordJsonName(int word) {
+    QString name =
+        QString::fromLatin1(config::kTeachVectorTags[static_cast<std::size_t>(word)]).toLower();
+    name.remove(QLatin1Char(' '));
+    return name;
+}
+
+namespace {
+
+// A word's names: its JSON name, its parameter file tag and its label.
+QJsonObject WordNames(int row, int word, const QString& label) {
+    if (row < 0) {
+        const sensor::ParameterWord& names = sensor::ParameterWordAt(word);
+        return {{QStringLiteral("word"), config::TableText(names.json)},
+                {QStringLiteral("tag"), config::TableText(names.tag)},
+                {QStringLiteral("label"), label}};
+    }
+    return {{QStringLiteral("word"), TeachWordJsonName(word)},
+            {QStringLiteral("tag"),
+             QString::fromLatin1(config::kTeachVectorTags[static_cast<std::size_t>(word)])},
+            {QStringLiteral("label"), label}};
+}
+
+} // namespace
+
 QJsonObject ConfigurationJson(const config::ConfigurationModel& model) {
-    QJsonObject parameters;
-    for (int w = 0; w < config::kParameterWords; ++w)
-        parameters.insert(Latin1(config::kParameterNames[static_cast<std::size_t>(w)]),
-                          model.word(w));
+    QJsonArray parameters;
+    for (int w = 0; w < config::kParameterWords; ++w) {
+        QJsonObject entry = WordNames(-1, w, config::ParameterLabel(w));
+        entry.insert(QStringLiteral("value"), model.word(w));
+        parameters.append(entry);
+    }
+    const int mode = model.word(config::Word::CalculationMode);
     QJsonArray teach;
     for (int row = 0; row < config::kTeachRows; ++row) {
-        QJsonObject vector;
-        for (int w = 0; w < config::kStoredTeachWords; ++w)
-            vector.insert(
-                QString::fromLatin1(config::kTeachVectorTags[static_cast<std::size_t>(w)]),
-                model.teach(row, w));
-        teach.append(vector);
+        QJsonArray words;
+        for (int w = 0; w < config::kStoredTeachWords; ++w) {
+            QJsonObject entry = WordNames(row, w, config::TeachWordLabel(mode, w));
+            entry.insert(QStringLiteral("value"), model.teach(row, w));
+            words.append(entry);
+        }
+        teach.append(QJsonObject{{QStringLiteral("row"), row}, {QStringLiteral("words"), words}});
     }
     return {{QStringLiteral("parameters"), parameters}, {QStringLiteral("teach"), teach}};
 }
@@ -82,10 +66,10 @@ QJsonObject ComparisonJson(const std::vector<config::WordDifference>& difference
                            const QString& firstKey, const QString& secondKey) {
     QJsonArray list;
     for (const config::WordDifference& d : differences) {
-        QJsonObject entry{{QStringLiteral("name"), d.name},
-                          {QStringLiteral("word"), d.word},
-                          {firstKey, d.first},
-                          {secondKey, d.second}};
+        QJsonObject entry = WordNames(d.row, d.word, d.name);
+        entry.insert(QStringLiteral("index"), d.word);
+        entry.insert(firstKey, d.first);
+        entry.insert(secondKey, d.second);
         if (d.row >= 0)
             entry.insert(QStringLiteral("row"), d.row);
         if (d.column > 0)

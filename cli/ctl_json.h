@@ -1,8 +1,5 @@
-// --json output of kalvoro3ctl, written in one place: each result is one
-// compact JSON object on a line of stdout, and while --json is on, every text
-// meant for stderr is collected and printed at the end as one JSON object,
-// {"error": TEXT, "exit": CODE} (or {"warning": TEXT, "exit": 0} when the
-// command succeeded and still had something to say).
+// The shapes of kalvoro3ctl's --json output: each result is one compact JSON
+// object on a line of stdout (CommandContext::PrintJson, cli/ctl_context.h).
 #pragma once
 
 #include "config/parameter_compare.h"
@@ -19,32 +16,27 @@
 
 namespace cli {
 
-// Whether --json is on for this run; main sets it before the command runs.
-void SetJsonOutput(bool on);
-bool JsonOutput();
-
 // The object in compact form with a newline.
 QByteArray JsonLine(const QJsonObject& object);
-// Writes JsonLine(object) to stdout and flushes it. False when the write failed.
-bool PrintJson(const QJsonObject& object);
-
-// A text for stderr while --json is on (PrintErr hands it over).
-void CollectErrorText(const QString& text);
-// The end of a command: in JSON mode the collected texts go to stderr as one
-// object with the exit code (nothing when there were none, as for a verify
-// that found differences: its result is on stdout). Returns exitCode.
-int FinishOutput(int exitCode);
 
 // Field shapes shared by the commands.
 QJsonArray TripleJson(const std::array<std::uint16_t, 3>& values); // [R, G, B]
-// "parameters": {TAG: value} under the parameter file's tags; "teach": 31
-// objects {"CELL 0" .. "CELL 4", "GROUP", "HOLD"}, vector 0 first.
+// "parameters": the 17 words, each {"word", "tag", "label", "value"} (its
+// JSON name, parameter file tag and page label from sensor/parameter_words.h);
+// "teach": the 31 vectors, vector 0 first, each {"row", "words": [{"word",
+// "tag", "label", "value"}]} for words 0 to 6, labelled under the model's
+// calculation mode.
 QJsonObject ConfigurationJson(const config::ConfigurationModel& model);
-// "equal" and "differences": [{"name", "word", "row"?, "column"?, firstKey,
-// secondKey}]; "row" only for teach words, "column" only for teach grid words.
+// "equal" and "differences": [{"word", "tag", "label", "index", "row"?,
+// "column"?, firstKey, secondKey}]; "index" is the place in the parameter
+// block or the teach vector, "row" only for teach words, "column" only for
+// teach grid words.
 QJsonObject ComparisonJson(const std::vector<config::WordDifference>& differences,
                            const QString& firstKey, const QString& secondKey);
 // "ram" or "eeprom".
 QString MemoryName(int memoryTarget);
+// The JSON name of word 0 to 6 of a teach vector: its parameter file tag in
+// camelCase ("cell0" .. "cell4", "group", "hold").
+QString TeachWordJsonName(int word);
 
 } // namespace cli

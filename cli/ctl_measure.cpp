@@ -3,7 +3,6 @@
 #include "cli/ctl_json.h"
 #include "cli/ctl_mqtt.h"
 #include "cli/ctl_options.h"
-#include "cli/ctl_output.h"
 #include "cli/ctl_session.h"
 
 #include "measure/frame_text.h"
@@ -13,9 +12,6 @@
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string_view>
 
 namespace cli {
@@ -24,45 +20,38 @@ namespace {
 
 constexpr qint64 kFlushEveryMs = 20;
 
-enum class Output { Open, ReaderGone, Failed };
-
-// Writes text to stdout and flushes it when asked. A closed pipe (EPIPE: the
-// reader went away, as with "| head -1") is the customary end of such a
-// command and ends it quietly; any other failed write is reported on stderr.
-Output WriteToStdout(std::string_view text, bool flush) {
-    errno = 0;
-    bool written = text.empty() || std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-    if (written && flush)
-        written = std::fflush(stdout) == 0;
-    if (written && !std::ferror(stdout))
-        return Output::Open;
-    if (errno == EPIPE)
-        return Output::ReaderGone;
-    PrintErr(QString::asprintf("Cannot write the frames: %s\n", std::strerror(errno)));
-    return Output::Failed;
+// Writes text to the command's output and flushes it when asked. A closed
+// pipe (the reader went away, as with "| head -1") is the customary end of
+// such a command and ends it quietly; any other failed write is reported.
+WriteResult WriteFrames(CommandContext& context, QByteArrayView text, bool flush) {
+    const WriteResult result = context.Write(text, flush);
+    if (result == WriteResult::Failed)
+        context.PrintErr(
+            QStringLiteral("Cannot write the frames: %1\n").arg(context.out().failure()));
+    return result;
 }
 
 } // namespace
 
-int RunInfo(const QStringList& arguments) {
+int RunInfo(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Connect and print the firmware version."));
     ConnectionChoice choice;
-    if (!ParseOrComplain(parser, arguments, choice))
-        return kUsageError;
-    CtlSession session(parser.isSet(QStringLiteral("verbose")));
+    if (const auto end = ParseOrComplain(context, parser, arguments, choice))
+        return *end;
+    CtlSession session(context, parser.isSet(QStringLiteral("verbose")));
     if (!session.Connect(choice.settings))
         return 1;
-    if (JsonOutput()) {
-        PrintJson(
+    if (context.json()) {
+        context.PrintJson(
             {{QStringLiteral("firmware"), QString::fromLatin1(session.link().FirmwareVersion)}});
         return 0;
     }
-    WriteOut(TerminalSafe(session.link().FirmwareVersion) + '\n');
+    context.WriteOut(TerminalSafe(session.link().FirmwareVersion) + '\n');
     return 0;
 }
 
-int RunMeasure(const QStringList& arguments) {
+int RunMeasure(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Print measurement frames, one line a frame: RED GREEN BLUE X/s Y/i "
@@ -86,40 +75,36 @@ int RunMeasure(const QStringList& arguments) {
                       QStringLiteral("MS"), QStringLiteral("0")});
     AddMqttOptions(parser);
     ConnectionChoice choice;
-    if (!ParseOrComplain(parser, arguments, choice))
-        return kUsageError;
-    const MqttChoice mqtt = MqttFromOptions(parser, QStringLiteral("kalvoro3"));
+    if (const auto end = ParseOrComplain(context, parser, arguments, choice))
+        return *end;
+    const MqttChoice mqtt = MqttFromOptions(context, parser, QStringLiteral("kalvoro3"));
     if (!mqtt.ok)
         return kUsageError;
     bool intervalOk = false;
     const int intervalMs = parser.value(QStringLiteral("interval")).toInt(&intervalOk);
     if (!intervalOk || intervalMs < 0) {
-        PrintErr(QStringLiteral("--interval takes a whole number of milliseconds.\n"));
+        context.PrintErr(QStringLiteral("--interval takes a whole number of milliseconds.\n"));
         return kUsageError;
     }
     bool ok = false;
     const long long count = parser.value(QStringLiteral("count")).toLongLong(&ok);
     if (!ok || count < 0) {
-        PrintErr(QStringLiteral("--count takes a whole number of frames.\n"));
+        context.PrintErr(QStringLiteral("--count takes a whole number of frames.\n"));
         return kUsageError;
     }
 
     ReportClosedPipeAsWriteError();
-    CtlSession session(parser.isSet(QStringLiteral("verbose")));
-    StopOnSignals(session);
-    std::unique_ptr<MqttRun> publishing;
-    if (mqtt.settings) {
-        publishing = std::make_unique<MqttRun>(session, *mqtt.settings);
-        if (!publishing->Connect())
-            return kBrokerUnreachable;
-    }
+    CtlSession session(context, parser.isSet(QStringLiteral("verbose")));
+    session.StopOnRequest();
+    if (mqtt.settings && !StartPublishing(session, *mqtt.settings))
+        return kBrokerUnreachable;
     if (!session.Connect(choice.settings))
         return 1;
     auto& flags = session.flags();
     const int faultsBefore = session.faults();
 
     measure::FrameLineChars room;
-    Output output = Output::Open;
+    WriteResult output = WriteResult::Written;
     long long printed = 0;
     QElapsedTimer sinceFlush;
     sinceFlush.start();
@@ -131,18 +116,21 @@ int RunMeasure(const QStringList& arguments) {
             // system call per frame at full speed; a JSON reader gets each
             // frame's object at once.
             const bool flush =
-                JsonOutput() || intervalMs > 0 || sinceFlush.elapsed() >= kFlushEveryMs;
-            if (JsonOutput()) {
+                context.json() || intervalMs > 0 || sinceFlush.elapsed() >= kFlushEveryMs;
+            if (context.json()) {
                 const QByteArray line = JsonLine(publish::FrameJson(frame));
-                output =
-                    WriteToStdout({line.constData(), static_cast<std::size_t>(line.size())}, flush);
+                output = WriteFrames(context, line, flush);
             } else {
-                output = WriteToStdout(measure::FrameLine(frame, room), flush);
+                const std::string_view line = measure::FrameLine(frame, room);
+                output = WriteFrames(
+                    context, QByteArrayView(line.data(), static_cast<qsizetype>(line.size())),
+                    flush);
             }
             if (flush)
                 sinceFlush.restart();
             ++printed;
-            if (output != Output::Open || (count != 0 && printed >= count) || StopRequested()) {
+            if (output != WriteResult::Written || (count != 0 && printed >= count) ||
+                session.stopRequested()) {
                 flags.GoRunning = false;
                 return;
             }
@@ -150,13 +138,13 @@ int RunMeasure(const QStringList& arguments) {
             if (intervalMs > 0)
                 record::PauseWhileRunning(flags, std::chrono::milliseconds(intervalMs));
         });
-    if (!StopRequested())
+    if (!session.stopRequested())
         measurement.RunGoLoop();
 
-    if (output == Output::Open)
-        output = WriteToStdout({}, true);
-    const long long notPublished = publishing ? publishing->Finish() : 0;
-    if (output == Output::Failed || notPublished > 0)
+    if (output == WriteResult::Written)
+        output = WriteFrames(context, {}, true);
+    const long long notPublished = mqtt.settings ? FinishPublishing(session) : 0;
+    if (output == WriteResult::Failed || notPublished > 0)
         return 1;
     return session.faults() != faultsBefore ? 1 : 0;
 }

@@ -1,7 +1,8 @@
 #include "cli/ctl_mqtt.h"
 
 #include "cli/ctl_session.h"
-#include "publish/frame_message.h"
+#include "publish/mqtt_publisher.h"
+#include "session/frame_publishing.h"
 
 using namespace std::chrono_literals;
 
@@ -39,10 +40,11 @@ void AddMqttOptions(QCommandLineParser& parser) {
                       QStringLiteral("NAME")});
 }
 
-MqttChoice MqttFromOptions(const QCommandLineParser& parser, const QString& defaultSensor) {
+MqttChoice MqttFromOptions(CommandContext& context, const QCommandLineParser& parser,
+                           const QString& defaultSensor) {
     MqttChoice choice;
-    const auto complain = [&choice](const QString& text) {
-        PrintErr(text + QLatin1Char('\n'));
+    const auto complain = [&context, &choice](const QString& text) {
+        context.PrintErr(text + QLatin1Char('\n'));
         choice.ok = false;
         return choice;
     };
@@ -88,74 +90,38 @@ MqttChoice MqttFromOptions(const QCommandLineParser& parser, const QString& defa
     return choice;
 }
 
-MqttRun::MqttRun(CtlSession& session, const publish::MqttSettings& settings)
-    : session_(session), settings_(settings), worker_(std::make_unique<QObject>()) {
-    thread_.setObjectName(QStringLiteral("mqtt"));
-    worker_->moveToThread(&thread_);
-    thread_.start();
-}
-
-MqttRun::~MqttRun() {
-    // Without a clean Finish the broker sends the last will.
-    OnPublisherThread([this] { publisher_.reset(); });
-    thread_.quit();
-    thread_.wait();
-}
-
-void MqttRun::OnPublisherThread(const std::function<void()>& work) {
-    QMetaObject::invokeMethod(worker_.get(), work, Qt::BlockingQueuedConnection);
-}
-
-bool MqttRun::Connect() {
-    QString reason;
-    // The messages are printed on this thread, where stderr's texts are kept.
-    QObject& here = here_;
-    const QString broker = publish::BrokerAddressText(settings_);
-    OnPublisherThread([&] {
-        publisher_ = std::make_unique<publish::MqttPublisher>(settings_);
-        QObject::connect(publisher_.get(), &publish::MqttPublisher::connectionLost, &here,
-                         [broker](const QString& why) {
-                             PrintErr(QStringLiteral("Lost the MQTT broker %1: %2 Reconnecting; "
-                                                     "frames meanwhile may not be published.\n")
-                                          .arg(broker, why));
-                         });
-        QObject::connect(
-            publisher_.get(), &publish::MqttPublisher::connectionRestored, &here,
-            [broker] { PrintErr(QStringLiteral("The MQTT broker %1 is back.\n").arg(broker)); });
-        reason = publisher_->Connect(kConnectTimeout);
-    });
+bool StartPublishing(CtlSession& session, const publish::MqttSettings& settings) {
+    session::FramePublishing& publishing = session.session().publishing();
+    CommandContext& context = session.context();
+    const QString broker = publish::BrokerAddressText(settings);
+    const QString reason = publishing.PublishTo(settings, kConnectTimeout);
     if (!reason.isEmpty()) {
-        PrintErr(QStringLiteral("Cannot connect to the MQTT broker %1: %2\n").arg(broker, reason));
+        context.PrintErr(
+            QStringLiteral("Cannot connect to the MQTT broker %1: %2\n").arg(broker, reason));
         return false;
     }
-    noted_ = std::make_unique<publish::DeferredFrames>([this](publish::TakenFrames&& frames) {
-        QMetaObject::invokeMethod(worker_.get(), [this, frames = std::move(frames)] {
-            publish::PublishFrames(*publisher_, frames);
-        });
-    });
-    QObject::connect(&session_.session(), &session::Session::frameTaken, &here,
-                     [this](const measure::MeasurementFrame& frame) { noted_->Take(frame); });
-    QObject::connect(&session_.link(), &com232::Com232::linkErrorReported, &here,
-                     [this](const QString& message) {
-                         QMetaObject::invokeMethod(
-                             worker_.get(), [this, message] { publisher_->PublishFault(message); });
+    QObject::connect(&publishing, &session::FramePublishing::brokerLost, &publishing,
+                     [&context, broker](const QString& why) {
+                         context.PrintErr(
+                             QStringLiteral("Lost the MQTT broker %1: %2 Reconnecting; "
+                                            "frames meanwhile may not be published.\n")
+                                 .arg(broker, why));
                      });
+    QObject::connect(
+        &publishing, &session::FramePublishing::brokerBack, &publishing, [&context, broker] {
+            context.PrintErr(QStringLiteral("The MQTT broker %1 is back.\n").arg(broker));
+        });
     return true;
 }
 
-long long MqttRun::Finish() {
-    noted_->Flush();
-    long long missing = 0;
-    // Queued after every frame passed on: they are all handed over first.
-    OnPublisherThread([&] {
-        publisher_->Finish(kFinishTimeout);
-        missing = publisher_->notPublished();
-        published_ = publisher_->published();
-    });
-    PrintErr(QStringLiteral("%1 frames published to %2, %3 not published.\n")
-                 .arg(published_)
-                 .arg(publish::BrokerAddressText(settings_))
-                 .arg(missing));
+long long FinishPublishing(CtlSession& session) {
+    session::FramePublishing& publishing = session.session().publishing();
+    publishing.Finish(kFinishTimeout);
+    const long long missing = publishing.notPublished();
+    session.context().PrintErr(QStringLiteral("%1 frames published to %2, %3 not published.\n")
+                                   .arg(publishing.published())
+                                   .arg(publishing.brokerText())
+                                   .arg(missing));
     return missing;
 }
 

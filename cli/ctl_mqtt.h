@@ -3,20 +3,13 @@
 // sensor's name and the time added.
 #pragma once
 
-#include "measure/measurement_frame.h"
-#include "publish/frame_message.h"
-#include "publish/mqtt_publisher.h"
+#include "cli/ctl_context.h"
+#include "publish/mqtt_settings.h"
 
 #include <QCommandLineParser>
-#include <QObject>
 #include <QString>
-#include <QThread>
 
-#include <functional>
-#include <memory>
 #include <optional>
-#include <utility>
-#include <vector>
 
 namespace cli {
 
@@ -36,44 +29,17 @@ struct MqttChoice {
     bool ok = true;
     std::optional<publish::MqttSettings> settings;
 };
-MqttChoice MqttFromOptions(const QCommandLineParser& parser, const QString& defaultSensor);
+MqttChoice MqttFromOptions(CommandContext& context, const QCommandLineParser& parser,
+                           const QString& defaultSensor);
 
-// One run's publishing: connects at once, then publishes every frame the
-// session takes and every link fault it reports; a lost and a regained broker
-// are told on stderr.
-//
-// The publisher lives on a thread of its own: the GO loop only notes each
-// frame with its time, and the frames noted go in batches to the publisher's
-// thread (publish::DeferredFrames), which builds their messages and hands
-// them to the broker. At full speed the GO loop's ping-pong with the sensor
-// then keeps its pace while the publishing runs beside it.
-class MqttRun {
-public:
-    MqttRun(CtlSession& session, const publish::MqttSettings& settings);
-    ~MqttRun();
-    // False after the reason was printed (the exit code is then
-    // kBrokerUnreachable).
-    bool Connect();
-    // Waits for the frames on their way, says "offline" and prints the
-    // summary line. The number of frames not published.
-    long long Finish();
-    long long published() const { return published_; }
-
-private:
-    // Runs work on the publisher's thread and waits until it is done.
-    void OnPublisherThread(const std::function<void()>& work);
-
-    CtlSession& session_;
-    publish::MqttSettings settings_;
-    // The context of the connections run on this thread: they end with the run.
-    QObject here_;
-    QThread thread_;
-    // Lives on thread_: the publisher's calls are queued to it.
-    std::unique_ptr<QObject> worker_;
-    // Made, used and destroyed on thread_ only.
-    std::unique_ptr<publish::MqttPublisher> publisher_;
-    std::unique_ptr<publish::DeferredFrames> noted_;
-    long long published_ = 0;
-};
+// --mqtt's publishing of one run goes through the session's publishing
+// (session/frame_publishing.h), with the options' settings and the
+// publisher on a thread of its own: connects now, and from then on a lost and
+// a regained broker are told as messages. False after the reason was printed
+// (the exit code is then kBrokerUnreachable).
+bool StartPublishing(CtlSession& session, const publish::MqttSettings& settings);
+// Waits for the frames on their way, says "offline" and prints the summary
+// line. The number of frames not published.
+long long FinishPublishing(CtlSession& session);
 
 } // namespace cli

@@ -1,14 +1,10 @@
 #include "cli/ctl_options.h"
 
-#include "cli/ctl_json.h"
-#include "cli/ctl_session.h"
+#include "cli/ctl_commands.h"
 
 #include "link/connection_options.h"
 
 #include <QCoreApplication>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace cli {
 
@@ -28,8 +24,9 @@ ConnectionChoice ConnectionFromOptions(const QCommandLineParser& parser) {
 namespace {
 
 // Adds --help (and with a link the connection options and --verbose) and
-// --json, parses, and prints the help (then exits 0) or the problem.
-bool ParseCommon(QCommandLineParser& parser, const QStringList& arguments, bool link) {
+// --json, parses, and prints the help or the problem.
+std::optional<int> ParseCommon(CommandContext& context, QCommandLineParser& parser,
+                               const QStringList& arguments, bool link) {
     // Only -h/--help: Qt's helper would add --help-all with Qt's own options.
     parser.addOption({{QStringLiteral("h"), QStringLiteral("help")},
                       QStringLiteral("Show this command's options.")});
@@ -42,12 +39,12 @@ bool ParseCommon(QCommandLineParser& parser, const QStringList& arguments, bool 
                       QStringLiteral("Print the results as JSON, one object a line; faults as one "
                                      "JSON object on stderr.")});
     if (!parser.parse(arguments)) {
-        PrintErr(parser.errorText() + QLatin1Char('\n'));
-        return false;
+        context.PrintErr(parser.errorText() + QLatin1Char('\n'));
+        return kUsageError;
     }
     // main guessed it from the raw arguments; the parser knows (a value such
     // as "--panel-id --json" is no option).
-    SetJsonOutput(parser.isSet(QStringLiteral("json")));
+    context.setJson(parser.isSet(QStringLiteral("json")));
     if (parser.isSet(QStringLiteral("help"))) {
         // Qt names the binary's path; the usage names "kalvoro3ctl <command>",
         // which main puts first in the arguments.
@@ -56,36 +53,37 @@ bool ParseCommon(QCommandLineParser& parser, const QStringList& arguments, bool 
         const qsizetype usage = help.indexOf(binary);
         if (!binary.isEmpty() && usage >= 0 && usage < help.indexOf(QLatin1Char('\n')))
             help.replace(usage, binary.size(), arguments.value(0));
-        std::fputs(qPrintable(help), stdout);
-        std::exit(0);
+        context.WriteOut(help.toLocal8Bit());
+        return 0;
     }
-    return true;
+    return std::nullopt;
 }
 
 } // namespace
 
-bool ParseOrComplain(QCommandLineParser& parser, const QStringList& arguments,
-                     ConnectionChoice& choice) {
-    if (!ParseCommon(parser, arguments, true))
-        return false;
+std::optional<int> ParseOrComplain(CommandContext& context, QCommandLineParser& parser,
+                                   const QStringList& arguments, ConnectionChoice& choice) {
+    if (const std::optional<int> end = ParseCommon(context, parser, arguments, true))
+        return end;
     choice = ConnectionFromOptions(parser);
     if (!choice.error.isEmpty()) {
-        PrintErr(choice.error + QLatin1Char('\n'));
-        return false;
+        context.PrintErr(choice.error + QLatin1Char('\n'));
+        return kUsageError;
     }
-    return true;
+    return std::nullopt;
 }
 
-int ParameterSetOption(const QCommandLineParser& parser) {
+int ParameterSetOption(CommandContext& context, const QCommandLineParser& parser) {
     const QString value = parser.value(QStringLiteral("set"));
     if (value == QLatin1String("0") || value == QLatin1String("1"))
         return value.toInt();
-    PrintErr(QStringLiteral("--set takes 0 or 1.\n"));
+    context.PrintErr(QStringLiteral("--set takes 0 or 1.\n"));
     return -1;
 }
 
-bool ParseOrComplainWithoutLink(QCommandLineParser& parser, const QStringList& arguments) {
-    return ParseCommon(parser, arguments, false);
+std::optional<int> ParseOrComplainWithoutLink(CommandContext& context, QCommandLineParser& parser,
+                                              const QStringList& arguments) {
+    return ParseCommon(context, parser, arguments, false);
 }
 
 } // namespace cli

@@ -1,6 +1,7 @@
 // Connection options shared by every kalvoro3ctl command.
 #pragma once
 
+#include "cli/ctl_context.h"
 #include "link/com_settings.h"
 
 #include <QCommandLineParser>
@@ -18,14 +19,16 @@ struct ConnectionChoice {
 ConnectionChoice ConnectionFromOptions(const QCommandLineParser& parser);
 
 // Adds --help, the connection options, --verbose and --json, parses the
-// command's arguments and prints the help (then exits 0) or the problem.
-// False on a usage error.
-bool ParseOrComplain(QCommandLineParser& parser, const QStringList& arguments,
-                     ConnectionChoice& choice);
+// command's arguments, sets the context's JSON mode and prints the help or
+// the problem. The exit code when the command ends here (0 after the help,
+// kUsageError), nullopt when it goes on.
+std::optional<int> ParseOrComplain(CommandContext& context, QCommandLineParser& parser,
+                                   const QStringList& arguments, ConnectionChoice& choice);
 // The same for a command without a sensor: --help and --json only.
-bool ParseOrComplainWithoutLink(QCommandLineParser& parser, const QStringList& arguments);
+std::optional<int> ParseOrComplainWithoutLink(CommandContext& context, QCommandLineParser& parser,
+                                              const QStringList& arguments);
 
 // The parameter set that --set names, or -1 (reported) when it is not 0 or 1.
-int ParameterSetOption(const QCommandLineParser& parser);
+int ParameterSetOption(CommandContext& context, const QCommandLineParser& parser);
 
 } // namespace cli

@@ -3,7 +3,6 @@
 #include "cli/ctl_commands.h"
 #include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
-#include "cli/ctl_output.h"
 #include "cli/ctl_session.h"
 #include "config/parameter_file.h"
 #include "config/parameter_transfer.h"
@@ -21,14 +20,15 @@ namespace {
 // command line.
 class StderrDialogs : public toolkit::Dialogs {
 public:
-    StderrDialogs(QString file, bool force) : file_(std::move(file)), force_(force) {}
+    StderrDialogs(CommandContext& context, QString file, bool force)
+        : context_(context), file_(std::move(file)), force_(force) {}
 
     void Message(const QString& title, const QString& text) override {
-        PrintErr(title + QLatin1Char('\n') + text + QLatin1Char('\n'));
+        context_.PrintErr(title + QLatin1Char('\n') + text + QLatin1Char('\n'));
     }
     int Confirm(const QString& title, const QString& text) override {
-        PrintErr(title + QLatin1Char('\n') + text +
-                 (force_ ? QStringLiteral(" yes (--force)\n") : QStringLiteral(" no\n")));
+        context_.PrintErr(title + QLatin1Char('\n') + text +
+                          (force_ ? QStringLiteral(" yes (--force)\n") : QStringLiteral(" no\n")));
         return force_ ? 1 : 0;
     }
     std::optional<QString> Prompt(const QString&, const QString&, const QString&) override {
@@ -40,6 +40,7 @@ public:
     }
 
 private:
+    CommandContext& context_;
     QString file_;
     bool force_;
 };
@@ -57,26 +58,27 @@ int MemoryOption(const QCommandLineParser& parser) {
 
 } // namespace
 
-int RunGet(const QStringList& arguments) {
+int RunGet(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Read the parameter block and teach table of one set from the sensor "
                        "(--eeprom: load the EEPROM into RAM first) and write them as a "
                        "parameter file, to stdout when --out is not given. With --json the "
                        "words are printed as one object instead: memory, set, file (with --out), "
-                       "parameters {TAG: value} and teach (31 objects {\"CELL 0\" .. \"CELL "
-                       "4\", GROUP, HOLD}), under the parameter file's tags."));
+                       "parameters (the 17 words, each {word, tag, label, value}: its JSON name, "
+                       "parameter file tag, page label and value) and teach (31 objects {row, "
+                       "words}, words 0 to 6 of the vector the same way), schema 2."));
     AddTransferOptions(parser);
     parser.addOption({QStringLiteral("out"), QStringLiteral("Parameter file to write."),
                       QStringLiteral("FILE")});
     ConnectionChoice choice;
-    if (!ParseOrComplain(parser, arguments, choice))
-        return kUsageError;
-    const int set = ParameterSetOption(parser);
+    if (const auto end = ParseOrComplain(context, parser, arguments, choice))
+        return *end;
+    const int set = ParameterSetOption(context, parser);
     if (set < 0)
         return kUsageError;
 
-    CtlSession session(parser.isSet(QStringLiteral("verbose")));
+    CtlSession session(context, parser.isSet(QStringLiteral("verbose")));
     if (!session.Connect(choice.settings))
         return kFault;
     config::ConfigurationModel model;
@@ -87,24 +89,24 @@ int RunGet(const QStringList& arguments) {
     const bool toFile = parser.isSet(QStringLiteral("out"));
     const QString out = parser.value(QStringLiteral("out"));
     if (toFile && !config::SaveParameterFile(out, model)) {
-        PrintErr(QStringLiteral("Cannot write %1\n").arg(out));
+        context.PrintErr(QStringLiteral("Cannot write %1\n").arg(out));
         return kFault;
     }
-    if (JsonOutput()) {
+    if (context.json()) {
         QJsonObject result = ConfigurationJson(model);
         result.insert(QStringLiteral("memory"), MemoryName(MemoryOption(parser)));
         result.insert(QStringLiteral("set"), set);
         if (toFile)
             result.insert(QStringLiteral("file"), out);
-        PrintJson(result);
+        context.PrintJson(result);
     } else if (!toFile) {
         const std::string bytes = config::ParameterFileObject(model).toBytes();
-        WriteOut(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        context.WriteOut(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     }
     return session.faults() == 0 ? 0 : kFault;
 }
 
-int RunSend(const QStringList& arguments) {
+int RunSend(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Write a parameter file into one set of the sensor's RAM (--eeprom: and "
@@ -118,24 +120,24 @@ int RunSend(const QStringList& arguments) {
                                      "unreadable items (these take their defaults).")});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Parameter file."));
     ConnectionChoice choice;
-    if (!ParseOrComplain(parser, arguments, choice))
-        return kUsageError;
+    if (const auto end = ParseOrComplain(context, parser, arguments, choice))
+        return *end;
     if (parser.positionalArguments().size() != 1) {
-        PrintErr(QStringLiteral("Name one parameter file.\n"));
+        context.PrintErr(QStringLiteral("Name one parameter file.\n"));
         return kUsageError;
     }
-    const int set = ParameterSetOption(parser);
+    const int set = ParameterSetOption(context, parser);
     if (set < 0)
         return kUsageError;
     const QString file = parser.positionalArguments().front();
     const bool force = parser.isSet(QStringLiteral("force"));
     if (!QFileInfo(file).isFile()) {
-        PrintErr(QStringLiteral("Parameter file %1 not found. Nothing sent.\n").arg(file));
+        context.PrintErr(QStringLiteral("Parameter file %1 not found. Nothing sent.\n").arg(file));
         return kFault;
     }
 
     // Check the file before anything reaches the sensor.
-    StderrDialogs dialogs(file, force);
+    StderrDialogs dialogs(context, file, force);
     QString rememberedPath = file;
     config::ConfigurationModel fromFile;
     const config::LoadOutcome outcome =
@@ -144,11 +146,11 @@ int RunSend(const QStringList& arguments) {
                          outcome == config::LoadOutcome::Declined ||
                          (outcome == config::LoadOutcome::LoadedWithDefaults && !force);
     if (refused) {
-        PrintErr(QStringLiteral("Nothing sent.\n"));
+        context.PrintErr(QStringLiteral("Nothing sent.\n"));
         return kFault;
     }
 
-    CtlSession session(parser.isSet(QStringLiteral("verbose")));
+    CtlSession session(context, parser.isSet(QStringLiteral("verbose")));
     if (!session.Connect(choice.settings))
         return kFault;
     // The sensor's own set first, so that the spare words go back as it holds them.
@@ -161,11 +163,12 @@ int RunSend(const QStringList& arguments) {
     config::ReadParameterFileItems(object, model); // reports were shown above
     if (config::Send(session.link(), model, MemoryOption(parser), set, {}) != 1)
         return kFault;
-    if (JsonOutput())
-        PrintJson({{QStringLiteral("file"), file},
-                   {QStringLiteral("memory"), MemoryName(MemoryOption(parser))},
-                   {QStringLiteral("set"), set},
-                   {QStringLiteral("sent"), true}}); // a notice of the sensor: see the exit code
+    if (context.json())
+        context.PrintJson(
+            {{QStringLiteral("file"), file},
+             {QStringLiteral("memory"), MemoryName(MemoryOption(parser))},
+             {QStringLiteral("set"), set},
+             {QStringLiteral("sent"), true}}); // a notice of the sensor: see the exit code
     return session.faults() == 0 ? 0 : kFault;
 }
 

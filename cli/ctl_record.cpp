@@ -11,6 +11,7 @@
 #include "record/record_file.h"
 #include "record/record_time.h"
 #include "record/recording.h"
+#include "session/frame_publishing.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -18,30 +19,19 @@
 #include <cmath>
 #include <cstdio>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace cli {
 
 namespace {
-
-bool StderrIsTerminal() {
-#ifdef _WIN32
-    return _isatty(_fileno(stderr)) != 0;
-#else
-    return isatty(fileno(stderr)) != 0;
-#endif
-}
 
 // "N frames written, R frames/s" on one line of a terminal, at most once a
 // second; nothing when stderr is a file or a pipe, or with --json (which
 // prints a progress object for every frame on stdout instead).
 class Progress {
 public:
-    Progress() : shown_(StderrIsTerminal() && !JsonOutput()) { clock_.start(); }
+    explicit Progress(CommandContext& context)
+        : context_(context), shown_(context.err().isTerminal() && !context.json()) {
+        clock_.start();
+    }
     void Frame() {
         ++frames_;
         if (shown_ && clock_.elapsed() - lastMs_ >= 1000)
@@ -50,23 +40,25 @@ public:
     void Finish() {
         if (shown_ && lastMs_ > 0) {
             Print();
-            std::fputc('\n', stderr);
+            context_.WriteErr("\n");
         }
     }
     // Another text goes to stderr: it starts below the progress line.
     void Interrupt() {
         if (shown_ && lastMs_ > 0)
-            std::fputc('\n', stderr);
+            context_.WriteErr("\n");
     }
     long long frames() const { return frames_; }
 
 private:
     void Print() {
         lastMs_ = std::max<qint64>(1, clock_.elapsed());
-        std::fprintf(stderr, "\r%lld frames written, %.1f frames/s   ", frames_,
-                     1000.0 * static_cast<double>(frames_) / static_cast<double>(lastMs_));
-        std::fflush(stderr);
+        context_.WriteErr(
+            QString::asprintf("\r%lld frames written, %.1f frames/s   ", frames_,
+                              1000.0 * static_cast<double>(frames_) / static_cast<double>(lastMs_))
+                .toLocal8Bit());
     }
+    CommandContext& context_;
     bool shown_;
     QElapsedTimer clock_;
     qint64 lastMs_ = 0;
@@ -86,7 +78,8 @@ struct RecordOptions {
 };
 
 // The options, or a usage error printed on stderr.
-std::optional<RecordOptions> ReadOptions(const QCommandLineParser& parser) {
+std::optional<RecordOptions> ReadOptions(CommandContext& context,
+                                         const QCommandLineParser& parser) {
     RecordOptions o;
     o.out = parser.value(QStringLiteral("out"));
     o.panelId = parser.value(QStringLiteral("panel-id"));
@@ -112,18 +105,18 @@ std::optional<RecordOptions> ReadOptions(const QCommandLineParser& parser) {
             problem = "--interval takes a number of seconds.";
     }
     if (problem) {
-        PrintErr(QString::asprintf("%s\n", problem));
+        context.PrintErr(QString::asprintf("%s\n", problem));
         return std::nullopt;
     }
     // The header holds the ID one byte per character, as the program's files do.
     const QString unstorable = config::UnstorableCharacterText(o.panelId);
     if (!unstorable.isEmpty()) {
-        PrintErr(QString::asprintf("--panel-id: %s\n", qPrintable(unstorable)));
+        context.PrintErr(QString::asprintf("--panel-id: %s\n", qPrintable(unstorable)));
         return std::nullopt;
     }
     if (o.interval < record::kMinimumInterval) {
-        PrintErr(QString::asprintf("The interval is raised to the minimum of %.2f s.\n",
-                                   record::kMinimumInterval));
+        context.PrintErr(QString::asprintf("The interval is raised to the minimum of %.2f s.\n",
+                                           record::kMinimumInterval));
         o.interval = record::kMinimumInterval;
     }
     return o;
@@ -131,7 +124,7 @@ std::optional<RecordOptions> ReadOptions(const QCommandLineParser& parser) {
 
 } // namespace
 
-int RunRecord(const QStringList& arguments) {
+int RunRecord(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Record measurement frames into a record file (tab-separated text, one line a frame).\n"
@@ -173,56 +166,53 @@ int RunRecord(const QStringList& arguments) {
                       QStringLiteral("Empty an existing file and write the header.")});
     AddMqttOptions(parser);
     ConnectionChoice choice;
-    if (!ParseOrComplain(parser, arguments, choice))
-        return kUsageError;
-    const std::optional<RecordOptions> options = ReadOptions(parser);
+    if (const auto end = ParseOrComplain(context, parser, arguments, choice))
+        return *end;
+    const std::optional<RecordOptions> options = ReadOptions(context, parser);
     if (!options)
         return kUsageError;
     const RecordOptions& o = *options;
-    const MqttChoice mqtt = MqttFromOptions(parser, o.panelId);
+    const MqttChoice mqtt = MqttFromOptions(context, parser, o.panelId);
     if (!mqtt.ok)
         return kUsageError;
     const bool exists = QFileInfo::exists(o.out);
     if (exists && !o.append && !o.replace) {
-        PrintErr(QString::asprintf("%s exists; give --append or --replace.\n", qPrintable(o.out)));
+        context.PrintErr(
+            QString::asprintf("%s exists; give --append or --replace.\n", qPrintable(o.out)));
         return kUsageError;
     }
 
-    CtlSession session(parser.isSet(QStringLiteral("verbose")));
-    StopOnSignals(session); // clears GoRunning: the recording's waits end at once
-    std::unique_ptr<MqttRun> publishing;
-    if (mqtt.settings) {
-        publishing = std::make_unique<MqttRun>(session, *mqtt.settings);
-        if (!publishing->Connect())
-            return kBrokerUnreachable;
-    }
+    CtlSession session(context, parser.isSet(QStringLiteral("verbose")));
+    session.StopOnRequest(); // clears GoRunning: the recording's waits end at once
+    if (mqtt.settings && !StartPublishing(session, *mqtt.settings))
+        return kBrokerUnreachable;
     if (!session.Connect(choice.settings))
         return 1;
     if (!exists || o.replace) {
         if (const record::WriteResult header = record::StartRecordFile(o.out, o.panelId);
             !header.written) {
-            PrintErr(record::HeaderNotWrittenStatus(o.out, header.reason));
+            context.PrintErr(record::HeaderNotWrittenStatus(o.out, header.reason));
             return 1;
         }
     }
     const int faultsBefore = session.faults();
 
     session::Session& recording = session.session();
-    Progress progress;
-    QObject::connect(&recording, &session::Session::frameRecorded, &recording, [&progress] {
+    Progress progress(context);
+    QObject::connect(&recording, &session::Session::frameRecorded, &recording, [&] {
         progress.Frame();
-        if (JsonOutput())
-            PrintJson({{QStringLiteral("type"), QStringLiteral("progress")},
-                       {QStringLiteral("frames"), progress.frames()}});
+        if (context.json())
+            context.PrintJson({{QStringLiteral("type"), QStringLiteral("progress")},
+                               {QStringLiteral("frames"), progress.frames()}});
     });
     // The first line the file does not take, with the file and the reason.
     QObject::connect(&recording.statusLog(), &session::StatusLog::appended, &recording,
-                     [&progress](const QString& text) {
+                     [&](const QString& text) {
                          progress.Interrupt();
-                         PrintErr(text);
+                         context.PrintErr(text);
                      });
     session::RecordResult result;
-    if (StopRequested()) {
+    if (session.stopRequested()) {
         // Stopped before the first frame: nothing more to do.
     } else if (o.triggered) {
         result = recording.RunTriggeredRecording(o.out, o.countGiven ? o.count : 0);
@@ -234,21 +224,21 @@ int RunRecord(const QStringList& arguments) {
         result = recording.RunRecordLoop(run);
     }
     progress.Finish();
-    const long long notPublished = publishing ? publishing->Finish() : 0;
-    if (JsonOutput()) {
+    const long long notPublished = mqtt.settings ? FinishPublishing(session) : 0;
+    if (context.json()) {
         QJsonObject summary{{QStringLiteral("type"), QStringLiteral("summary")},
                             {QStringLiteral("file"), o.out},
                             {QStringLiteral("frames"), progress.frames()},
                             {QStringLiteral("lines"), result.lines},
                             {QStringLiteral("unwritten"), result.unwrittenLines}};
-        if (publishing) {
-            summary.insert(QStringLiteral("published"), publishing->published());
+        if (mqtt.settings) {
+            summary.insert(QStringLiteral("published"), session.session().publishing().published());
             summary.insert(QStringLiteral("notPublished"), notPublished);
         }
-        PrintJson(summary);
+        context.PrintJson(summary);
     }
     if (result.unwrittenLines > 0) {
-        PrintErr(
+        context.PrintErr(
             record::LinesNotWrittenText(result.unwrittenLines, result.lines, o.out, result.reason) +
             QLatin1Char('\n'));
         return 1;

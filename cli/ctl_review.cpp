@@ -10,7 +10,7 @@
 
 namespace cli {
 
-int RunReview(const QStringList& arguments) {
+int RunReview(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Print the summary of a record file: its lines, the lines skipped and, "
@@ -20,29 +20,29 @@ int RunReview(const QStringList& arguments) {
     parser.addOption({QStringLiteral("json"), QStringLiteral("Print one JSON object.")});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The record file."));
     if (!parser.parse(arguments)) {
-        PrintErr(parser.errorText() + QLatin1Char('\n'));
+        context.PrintErr(parser.errorText() + QLatin1Char('\n'));
         return kUsageError;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+        context.WriteOut(parser.helpText().toLocal8Bit());
         return 0;
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() != 1) {
-        PrintErr(QStringLiteral("review takes one record file.\n"));
+        context.PrintErr(QStringLiteral("review takes one record file.\n"));
         return kUsageError;
     }
     QString error;
     const std::optional<record::RecordReview> review = record::LoadRecordFile(files[0], &error);
     if (!review) {
-        PrintErr(QStringLiteral("Cannot read %1: %2\n").arg(files[0], error));
+        context.PrintErr(QStringLiteral("Cannot read %1: %2\n").arg(files[0], error));
         return kFileUnreadable;
     }
     if (parser.isSet(QStringLiteral("json"))) {
-        if (!PrintJson(record::SummaryToJson(*review)))
+        if (!context.PrintJson(record::SummaryToJson(*review)))
             return kFault;
     } else {
-        std::fputs(record::SummaryText(*review).toUtf8().constData(), stdout);
+        context.WriteOut(record::SummaryText(*review).toUtf8());
     }
     return 0;
 }

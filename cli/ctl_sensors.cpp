@@ -1,27 +1,19 @@
 #include "cli/ctl_sensors.h"
 
 #include "cli/ctl_commands.h"
-#include "cli/ctl_sensors_fork.h"
 #include "cli/ctl_sensors_plan.h"
 #include "cli/ctl_sensors_report.h"
 #include "cli/ctl_sensors_stream.h"
 #include "cli/ctl_sensors_threads.h"
 #include "cli/ctl_session.h"
-#include "link/stop_signals.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace cli {
@@ -35,9 +27,8 @@ const char* kHelp =
     "\n"
     "Runs info, get, send, verify, hwinfo, measure or record on every sensor FILE\n"
     "names, all at once, with the command's options and that sensor's connection\n"
-    "(measure and record: one process of kalvoro3ctl a sensor; the others: one\n"
-    "thread a sensor). Prints one table (NAME CONNECTION RESULT DETAIL) or, with\n"
-    "--json, one JSON document.\n"
+    "(one thread a sensor, in one process). Prints one table (NAME CONNECTION\n"
+    "RESULT DETAIL) or, with --json, one JSON document.\n"
     "measure and record pass each sensor's output on as it comes, each line headed\n"
     "by the sensor's name (with --json: each object's first field \"sensor\"), run\n"
     "until their count or SIGINT/SIGTERM (which lets every sensor finish its file)\n"
@@ -62,155 +53,14 @@ const char* kHelp =
     "Exit code: 0 when every sensor succeeded, 2 for a usage error, else the highest\n"
     "exit code of a failed sensor (3 for one stopped at its time limit).\n";
 
-// One sensor's process and its time limit.
-struct Child {
-    std::size_t index = 0; // in the sensors file
-    SensorEntry sensor;
-    std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
-    QTimer limit;
-    QElapsedTimer clock;
-    SensorRun run;
-    bool done = false;
-};
-
 // A problem of the whole run on stderr: a line, or with --json one JSON
 // object {"error": text, "exit": code}. Returns the code.
 int Complain(bool json, const QString& text, int code) {
-    if (!json) {
-        PrintErr(text + QLatin1Char('\n'));
-        return code;
-    }
-    const QJsonObject error{{QStringLiteral("error"), text}, {QStringLiteral("exit"), code}};
-    const QByteArray bytes = QJsonDocument(error).toJson(QJsonDocument::Compact) + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
-    std::fflush(stderr);
-    return code;
-}
-
-// Starts one process of this program a sensor, all at once, and waits until
-// each has ended or was stopped at its time limit (or by SIGINT or SIGTERM).
-// Where fork is missing (kept compiling everywhere).
-[[maybe_unused]] std::vector<SensorRun> RunAsProcesses(const FanOutPlan& plan,
-                                                       const SensorsList& list, bool childJson,
-                                                       const FanOutOptions& options) {
-    int argc = 1;
-    char name[] = "kalvoro3ctl";
-    char* argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
-    QEventLoop loop;
-    std::vector<std::unique_ptr<Child>> children;
-    int running = 0;
-    auto finish = [&loop, &running, &options](Child& child) {
-        if (std::exchange(child.done, true))
-            return;
-        child.limit.stop();
-        child.run.elapsedMs = child.clock.elapsed();
-        const QByteArray out = child.process->readAllStandardOutput();
-        const QByteArray err = child.process->readAllStandardError();
-        child.run.err += err;
-        if (options.onOutput)
-            options.onOutput(child.index, out.constData(), static_cast<std::size_t>(out.size()));
-        else
-            child.run.out = out;
-        if (options.onErrors)
-            options.onErrors(child.index, err.constData(), static_cast<std::size_t>(err.size()));
-        if (--running == 0)
-            loop.quit();
-    };
-    for (const SensorEntry& sensor : list.sensors) {
-        auto child = std::make_unique<Child>();
-        Child& c = *child;
-        c.index = children.size();
-        c.sensor = sensor;
-        c.limit.setSingleShot(true);
-        c.limit.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
-        QProcess& process = *c.process;
-        QObject::connect(&process, &QProcess::finished, &loop,
-                         [&c, finish](int exitCode, QProcess::ExitStatus status) {
-                             if (c.run.end == SensorRun::End::NotStarted) {
-                                 c.run.end = status == QProcess::NormalExit
-                                                 ? SensorRun::End::Exited
-                                                 : SensorRun::End::Crashed;
-                                 c.run.exitCode = exitCode;
-                             }
-                             finish(c);
-                         });
-        QObject::connect(&process, &QProcess::errorOccurred, &loop,
-                         [&c, finish](QProcess::ProcessError error) {
-                             if (error != QProcess::FailedToStart)
-                                 return; // a crash or a kill also ends in finished
-                             c.run.end = SensorRun::End::NotStarted;
-                             c.run.startError = c.process->errorString();
-                             finish(c);
-                         });
-        // A sensor that does not answer holds nobody up beyond its limit.
-        QObject::connect(&c.limit, &QTimer::timeout, &loop, [&c] {
-            c.run.end = SensorRun::End::TimedOut;
-            c.process->kill();
-        });
-        if (options.onOutput) {
-            QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, [&c, &options] {
-                const QByteArray bytes = c.process->readAllStandardOutput();
-                options.onOutput(c.index, bytes.constData(),
-                                 static_cast<std::size_t>(bytes.size()));
-            });
-        }
-        if (options.onErrors) {
-            QObject::connect(&process, &QProcess::readyReadStandardError, &loop, [&c, &options] {
-                const QByteArray bytes = c.process->readAllStandardError();
-                c.run.err += bytes;
-                options.onErrors(c.index, bytes.constData(),
-                                 static_cast<std::size_t>(bytes.size()));
-            });
-        }
-        ++running;
-        children.push_back(std::move(child));
-    }
-    // All started at once, each with its own limit.
-    for (const auto& child : children) {
-        child->clock.start();
-        if (options.limitMs > 0)
-            child->limit.start(options.limitMs);
-        child->process->start(QCoreApplication::applicationFilePath(),
-                              SensorArguments(plan, child->sensor, childJson));
-        child->process->closeWriteChannel();
-    }
-    // Ctrl-C or SIGTERM stops every sensor's process; their rows say so.
-    com232::OnStopSignals(loop, [&children, &options] {
-        for (const auto& child : children) {
-            if (child->done)
-                continue;
-            if (options.endGently) {
-                child->process->terminate();
-                continue;
-            }
-            child->limit.stop();
-            child->run.end = SensorRun::End::Stopped;
-            child->process->kill();
-        }
-    });
-    if (running > 0)
-        loop.exec();
-    std::vector<SensorRun> runs;
-    for (const auto& child : children)
-        runs.push_back(child->run);
-    return runs;
-}
-
-// Every sensor's run: on threads for the commands that end by themselves,
-// else a process a sensor.
-FanOutRuns RunAll(const FanOutPlan& plan, const SensorsList& list, bool childJson,
-                  const FanOutOptions& options, const SensorCommandRunners& runners) {
-    std::vector<QStringList> argumentLists;
-    for (const SensorEntry& sensor : list.sensors)
-        argumentLists.push_back(SensorArguments(plan, sensor, childJson));
-    if (!StreamsFrames(plan.command))
-        return RunOnThreads(argumentLists, options.limitMs, runners.onThread);
-#ifdef Q_OS_UNIX
-    return {RunForked(argumentLists, options, runners.inProcess), false};
-#else
-    return {RunAsProcesses(plan, list, childJson, options), false};
-#endif
+    StreamChannel err(stderr);
+    CommandContext context(err, err);
+    context.setJson(json);
+    context.PrintErr(text + QLatin1Char('\n'));
+    return context.FinishOutput(code);
 }
 
 } // namespace
@@ -227,7 +77,7 @@ bool NamesSensorsFile(const QStringList& arguments) {
 }
 
 int RunForSensors(const QString& command, const QStringList& arguments,
-                  const SensorCommandRunners& runners) {
+                  const SensorCommand& runCommand) {
     const FanOutPlan plan = PlanFanOut(command, arguments);
     if (plan.help) {
         std::fputs(qPrintable(QString::fromLatin1(kHelp).arg(kDefaultSensorLimitSeconds)), stdout);
@@ -250,29 +100,36 @@ int RunForSensors(const QString& command, const QStringList& arguments,
                             kFault);
     }
 
-    // Every command takes --json: the sensors' processes get it with the run.
-    const bool childJson = plan.json;
     const bool streams = StreamsFrames(command);
-    FanOutOptions options;
-    options.limitMs = plan.limitMs;
-    options.endGently = streams;
     QStringList names;
-    for (const SensorEntry& sensor : list.sensors)
+    std::vector<QStringList> argumentLists;
+    for (const SensorEntry& sensor : list.sensors) {
         names << sensor.name;
-    SensorLines lines(names, plan.json);
-    // A sensor's messages during a long run (a lost link or broker) are told
+        // Every command takes --json: each sensor's command gets it with the run.
+        argumentLists.push_back(SensorArguments(plan, sensor, plan.json));
+    }
+    // measure and record pass each sensor's lines on as they come; a
+    // sensor's messages during a long run (a lost link or broker) are told
     // when they come, not only in the table at the end.
+    std::mutex linesLock;
+    SensorLines lines(names, plan.json);
     SensorLines errors(names, plan.json, stderr);
+    SensorContexts contexts;
+    SensorThreadOptions options;
+    options.limitMs = plan.limitMs;
+    options.finishOnStop = streams;
     if (streams) {
-        options.onOutput = [&lines](std::size_t child, const char* data, std::size_t size) {
-            return lines.Take(child, data, size);
-        };
-        options.onErrors = [&errors](std::size_t child, const char* data, std::size_t size) {
-            errors.Take(child, data, size);
+        // A reader of the output that goes away is a failed write, not the
+        // end of the process: every sensor is then stopped.
+        ReportClosedPipeAsWriteError();
+        options.channel = [&](std::size_t sensor, bool toErrors) -> std::unique_ptr<OutputChannel> {
+            if (toErrors)
+                return std::make_unique<SensorLinesChannel>(errors, linesLock, sensor);
+            return std::make_unique<SensorLinesChannel>(lines, linesLock, sensor,
+                                                        [&contexts] { contexts.RequestStop(); });
         };
     }
-    FanOutRuns all = RunAll(plan, list, childJson, options, runners);
-    std::vector<SensorRun>& runs = all.runs;
+    std::vector<SensorRun> runs = RunOnThreads(argumentLists, options, contexts, runCommand);
     if (streams) {
         lines.Finish();
         errors.Finish();
@@ -281,9 +138,12 @@ int RunForSensors(const QString& command, const QStringList& arguments,
     std::vector<SensorResult> results;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const SensorEntry& sensor = list.sensors[i];
-        // record's last line is its summary (with --json), measure's a frame.
-        if (command == QLatin1String("record"))
-            runs[i].out = lines.lastLine(i);
+        CommandReport& report = runs[i].report;
+        // measure's documents are its frames; record's last is its summary.
+        if (command == QLatin1String("measure"))
+            report.documents = 0;
+        else if (command == QLatin1String("record"))
+            report.documents = std::min(report.documents, 1);
         SensorResult result =
             JudgeSensor(command, sensor, runs[i], SensorOutPath(plan, sensor.name), plan.limitMs);
         if (command == QLatin1String("measure") && result.ok())
@@ -300,12 +160,6 @@ int RunForSensors(const QString& command, const QStringList& arguments,
     const int code = FanOutExitCode(results);
     if (!failures.isEmpty())
         Complain(plan.json, QStringLiteral("kalvoro3ctl %1: %2").arg(command, failures), code);
-    if (all.threadsLeftRunning) {
-        // A thread still waits on its sensor: ending normally would tear
-        // down what it uses under its feet.
-        std::fflush(nullptr);
-        std::_Exit(code);
-    }
     return code;
 }
 

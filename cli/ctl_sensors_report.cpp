@@ -1,6 +1,7 @@
 #include "cli/ctl_sensors_report.h"
 
-#include "cli/ctl_session.h"
+#include "cli/ctl_context.h"
+#include "publish/json_schema.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,38 +40,10 @@ QString DetailText(const QString& text) {
     return line;
 }
 
-QStringList Lines(const QString& text) {
-    QStringList lines;
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        if (!line.trimmed().isEmpty())
-            lines << line;
-    }
-    return lines;
-}
-
-// The whole output as one JSON document, or Undefined.
-QJsonValue JsonDocumentOf(const QByteArray& bytes) {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes.trimmed(), &error);
-    if (error.error != QJsonParseError::NoError || document.isNull())
-        return QJsonValue::Undefined;
-    return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
-}
-
 QString ErrorDetail(const SensorRun& run) {
-    const QStringList lines = Lines(QString::fromLocal8Bit(run.err));
-    if (lines.isEmpty())
+    if (run.report.lastMessage.isEmpty())
         return QStringLiteral("exit %1, no message").arg(run.exitCode);
-    const QString last = lines.back().trimmed();
-    const QJsonDocument json = QJsonDocument::fromJson(last.toUtf8());
-    // A JSON error holds the whole text; its last line is the one a person
-    // acts on (the plain line under a sensor's code), as in the text form.
-    if (json.isObject() && json.object().value(QLatin1String("error")).isString()) {
-        const QStringList text = Lines(json.object().value(QLatin1String("error")).toString());
-        if (!text.isEmpty())
-            return text.back().trimmed();
-    }
-    return last;
+    return run.report.lastMessage;
 }
 
 } // namespace
@@ -102,20 +75,23 @@ SensorResult JudgeSensor(const QString& command, const SensorEntry& sensor, cons
     }
     result.exit = run.exitCode;
     result.result = ResultOfExit(command, run.exitCode);
-    result.output = JsonDocumentOf(run.out);
-    if (run.exitCode != 0 && !(command == QLatin1String("verify") && run.exitCode == 1 &&
-                               !Lines(QString::fromLocal8Bit(run.out)).isEmpty())) {
+    const CommandReport& report = run.report;
+    // The document is the result when it is the only thing printed.
+    const bool oneDocument = report.documents == 1 && !report.printedText;
+    if (oneDocument)
+        result.output = report.document;
+    const bool printed = report.printedText || report.documents > 0;
+    if (run.exitCode != 0 &&
+        !(command == QLatin1String("verify") && run.exitCode == 1 && printed)) {
         result.detail = DetailText(ErrorDetail(run));
         return result;
     }
     // Success, or a verify that found differences and printed them.
-    if (result.output.isObject() || result.output.isArray()) {
-        const QJsonDocument document = result.output.isObject()
-                                           ? QJsonDocument(result.output.toObject())
-                                           : QJsonDocument(result.output.toArray());
-        result.detail = DetailText(QString::fromUtf8(document.toJson(QJsonDocument::Compact)));
-    } else if (const QStringList lines = Lines(QString::fromLocal8Bit(run.out)); !lines.isEmpty()) {
-        result.detail = DetailText(lines.front());
+    if (oneDocument) {
+        result.detail = DetailText(
+            QString::fromUtf8(QJsonDocument(report.document).toJson(QJsonDocument::Compact)));
+    } else if (report.printedText) {
+        result.detail = DetailText(report.firstLine);
     } else if (!outPath.isEmpty()) {
         result.detail = QStringLiteral("wrote %1").arg(outPath);
     }
@@ -174,7 +150,8 @@ QByteArray ResultJson(const QString& command, const std::vector<SensorResult>& r
     const QJsonObject document{{QStringLiteral("command"), command},
                                {QStringLiteral("sensors"), sensors},
                                {QStringLiteral("failed"), failed},
-                               {QStringLiteral("exit"), FanOutExitCode(results)}};
+                               {QStringLiteral("exit"), FanOutExitCode(results)},
+                               {publish::kJsonSchemaKey, publish::kJsonSchema}};
     return QJsonDocument(document).toJson(QJsonDocument::Compact) + '\n';
 }
 

@@ -1,9 +1,11 @@
-// The results of kalvoro3ctl --sensors: each sensor's run (a process or a
-// thread) judged by its exit code and output, and all of them as one table or one JSON document.
+// The results of kalvoro3ctl --sensors: each sensor's run (a thread of its
+// own) judged by how it ended, its exit code and the report its command left,
+// and all of them as one table or one JSON document.
 #pragma once
 
 #include "cli/ctl_commands.h" // kLinkFailed: also the code of a sensor stopped at its limit
 
+#include "cli/ctl_context.h"
 #include "cli/ctl_sensors_file.h"
 
 #include <QByteArray>
@@ -15,49 +17,21 @@
 
 namespace cli {
 
-// How one sensor's run (its process or its thread) ended.
+// How one sensor's run ended, and what its command left for the table.
 struct SensorRun {
     enum class End {
-        NotStarted, // not yet, or it could not be started
-        Exited,
-        Crashed,
-        TimedOut, // stopped at its time limit
-        Stopped,  // stopped by SIGINT or SIGTERM of the whole run
+        NotStarted, // not yet, or its thread could not be started
+        Exited,     // the command returned its exit code
+        Crashed,    // the command ended by an exception it did not handle
+        TimedOut,   // stopped at its time limit
+        Stopped,    // stopped by SIGINT or SIGTERM of the whole run
     };
     End end = End::NotStarted;
     int exitCode = -1; // when Exited
-    QByteArray out;
-    QByteArray err;
-    QString startError; // when NotStarted: the system's reason
+    CommandReport report;
+    QString startError; // when NotStarted: the reason
     qint64 elapsedMs = 0;
 };
-
-// Every sensor's run, in the order of the sensors file.
-struct FanOutRuns {
-    std::vector<SensorRun> runs;
-    // A sensor's thread still runs (stopped at its time limit or by a stop
-    // signal: a thread cannot be killed). The process must then end with
-    // std::_Exit once the results are out, without tearing down what the
-    // thread still uses.
-    bool threadsLeftRunning = false;
-};
-
-// How the sensors' processes are run and their output taken.
-struct FanOutOptions {
-    int limitMs = 0; // a process is stopped after this; 0: no limit
-    // When set, each process's stdout goes here as it comes (child: its index)
-    // instead of into SensorRun::out; false when the output cannot be taken
-    // any more (the reader went away): the processes are then asked to stop.
-    std::function<bool(std::size_t child, const char* data, std::size_t size)> onOutput;
-    // When set, each process's stderr also goes here as it comes (it is kept
-    // in SensorRun::err all the same).
-    std::function<void(std::size_t child, const char* data, std::size_t size)> onErrors;
-    // A stop signal asks the processes to end (SIGTERM) and lets them finish
-    // their files; they are killed only when they have not ended
-    // kStopGraceMs later or at a second signal. Without it they are killed.
-    bool endGently = false;
-};
-inline constexpr int kStopGraceMs = 10000;
 
 struct SensorResult {
     SensorEntry sensor;
@@ -70,10 +44,10 @@ struct SensorResult {
 };
 
 // The result of one sensor. Exit 0 is "ok"; 1 is "differs" for verify and
-// "fault" otherwise; 2 "usage"; 3 "link failed". The detail is the first
-// line of the output on success (or the path written, given as outPath, when
-// there is none), the last line of the error output (or its JSON "error")
-// on failure.
+// "fault" otherwise; 2 "usage"; 3 "link failed". The detail is the JSON
+// document or the first line the command printed on success (or the path
+// written, given as outPath, when it printed none), the last line of its
+// messages on failure.
 SensorResult JudgeSensor(const QString& command, const SensorEntry& sensor, const SensorRun& run,
                          const QString& outPath, int limitMs);
 

@@ -80,4 +80,33 @@ void SensorLines::Finish() {
     }
 }
 
+SensorLinesChannel::SensorLinesChannel(SensorLines& lines, std::mutex& lock, std::size_t sensor,
+                                       std::function<void()> onReaderGone)
+    : lines_(lines), lock_(lock), sensor_(sensor), onReaderGone_(std::move(onReaderGone)) {}
+
+SensorLinesChannel::~SensorLinesChannel() {
+    Flush();
+}
+
+bool SensorLinesChannel::Flush() {
+    if (pending_.isEmpty())
+        return !gone_;
+    bool written = false;
+    {
+        const std::lock_guard lock(lock_);
+        written = lines_.Take(sensor_, pending_.constData(), std::size_t(pending_.size()));
+    }
+    pending_.clear();
+    if (!written && !std::exchange(gone_, true) && onReaderGone_)
+        onReaderGone_();
+    return written;
+}
+
+WriteResult SensorLinesChannel::Write(QByteArrayView bytes, bool flush) {
+    pending_.append(bytes);
+    if (flush && !Flush())
+        return WriteResult::ReaderGone;
+    return gone_ ? WriteResult::ReaderGone : WriteResult::Written;
+}
+
 } // namespace cli

@@ -4,11 +4,15 @@
 // of each object ({"sensor":"NAME",...}).
 #pragma once
 
+#include "cli/ctl_context.h"
+
 #include <QByteArray>
 #include <QStringList>
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
+#include <mutex>
 #include <vector>
 
 namespace cli {
@@ -43,6 +47,28 @@ private:
     std::FILE* out_;
     QByteArray batch_;
     bool failed_ = false;
+};
+
+// One sensor's output (or messages) as a channel into the lines all sensors
+// share: its bytes are kept until a flush, then passed on under the lock.
+class SensorLinesChannel : public OutputChannel {
+public:
+    // onReaderGone: called once, from the writing thread, when the lines
+    // cannot be written any more.
+    SensorLinesChannel(SensorLines& lines, std::mutex& lock, std::size_t sensor,
+                       std::function<void()> onReaderGone = {});
+    ~SensorLinesChannel() override;
+    WriteResult Write(QByteArrayView bytes, bool flush) override;
+
+private:
+    bool Flush();
+
+    SensorLines& lines_;
+    std::mutex& lock_;
+    std::size_t sensor_;
+    std::function<void()> onReaderGone_;
+    QByteArray pending_;
+    bool gone_ = false;
 };
 
 } // namespace cli

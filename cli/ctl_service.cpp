@@ -4,7 +4,6 @@
 #include "cli/ctl_commands.h"
 #include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
-#include "cli/ctl_output.h"
 #include "cli/ctl_session.h"
 
 #include "config/parameter_model.h"
@@ -23,8 +22,8 @@ namespace cli {
 
 namespace {
 
-void Print(const QString& text) {
-    WriteOut(text.toLocal8Bit());
+void Print(CommandContext& context, const QString& text) {
+    context.WriteOut(text.toLocal8Bit());
 }
 
 QString TripleText(const service::Triple& values) {
@@ -42,7 +41,8 @@ std::optional<std::uint16_t> Number(const QString& text, unsigned maximum) {
 
 // The three positional values of --send, each from 0 to maximum; reported
 // and nothing when they are not exactly three such numbers.
-std::optional<service::Triple> SendValues(const QCommandLineParser& parser, unsigned maximum) {
+std::optional<service::Triple> SendValues(CommandContext& context, const QCommandLineParser& parser,
+                                          unsigned maximum) {
     const QStringList values = parser.positionalArguments();
     service::Triple triple{};
     bool good = values.size() == 3;
@@ -53,7 +53,8 @@ std::optional<service::Triple> SendValues(const QCommandLineParser& parser, unsi
             triple[static_cast<std::size_t>(i)] = *value;
     }
     if (!good) {
-        PrintErr(QString::asprintf("--send takes three values R G B from 0 to %u.\n", maximum));
+        context.PrintErr(
+            QString::asprintf("--send takes three values R G B from 0 to %u.\n", maximum));
         return std::nullopt;
     }
     return triple;
@@ -73,9 +74,10 @@ int Finish(CtlSession& session, int result) {
 // The file popup answers with the --out path; messages go to stderr.
 class OutFileDialogs : public toolkit::Dialogs {
 public:
-    explicit OutFileDialogs(QString out) : out_(std::move(out)) {}
+    OutFileDialogs(CommandContext& context, QString out)
+        : context_(context), out_(std::move(out)) {}
     void Message(const QString& title, const QString& text) override {
-        PrintErr(title + QLatin1Char('\n') + text + QLatin1Char('\n'));
+        context_.PrintErr(title + QLatin1Char('\n') + text + QLatin1Char('\n'));
     }
     int Confirm(const QString&, const QString&) override { return 0; }
     std::optional<QString> Prompt(const QString&, const QString&, const QString&) override {
@@ -87,44 +89,46 @@ public:
     }
 
 private:
+    CommandContext& context_;
     QString out_;
 };
 
 } // namespace
 
-int RunCycleTime(const QStringList& arguments) {
+int RunCycleTime(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Read the sensor's cycle counters (order 105) and print the cycle time "
                        "and the scan frequency. Leave the sensor alone for 8 seconds first."));
     ConnectionChoice choice;
-    if (!ParseOrComplain(parser, arguments, choice))
-        return kUsageError;
-    CtlSession session(parser.isSet(QStringLiteral("verbose")));
+    if (const auto end = ParseOrComplain(context, parser, arguments, choice))
+        return *end;
+    CtlSession session(context, parser.isSet(QStringLiteral("verbose")));
     if (!session.Connect(choice.settings))
         return kFault;
     service::CycleCounters counters;
     if (service::ReadCycleCounters(session.link(), counters) != 1)
         return kFault;
     const service::CycleTime reading = service::CycleTimeFromCounts(counters);
-    if (JsonOutput())
-        PrintJson({{QStringLiteral("cycleTimeMs"), reading.cycleTimeText().toDouble()},
-                   {QStringLiteral("scanFrequencyHz"), reading.scanFrequencyText().toDouble()},
-                   {QStringLiteral("counterA"), static_cast<qint64>(counters.a)},
-                   {QStringLiteral("counterB"), static_cast<qint64>(counters.b)}});
+    if (context.json())
+        context.PrintJson(
+            {{QStringLiteral("cycleTimeMs"), reading.cycleTimeText().toDouble()},
+             {QStringLiteral("scanFrequencyHz"), reading.scanFrequencyText().toDouble()},
+             {QStringLiteral("counterA"), static_cast<qint64>(counters.a)},
+             {QStringLiteral("counterB"), static_cast<qint64>(counters.b)}});
     else
-        Print(QStringLiteral("cycle time %1 ms\nscan frequency %2 Hz\n")
-                  .arg(reading.cycleTimeText(), reading.scanFrequencyText()));
+        Print(context, QStringLiteral("cycle time %1 ms\nscan frequency %2 Hz\n")
+                           .arg(reading.cycleTimeText(), reading.scanFrequencyText()));
     if (reading.countsInvalid) {
-        PrintErr(QStringLiteral("The counters A %1 and B %2 give no cycle time.\n")
-                     .arg(counters.a)
-                     .arg(counters.b));
+        context.PrintErr(QStringLiteral("The counters A %1 and B %2 give no cycle time.\n")
+                             .arg(counters.a)
+                             .arg(counters.b));
         return kFault;
     }
     return Finish(session, 1);
 }
 
-int RunHwInfo(const QStringList& arguments) {
+int RunHwInfo(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Write the hardware-information file as the desktop program does: the "
@@ -140,8 +144,8 @@ int RunHwInfo(const QStringList& arguments) {
     parser.addOption({QStringLiteral("set"), QStringLiteral("Parameter set 0 (default) or 1."),
                       QStringLiteral("N"), QStringLiteral("0")});
     ConnectionChoice choice;
-    if (!ParseOrComplain(parser, arguments, choice))
-        return kUsageError;
+    if (const auto end = ParseOrComplain(context, parser, arguments, choice))
+        return *end;
     const QString out = parser.value(QStringLiteral("out"));
     const QString setText = parser.value(QStringLiteral("set"));
     std::optional<std::uint16_t> access = service::DefaultAccessValue();
@@ -149,12 +153,13 @@ int RunHwInfo(const QStringList& arguments) {
         access = Number(parser.value(QStringLiteral("access-value")), 0xFFFF);
     if (out.isEmpty() || !access ||
         (setText != QLatin1String("0") && setText != QLatin1String("1"))) {
-        PrintErr(QStringLiteral("hwinfo needs --out FILE; --set takes 0 or 1, --access-value 0 to "
-                                "65535.\n"));
+        context.PrintErr(
+            QStringLiteral("hwinfo needs --out FILE; --set takes 0 or 1, --access-value 0 to "
+                           "65535.\n"));
         return kUsageError;
     }
 
-    CtlSession session(parser.isSet(QStringLiteral("verbose")));
+    CtlSession session(context, parser.isSet(QStringLiteral("verbose")));
     if (!session.Connect(choice.settings))
         return kFault;
     config::ConfigurationModel model;
@@ -180,20 +185,20 @@ int RunHwInfo(const QStringList& arguments) {
     hooks.AppendStatus = [&](const QString& text) {
         lastStatus = text;
         if (parser.isSet(QStringLiteral("verbose")))
-            PrintErr(text);
+            context.PrintErr(text);
     };
-    OutFileDialogs dialogs(out);
+    OutFileDialogs dialogs(context, out);
     QString remembered = out;
     const service::ExportResult result =
         service::ExportHardwareInfo(session.link(), dialogs, *access, remembered, hooks);
-    if (JsonOutput() && result == service::ExportResult::Saved)
-        PrintJson({{QStringLiteral("file"), out},
-                   {QStringLiteral("set"), set},
-                   {QStringLiteral("accessValue"), *access},
-                   {QStringLiteral("factors"), TripleJson(calibration.factors)},
-                   {QStringLiteral("offsets"), TripleJson(calibration.offsets)}});
+    if (context.json() && result == service::ExportResult::Saved)
+        context.PrintJson({{QStringLiteral("file"), out},
+                           {QStringLiteral("set"), set},
+                           {QStringLiteral("accessValue"), *access},
+                           {QStringLiteral("factors"), TripleJson(calibration.factors)},
+                           {QStringLiteral("offsets"), TripleJson(calibration.offsets)}});
     if (result == service::ExportResult::WriteFailed && !parser.isSet(QStringLiteral("verbose")))
-        PrintErr(lastStatus);
+        context.PrintErr(lastStatus);
     return Finish(session, result == service::ExportResult::Saved ? 1 : -1);
 }
 
@@ -208,7 +213,8 @@ struct TripleCommand {
     bool detectable;        // takes --detect (order 100 first)
 };
 
-int RunTripleCommand(const QStringList& arguments, const TripleCommand& command) {
+int RunTripleCommand(CommandContext& context, const QStringList& arguments,
+                     const TripleCommand& command) {
     QCommandLineParser parser;
     parser.setApplicationDescription(command.description);
     if (command.detectable)
@@ -216,28 +222,29 @@ int RunTripleCommand(const QStringList& arguments, const TripleCommand& command)
                           QStringLiteral("Detect the offsets; the receiver must be covered.")});
     AddSendOption(parser, command.name);
     ConnectionChoice choice;
-    if (!ParseOrComplain(parser, arguments, choice))
-        return kUsageError;
+    if (const auto end = ParseOrComplain(context, parser, arguments, choice))
+        return *end;
     const bool send = parser.isSet(QStringLiteral("send"));
     const bool detect = command.detectable && parser.isSet(QStringLiteral("detect"));
     std::optional<service::Triple> values;
     if (send && detect) {
-        PrintErr(QStringLiteral("Use either --detect or --send.\n"));
+        context.PrintErr(QStringLiteral("Use either --detect or --send.\n"));
         return kUsageError;
     }
-    if (send && !(values = SendValues(parser, command.maximum)))
+    if (send && !(values = SendValues(context, parser, command.maximum)))
         return kUsageError;
     if (!send && !parser.positionalArguments().isEmpty()) {
-        PrintErr(QStringLiteral("Values are sent only with --send.\n"));
+        context.PrintErr(QStringLiteral("Values are sent only with --send.\n"));
         return kUsageError;
     }
-    CtlSession session(parser.isSet(QStringLiteral("verbose")));
+    CtlSession session(context, parser.isSet(QStringLiteral("verbose")));
     if (!session.Connect(choice.settings))
         return kFault;
     if (send) {
         const int sent = service::SendCalibrationTriple(session.link(), command.argument, *values);
-        if (JsonOutput() && sent == 1)
-            PrintJson({{command.name, TripleJson(*values)}, {QStringLiteral("sent"), true}});
+        if (context.json() && sent == 1)
+            context.PrintJson(
+                {{command.name, TripleJson(*values)}, {QStringLiteral("sent"), true}});
         return Finish(session, sent);
     }
     if (detect && service::DetectOffsets(session.link()) != 1)
@@ -247,34 +254,34 @@ int RunTripleCommand(const QStringList& arguments, const TripleCommand& command)
         return kFault;
     const service::Triple& shown =
         command.argument == service::kFactorsArgument ? words.factors : words.offsets;
-    if (JsonOutput())
-        PrintJson({{command.name, TripleJson(shown)}});
+    if (context.json())
+        context.PrintJson({{command.name, TripleJson(shown)}});
     else
-        Print(command.name + QLatin1Char(' ') + TripleText(shown) + QLatin1Char('\n'));
+        Print(context, command.name + QLatin1Char(' ') + TripleText(shown) + QLatin1Char('\n'));
     return Finish(session, 1);
 }
 
 } // namespace
 
-int RunCf(const QStringList& arguments) {
+int RunCf(CommandContext& context, const QStringList& arguments) {
     return RunTripleCommand(
-        arguments,
+        context, arguments,
         {QStringLiteral("Print the calibration factors (order 102) or send three factors from 0 "
                         "to 4096 to the sensor's EEPROM (order 101). A plausibility notice of "
                         "the sensor is printed and gives exit code 1."),
          QStringLiteral("factors"), sensor::kMaxFactor, service::kFactorsArgument, false});
 }
 
-int RunOffsets(const QStringList& arguments) {
+int RunOffsets(CommandContext& context, const QStringList& arguments) {
     return RunTripleCommand(
-        arguments,
+        context, arguments,
         {QStringLiteral("Print the offsets (order 102), let the sensor detect them with its "
                         "receiver covered (--detect: order 100, then order 102), or send three "
                         "offsets to its EEPROM (order 101 argument 1)."),
          QStringLiteral("offsets"), 0xFFFF, service::kOffsetsArgument, true});
 }
 
-int RunCalibrate(const QStringList& arguments) {
+int RunCalibrate(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("White-light calibration on the PC: 100 frames on a white target, the "
@@ -291,15 +298,16 @@ int RunCalibrate(const QStringList& arguments) {
                       QStringLiteral("Send the factors to the sensor's EEPROM when both checks "
                                      "pass.")});
     ConnectionChoice choice;
-    if (!ParseOrComplain(parser, arguments, choice))
-        return kUsageError;
+    if (const auto end = ParseOrComplain(context, parser, arguments, choice))
+        return *end;
     const auto setValue = Number(parser.value(QStringLiteral("set-value")), 0xFFFF);
     const auto maxDelta = Number(parser.value(QStringLiteral("max-delta")), 0xFFFF);
     if (!setValue || !maxDelta) {
-        PrintErr(QStringLiteral("calibrate needs --set-value N and --max-delta N (0 to 65535).\n"));
+        context.PrintErr(
+            QStringLiteral("calibrate needs --set-value N and --max-delta N (0 to 65535).\n"));
         return kUsageError;
     }
-    CtlSession session(parser.isSet(QStringLiteral("verbose")));
+    CtlSession session(context, parser.isSet(QStringLiteral("verbose")));
     if (!session.Connect(choice.settings))
         return kFault;
     service::RawAverages averages;
@@ -313,29 +321,29 @@ int RunCalibrate(const QStringList& arguments) {
         {QStringLiteral("averages"), TripleJson({averages.red, averages.green, averages.blue})},
         {QStringLiteral("delta"), averages.delta},
         {QStringLiteral("passed"), passed}};
-    if (!JsonOutput())
-        Print(QStringLiteral("averages %1 %2 %3\ndelta %4\n")
-                  .arg(averages.red)
-                  .arg(averages.green)
-                  .arg(averages.blue)
-                  .arg(averages.delta));
+    if (!context.json())
+        Print(context, QStringLiteral("averages %1 %2 %3\ndelta %4\n")
+                           .arg(averages.red)
+                           .arg(averages.green)
+                           .arg(averages.blue)
+                           .arg(averages.delta));
     if (!passed) {
-        if (JsonOutput())
-            PrintJson(calibration);
+        if (context.json())
+            context.PrintJson(calibration);
         const service::CalibrationMessage message = service::MessageFor(result.check);
-        PrintErr(QString::fromLatin1(message.title) + QLatin1Char('\n') +
-                 QString::fromLatin1(message.text) + QLatin1Char('\n'));
+        context.PrintErr(QString::fromLatin1(message.title) + QLatin1Char('\n') +
+                         QString::fromLatin1(message.text) + QLatin1Char('\n'));
         return kFault;
     }
-    if (!JsonOutput())
-        Print(QStringLiteral("factors %1\n").arg(TripleText(result.factors)));
+    if (!context.json())
+        Print(context, QStringLiteral("factors %1\n").arg(TripleText(result.factors)));
     const int sent = send ? service::SendCalibrationTriple(
                                 session.link(), service::kFactorsArgument, result.factors)
                           : 1;
-    if (JsonOutput() && sent == 1) {
+    if (context.json() && sent == 1) {
         calibration.insert(QStringLiteral("factors"), TripleJson(result.factors));
         calibration.insert(QStringLiteral("sent"), send);
-        PrintJson(calibration);
+        context.PrintJson(calibration);
     }
     return Finish(session, sent);
 }

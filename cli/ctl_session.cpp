@@ -1,9 +1,5 @@
 #include "cli/ctl_session.h"
 
-#include "cli/ctl_json.h"
-#include "cli/ctl_output.h"
-#include "link/stop_signals.h"
-
 #include <QAbstractEventDispatcher>
 #include <QFile>
 
@@ -16,28 +12,6 @@
 #endif
 
 namespace cli {
-
-namespace {
-// Set in the event loop, never in a signal handler.
-bool gStopRequested = false;
-} // namespace
-
-void PrintErr(const QString& text) {
-    if (JsonOutput()) {
-        CollectErrorText(QString::fromLocal8Bit(TerminalSafe(text.toLocal8Bit())));
-        return;
-    }
-    WriteErr(TerminalSafe(text.toLocal8Bit()));
-}
-
-QByteArray TerminalSafe(QByteArray text) {
-    for (char& c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7F)
-            c = '?';
-    }
-    return text;
-}
 
 bool IsNonSerialFile(const QString& device) {
 #ifdef Q_OS_UNIX
@@ -53,18 +27,15 @@ bool IsNonSerialFile(const QString& device) {
 #endif
 }
 
-bool StopRequested() {
-    return gStopRequested;
-}
-
-void StopOnSignals(CtlSession& session) {
-    com232::Com232& link = session.link();
-    com232::SharedFlags& flags = session.flags();
-    com232::OnStopSignals(link, [&link, &flags] {
+void CtlSession::StopOnRequest() {
+    if (stopWatch_)
+        return;
+    context_.ListenForStopSignals();
+    com232::Com232& link = session_.link();
+    com232::SharedFlags& flags = session_.flags();
+    stopWatch_ = context_.stop().OnRequest(link, [&link, &flags] {
         flags.GoRunning = false;
-        if (std::exchange(gStopRequested, true))
-            return;
-        // A loop that starts after the signal (the triggered recording sets
+        // A loop that starts after the stop (the triggered recording sets
         // GoRunning once the sensor took its start order) is stopped in its
         // first wait: the flag is cleared again whenever a wait goes to sleep.
         QObject::connect(QAbstractEventDispatcher::instance(),
@@ -79,17 +50,18 @@ void ReportClosedPipeAsWriteError() {
 #endif
 }
 
-CtlSession::CtlSession(bool verbose) {
+CtlSession::CtlSession(CommandContext& context, bool verbose) : context_(context) {
     com232::Com232& link_ = session_.link();
+    abandonWatch_ = context_.stop().OnAbandon(link_, [&link_] { link_.Abandon(); });
     // The link is the context: the connections end with it.
     QObject::connect(&link_, &com232::Com232::linkErrorReported, &link_,
                      [this](const QString& message) {
                          ++faults_;
-                         PrintErr(message + QStringLiteral("\n"));
+                         context_.PrintErr(message + QStringLiteral("\n"));
                      });
     if (verbose) {
         QObject::connect(&link_, &com232::Com232::statusBoxAppended, &link_,
-                         [](const QString& text) { PrintErr(text); });
+                         [this](const QString& text) { context_.PrintErr(text); });
     }
 }
 
@@ -109,12 +81,12 @@ bool CtlSession::Connect(const com232::ComSettings& settings) {
     // A device that is something other than a serial port: the link would
     // only say its baud rate is invalid.
     if (settings.protocol != com232::TcpIp && IsNonSerialFile(settings.serialDevice))
-        PrintErr(QStringLiteral("%1 is not a serial port.\n").arg(settings.serialDevice));
+        context_.PrintErr(QStringLiteral("%1 is not a serial port.\n").arg(settings.serialDevice));
     else if (!explanation.isEmpty())
-        PrintErr(explanation + QStringLiteral("\n"));
+        context_.PrintErr(explanation + QStringLiteral("\n"));
     else // connected, but the read after the connect failed
-        PrintErr(com232::ConnectFailureText(settings, com232::ConnectStage::Open) +
-                 QStringLiteral("\n"));
+        context_.PrintErr(com232::ConnectFailureText(settings, com232::ConnectStage::Open) +
+                          QStringLiteral("\n"));
     return false;
 }
 

@@ -45,21 +45,22 @@ const char* kDescription =
     "[5], set, memory.";
 
 // A whole number from minimum to maximum, or nothing (reported).
-std::optional<int> NumberOption(const QCommandLineParser& parser, const QString& name, int minimum,
-                                int maximum) {
+std::optional<int> NumberOption(CommandContext& context, const QCommandLineParser& parser,
+                                const QString& name, int minimum, int maximum) {
     bool ok = false;
     const int value = parser.value(name).toInt(&ok);
     if (ok && value >= minimum && value <= maximum)
         return value;
-    PrintErr(QString::asprintf("--%s takes a whole number from %d to %d.\n", qPrintable(name),
-                               minimum, maximum));
+    context.PrintErr(QString::asprintf("--%s takes a whole number from %d to %d.\n",
+                                       qPrintable(name), minimum, maximum));
     return std::nullopt;
 }
 
 // One tolerance ring of the mean-value teach: its choice word and its VALUE
 // option. A ring not named keeps the row's tolerance; the VALUE is given
 // exactly when the choice uses it (value, sum).
-std::optional<teach::ToleranceChoice> RingOption(const QCommandLineParser& parser,
+std::optional<teach::ToleranceChoice> RingOption(CommandContext& context,
+                                                 const QCommandLineParser& parser,
                                                  const QString& ring, const QString& value) {
     static const std::pair<const char*, teach::ToleranceSource> kWords[] = {
         {"value", teach::ToleranceSource::Value},
@@ -74,7 +75,7 @@ std::optional<teach::ToleranceChoice> RingOption(const QCommandLineParser& parse
             return word == QLatin1String(w.first);
         });
         if (found == std::end(kWords)) {
-            PrintErr(
+            context.PrintErr(
                 QString::asprintf("--%s takes value, distance, sum or keep.\n", qPrintable(ring)));
             return std::nullopt;
         }
@@ -83,17 +84,17 @@ std::optional<teach::ToleranceChoice> RingOption(const QCommandLineParser& parse
     const bool usesValue = choice.source == teach::ToleranceSource::Value ||
                            choice.source == teach::ToleranceSource::Sum;
     if (usesValue && !parser.isSet(value)) {
-        PrintErr(QString::asprintf("--%s value and sum need --%s V.\n", qPrintable(ring),
-                                   qPrintable(value)));
+        context.PrintErr(QString::asprintf("--%s value and sum need --%s V.\n", qPrintable(ring),
+                                           qPrintable(value)));
         return std::nullopt;
     }
     if (!usesValue && parser.isSet(value)) {
-        PrintErr(QString::asprintf("--%s goes only with --%s value or sum.\n", qPrintable(value),
-                                   qPrintable(ring)));
+        context.PrintErr(QString::asprintf("--%s goes only with --%s value or sum.\n",
+                                           qPrintable(value), qPrintable(ring)));
         return std::nullopt;
     }
     if (usesValue) {
-        const auto number = NumberOption(parser, value, 0, 65535);
+        const auto number = NumberOption(context, parser, value, 0, 65535);
         if (!number)
             return std::nullopt;
         choice.value = static_cast<std::uint16_t>(*number);
@@ -111,20 +112,21 @@ struct TeachRequest {
     teach::ToleranceChoice colour, intensity;
 };
 
-std::optional<TeachRequest> RequestFromOptions(const QCommandLineParser& parser) {
+std::optional<TeachRequest> RequestFromOptions(CommandContext& context,
+                                               const QCommandLineParser& parser) {
     TeachRequest request;
     if (!parser.positionalArguments().isEmpty()) {
-        PrintErr(QString::asprintf("Unexpected argument '%s'.\n",
-                                   qPrintable(parser.positionalArguments().front())));
+        context.PrintErr(QString::asprintf("Unexpected argument '%s'.\n",
+                                           qPrintable(parser.positionalArguments().front())));
         return std::nullopt;
     }
     if (!parser.isSet(QStringLiteral("row"))) {
-        PrintErr(QStringLiteral("Name the row to teach with --row N.\n"));
+        context.PrintErr(QStringLiteral("Name the row to teach with --row N.\n"));
         return std::nullopt;
     }
-    const auto row = NumberOption(parser, QStringLiteral("row"), 0, teach::kLastTeachRow);
-    const auto frames = NumberOption(parser, QStringLiteral("frames"), 1, kMaxFrames);
-    const auto set = NumberOption(parser, QStringLiteral("set"), 0, 1);
+    const auto row = NumberOption(context, parser, QStringLiteral("row"), 0, teach::kLastTeachRow);
+    const auto frames = NumberOption(context, parser, QStringLiteral("frames"), 1, kMaxFrames);
+    const auto set = NumberOption(context, parser, QStringLiteral("set"), 0, 1);
     if (!row || !frames || !set)
         return std::nullopt;
     request.row = *row;
@@ -135,14 +137,17 @@ std::optional<TeachRequest> RequestFromOptions(const QCommandLineParser& parser)
     request.meanTeach =
         parser.isSet(QStringLiteral("cto-with")) || parser.isSet(QStringLiteral("ito-with"));
     if (request.meanTeach && request.toleranceOff) {
-        PrintErr(QStringLiteral("--tolerance-off goes without --cto-with and --ito-with, which "
-                                "choose the tolerances themselves.\n"));
+        context.PrintErr(
+            QStringLiteral("--tolerance-off goes without --cto-with and --ito-with, which "
+                           "choose the tolerances themselves.\n"));
         return std::nullopt;
     }
-    const auto colour = RingOption(parser, QStringLiteral("cto-with"), QStringLiteral("cto"));
+    const auto colour =
+        RingOption(context, parser, QStringLiteral("cto-with"), QStringLiteral("cto"));
     if (!colour)
         return std::nullopt;
-    const auto intensity = RingOption(parser, QStringLiteral("ito-with"), QStringLiteral("ito"));
+    const auto intensity =
+        RingOption(context, parser, QStringLiteral("ito-with"), QStringLiteral("ito"));
     if (!intensity)
         return std::nullopt;
     request.colour = *colour;
@@ -165,12 +170,12 @@ std::vector<teach::CapturedFrame> CaptureFrames(com232::Com232& link, com232::Sh
     return frames;
 }
 
-void PrintWords(const char* label, const std::uint16_t* words, std::size_t count) {
-    std::printf("%s", label);
+void PrintWords(CommandContext& context, const char* label, const std::uint16_t* words,
+                std::size_t count) {
+    QByteArray line(label);
     for (std::size_t i = 0; i < count; ++i)
-        std::printf(" %u", static_cast<unsigned>(words[i]));
-    std::printf("\n");
-    std::fflush(stdout);
+        line += ' ' + QByteArray::number(words[i]);
+    context.WriteOut(line + '\n');
 }
 
 QJsonArray WordsJson(const std::uint16_t* words, std::size_t count) {
@@ -182,7 +187,7 @@ QJsonArray WordsJson(const std::uint16_t* words, std::size_t count) {
 
 } // namespace
 
-int RunTeach(const QStringList& arguments) {
+int RunTeach(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
     parser.addOptions({
@@ -206,13 +211,13 @@ int RunTeach(const QStringList& arguments) {
          QStringLiteral("Keep the row's tolerances (without --cto-with/--ito-with).")},
     });
     ConnectionChoice choice;
-    if (!ParseOrComplain(parser, arguments, choice))
-        return kUsageError;
-    const auto request = RequestFromOptions(parser);
+    if (const auto end = ParseOrComplain(context, parser, arguments, choice))
+        return *end;
+    const auto request = RequestFromOptions(context, parser);
     if (!request)
         return kUsageError;
 
-    CtlSession session(parser.isSet(QStringLiteral("verbose")));
+    CtlSession session(context, parser.isSet(QStringLiteral("verbose")));
     if (!session.Connect(choice.settings))
         return kFault;
     auto& link = session.link();
@@ -230,9 +235,9 @@ int RunTeach(const QStringList& arguments) {
     const teach::MeanValues mean =
         teach::ComputeMeanValues(frames.data(), request->frames, modes.calculationMode);
     const std::uint16_t distances[] = {mean.maxDistance, mean.maxIntensityDistance};
-    if (!JsonOutput()) {
-        PrintWords("means", mean.means.data(), mean.means.size());
-        PrintWords("distances", distances, 2);
+    if (!context.json()) {
+        PrintWords(context, "means", mean.means.data(), mean.means.size());
+        PrintWords(context, "distances", distances, 2);
     }
 
     auto& vector = model.table[static_cast<std::size_t>(request->row)];
@@ -248,16 +253,17 @@ int RunTeach(const QStringList& arguments) {
     const int memory = request->eeprom ? config::Memory::Eeprom : config::Memory::Ram;
     if (config::SendTeachTable(link, model.table, memory, request->set) != 1)
         return kFault;
-    if (JsonOutput()) {
-        PrintJson({{QStringLiteral("means"), WordsJson(mean.means.data(), mean.means.size())},
-                   {QStringLiteral("distances"), WordsJson(distances, 2)},
-                   {QStringLiteral("row"), request->row},
-                   {QStringLiteral("words"), WordsJson(row.data(), row.size())},
-                   {QStringLiteral("set"), request->set},
-                   {QStringLiteral("memory"), MemoryName(memory)}});
+    if (context.json()) {
+        context.PrintJson(
+            {{QStringLiteral("means"), WordsJson(mean.means.data(), mean.means.size())},
+             {QStringLiteral("distances"), WordsJson(distances, 2)},
+             {QStringLiteral("row"), request->row},
+             {QStringLiteral("words"), WordsJson(row.data(), row.size())},
+             {QStringLiteral("set"), request->set},
+             {QStringLiteral("memory"), MemoryName(memory)}});
     } else {
         const QByteArray label = "row " + QByteArray::number(request->row);
-        PrintWords(label.constData(), row.data(), row.size());
+        PrintWords(context, label.constData(), row.data(), row.size());
     }
     return session.faults() == 0 ? 0 : kFault;
 }

@@ -1,16 +1,14 @@
 // kalvoro3ctl: headless front end to the sensor for scripts and production lines.
 #include "cli/ctl_commands.h"
-#include "cli/ctl_json.h"
+#include "cli/ctl_context.h"
 #include "cli/ctl_sensors.h"
-#include "cli/ctl_session.h"
 #include "kalvoro3/version.h"
+#include "link/stop_signals.h"
 
 #include <QCoreApplication>
-#include <clocale>
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <vector>
 
 namespace {
 
@@ -58,7 +56,7 @@ const char* kUsage =
     "and 2 for a usage error. verify and diff: 0 equal, 1 differ, 2 usage error,\n"
     "3 failed link or unreadable file.\n";
 
-using Command = std::function<int(const QStringList&)>;
+using Command = std::function<int(cli::CommandContext&, const QStringList&)>;
 
 const std::map<QString, Command>& Commands() {
     static const std::map<QString, Command> commands{
@@ -80,11 +78,10 @@ const std::map<QString, Command>& Commands() {
     return commands;
 }
 
-// A command line (the program, the command, its options) run once the
-// application object exists; on the main thread, or on a sensor's thread
-// with --sensors.
-int RunCommandLine(QStringList arguments) {
-    cli::SetJsonOutput(arguments.contains(QStringLiteral("--json")));
+// A command line (the program, the command, its options) run with its
+// context; on the main thread, or on a sensor's thread with --sensors.
+int RunCommandLine(cli::CommandContext& context, QStringList arguments) {
+    context.setJson(arguments.contains(QStringLiteral("--json")));
     if (arguments.size() < 2 || arguments[1] == QLatin1String("--help") ||
         arguments[1] == QLatin1String("-h")) {
         std::fputs(kUsage, arguments.size() < 2 ? stderr : stdout);
@@ -96,68 +93,46 @@ int RunCommandLine(QStringList arguments) {
     }
     const auto command = Commands().find(arguments[1]);
     if (command == Commands().end()) {
-        if (cli::JsonOutput())
-            cli::PrintErr(QStringLiteral("Unknown command '%1'.\n").arg(arguments[1]));
+        if (context.json())
+            context.PrintErr(QStringLiteral("Unknown command '%1'.\n").arg(arguments[1]));
         else
-            std::fprintf(stderr, "Unknown command '%s'.\n\n%s", qPrintable(arguments[1]), kUsage);
-        return cli::FinishOutput(cli::kUsageError);
+            context.WriteErr(QStringLiteral("Unknown command '%1'.\n\n%2")
+                                 .arg(arguments[1], QLatin1String(kUsage))
+                                 .toLocal8Bit());
+        return context.FinishOutput(cli::kUsageError);
     }
     arguments.removeAt(1);
     // The parser takes the program name first: "kalvoro3ctl [options]".
     arguments[0] = QStringLiteral("kalvoro3ctl ") + command->first;
-    return cli::FinishOutput(command->second(arguments));
-}
-
-// The program with its application object: a command line of its own
-// (argv[0], the command, its options).
-int RunProgram(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("kalvoro3ctl"));
-    QCoreApplication::setApplicationVersion(QLatin1String(kalvoro3::kVersion));
-    return RunCommandLine(QCoreApplication::arguments());
-}
-
-// One sensor's command line (the command first) run as the program runs it.
-int RunSensorCommand(const char* program, const QStringList& commandLine) {
-    std::vector<QByteArray> words{QByteArray(program)};
-    for (const QString& word : commandLine)
-        words.push_back(word.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    return RunProgram(static_cast<int>(words.size()), argv.data());
+    return context.FinishOutput(command->second(context, arguments));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     // Qt's own event dispatcher instead of GLib's: the program has no use for
-    // a desktop's main loop, and the plain one costs less a start (each
-    // sensor's with --sensors) and a turn of the GO loop.
+    // a desktop's main loop, and the plain one costs less a start and a turn
+    // of the GO loop.
     if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
         qputenv("QT_NO_GLIB", "1");
-    // The command on many sensors, each on a thread or in a process of its
-    // own; decided before the application object exists.
-    if (argc > 2) {
-        QStringList options;
-        for (int i = 2; i < argc; ++i)
-            options << QString::fromLocal8Bit(argv[i]);
-        if (cli::NamesSensorsFile(options)) {
-            cli::SetJsonOutput(options.contains(QStringLiteral("--json")));
-            // The locale each sensor's application object sets, loaded once
-            // here for all of them.
-            std::setlocale(LC_ALL, "");
-            const char* program = argv[0];
-            cli::SensorCommandRunners runners;
-            runners.inProcess = [program](const QStringList& line) {
-                return RunSensorCommand(program, line);
-            };
-            runners.onThread = [program](const QStringList& line) {
-                return RunCommandLine(QStringList{QString::fromLocal8Bit(program)} + line);
-            };
-            return cli::RunForSensors(QString::fromLocal8Bit(argv[1]), options, runners);
-        }
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kalvoro3ctl"));
+    QCoreApplication::setApplicationVersion(QLatin1String(kalvoro3::kVersion));
+    const QStringList arguments = QCoreApplication::arguments();
+    // The command on many sensors, each on a thread of this process.
+    if (arguments.size() > 2 && cli::NamesSensorsFile(arguments.mid(2))) {
+        const QString program = arguments[0];
+        return cli::RunForSensors(arguments[1], arguments.mid(2),
+                                  [program](cli::CommandContext& context, const QStringList& line) {
+                                      return RunCommandLine(context, QStringList{program} + line);
+                                  });
     }
-    return RunProgram(argc, argv);
+    cli::StreamChannel out(stdout);
+    cli::StreamChannel err(stderr);
+    cli::CommandContext context(out, err);
+    // A command whose loops end on SIGINT and SIGTERM asks for them; the
+    // others keep the signals' default.
+    context.setStopSignalHook(
+        [&app, &context] { com232::OnStopSignals(app, [&context] { context.stop().Request(); }); });
+    return RunCommandLine(context, arguments);
 }

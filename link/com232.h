@@ -80,6 +80,10 @@ public:
     // Closes whichever transport is open (serial port, TCP connection or a
     // transport put in place); TcpConnected is cleared. Harmless when none is.
     void Close();
+    // Ends the link at once for a stop that cannot wait for the sensor: clears
+    // GoRunning, closes the transport, and a wait in progress ends as if the
+    // line were lost (the exchange returns -1). Nothing is reported.
+    void Abandon();
     // Puts an open transport in place of the current one (tests: a MemoryTransport).
     void UseTransport(std::unique_ptr<Transport> transport);
 

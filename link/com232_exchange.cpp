@@ -206,6 +206,15 @@ void Com232::OnErrorRaised() {
         wait_->quit();
 }
 
+void Com232::Abandon() {
+    flags_.GoRunning = false;
+    DropTransport();
+    if (wait_) {
+        wait_->linkLost = true;
+        wait_->quit();
+    }
+}
+
 void Com232::OnLinkLost(const QString& reason) {
     flags_.TcpConnected = false;
     ReportLinkError(reason);

@@ -1,6 +1,8 @@
 #include "publish/frame_message.h"
 
+#include "publish/json_schema.h"
 #include "publish/mqtt_publisher.h"
+#include "sensor/frame_columns.h"
 
 #include <QAbstractEventDispatcher>
 
@@ -13,27 +15,10 @@ namespace {
 
 using measure::MeasurementFrame;
 
-// The frame's fields with their names, in the order of the frame's words.
-struct FrameField {
-    const char* name;
-    int (*value)(const MeasurementFrame&);
-};
-constexpr std::array<FrameField, 14> kFrameFields{{
-    {"red", [](const MeasurementFrame& f) -> int { return f.red; }},
-    {"green", [](const MeasurementFrame& f) -> int { return f.green; }},
-    {"blue", [](const MeasurementFrame& f) -> int { return f.blue; }},
-    {"x", [](const MeasurementFrame& f) -> int { return f.x; }},
-    {"y", [](const MeasurementFrame& f) -> int { return f.y; }},
-    {"intensity", [](const MeasurementFrame& f) -> int { return f.intensity; }},
-    {"deltaC", [](const MeasurementFrame& f) -> int { return f.deltaC; }},
-    {"color", [](const MeasurementFrame& f) -> int { return f.color; }},
-    {"group", [](const MeasurementFrame& f) -> int { return f.group; }},
-    {"trigger", [](const MeasurementFrame& f) -> int { return f.trigger; }},
-    {"temp", [](const MeasurementFrame& f) -> int { return f.temp; }},
-    {"rawRed", [](const MeasurementFrame& f) -> int { return f.rawRed; }},
-    {"rawGreen", [](const MeasurementFrame& f) -> int { return f.rawGreen; }},
-    {"rawBlue", [](const MeasurementFrame& f) -> int { return f.rawBlue; }},
-}};
+// The frame's fields under their JSON names, in the order of the frame's words.
+int FieldValue(const MeasurementFrame& frame, const sensor::FrameColumn& column) {
+    return measure::FrameWordValue(frame, column.word);
+}
 
 // A JSON string: quotes, backslashes and control characters escaped, the
 // rest as UTF-8.
@@ -58,9 +43,10 @@ void AppendJsonString(QByteArray& out, const QString& text) {
 } // namespace
 
 QJsonObject FrameJson(const MeasurementFrame& frame) {
-    QJsonObject object;
-    for (const FrameField& field : kFrameFields)
-        object.insert(QLatin1String(field.name), field.value(frame));
+    QJsonObject object{{kJsonSchemaKey, kJsonSchema}};
+    for (const sensor::FrameColumn& column : sensor::kFrameColumns)
+        object.insert(QLatin1StringView(column.json.data(), qsizetype(column.json.size())),
+                      FieldValue(frame, column));
     return object;
 }
 
@@ -68,14 +54,15 @@ QByteArray FrameMessage(const MeasurementFrame& frame, const QString& sensor,
                         const QDateTime& taken) {
     QByteArray message;
     message.reserve(320);
-    char separator = '{';
-    for (const FrameField& field : kFrameFields) {
-        message += separator;
-        message += '"';
-        message += field.name;
+    message += "{\"";
+    message += QByteArrayView(kJsonSchemaKey.data(), kJsonSchemaKey.size());
+    message += "\":";
+    message += QByteArray::number(kJsonSchema);
+    for (const sensor::FrameColumn& column : sensor::kFrameColumns) {
+        message += ",\"";
+        message += QByteArrayView(column.json.data(), qsizetype(column.json.size()));
         message += "\":";
-        message += QByteArray::number(field.value(frame));
-        separator = ',';
+        message += QByteArray::number(FieldValue(frame, column));
     }
     message += ",\"sensor\":";
     AppendJsonString(message, sensor);

@@ -22,14 +22,16 @@ namespace publish {
 
 class MqttPublisher;
 
-// "red", "green", "blue", "x", "y", "intensity", "deltaC", "color", "group",
-// "trigger", "temp", "rawRed", "rawGreen", "rawBlue".
+// "schema" (publish/json_schema.h), then each frame column under its JSON
+// name (sensor/frame_columns.h): "red", "green", "blue", "x", "y",
+// "intensity", "deltaC", "color", "group", "trigger", "temp", "rawRed",
+// "rawGreen", "rawBlue".
 QJsonObject FrameJson(const measure::MeasurementFrame& frame);
 
 // The message of a frame on PREFIX/SENSOR/frame: the fields of FrameJson
-// with "sensor" and "time" (UTC, ISO 8601 with milliseconds, when the frame
-// was taken), compact. Written directly, not through a QJsonObject: at full
-// speed it is built thousands of times a second.
+// with "sensor" and "time" (when the frame was taken: ISO 8601 with
+// milliseconds, in UTC, its offset written "Z"), compact. Written directly, not through a
+// QJsonObject: at full speed it is built thousands of times a second.
 QByteArray FrameMessage(const measure::MeasurementFrame& frame, const QString& sensor,
                         const QDateTime& taken);
 

@@ -2,8 +2,14 @@
 #include "config/windows1252.h"
 #include "record/record_review.h"
 
+#include "sensor/frame_columns.h"
+
+#include <QDateTime>
 #include <QJsonArray>
 #include <QStringList>
+#include <QTimeZone>
+
+#include <cstdlib>
 
 namespace record {
 
@@ -16,10 +22,25 @@ QJsonObject StatsToJson(const ValueStats& s) {
                        {QStringLiteral("sd"), s.sd}};
 }
 
+// A time of the file (the recording machine's wall clock) in ISO 8601 with
+// the offset from UTC this machine's zone has at that time, e.g.
+// "2027-01-04T03:20:00+01:00".
 QJsonValue TimeToJson(const std::optional<std::int64_t>& time) {
     if (!time)
         return QJsonValue(QJsonValue::Null);
-    return DateText(*time) + QLatin1Char(' ') + TimeText(*time);
+    const QDateTime wall =
+        QDateTime(QDate(1970, 1, 1), QTime(0, 0), QTimeZone::utc()).addSecs(*time);
+    const QDateTime local(wall.date(), wall.time());
+    const int offset = local.offsetFromUtc();
+    return wall.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
+           QString::asprintf("%c%02d:%02d", offset < 0 ? '-' : '+', std::abs(offset) / 3600,
+                             std::abs(offset) % 3600 / 60);
+}
+
+// The JSON name of frame word 3 (X), 4 (Y) or 5 (INT).
+QString ColumnJsonName(int word) {
+    const std::string_view name = sensor::kFrameColumns[static_cast<std::size_t>(word)].json;
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 QString Fixed(double value, int decimals) {
@@ -39,22 +60,22 @@ QJsonObject SummaryToJson(const RecordReview& review) {
     QJsonArray colours;
     for (const ColourSummary& c : s.colours)
         colours.append(QJsonObject{{QStringLiteral("color"), c.color},
-                                   {QStringLiteral("no_colour"), c.color == kNoColour},
+                                   {QStringLiteral("noColour"), c.color == kNoColour},
                                    {QStringLiteral("count"), static_cast<qint64>(c.count)},
                                    {QStringLiteral("share"), c.share},
-                                   {QStringLiteral("x"), StatsToJson(c.x)},
-                                   {QStringLiteral("y"), StatsToJson(c.y)},
-                                   {QStringLiteral("int"), StatsToJson(c.intensity)}});
+                                   {ColumnJsonName(3), StatsToJson(c.x)},
+                                   {ColumnJsonName(4), StatsToJson(c.y)},
+                                   {ColumnJsonName(5), StatsToJson(c.intensity)}});
     return QJsonObject{{QStringLiteral("file"), review.path},
                        {QStringLiteral("lines"), static_cast<qint64>(s.lines)},
-                       {QStringLiteral("data_lines"), static_cast<qint64>(s.dataLines)},
-                       {QStringLiteral("skipped_lines"), static_cast<qint64>(s.skippedLines)},
-                       {QStringLiteral("first_skipped_lines"), skipped},
-                       {QStringLiteral("last_line_cut"), s.lastLineCut},
-                       {QStringLiteral("header_blocks"), static_cast<qint64>(s.headerBlocks)},
-                       {QStringLiteral("panel_ids"), panelIds},
-                       {QStringLiteral("first_time"), TimeToJson(s.firstTime)},
-                       {QStringLiteral("last_time"), TimeToJson(s.lastTime)},
+                       {QStringLiteral("dataLines"), static_cast<qint64>(s.dataLines)},
+                       {QStringLiteral("skippedLines"), static_cast<qint64>(s.skippedLines)},
+                       {QStringLiteral("firstSkippedLines"), skipped},
+                       {QStringLiteral("lastLineCut"), s.lastLineCut},
+                       {QStringLiteral("headerBlocks"), static_cast<qint64>(s.headerBlocks)},
+                       {QStringLiteral("panelIds"), panelIds},
+                       {QStringLiteral("firstTime"), TimeToJson(s.firstTime)},
+                       {QStringLiteral("lastTime"), TimeToJson(s.lastTime)},
                        {QStringLiteral("colours"), colours}};
 }
 

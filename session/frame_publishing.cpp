@@ -22,7 +22,7 @@ FramePublishing::FramePublishing(Session& session) : session_(session) {
     connect(&session.link(), &com232::Com232::linkErrorReported, this,
             [this](const QString& message) {
                 if (publisher_)
-                    publisher_->PublishFault(message);
+                    PostToPublisher([this, message] { publisher_->PublishFault(message); });
             });
     countsTimer_.setSingleShot(true);
     countsTimer_.setInterval(kCountsShownMs);
@@ -36,9 +36,38 @@ FramePublishing::FramePublishing(Session& session) : session_(session) {
 
 FramePublishing::~FramePublishing() {
     Drop();
+    if (thread_) {
+        thread_->quit();
+        thread_->wait();
+    }
+}
+
+void FramePublishing::OnPublisherThread(const std::function<void()>& work) const {
+    if (worker_)
+        QMetaObject::invokeMethod(worker_.get(), work, Qt::BlockingQueuedConnection);
+    else
+        work();
+}
+
+void FramePublishing::PostToPublisher(std::function<void()> work) const {
+    if (worker_)
+        QMetaObject::invokeMethod(worker_.get(), std::move(work));
+    else
+        work();
+}
+
+template <class Value, class Reader>
+Value FramePublishing::Read(Reader read, Value fallback) const {
+    if (!publisher_)
+        return fallback;
+    Value value = fallback;
+    OnPublisherThread([&] { value = read(*publisher_); });
+    return value;
 }
 
 publish::MqttSettings FramePublishing::Settings() const {
+    if (fixed_)
+        return *fixed_;
     publish::MqttSettings settings;
     settings.host = choice_.host.trimmed();
     settings.port = choice_.port;
@@ -74,24 +103,76 @@ void FramePublishing::LoopStarting() {
         publisher_->RetryNow();
 }
 
+void FramePublishing::MakePublisher(const publish::MqttSettings& settings) {
+    OnPublisherThread([this, &settings] {
+        publisher_ = std::make_unique<publish::MqttPublisher>(settings);
+        // Across threads these reach this object queued.
+        connect(publisher_.get(), &publish::MqttPublisher::stateChanged, this,
+                &FramePublishing::stateChanged);
+        connect(publisher_.get(), &publish::MqttPublisher::connectionLost, this,
+                &FramePublishing::brokerLost);
+        connect(publisher_.get(), &publish::MqttPublisher::connectionRestored, this,
+                &FramePublishing::brokerBack);
+    });
+    if (!worker_) {
+        frames_ = std::make_unique<publish::DeferredFrames>(*publisher_);
+        return;
+    }
+    frames_ = std::make_unique<publish::DeferredFrames>([this](publish::TakenFrames&& frames) {
+        PostToPublisher(
+            [this, frames = std::move(frames)] { publish::PublishFrames(*publisher_, frames); });
+    });
+}
+
 void FramePublishing::Connect() {
     Drop();
     const publish::MqttSettings settings = Settings();
     if (settings.host.isEmpty() || settings.topicPrefix.isEmpty())
         return;
-    publisher_ = std::make_unique<publish::MqttPublisher>(settings);
-    frames_ = std::make_unique<publish::DeferredFrames>(*publisher_);
-    connect(publisher_.get(), &publish::MqttPublisher::stateChanged, this,
-            &FramePublishing::stateChanged);
+    MakePublisher(settings);
     publisher_->ConnectInBackground();
     Q_EMIT stateChanged();
+}
+
+QString FramePublishing::PublishTo(const publish::MqttSettings& settings,
+                                   std::chrono::milliseconds timeout) {
+    Drop();
+    fixed_ = std::make_unique<publish::MqttSettings>(settings);
+    if (!thread_) {
+        thread_ = std::make_unique<QThread>();
+        thread_->setObjectName(QStringLiteral("mqtt"));
+        worker_ = std::make_unique<QObject>();
+        worker_->moveToThread(thread_.get());
+        thread_->start();
+    }
+    QString reason;
+    MakePublisher(settings);
+    OnPublisherThread([this, &reason, timeout] { reason = publisher_->Connect(timeout); });
+    if (!reason.isEmpty())
+        Drop();
+    return reason;
+}
+
+void FramePublishing::Finish(std::chrono::milliseconds timeout) {
+    if (!publisher_)
+        return;
+    frames_->Flush();
+    frames_.reset();
+    // Queued after every frame handed on: they all reach the publisher first.
+    OnPublisherThread([this, timeout] {
+        publisher_->Finish(timeout);
+        finalCounts_.emplace(publisher_->published(), publisher_->notPublished());
+        publisher_.reset();
+    });
 }
 
 void FramePublishing::Drop() {
     frames_.reset();
     // Without a clean end the broker says "offline" through the last will.
-    publisher_.reset();
+    if (publisher_)
+        OnPublisherThread([this] { publisher_.reset(); });
     notPublishedShown_ = 0;
+    finalCounts_.reset();
 }
 
 void FramePublishing::FrameTaken(const measure::MeasurementFrame& frame) {
@@ -103,36 +184,39 @@ void FramePublishing::FrameTaken(const measure::MeasurementFrame& frame) {
 }
 
 FramePublishing::State FramePublishing::state() const {
-    if (!choice_.on)
+    if (!fixed_ && !choice_.on)
         return State::Off;
-    if (choice_.host.trimmed().isEmpty())
+    if (Settings().host.isEmpty())
         return State::NoHost;
     if (!publisher_)
         return State::Waiting;
-    if (publisher_->connected())
+    if (Read([](const publish::MqttPublisher& p) { return p.connected(); }, false))
         return State::Connected;
-    if (publisher_->retrying())
-        return publisher_->everConnected() ? State::Lost : State::Unreachable;
+    if (Read([](const publish::MqttPublisher& p) { return p.retrying(); }, false))
+        return Read([](const publish::MqttPublisher& p) { return p.everConnected(); }, false)
+                   ? State::Lost
+                   : State::Unreachable;
     return State::Connecting;
 }
 
 QString FramePublishing::brokerText() const {
-    publish::MqttSettings settings;
-    settings.host = choice_.host.trimmed();
-    settings.port = choice_.port;
-    return publish::BrokerAddressText(settings);
+    return publish::BrokerAddressText(Settings());
 }
 
 long long FramePublishing::published() const {
-    return publisher_ ? publisher_->published() : 0;
+    if (finalCounts_)
+        return finalCounts_->first;
+    return Read([](const publish::MqttPublisher& p) { return p.published(); }, 0LL);
 }
 
 long long FramePublishing::notPublished() const {
-    return publisher_ ? publisher_->notPublished() : 0;
+    if (finalCounts_)
+        return finalCounts_->second;
+    return Read([](const publish::MqttPublisher& p) { return p.notPublished(); }, 0LL);
 }
 
 QString FramePublishing::lastFault() const {
-    return publisher_ ? publisher_->lastFault() : QString();
+    return Read([](const publish::MqttPublisher& p) { return p.lastFault(); }, QString());
 }
 
 } // namespace session

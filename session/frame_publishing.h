@@ -1,24 +1,37 @@
-// The communication page's MQTT publishing, apart from any widget: every
-// frame that GO or a recording takes goes to the broker as the JSON object
-// kalvoro3ctl --mqtt publishes (PREFIX/SENSOR/frame), and every fault the link
-// reports to the retained state topic (PREFIX/SENSOR/state). SENSOR is the
-// PANEL ID, or "kalvoro3" without one.
+// The publishing of frames to an MQTT broker, apart from any widget, for both
+// programs: every frame that GO or a recording takes goes to the broker as
+// the JSON object of publish/frame_message.h (PREFIX/SENSOR/frame), and
+// every fault the link reports to the retained state topic
+// (PREFIX/SENSOR/state).
 //
-// It connects in the background when the operator turns it on and at the
-// start of GO or a recording while it is on, so a broker that cannot be
-// reached never holds up the program: it is retried with the publisher's
-// back-off, and the frames taken meanwhile are counted as not published.
-// Turned off (or the program ending) it drops the connection; the broker then
-// says "offline" on the state topic through the publisher's last will.
+// kalvoro3-scope: the communication page's choice. SENSOR is the PANEL ID, or
+// "kalvoro3" without one. It connects in the background when the operator
+// turns it on and at the start of GO or a recording while it is on, so a
+// broker that cannot be reached never holds up the program: it is retried
+// with the publisher's back-off, and the frames taken meanwhile are counted
+// as not published. Turned off (or the program ending) it drops the
+// connection; the broker then says "offline" on the state topic through the
+// publisher's last will.
+//
+// kalvoro3ctl --mqtt: settings of its own, connected at once and waited for
+// (PublishTo), and a clean end that says "offline" (Finish). Its publisher
+// runs on a thread of its own: the GO loop only notes each frame with its
+// time, and the frames noted go in batches to the publisher's thread, which
+// builds their messages and hands them to the broker, so that at full speed
+// the GO loop keeps its pace while the publishing runs beside it.
 #pragma once
 
 #include "measure/measurement_frame.h"
 #include "session/panel_settings.h"
 
 #include <QObject>
+#include <QThread>
 #include <QTimer>
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace publish {
 class DeferredFrames;
@@ -57,6 +70,14 @@ public:
     // changed), or tries a broker not reached yet at once.
     void LoopStarting();
 
+    // Publishes with these settings from now on, the publisher on a thread of
+    // its own: connects and waits up to timeout for the broker's answer.
+    // Empty on success, else the reason (nothing is published then).
+    QString PublishTo(const publish::MqttSettings& settings, std::chrono::milliseconds timeout);
+    // Hands on the frames noted, waits up to timeout for those on their way,
+    // says "offline" and disconnects. The counts stay as they were at the end.
+    void Finish(std::chrono::milliseconds timeout);
+
     State state() const;
     // "HOST:PORT" of the broker chosen.
     QString brokerText() const;
@@ -71,20 +92,40 @@ Q_SIGNALS:
     // state(), the broker or the counts changed (the counts at most about
     // four times a second).
     void stateChanged();
+    // The broker went away (with the reason); it is reconnected.
+    void brokerLost(const QString& reason);
+    // Connected again after a loss.
+    void brokerBack();
 
 private:
     publish::MqttSettings Settings() const;
     // A new publisher with Settings(), connecting in the background.
     void Connect();
+    // The publisher made on its thread, its signals and the frames' way to it.
+    void MakePublisher(const publish::MqttSettings& settings);
     void Drop();
     void FrameTaken(const measure::MeasurementFrame& frame);
+    // Runs work where the publisher lives and waits until it is done.
+    void OnPublisherThread(const std::function<void()>& work) const;
+    // Runs work where the publisher lives, without waiting.
+    void PostToPublisher(std::function<void()> work) const;
+    // A value of the publisher, read where it lives; fallback without one.
+    template <class Value, class Reader> Value Read(Reader read, Value fallback) const;
 
     Session& session_;
     PublishChoice choice_;
+    // kalvoro3ctl's own settings, which take the place of the choice's.
+    std::unique_ptr<publish::MqttSettings> fixed_;
+    // The publisher's own thread, when it has one; worker_ lives on it.
+    std::unique_ptr<QThread> thread_;
+    std::unique_ptr<QObject> worker_;
+    // Made, used and destroyed where the publisher lives (thread_ or this one).
     std::unique_ptr<publish::MqttPublisher> publisher_;
     std::unique_ptr<publish::DeferredFrames> frames_; // goes before publisher_
     QTimer countsTimer_;
     long long notPublishedShown_ = 0;
+    // After Finish: the counts of the connection that ended.
+    std::optional<std::pair<long long, long long>> finalCounts_;
 };
 
 } // namespace session

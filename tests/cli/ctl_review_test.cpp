@@ -4,6 +4,7 @@
 #include "support/review_fixture.h"
 #include "support/sim_process.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -52,26 +55,33 @@ TEST_F(CtlReview, JsonHoldsTheValuesOfTheText) {
 
     EXPECT_EQ(o[QStringLiteral("file")].toString(), path);
     EXPECT_EQ(o[QStringLiteral("lines")].toInteger(), TextCount(text.out, QStringLiteral("Lines")));
-    EXPECT_EQ(o[QStringLiteral("data_lines")].toInteger(),
+    EXPECT_EQ(o[QStringLiteral("dataLines")].toInteger(),
               TextCount(text.out, QStringLiteral("Data lines")));
-    EXPECT_EQ(o[QStringLiteral("skipped_lines")].toInteger(),
+    EXPECT_EQ(o[QStringLiteral("skippedLines")].toInteger(),
               TextCount(text.out, QStringLiteral("Skipped lines")));
-    EXPECT_EQ(o[QStringLiteral("header_blocks")].toInteger(),
+    EXPECT_EQ(o[QStringLiteral("headerBlocks")].toInteger(),
               TextCount(text.out, QStringLiteral("Header blocks")));
-    EXPECT_EQ(o[QStringLiteral("data_lines")].toInteger(), 7);
-    EXPECT_EQ(o[QStringLiteral("skipped_lines")].toInteger(), 5);
-    EXPECT_TRUE(o[QStringLiteral("last_line_cut")].toBool());
+    EXPECT_EQ(o[QStringLiteral("dataLines")].toInteger(), 7);
+    EXPECT_EQ(o[QStringLiteral("skippedLines")].toInteger(), 5);
+    EXPECT_TRUE(o[QStringLiteral("lastLineCut")].toBool());
     EXPECT_TRUE(text.out.contains(QStringLiteral("Last line cut:   yes")));
-    EXPECT_EQ(o[QStringLiteral("panel_ids")].toArray().at(0).toString(),
+    EXPECT_EQ(o[QStringLiteral("panelIds")].toArray().at(0).toString(),
               testsupport::kReviewFixturePanelId);
     EXPECT_TRUE(text.out.contains(testsupport::kReviewFixturePanelId)) << text.out.toStdString();
     QStringList skipped;
-    for (const QJsonValue& line : o[QStringLiteral("first_skipped_lines")].toArray())
+    for (const QJsonValue& line : o[QStringLiteral("firstSkippedLines")].toArray())
         skipped << QString::number(line.toInteger());
     EXPECT_TRUE(
         text.out.contains(QStringLiteral("(line %1)").arg(skipped.join(QStringLiteral(", ")))))
         << text.out.toStdString();
-    EXPECT_EQ(o[QStringLiteral("first_time")].toString(), QStringLiteral("07-14-2021 14:02:31"));
+    // The file's time with the offset this machine's zone had then.
+    const int offset = QDateTime(QDate(2021, 7, 14), QTime(14, 2, 31)).offsetFromUtc();
+    EXPECT_EQ(o[QStringLiteral("firstTime")].toString(),
+              QStringLiteral("2021-07-14T14:02:31") +
+                  QString::asprintf("%c%02d:%02d", offset < 0 ? '-' : '+', std::abs(offset) / 3600,
+                                    std::abs(offset) % 3600 / 60));
+    EXPECT_TRUE(text.out.contains(QStringLiteral("07-14-2021 14:02:31"))) << text.out.toStdString();
+    EXPECT_EQ(o[QStringLiteral("schema")].toInt(), 2);
 
     // Each colour's row of the text: COLOR COUNT SHARE% then mean, min, max,
     // sd of X, Y and INT, the same numbers as the JSON's.
@@ -81,7 +91,7 @@ TEST_F(CtlReview, JsonHoldsTheValuesOfTheText) {
         const QJsonObject c = value.toObject();
         const int colour = c[QStringLiteral("color")].toInt();
         SCOPED_TRACE(colour);
-        EXPECT_EQ(c[QStringLiteral("no_colour")].toBool(), colour == 255);
+        EXPECT_EQ(c[QStringLiteral("noColour")].toBool(), colour == 255);
         const QRegularExpression row(QStringLiteral("^%1\\s.*$").arg(colour),
                                      QRegularExpression::MultilineOption);
         const QString line = row.match(text.out).captured(0);
@@ -91,7 +101,7 @@ TEST_F(CtlReview, JsonHoldsTheValuesOfTheText) {
         EXPECT_EQ(f[1].toLongLong(), c[QStringLiteral("count")].toInteger());
         EXPECT_EQ(f[2], QString::number(c[QStringLiteral("share")].toDouble() * 100, 'f', 2));
         int field = 3;
-        for (const char* name : {"x", "y", "int"}) {
+        for (const char* name : {"x", "y", "intensity"}) {
             const QJsonObject s = c[QLatin1String(name)].toObject();
             EXPECT_EQ(f[field++], QString::number(s[QStringLiteral("mean")].toDouble(), 'f', 2));
             EXPECT_EQ(f[field++].toInt(), s[QStringLiteral("min")].toInt());

@@ -1,5 +1,6 @@
-// kalvoro3ctl --sensors: each sensor's process judged by how it ended, and
-// the table, the JSON document and the exit code of the whole run.
+// kalvoro3ctl --sensors: each sensor's run judged by how it ended and what
+// its command printed, and the table, the JSON document and the exit code of
+// the whole run.
 #include "cli/ctl_sensors_report.h"
 
 #include <QJsonArray>
@@ -16,12 +17,30 @@ cli::SensorEntry Sensor(const char* name) {
             1};
 }
 
-cli::SensorRun Exited(int code, QByteArray out, QByteArray err) {
+// What a command leaves when it prints out as its result and err as its
+// messages through its context: an object as its JSON document, a JSON
+// error object as a message collected under --json.
+cli::CommandReport Report(const QByteArray& out, const QByteArray& err) {
+    cli::DiscardChannel discard;
+    cli::CommandContext context(discard, discard);
+    if (out.startsWith('{'))
+        context.PrintJson(QJsonDocument::fromJson(out).object());
+    else
+        context.WriteOut(out);
+    if (err.startsWith('{')) {
+        context.setJson(true);
+        context.PrintErr(QJsonDocument::fromJson(err).object().value("error").toString());
+    } else {
+        context.PrintErr(QString::fromLocal8Bit(err));
+    }
+    return context.report();
+}
+
+cli::SensorRun Exited(int code, const QByteArray& out, const QByteArray& err) {
     cli::SensorRun run;
     run.end = cli::SensorRun::End::Exited;
     run.exitCode = code;
-    run.out = std::move(out);
-    run.err = std::move(err);
+    run.report = Report(out, err);
     return run;
 }
 
@@ -30,7 +49,7 @@ TEST(SensorsReport, JudgesEachEndByItsExitCodeAndOutput) {
     timedOut.end = cli::SensorRun::End::TimedOut;
     cli::SensorRun crashed;
     crashed.end = cli::SensorRun::End::Crashed;
-    crashed.err = "half a line";
+    crashed.report = Report("", "half a line");
     cli::SensorRun notRun;
     notRun.startError = QStringLiteral("No such file");
     struct Case {
@@ -48,7 +67,7 @@ TEST(SensorsReport, JudgesEachEndByItsExitCodeAndOutput) {
         {"file written", "get", Exited(0, "", ""), "sets/a.ini", "ok", 0, "wrote sets/a.ini"},
         {"nothing to say", "send", Exited(0, "", ""), "", "ok", 0, ""},
         {"json output", "info", Exited(0, "{\n \"firmware\": \"FW\"\n}\n", ""), "", "ok", 0,
-         "{\"firmware\":\"FW\"}"},
+         "{\"firmware\":\"FW\",\"schema\":2}"},
         {"fault", "get", Exited(1, "", "TIMEOUT!\nCannot reach it.\n\n"), "", "fault", 1,
          "Cannot reach it."},
         {"differs", "verify", Exited(1, "", "POWER differs\n"), "", "differs", 1, "POWER differs"},

@@ -75,7 +75,10 @@ QJsonArray DifferencesFromJson(const QJsonObject& result, const char* first, con
             place = QStringLiteral("row %1 ").arg(d.value(QStringLiteral("row")).toInt());
         if (d.contains(QStringLiteral("column")))
             place += QStringLiteral("column %1 ").arg(d.value(QStringLiteral("column")).toInt());
-        place += d.value(QStringLiteral("name")).toString();
+        place += d.value(QStringLiteral("label")).toString();
+        EXPECT_FALSE(d.value(QStringLiteral("word")).toString().isEmpty());
+        EXPECT_FALSE(d.value(QStringLiteral("tag")).toString().isEmpty());
+        EXPECT_TRUE(d.value(QStringLiteral("index")).isDouble());
         all.append(place.trimmed());
         all.append(d.value(QLatin1String(first)).toDouble());
         all.append(d.value(QLatin1String(second)).toDouble());
@@ -149,15 +152,35 @@ const JsonCase kJsonCases[] = {
          return ModelWords(m);
      },
      [](const QList<QJsonObject>& o, const QString&) {
-         const QJsonObject p = o.value(0).value(QStringLiteral("parameters")).toObject();
+         // Each word as {word, tag, label, value}, in the block's order, its
+         // tag the parameter file's.
+         const QJsonArray p = o.value(0).value(QStringLiteral("parameters")).toArray();
          const QJsonArray teach = o.value(0).value(QStringLiteral("teach")).toArray();
          QJsonArray words;
-         for (const std::string_view name : config::kParameterNames)
-             words.append(
-                 p.value(QString::fromLatin1(name.data(), qsizetype(name.size()))).toDouble(-1));
-         for (const QJsonValue& vector : teach)
-             for (const char* tag : config::kTeachVectorTags)
-                 words.append(vector.toObject().value(QLatin1String(tag)).toDouble(-1));
+         EXPECT_EQ(p.size(), config::kParameterWords);
+         for (qsizetype w = 0; w < p.size(); ++w) {
+             const QJsonObject word = p[w].toObject();
+             const std::string_view tag = config::kParameterNames[std::size_t(w)];
+             EXPECT_EQ(word.value(QStringLiteral("tag")).toString(),
+                       QString::fromLatin1(tag.data(), qsizetype(tag.size())));
+             EXPECT_FALSE(word.value(QStringLiteral("word")).toString().isEmpty());
+             EXPECT_FALSE(word.value(QStringLiteral("label")).toString().isEmpty());
+             words.append(word.value(QStringLiteral("value")).toDouble(-1));
+         }
+         EXPECT_EQ(p[1].toObject().value(QStringLiteral("word")).toString(), "powerMode");
+         EXPECT_EQ(p[3].toObject().value(QStringLiteral("label")).toString(), "EVALMODE");
+         for (qsizetype r = 0; r < teach.size(); ++r) {
+             const QJsonObject vector = teach[r].toObject();
+             EXPECT_EQ(vector.value(QStringLiteral("row")).toInt(-1), r);
+             const QJsonArray vectorWords = vector.value(QStringLiteral("words")).toArray();
+             EXPECT_EQ(vectorWords.size(), config::kStoredTeachWords);
+             for (qsizetype w = 0; w < vectorWords.size(); ++w) {
+                 const QJsonObject word = vectorWords[w].toObject();
+                 EXPECT_EQ(word.value(QStringLiteral("tag")).toString(),
+                           QLatin1String(config::kTeachVectorTags[std::size_t(w)]));
+                 words.append(word.value(QStringLiteral("value")).toDouble(-1));
+             }
+         }
          return words;
      }},
     {"get into a file",
@@ -360,7 +383,22 @@ protected:
     std::vector<std::unique_ptr<QTemporaryDir>> folders_;
 };
 
-// Every line of out is a JSON object.
+// Every key of the value and of what it holds is camelCase.
+void ExpectCamelCaseKeys(const QJsonValue& value) {
+    static const QRegularExpression camelCase(QStringLiteral("^[a-z][A-Za-z0-9]*$"));
+    if (value.isArray()) {
+        for (const QJsonValue& item : value.toArray())
+            ExpectCamelCaseKeys(item);
+        return;
+    }
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        EXPECT_TRUE(camelCase.match(it.key()).hasMatch()) << it.key().toStdString();
+        ExpectCamelCaseKeys(it.value());
+    }
+}
+
+// Every line of out is a JSON object of schema 2 with camelCase keys.
 QList<QJsonObject> Objects(const QString& out) {
     QList<QJsonObject> objects;
     for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -368,6 +406,9 @@ QList<QJsonObject> Objects(const QString& out) {
         const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
         EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
         EXPECT_TRUE(document.isObject()) << line.toStdString();
+        EXPECT_EQ(document.object().value(QStringLiteral("schema")).toInt(), 2)
+            << line.toStdString();
+        ExpectCamelCaseKeys(document.object());
         objects << document.object();
     }
     return objects;

@@ -2,6 +2,7 @@
 // through as they come, each marked with its sensor's name; with --mqtt each
 // sensor publishes under its own name; a stop signal lets every sensor finish
 // its record file.
+#include "support/ctl_rig.h"
 #include "support/mqtt_broker.h"
 #include "support/sim_process.h"
 
@@ -22,6 +23,7 @@ using testsupport::MqttBroker;
 using testsupport::MqttSubscriber;
 using testsupport::ProgramPath;
 using testsupport::RunProgram;
+using testsupport::SensorThreadsOf;
 using testsupport::SimProcess;
 using testsupport::WaitUntil;
 
@@ -122,6 +124,12 @@ TEST_F(CtlSensorsStream, AStopSignalLetsEverySensorFinishItsRecordFile) {
                    lines(QStringLiteral("st-2")).size() > 8;
         },
         20000));
+    // Both sensors record on threads of the one process, which has no child.
+    EXPECT_EQ(SensorThreadsOf(ctl.processId()),
+              (QStringList{QStringLiteral("sensor 0"), QStringLiteral("sensor 1")}));
+    const QString children = QStringLiteral("/proc/%1/task/%1/children").arg(ctl.processId());
+    if (QFile::exists(children))
+        EXPECT_EQ(testsupport::ReadAll(children).trimmed(), QByteArray());
     ::kill(static_cast<pid_t>(ctl.processId()), SIGTERM);
     ASSERT_TRUE(ctl.waitForFinished(15000));
     const QString err = QString::fromLocal8Bit(ctl.readAllStandardError());
@@ -145,6 +153,36 @@ TEST_F(CtlSensorsStream, AStopSignalLetsEverySensorFinishItsRecordFile) {
             EXPECT_TRUE(line.endsWith('\r')) << line.toStdString();
         }
         EXPECT_GE(measured, 3) << name.toStdString();
+    }
+}
+
+// A recording stopped at its time limit still finishes its line: each file
+// holds whole lines only, each row says "timeout" and the run exits with 3.
+// The process ends with every sensor's thread joined.
+TEST_F(CtlSensorsStream, ATimeLimitLetsEachRecordingFinishItsFile) {
+    const QString folder = dir.filePath(QStringLiteral("limited"));
+    const auto run = RunProgram(QStringLiteral("kalvoro3ctl"),
+                                {QStringLiteral("record"), QStringLiteral("--sensors"), sensorsFile,
+                                 QStringLiteral("--continuous"), QStringLiteral("--sensor-timeout"),
+                                 QStringLiteral("1.5"), QStringLiteral("--out"), folder});
+    EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+    for (const QString& name : {QStringLiteral("st-1"), QStringLiteral("st-2")}) {
+        const QString target = sims[name == QLatin1String("st-1") ? 0 : 1]->tcpTarget();
+        EXPECT_TRUE(
+            run.err.simplified().contains(QStringLiteral("%1 tcp %2 timeout").arg(name, target)))
+            << run.err.toStdString();
+        QFile file(QDir(folder).filePath(name + QStringLiteral(".txt")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArrayList fileLines = file.readAll().split('\n');
+        EXPECT_TRUE(fileLines.last().isEmpty()) << "the last line is whole";
+        int measured = 0;
+        for (const QByteArray& line : fileLines) {
+            if (line.size() < 2 || !QChar::fromLatin1(line[0]).isDigit())
+                continue;
+            ++measured;
+            EXPECT_EQ(line.count('\t'), 12) << line.toStdString();
+        }
+        EXPECT_GE(measured, 2) << name.toStdString();
     }
 }
 

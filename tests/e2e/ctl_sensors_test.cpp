@@ -23,6 +23,7 @@ using testsupport::ProgramPath;
 using testsupport::ProgramRun;
 using testsupport::ReadAll;
 using testsupport::RunProgram;
+using testsupport::SensorThreadsOf;
 using testsupport::SimProcess;
 
 namespace {
@@ -34,21 +35,6 @@ const QString kManyLimit = QStringLiteral("2.5");
 
 QString LastTextLine(const QString& text) {
     return text.trimmed().section(QLatin1Char('\n'), -1).trimmed();
-}
-
-// The names of the sensors' threads the process still runs ("sensor N";
-// Linux).
-QStringList SensorThreadsOf(qint64 pid) {
-    QStringList running;
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString name =
-            QString::fromLocal8Bit(ReadAll(tasks.filePath(task + QStringLiteral("/comm"))))
-                .trimmed();
-        if (name.startsWith(QLatin1String("sensor ")))
-            running << name;
-    }
-    return running;
 }
 
 class CtlSensors : public ::testing::Test {

@@ -147,6 +147,7 @@ TEST_F(ScopeMqtt, TheScopeSettingPublishesDuringGo) {
         QJsonObject frame = QJsonDocument::fromJson(frames[i].toUtf8()).object();
         EXPECT_EQ(frame.take(QStringLiteral("sensor")).toString(), QStringLiteral("Line 3/B"));
         EXPECT_TRUE(utcMs.match(frame.take(QStringLiteral("time")).toString()).hasMatch());
+        EXPECT_EQ(frame.take(QStringLiteral("schema")).toInt(), 2);
         EXPECT_EQ(frame, ScopeMqttSimFrame(sensor)) << "frame " << i;
     }
     EXPECT_EQ(Publishing().published(), 20);

@@ -5,6 +5,7 @@
 
 #include "support/sim_process.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,6 +16,22 @@ namespace testsupport {
 inline QByteArray ReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The names of the sensors' threads a kalvoro3ctl process runs ("sensor N"),
+// sorted (Linux).
+inline QStringList SensorThreadsOf(qint64 pid) {
+    QStringList running;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString name =
+            QString::fromLocal8Bit(ReadAll(tasks.filePath(task + QStringLiteral("/comm"))))
+                .trimmed();
+        if (name.startsWith(QLatin1String("sensor ")))
+            running << name;
+    }
+    running.sort();
+    return running;
 }
 
 class CtlRig : public ::testing::Test {
