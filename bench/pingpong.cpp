@@ -1,11 +1,14 @@
-// Bare request/response ping-pong against the simulator over TCP: the
-// baseline that the live-measurement rates are compared with.
+// Bare request/response ping-pong against the simulator over TCP or its
+// pseudo-terminal: the baseline that the live-measurement rates are compared
+// with.
 //
 // Each exchange sends the 8-byte order-8 request (55 08 00 00 00 00 AA 76)
 // and reads the 36-byte reply (8-byte header + 28 data bytes), nothing else:
 // no decoding, no displays.
 //
-//   --mode raw   blocking POSIX socket, write() then read() until 36 bytes
+//   --mode raw   blocking POSIX socket, write() then read() until 36 bytes;
+//                with --pty DEVICE the same on the simulator's pty, raw at
+//                115200 baud, instead of a socket
 //   --mode qt    QTcpSocket; each wait runs in a local QEventLoop woken by
 //                readyRead with a deadline timer armed, the way the program's
 //                exchange waits
@@ -31,10 +34,12 @@
 #include <string>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -47,6 +52,7 @@ struct Options {
     std::string host = "127.0.0.1";
     int port = 0;
     std::string mode = "raw";
+    std::string pty; // set: the raw exchanges go over this terminal device
     double warmupSeconds = 1.0;
     double seconds = 5.0;
     long exchanges = 0; // more than 0: exactly this many, no warm-up or window
@@ -135,22 +141,8 @@ template <typename Exchange> Result Measure(const Options& options, Exchange exc
     return result;
 }
 
-Result RunRaw(const Options& options) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return Result{0, 0, 0, false};
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(options.port));
-    ::inet_pton(AF_INET, options.host.c_str(), &address.sin_addr);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        std::perror("connect");
-        ::close(fd);
-        return Result{0, 0, 0, false};
-    }
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-
+// Write the request, read until the whole reply is in: on a socket or a terminal alike.
+Result RunRawOn(const Options& options, int fd) {
     const auto request = MeasureRequest();
     std::array<std::uint8_t, 1024> reply{};
     bool checked = false;
@@ -172,6 +164,48 @@ Result RunRaw(const Options& options) {
     });
     ::close(fd);
     return result;
+}
+
+Result RunRawSocket(const Options& options) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return Result{0, 0, 0, false};
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(options.port));
+    ::inet_pton(AF_INET, options.host.c_str(), &address.sin_addr);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        std::perror("connect");
+        ::close(fd);
+        return Result{0, 0, 0, false};
+    }
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return RunRawOn(options, fd);
+}
+
+// The terminal raw at 115200 baud, 8N1, as the program opens a serial port;
+// read() blocks until at least one byte is in.
+Result RunRawPty(const Options& options) {
+    const int fd = ::open(options.pty.c_str(), O_RDWR | O_NOCTTY);
+    if (fd < 0) {
+        std::perror(options.pty.c_str());
+        return Result{0, 0, 0, false};
+    }
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0) {
+        std::perror("tcgetattr");
+        ::close(fd);
+        return Result{0, 0, 0, false};
+    }
+    ::cfmakeraw(&tio);
+    ::cfsetispeed(&tio, B115200);
+    ::cfsetospeed(&tio, B115200);
+    tio.c_cc[VMIN] = 1;
+    tio.c_cc[VTIME] = 0;
+    ::tcsetattr(fd, TCSANOW, &tio);
+    ::tcflush(fd, TCIOFLUSH);
+    return RunRawOn(options, fd);
 }
 
 Result RunQt(const Options& options) {
@@ -230,7 +264,9 @@ Result RunQt(const Options& options) {
 int Usage() {
     std::fprintf(stderr, "usage: kalvoro3-bench-pingpong --port N [--host ADDR] [--mode raw|qt]\n"
                          "                               [--warmup SECONDS] [--seconds SECONDS]\n"
-                         "                               [--exchanges N]\n");
+                         "                               [--exchanges N]\n"
+                         "       kalvoro3-bench-pingpong --pty DEVICE [--warmup SECONDS]\n"
+                         "                               [--seconds SECONDS] [--exchanges N]\n");
     return 2;
 }
 
@@ -247,6 +283,8 @@ int main(int argc, char** argv) {
             options.host = value;
         else if (arg == "--port")
             options.port = std::atoi(value);
+        else if (arg == "--pty")
+            options.pty = value;
         else if (arg == "--mode")
             options.mode = value;
         else if (arg == "--warmup")
@@ -260,11 +298,14 @@ int main(int argc, char** argv) {
         } else
             return Usage();
     }
-    if (options.port <= 0 || (options.mode != "raw" && options.mode != "qt"))
+    if (!options.pty.empty() ? options.mode != "raw"
+                             : options.port <= 0 || (options.mode != "raw" && options.mode != "qt"))
         return Usage();
 
     QCoreApplication application(argc, argv);
-    const Result result = options.mode == "raw" ? RunRaw(options) : RunQt(options);
+    const Result result = !options.pty.empty()    ? RunRawPty(options)
+                          : options.mode == "raw" ? RunRawSocket(options)
+                                                  : RunQt(options);
     if (!result.ok || result.seconds <= 0) {
         std::fprintf(stderr, "ping-pong (%s) failed after %ld exchanges\n", options.mode.c_str(),
                      result.exchanges);

@@ -33,6 +33,8 @@ import mqtt_bench
 WIRE_BYTES_PER_S = 115200 / 10  # 8N1: ten bit times per byte
 EXCHANGE_BYTES = 8 + 8 + 28     # request header, reply header, 28 data bytes
 WIRE_EXCHANGES_PER_S = WIRE_BYTES_PER_S / EXCHANGE_BYTES
+# The simulator's pty paces only the 36 reply bytes: its limit for any client.
+REPLY_EXCHANGES_PER_S = WIRE_BYTES_PER_S / (EXCHANGE_BYTES - 8)
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 # The data panel's pages (view: the 2D view of the simulator's calculation
 # mode, 3d: the 3D view in calculation mode 2), the signal graphs, the
@@ -283,20 +285,23 @@ class Bench:
     def sim(self, name, extra, log_orders=True):
         return Simulator(self.procs, self.bin, self.work, name, extra, log_orders)
 
+    def run_pingpong(self, what, link_args):
+        """One window of kalvoro3-bench-pingpong: (exchanges/s, CPU s/s)."""
+        out = subprocess.run(
+            [os.path.join(self.bin, "kalvoro3-bench-pingpong")] + link_args +
+            ["--warmup", str(self.args.warmup), "--seconds", str(self.args.seconds)],
+            capture_output=True, text=True, timeout=self.args.warmup + self.args.seconds + 30)
+        if out.returncode != 0:
+            raise BenchError(f"ping-pong {what} failed: {out.stderr.strip()}")
+        fields = out.stdout.split()
+        values = dict(zip(fields[0::2], fields[1::2]))
+        return float(values["rate"]), float(values["cpu"])
+
     def pingpong(self, mode):
         sim = self.sim(f"pingpong-{mode}", ["--port", "0"])
         try:
             host, port = sim.tcp.rsplit(":", 1)
-            out = subprocess.run(
-                [os.path.join(self.bin, "kalvoro3-bench-pingpong"), "--host", host, "--port",
-                 port, "--mode", mode, "--warmup", str(self.args.warmup), "--seconds",
-                 str(self.args.seconds)],
-                capture_output=True, text=True, timeout=self.args.warmup + self.args.seconds + 30)
-            if out.returncode != 0:
-                raise BenchError(f"ping-pong {mode} failed: {out.stderr.strip()}")
-            fields = out.stdout.split()
-            values = dict(zip(fields[0::2], fields[1::2]))
-            return float(values["rate"]), float(values["cpu"])
+            return self.run_pingpong(mode, ["--host", host, "--port", port, "--mode", mode])
         finally:
             sim.stop()
 
@@ -355,11 +360,14 @@ class Bench:
         return child, err
 
     def scope_pty_window(self, name, platform="offscreen", display=None, extra=(),
-                         program=SCOPE, start=("--go",)):
-        """GO (or what start asks for) over the pty at 115200 baud: (frames/s, CPU s/s)."""
+                         program=SCOPE, start=("--go",), before=None):
+        """GO (or what start asks for) over the pty at 115200 baud: (frames/s, CPU s/s).
+        before(sim), when given, runs on the same simulator first."""
         sim = self.sim(name, ["--no-tcp", "--pty", "--baud", "4"])
         child = None
         try:
+            if before:
+                before(sim)
             child, log = self.scope(name, ["--serial", sim.pty, "--baud", "4"], sim, platform,
                                     display, extra, start=start, program=program)
             if not sim.wait_for_order(8, 20.0):
@@ -453,7 +461,13 @@ class Bench:
             sim.stop()
 
     def measure_scope_pty(self):
-        rate, cpu = self.scope_pty_window("scope-pty")
+        # The raw client first, on the same pty of the same simulator: what
+        # the simulator answers when no program of ours is in the loop.
+        def raw_client(sim):
+            self.results["raw_pty_rate"], self.results["raw_pty_cpu"] = self.run_pingpong(
+                "on the pty", ["--pty", sim.pty])
+
+        rate, cpu = self.scope_pty_window("scope-pty", before=raw_client)
         self.results["scope_pty_rate"] = rate
         self.results["scope_pty_cpu"] = cpu
 
@@ -767,7 +781,7 @@ def record_report(r):
                  "NOT MEASURED" if ok is None else "PASS" if ok else "SHORT"))
     # A pty frame is 36 bytes paced at 11520 bytes/s.
     for route, label, sent in (("tcp", "TCP", TRIGGER_RATE_MAX),
-                               ("pty", "pty 115200", min(TRIGGER_RATE_MAX, WIRE_BYTES_PER_S / 36))):
+                               ("pty", "pty 115200", min(TRIGGER_RATE_MAX, REPLY_EXCHANGES_PER_S))):
         key = f"record-trig-{route}"
         rate, cpu, broken = r.get(f"{key}_rate"), r.get(f"{key}_cpu"), r.get(f"{key}_broken")
         ok = None if broken is None else broken == 0 and r.get(f"{key}_stopped", False)
@@ -896,6 +910,45 @@ def whole_row(r):
             "NOT MEASURED" if ok is None else "PASS" if ok else "SHORT")
 
 
+def pty_rows(r):
+    """Figure 3 and its two baselines: the wire and a raw client on the same pty."""
+    def ratio(a, b):
+        return a / b if a is not None and b else None
+
+    def verdict(q, target):
+        return "NOT MEASURED" if q is None else "PASS" if q >= target else "SHORT"
+
+    x = r.get("scope_pty_rate")
+    raw_pty = r.get("raw_pty_rate")
+    q_wire = ratio(x, WIRE_EXCHANGES_PER_S)
+    q_replies = ratio(raw_pty, REPLY_EXCHANGES_PER_S)
+    return [
+        ("3 scope GO frames/s, pty 115200 baud", fmt(x), f"{WIRE_EXCHANGES_PER_S:.1f} wire",
+         fmt(q_wire, 3), ">= 0.97", verdict(q_wire, 0.97)),
+        ("3 the same against a raw client on that pty", fmt(x), f"{fmt(raw_pty)} raw pty",
+         fmt(ratio(x, raw_pty), 3), "info", "-"),
+        ("3r raw client exchanges/s on that pty", fmt(raw_pty),
+         f"{REPLY_EXCHANGES_PER_S:.1f} replies", fmt(q_replies, 3), ">= 0.9",
+         verdict(q_replies, 0.9)),
+    ]
+
+
+def pty_report(bench):
+    """Figure 3 alone (--pty)."""
+    r = bench.results
+    print_table(("Figure", "Measured", "Baseline", "Ratio", "Target", "Result"), pty_rows(r))
+    print()
+    extra = []
+    if "raw_pty_cpu" in r:
+        extra.append(f"raw pty client CPU s/s {r['raw_pty_cpu']:.3f}")
+    if "scope_pty_cpu" in r:
+        extra.append(f"scope CPU s/s during GO over the pty {r['scope_pty_cpu']:.3f}")
+    if extra:
+        print("Also measured: " + "; ".join(extra) + ".")
+    for note in bench.notes:
+        print("NOTE: " + note)
+
+
 def whole_report(bench):
     """Figure 2b alone (--whole)."""
     print_table(("Figure", "Measured", "Baseline", "Ratio", "Target", "Result"),
@@ -940,10 +993,7 @@ def report(bench):
 
     rows.append(whole_row(r))
 
-    x = r.get("scope_pty_rate")
-    q = ratio(x, WIRE_EXCHANGES_PER_S)
-    rows.append(("3 scope GO frames/s, pty 115200 baud", fmt(x), f"{WIRE_EXCHANGES_PER_S:.1f} wire",
-                 fmt(q, 3), ">= 0.97", verdict(None if q is None else q >= 0.97)))
+    rows += pty_rows(r)
 
     x = r.get("scope_wait_cpu")
     rows.append(("4a scope CPU s/s, waiting on silent sensor", fmt(x, 3), "-", "-", "<= 0.02",
@@ -967,7 +1017,10 @@ def report(bench):
           f"for 2b the same ping-pong of {WHOLE_COUNT} exchanges (--exchanges) timed as a whole "
           f"process in turn with the command, ratio = ping-pong time / command time, the median "
           f"of {WHOLE_PAIRS} pairs (lowest-highest beside it); 'wire' = 11520 bytes/s / 44 "
-          "bytes per exchange; 'Qt p-p' = CPU s/s of the Qt local-event-loop ping-pong client; "
+          "bytes per exchange; 'raw pty' = the same blocking ping-pong on the simulator's pty "
+          "just before figure 3, on the same simulator (figure 3 over it is the program's part "
+          "of the rate, the raw client's rate the simulator's); 'replies' = 11520 bytes/s / 36 "
+          "reply bytes; 'Qt p-p' = CPU s/s of the Qt local-event-loop ping-pong client; "
           "'no GO' = VmHWM of kalvoro3-scope after start-up without GO.")
     extra = []
     if "raw_cpu" in r:
@@ -977,6 +1030,8 @@ def report(bench):
                      f"{(r['raw_rate2'] / r['raw_rate'] - 1) * 100:+.1f} %")
     if "ctl_cpu" in r:
         extra.append(f"kalvoro3ctl measure CPU s/s {r['ctl_cpu']:.3f}")
+    if "raw_pty_cpu" in r:
+        extra.append(f"raw pty client CPU s/s {r['raw_pty_cpu']:.3f}")
     if "scope_pty_cpu" in r:
         extra.append(f"scope CPU s/s during GO over the pty {r['scope_pty_cpu']:.3f}")
     if "scope_wait_window" in r:
@@ -986,7 +1041,7 @@ def report(bench):
     if extra:
         print("Also measured: " + "; ".join(extra) + ".")
     print(f"The simulator's pty paces only its 36 reply bytes at 115200 baud (limit "
-          f"{WIRE_BYTES_PER_S / (EXCHANGE_BYTES - 8):.1f} exchanges/s); the 8 request bytes pass "
+          f"{REPLY_EXCHANGES_PER_S:.1f} exchanges/s); the 8 request bytes pass "
           f"unpaced, so a pty ratio above 1.0 against the {WIRE_EXCHANGES_PER_S:.1f}/s of a real "
           f"line is possible.")
     with open("/proc/loadavg") as f:
@@ -1028,6 +1083,9 @@ def main():
                              f"paint time of zoom, pan and cursor steps, peak memory")
     parser.add_argument("--mqtt", action="store_true",
                         help="only kalvoro3ctl measure --mqtt against measure alone")
+    parser.add_argument("--pty", action="store_true",
+                        help="only figure 3: kalvoro3-scope GO over the pty at 115200 baud, "
+                             "after the raw ping-pong on the same pty")
     parser.add_argument("--whole", action="store_true",
                         help=f"only kalvoro3ctl measure --count {WHOLE_COUNT} timed as a whole "
                              f"process against the ping-pong (figure 2b)")
@@ -1044,6 +1102,8 @@ def main():
         programs = (SCOPE_BENCH,)
     elif args.whole:
         programs = ("kalvoro3-sim", "kalvoro3ctl", "kalvoro3-bench-pingpong")
+    elif args.pty:
+        programs = ("kalvoro3-sim", SCOPE, "kalvoro3-bench-pingpong")
     elif args.mqtt:
         programs = ("kalvoro3-sim", "kalvoro3ctl")
     else:
@@ -1076,6 +1136,11 @@ def main():
                 bench.measure_review()
             elif args.whole:
                 bench.measure_ctl_whole()
+            elif args.pty:
+                try:
+                    bench.measure_scope_pty()
+                except (BenchError, OSError, subprocess.SubprocessError, KeyError, ValueError) as e:
+                    bench.notes.append(f"figure 3: not measured: {e}")
             elif args.mqtt:
                 try:
                     bench.measure_mqtt()
@@ -1095,6 +1160,8 @@ def main():
             review_report(bench.results)
         elif args.whole:
             whole_report(bench)
+        elif args.pty:
+            pty_report(bench)
         elif args.mqtt:
             mqtt_bench.report(bench.results, print_table, fmt)
             for note in bench.notes:

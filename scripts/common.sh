@@ -7,7 +7,7 @@ KALVORO3_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   socat ser2net xvfb xauth ccache clang-format
   libmosquitto-dev mosquitto mosquitto-clients
-  dpkg-dev file
+  dpkg-dev file lintian
 )
 
 # The programs a user runs; building these targets builds their libraries.

@@ -6,9 +6,7 @@ namespace sim {
 
 PacedWriter::PacedWriter(Sink sink, QObject* parent) : QObject(parent), sink_(std::move(sink)) {
     clock_.start();
-    timer_.setSingleShot(true);
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &PacedWriter::Pump);
+    connect(&timer_, &NanosecondTimer::Timeout, this, &PacedWriter::Pump);
 }
 
 void PacedWriter::Enqueue(const std::vector<std::uint8_t>& bytes, int gapMs) {
@@ -36,13 +34,13 @@ void PacedWriter::PumpUnlessWaiting() {
     // A running timer already waits for the front of the queue, which what
     // was just added cannot overtake; pumping now as well would only split
     // one chunk into two writes.
-    if (!timer_.isActive())
+    if (!timer_.IsActive())
         Pump();
 }
 
 void PacedWriter::Clear() {
     queue_.clear();
-    timer_.stop();
+    timer_.Stop();
     lineFreeNs_ = clock_.nsecsElapsed();
 }
 
@@ -72,7 +70,7 @@ void PacedWriter::Pump() {
         const qint64 nowNs = clock_.nsecsElapsed();
         const qint64 frontNs = queue_.front().dueNs;
         const qint64 wakeNs = std::max(frontNs, std::min(nowNs + kChunkNs, queue_.back().dueNs));
-        timer_.start(static_cast<int>(std::max<qint64>(0, (wakeNs - nowNs + 999'999) / 1'000'000)));
+        timer_.StartIn(wakeNs - nowNs);
     }
 }
 

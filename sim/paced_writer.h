@@ -1,15 +1,18 @@
 // Output queue of one connection. Every byte gets the time at which it has
 // fully left the line (10 bits per byte at the current baud rate, plus any
 // drip gap) from a monotonic clock; a precise timer sends whatever has come
-// due, so pacing does not depend on one timer tick per byte. Bytes due within
+// due, so pacing does not depend on one timer tick per byte; it wakes to the
+// nanosecond, so an answer leaves when its last byte would have left the
+// line, not at the next whole millisecond. Bytes due within
 // kChunkNs of each other go out in one write (as a serial server forwards
 // them), but none later than the last byte queued is due. With a byte time
 // of 0 bytes go out at once.
 #pragma once
 
+#include "sim/nanosecond_timer.h"
+
 #include <QElapsedTimer>
 #include <QObject>
-#include <QTimer>
 
 #include <cstdint>
 #include <deque>
@@ -51,7 +54,7 @@ private:
     qint64 lineFreeNs_ = 0; // when the last queued byte has left the line
     std::deque<Item> queue_;
     QElapsedTimer clock_;
-    QTimer timer_;
+    NanosecondTimer timer_;
 };
 
 } // namespace sim

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Debian package: cpack builds it from the build tree, dpkg-deb unpacks it
-# into a temporary folder; its files are checked, the packaged kalvoro3ctl and
+# The Debian package: cpack builds it from the build tree, lintian finds no
+# error in it, dpkg-deb unpacks it into a temporary folder; its files are
+# checked, the packaged kalvoro3ctl and
 # kalvoro3-sim print their version, the packaged kalvoro3ctl reaches the
 # packaged simulator, and the packaged kalvoro3-scope, started offscreen with
 # a temporary HOME against that simulator and ended with SIGTERM, keeps its
@@ -24,6 +25,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; fail "cpack"; }
 deb=$(ls "$work"/out/kalvoro3_*.deb)
+# Every tag is printed, warnings and notes included; an error fails.
+command -v lintian >/dev/null || fail "lintian is not installed (Debian package lintian)"
+lintian --tag-display-limit 0 --fail-on error "$deb" || fail "lintian reports errors in $(basename "$deb")"
 dpkg-deb -x "$deb" "$work/root"
 depends=$(dpkg-deb -f "$deb" Depends)
 case $depends in *libqt6widgets6*) ;; *) fail "no Qt dependency: $depends" ;; esac
@@ -33,10 +37,17 @@ for file in usr/bin/kalvoro3-scope usr/bin/kalvoro3ctl usr/bin/kalvoro3-sim \
             usr/share/kalvoro3/logoQM.bmp \
             usr/share/applications/kalvoro3-scope.desktop \
             usr/share/icons/hicolor/scalable/apps/kalvoro3-scope.svg \
-            usr/share/man/man1/kalvoro3-scope.1 usr/share/man/man1/kalvoro3ctl.1 \
-            usr/share/man/man1/kalvoro3-sim.1; do
+            usr/share/man/man1/kalvoro3-scope.1.gz usr/share/man/man1/kalvoro3ctl.1.gz \
+            usr/share/man/man1/kalvoro3-sim.1.gz \
+            usr/share/doc/kalvoro3/copyright usr/share/doc/kalvoro3/changelog.gz; do
   [ -s "$root/$file" ] || fail "missing $file"
 done
+for page in kalvoro3-scope kalvoro3ctl kalvoro3-sim; do
+  gzip -dc "$root/usr/share/man/man1/$page.1.gz" | grep -q '^\.TH ' || fail "manual page $page is no roff page"
+done
+gzip -dc "$root/usr/share/doc/kalvoro3/changelog.gz" | head -1 | grep -q "^kalvoro3 ($(dpkg-deb -f "$deb" Version)) " ||
+  fail "the changelog's first entry is not this version"
+grep -q '^License: GPL-3.0-or-later$' "$root/usr/share/doc/kalvoro3/copyright" || fail "copyright licence"
 [ ! -e "$root/usr/bin/kalvoro3-bench-scope" ] || fail "the bench driver is packaged"
 grep -qx 'Exec=kalvoro3-scope' "$root/usr/share/applications/kalvoro3-scope.desktop" || fail "desktop Exec"
 grep -qx 'Icon=kalvoro3-scope' "$root/usr/share/applications/kalvoro3-scope.desktop" || fail "desktop Icon"
