@@ -1,16 +1,9 @@
-// What every page controller is handed: the measurement session (with its
-// link, shared flags and configuration model, named here for short), the
-// popups, the help, the busy state and the one throttle of everything painted
-// live. One instance lives in the shell for the whole run.
+// What every page controller is handed: the measurement session (the pages
+// reach the link, the model and the loops only through it), the popups, the
+// help, the busy state and the one throttle of everything painted live. One
+// instance lives in the shell for the whole run.
 #pragma once
 
-namespace com232 {
-class Com232;
-struct SharedFlags;
-} // namespace com232
-namespace config {
-struct ConfigurationModel;
-}
 namespace measure {
 class RepaintThrottle;
 }
@@ -28,9 +21,6 @@ namespace pages {
 
 struct PageContext {
     session::Session& session;
-    com232::Com232& link;              // session.link()
-    com232::SharedFlags& flags;        // session.flags()
-    config::ConfigurationModel& model; // session.model()
     toolkit::Dialogs& dialogs;
     toolkit::Help& help;
     toolkit::BusyState& busy;

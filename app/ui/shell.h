@@ -99,9 +99,7 @@ private:
     toolkit::Help help_{dialogs_};
     toolkit::BusyState busy_;
     measure::RepaintThrottle throttle_;
-    pages::PageContext context_{
-        session_, session_.link(), session_.flags(), session_.model(), dialogs_,
-        help_,    busy_,           throttle_};
+    pages::PageContext context_{session_, dialogs_, help_, busy_, throttle_};
     std::unique_ptr<MainPanel> mainPanel_;
     std::unique_ptr<PasswordPanel> passwordPanel_;
     std::unique_ptr<PageRegistry> pages_;

@@ -85,9 +85,9 @@ void ReviewPanelController::Show(const RecordReview& review) {
 
 void ReviewPanelController::RedrawTeachFigures() {
     const std::uint16_t mode = context_.session.calculationMode();
-    view_->SetTeachFigures(measure::TeachFigures(context_.model.table, mode),
+    view_->SetTeachFigures(measure::TeachFigures(context_.session.model().table, mode),
                            context_.session.settings().rows.RowColours,
-                           measure::TeachExtents(context_.model.table, mode));
+                           measure::TeachExtents(context_.session.model().table, mode));
 }
 
 } // namespace record

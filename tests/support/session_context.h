@@ -24,8 +24,7 @@ template <class Dialogs = ScriptedDialogs> struct SessionContext {
     toolkit::Help help{dialogs};
     toolkit::BusyState busy;
     measure::RepaintThrottle throttle;
-    pages::PageContext context{session, session.link(), session.flags(), session.model(), dialogs,
-                               help,    busy,           throttle};
+    pages::PageContext context{session, dialogs, help, busy, throttle};
 };
 
 } // namespace testsupport
