@@ -40,7 +40,7 @@ void Shell::BindTeachPanels() {
             [this, &meanValues] {
                 pages_->ShowChildPanel(pages::ChildPanel::MeanValueTeach);
                 meanValues.ApplyLabels();
-                if (session_.flags().GoRunning)
+                if (session_.goRunning())
                     return;
                 // SetButtonsDimmed (0, 1): SEND and GET are dimmed too while the
                 // panel's loop runs; the controls are not taken into the model.
