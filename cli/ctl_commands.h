@@ -30,5 +30,8 @@ int RunTeach(const QStringList& arguments);
 int RunVerify(const QStringList& arguments);
 int RunDiff(const QStringList& arguments);
 int RunReview(const QStringList& arguments); // cli/ctl_review.cpp
+// measure --replay FILE (cli/ctl_replay.cpp).
+bool NamesReplay(const QStringList& arguments);
+int RunReplay(const QStringList& arguments);
 
 } // namespace cli

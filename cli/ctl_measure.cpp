@@ -63,6 +63,8 @@ int RunInfo(const QStringList& arguments) {
 }
 
 int RunMeasure(const QStringList& arguments) {
+    if (NamesReplay(arguments))
+        return RunReplay(arguments);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Print measurement frames, one line a frame: RED GREEN BLUE X/s Y/i "
@@ -76,7 +78,9 @@ int RunMeasure(const QStringList& arguments) {
                        "With --mqtt every frame is also published to the broker as a JSON "
                        "object with the fields of --json and \"sensor\" and \"time\" (UTC); "
                        "an unreachable broker at the start is exit code 3, a lost one is "
-                       "reconnected, and frames not published make the exit code 1."));
+                       "reconnected, and frames not published make the exit code 1.\n"
+                       "With --replay FILE [--speed X] the frames of a record file instead, "
+                       "without a sensor ('kalvoro3ctl measure --replay FILE --help')."));
     parser.addOption({QStringLiteral("count"),
                       QStringLiteral("Number of frames; 0 (default) runs until interrupted."),
                       QStringLiteral("N"), QStringLiteral("0")});

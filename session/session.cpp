@@ -146,6 +146,12 @@ void Session::TakeFrame(const measure::MeasurementFrame& frame) {
     Q_EMIT frameTaken(frame_);
 }
 
+void Session::ReplayFrame(const measure::MeasurementFrame& frame, std::int64_t time) {
+    TakeFrame(frame);
+    series_.Append(frame_, time, std::uint32_t(series_.size() + 1));
+    Q_EMIT frameRecorded(frame_, false);
+}
+
 void Session::UpdateHistory() {
     const auto teach = TeachRowIntensity();
     const auto band = measure::IntensityBand(teach.intensity, teach.tolerance);
@@ -173,7 +179,11 @@ void Session::RunGoLoop() {
 }
 
 record::WriteResult Session::WriteHeldFrame(const QString& file) {
-    const record::WriteResult written = record::WriteDataLine(file, frame_);
+    // One moment for the line and the series, so both carry the same time.
+    const QDateTime at = QDateTime::currentDateTime();
+    const record::WriteResult written =
+        record::AppendToRecordFile(file, record::DataLine(frame_, at));
+    series_.Append(frame_, record::SeriesTime(at), std::uint32_t(series_.size() + 1));
     Q_EMIT frameRecorded(frame_, written.written);
     return written;
 }
@@ -234,6 +244,7 @@ RecordResult Session::RunTriggeredRecording(const QString& file, qint64 count) {
 }
 
 void Session::StartRecordSeries() {
+    series_.Clear();
     Q_EMIT recordSeriesStarted(frame_);
 }
 

@@ -121,11 +121,12 @@ ReviewPanel::ReviewPanel(QWidget* parent)
             });
 }
 
-void ReviewPanel::Show(const RecordReview* review, const ReviewIndex* index) {
+void ReviewPanel::Show(const RecordReview* review, const RecordedSeries* series) {
     review_ = review;
-    model_->SetColumns(review != nullptr ? &review->columns : nullptr);
-    colourView_->SetColumns(review != nullptr ? &review->columns : nullptr);
-    traces_->SetIndex(index);
+    series_ = series;
+    model_->SetColumns(series != nullptr ? &series->columns() : nullptr);
+    colourView_->SetColumns(series != nullptr ? &series->columns() : nullptr);
+    traces_->SetIndex(series);
     file_->setText(review != nullptr ? QFileInfo(review->path).fileName() : QString());
     file_->setToolTip(review != nullptr ? review->path : QString());
     FillSummary();
@@ -155,7 +156,7 @@ std::size_t ReviewPanel::cursorLine() const {
 }
 
 QString ReviewPanel::ReadoutText(std::size_t line) const {
-    if (review_ == nullptr || line >= review_->columns.size())
+    if (series_ == nullptr || line >= series_->size())
         return QStringLiteral("NO LINES");
     QStringList parts;
     parts << QStringLiteral("LINE %1").arg(model_->Text(line, ReviewLinesModel::Line))
@@ -170,7 +171,7 @@ QString ReviewPanel::ReadoutText(std::size_t line) const {
 // crosshair and the readout go with it.
 void ReviewPanel::FollowCursor(std::size_t line) {
     readout_->setText(ReadoutText(line));
-    if (review_ == nullptr || line >= review_->columns.size())
+    if (series_ == nullptr || line >= series_->size())
         return;
     colourView_->SetCursorLine(line);
     following_ = true;

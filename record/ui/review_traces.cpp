@@ -106,7 +106,7 @@ void ReviewTraces::ApplyLabels(int calculationMode) {
     replot(rpQueuedReplot);
 }
 
-void ReviewTraces::SetIndex(const ReviewIndex* index) {
+void ReviewTraces::SetIndex(const RecordedSeries* index) {
     index_ = index;
     cursor_ = 0;
     if (index_ == nullptr || index_->empty()) {

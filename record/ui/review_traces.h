@@ -8,7 +8,7 @@
 // paints only that layer.
 #pragma once
 
-#include "record/review_index.h"
+#include "record/recorded_series.h"
 
 #include <qcustomplot.h>
 
@@ -24,11 +24,11 @@ public:
 
     // The lines to show (none: empty graphs); the view shows the whole file
     // and the cursor the first line. The index outlives its use here.
-    void SetIndex(const ReviewIndex* index);
+    void SetIndex(const RecordedSeries* index);
     // X, Y and INT or s, i and M by calculation mode.
     void ApplyLabels(int calculationMode);
 
-    // The time range shown (keys of ReviewIndex), kept within the file.
+    // The time range shown (keys of RecordedSeries), kept within the file.
     QCPRange view() const;
     void SetView(double lower, double upper);
     void ShowWhole();
@@ -62,7 +62,7 @@ private:
     void MoveCursor(std::ptrdiff_t lines);
     QCPAxis* timeAxis(int i) const { return rects_[std::size_t(i)]->axis(QCPAxis::atBottom); }
 
-    const ReviewIndex* index_ = nullptr;
+    const RecordedSeries* index_ = nullptr;
     std::array<QCPAxisRect*, 3> rects_{};
     std::array<QCPGraph*, kTraceCount> graphs_{};
     std::array<QCPItemStraightLine*, 3> cursorLines_{};

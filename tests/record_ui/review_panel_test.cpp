@@ -103,10 +103,9 @@ TEST_F(ReviewPanelTest, ReviewButtonOpensTheFileAndTheCursorLeadsTableAndReadout
     // A click on the traces: the line nearest to the click.
     traces->replot();
     QCPAxis* time = traces->rect(2)->axis(QCPAxis::atBottom);
-    const record::RecordReview* read = shell->session().review();
-    ASSERT_NE(read, nullptr);
-    const record::ReviewIndex index(*read);
-    const int x = int(time->coordToPixel(index.keys()[5]));
+    ASSERT_NE(shell->session().review(), nullptr);
+    const record::RecordedSeries& series = shell->session().series();
+    const int x = int(time->coordToPixel(series.keys()[5]));
     const int y = traces->rect(2)->center().y();
     QTest::mouseClick(traces, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
     EXPECT_EQ(traces->cursorLine(), 5u);
