@@ -24,8 +24,8 @@ QString ReportName(int index) {
         return QStringLiteral("OUTMODE");
     if (index == Word::ExternTeach)
         return QStringLiteral("EXTEACH");
-    const std::string_view name = kParameterNames[static_cast<std::size_t>(index)];
-    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    const std::string_view tag = sensor::ParameterWordAt(index).tag;
+    return QString::fromLatin1(tag.data(), static_cast<qsizetype>(tag.size()));
 }
 
 // One integer item into a word: its low 16 bits when readable, else the default.
@@ -64,8 +64,8 @@ std::string TeachVectorSectionName(int row) {
 }
 
 void WriteParameterSection(SettingsFile& object, const ParameterBlock& block) {
-    for (std::size_t i = 0; i < block.size(); ++i)
-        Ini_PutInt(object, kParameterSection, kParameterNames[i], block[i]);
+    for (const sensor::ParameterWord& w : sensor::kParameterWordTable)
+        Ini_PutInt(object, kParameterSection, w.tag, block[static_cast<std::size_t>(w.index)]);
 }
 
 void WriteTeachVectorSections(SettingsFile& object, const TeachTable& table) {
@@ -97,11 +97,10 @@ ParameterFileHeader CheckParameterFileHeader(const SettingsFile& object) {
 
 ParameterFileReports ReadParameterFileItems(const SettingsFile& object, ConfigurationModel& model) {
     QString parameterLines;
-    for (int i = 0; i < kParameterWords; ++i) {
-        const std::size_t at = static_cast<std::size_t>(i);
-        if (!ReadWord(object, kParameterSection, kParameterNames[at], kParameterFileDefaults[at],
-                      model.block[at]))
-            parameterLines += ReportName(i) + QLatin1Char('\n');
+    for (const sensor::ParameterWord& w : sensor::kParameterWordTable) {
+        if (!ReadWord(object, kParameterSection, w.tag, w.fileDefault,
+                      model.block[static_cast<std::size_t>(w.index)]))
+            parameterLines += ReportName(w.index) + QLatin1Char('\n');
     }
     QString teachLines;
     for (int row = 0; row < kTeachRows; ++row) {

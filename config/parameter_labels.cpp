@@ -4,13 +4,14 @@
 
 namespace config {
 
+QString TableText(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QString ParameterLabel(int word) {
     if (word < 0 || word >= kParameterWords)
         return {};
-    if (word == Word::HoldFail) // the hold table's HOLD column, FAIL row
-        return QString::fromLatin1(kHoldColumnLabel) + QLatin1Char(' ') +
-               QString::fromLatin1(kHoldFailRowLabel);
-    return QString::fromLatin1(kParameterLabels[static_cast<std::size_t>(word)]);
+    return TableText(sensor::ParameterWordAt(word).label);
 }
 
 QString TeachWordLabel(int calculationMode, int word) {

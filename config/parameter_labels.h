@@ -1,40 +1,17 @@
 // The labels the parameter and group pages give the words of the
 // configuration model, kept apart from the widgets so that the pages and the
-// command line (which names words that differ) use the same texts.
+// command line (which names words that differ) use the same texts. The
+// parameter words' labels are those of the word table (sensor/).
 #pragma once
 
-#include "sensor/parameter_codes.h"
+#include "sensor/parameter_words.h"
 
 #include <QString>
 #include <QtGlobal>
 
-#include <array>
+#include <string_view>
 
 namespace config {
-
-// The parameter page's label of each word, in word order. COLOR GROUP is the
-// group page's switch; HOLD FAIL has no label of its own (it is the FAIL row
-// of the hold table, see ParameterLabel). Marked for translation in the
-// context of the page that shows them.
-inline constexpr std::array<const char*, kParameterWords> kParameterLabels{
-    QT_TRANSLATE_NOOP("config::ParameterPage", "POWER"),
-    QT_TRANSLATE_NOOP("config::ParameterPage", "POWER MODE"),
-    QT_TRANSLATE_NOOP("config::ParameterPage", "AVERAGE"),
-    QT_TRANSLATE_NOOP("config::ParameterPage", "EVALMODE"),
-    nullptr, // HOLD FAIL
-    QT_TRANSLATE_NOOP("config::ParameterPage", "INTLIM"),
-    QT_TRANSLATE_NOOP("config::ParameterPage", "MAXCOL-No."),
-    QT_TRANSLATE_NOOP("config::ParameterPage", "OUTMODE"),
-    QT_TRANSLATE_NOOP("config::ParameterPage", "TRIGGER"),
-    QT_TRANSLATE_NOOP("config::ParameterPage", "EXT. TEACH"),
-    QT_TRANSLATE_NOOP("config::ParameterPage", "CALCMODE"),
-    QT_TRANSLATE_NOOP("config::ParameterPage", "DYN WIN LO"),
-    QT_TRANSLATE_NOOP("config::ParameterPage", "DYN WIN HI"),
-    QT_TRANSLATE_NOOP("config::GroupPage", "COLOR GROUP"),
-    QT_TRANSLATE_NOOP("config::ParameterPage", "LED MODE"),
-    QT_TRANSLATE_NOOP("config::ParameterPage", "GAIN"),
-    QT_TRANSLATE_NOOP("config::ParameterPage", "INTEGRAL"),
-};
 
 // The group page's tables: the value column of the group table, the value
 // column of the hold table and the label of its HOLD FAIL row.
@@ -42,8 +19,12 @@ inline constexpr const char* kGroupColumnLabel = QT_TRANSLATE_NOOP("config::Grou
 inline constexpr const char* kHoldColumnLabel = QT_TRANSLATE_NOOP("config::GroupPage", "HOLD");
 inline constexpr const char* kHoldFailRowLabel = QT_TRANSLATE_NOOP("config::GroupPage", "FAIL");
 
-// The label of parameter word 0 to 16 (HOLD FAIL: "HOLD FAIL", from the hold
-// table's column and row); empty for any other index.
+// A text of the sensor's tables (one byte per character) as a QString.
+QString TableText(std::string_view text);
+
+// The label of parameter word 0 to 16 as the word table gives it (HOLD FAIL:
+// "HOLD FAIL", the hold table's FAIL row of its HOLD column); empty for any
+// other index.
 QString ParameterLabel(int word);
 
 // The label of word 0 to 6 of a teach vector under a calculation mode: the

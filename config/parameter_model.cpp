@@ -26,9 +26,9 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 int ParameterIndexOfTag(std::string_view tag) {
     const std::string_view trimmed = Trim(tag);
-    for (std::size_t i = 0; i < kParameterNames.size(); ++i)
-        if (EqualNoCase(trimmed, kParameterNames[i]))
-            return static_cast<int>(i);
+    for (const sensor::ParameterWord& w : sensor::kParameterWordTable)
+        if (EqualNoCase(trimmed, w.tag))
+            return w.index;
     return -1;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sensor/parameter_codes.h"
+#include "sensor/parameter_words.h"
 
 #include <array>
 #include <cstdint>
@@ -37,17 +38,20 @@ struct ConfigurationModel {
     friend bool operator==(const ConfigurationModel&, const ConfigurationModel&) = default;
 };
 
-// Word names, which are also the parameter file's tags, in word order.
-inline constexpr std::array<std::string_view, kParameterWords> kParameterNames{
-    "POWER",     "POWER MODE",   "AVERAGE",          "EVALUATION MODE",
-    "HOLD FAIL", "INTLIM",       "MAX VEC NO",       "DIGITAL OUTMODE",
-    "TRIGGER",   "EXTERN TEACH", "CALCULATION MODE", "DYNWIN LO",
-    "DYNWIN HI", "COLOR GROUP",  "LED MODE",         "GAIN",
-    "INTEGRAL"};
-
-// Defaults of a parameter file's missing items, in word order.
-inline constexpr ParameterBlock kParameterFileDefaults{500, 0, 1,    1,    10, 0, 1, 0, 0,
-                                                       0,   0, 3200, 3300, 0,  0, 5, 1};
+// The parameter file's tags and the defaults of its missing items, in word
+// order, as the word table gives them.
+inline constexpr std::array<std::string_view, kParameterWords> kParameterNames = [] {
+    std::array<std::string_view, kParameterWords> names{};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = sensor::kParameterWordTable[i].tag;
+    return names;
+}();
+inline constexpr ParameterBlock kParameterFileDefaults = [] {
+    ParameterBlock block{};
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = sensor::kParameterWordTable[i].fileDefault;
+    return block;
+}();
 inline constexpr std::uint16_t kCellDefault = 1;
 inline constexpr std::uint16_t kGroupDefault = 0;
 inline constexpr std::uint16_t kHoldDefault = 10;

@@ -1,6 +1,7 @@
-// One measurement frame as a line of text: the 14 values RED GREEN BLUE X/s
-// Y/i INT/M deltaC COLOR GROUP TRIGGER TEMP rawRED rawGREEN rawBLUE in
-// decimal, separated by tabs, deltaC signed, ended by a newline.
+// One measurement frame as a line of text: the 14 values of the frame's
+// columns (sensor::kFrameColumns: RED GREEN BLUE X/s Y/i INT/M deltaC COLOR
+// GROUP TRIGGER TEMP rawRED rawGREEN rawBLUE) in decimal, separated by tabs,
+// the signed one (deltaC) with its sign, ended by a newline.
 #pragma once
 
 #include "measure/measurement_frame.h"
@@ -11,9 +12,14 @@
 
 namespace measure {
 
-// Thirteen values of up to 5 digits, deltaC of up to 6 characters ("-32768"),
-// 13 tabs and the newline.
-inline constexpr std::size_t kFrameLineCapacity = 13 * 5 + 6 + 13 + 1;
+// Each unsigned value of up to 5 digits ("65535"), a signed one of up to 6
+// characters ("-32768"), a tab between two values and the newline.
+inline constexpr std::size_t kFrameLineCapacity = [] {
+    std::size_t chars = 0;
+    for (const sensor::FrameColumn& column : sensor::kFrameColumns)
+        chars += (column.isSigned ? 6 : 5) + 1; // the value and its tab or newline
+    return chars;
+}();
 
 // Room for one line, kept by the caller and reused from frame to frame so
 // that writing a line allocates nothing.

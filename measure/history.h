@@ -4,6 +4,7 @@
 #pragma once
 
 #include "measure/measurement_frame.h"
+#include "sensor/sensor_facts.h"
 
 #include <array>
 #include <cstddef>
@@ -13,7 +14,7 @@
 namespace measure {
 
 inline constexpr std::size_t kHistoryLength = 300; // 100 triples
-inline constexpr std::uint16_t kHistoryBandMax = 4095;
+inline constexpr std::uint16_t kHistoryBandMax = sensor::kFullScale;
 
 // Both buffers are zero until the first frame; the newest triple sits at
 // elements 297..299.

@@ -21,6 +21,41 @@ void TakeMeasurement(const std::uint16_t* frameWords, MeasurementFrame& frame) {
     frame.rawBlue = frameWords[13];
 }
 
+int FrameWordValue(const MeasurementFrame& f, int word) {
+    switch (word) {
+    case 0:
+        return f.red;
+    case 1:
+        return f.green;
+    case 2:
+        return f.blue;
+    case 3:
+        return f.x;
+    case 4:
+        return f.y;
+    case 5:
+        return f.intensity;
+    case 6:
+        return f.deltaC;
+    case 7:
+        return f.color;
+    case 8:
+        return f.group;
+    case 9:
+        return f.trigger;
+    case 10:
+        return f.temp;
+    case 11:
+        return f.rawRed;
+    case 12:
+        return f.rawGreen;
+    case 13:
+        return f.rawBlue;
+    default:
+        return 0;
+    }
+}
+
 namespace {
 
 std::uint32_t Component(std::uint16_t signal) {

@@ -2,12 +2,14 @@
 // display: the swatch colour and the five output lamps.
 #pragma once
 
+#include "sensor/frame_columns.h"
+
 #include <array>
 #include <cstdint>
 
 namespace measure {
 
-inline constexpr int kFrameWordCount = 14;
+inline constexpr int kFrameWordCount = sensor::kFrameColumnCount;
 
 // The first 14 words of an order-8 response. All unsigned 16-bit except
 // deltaC. x, y and intensity are s, i and M in the s i M calculation modes.
@@ -36,6 +38,10 @@ struct MeasurementFrame {
 void TakeMeasurement(const std::uint16_t* frameWords, MeasurementFrame& frame);
 // The frame that frameWords[0..13] make.
 MeasurementFrame FrameFromWords(const std::uint16_t* frameWords);
+
+// The value of frame word 0 to 13 (the columns of sensor::kFrameColumns),
+// deltaC signed; 0 for any other index.
+int FrameWordValue(const MeasurementFrame& frame, int word);
 
 // Swatch colour 0xRRGGBB from RED/16, GREEN/16, BLUE/16 (truncating). Signals
 // above 4095 would give more than 8 bits; such a component is held at 255.

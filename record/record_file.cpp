@@ -4,6 +4,7 @@
 #include "config/windows1252.h"
 
 #include <QFile>
+#include <charconv>
 #include <cstdio>
 
 namespace record {
@@ -24,8 +25,8 @@ QByteArray HeaderBlock(const QString& panelId) {
     if (!panelId.isEmpty())
         block += "PANEL ID: " + config::ToWindows1252(panelId) + "\r\n";
     block += "\r\n";
-    block += "DATE\tTIME\tRED\tGREEN\tBLUE\tX s\tY i\tINT M\tdelta C\tCOLOR\tGROUP\tTRIGGER\tTEMP"
-             "\r\n";
+    block.append(kColumnLine.data(), static_cast<qsizetype>(kColumnLine.size()));
+    block += "\r\n";
     return block;
 }
 
@@ -34,14 +35,17 @@ QByteArray DataLine(const measure::MeasurementFrame& frame, const QDateTime& at)
     char line[128];
     const QDate date = at.date();
     const QTime time = at.time();
-    const int length = std::snprintf(
-        line, sizeof line,
-        "%02d-%02d-%04d\t%02d:%02d:%02d\t%u\t%u\t%u\t%u\t%u\t%u\t%d\t%u\t%u\t%u\t%u\r\n",
-        date.month(), date.day(), date.year(), time.hour(), time.minute(), time.second(),
-        unsigned{frame.red}, unsigned{frame.green}, unsigned{frame.blue}, unsigned{frame.x},
-        unsigned{frame.y}, unsigned{frame.intensity}, int{frame.deltaC}, unsigned{frame.color},
-        unsigned{frame.group}, unsigned{frame.trigger}, unsigned{frame.temp});
-    return QByteArray(line, length);
+    char* out =
+        line + std::snprintf(line, sizeof line, "%02d-%02d-%04d\t%02d:%02d:%02d", date.month(),
+                             date.day(), date.year(), time.hour(), time.minute(), time.second());
+    char* const end = line + sizeof line;
+    for (int word = 0; word < kRecordedColumns; ++word) {
+        *out++ = '\t';
+        out = std::to_chars(out, end, measure::FrameWordValue(frame, word)).ptr;
+    }
+    *out++ = '\r';
+    *out++ = '\n';
+    return QByteArray(line, out - line);
 }
 
 WriteResult AppendToRecordFile(const QString& path, const QByteArray& bytes) {

@@ -6,23 +6,67 @@
 #pragma once
 
 #include "measure/measurement_frame.h"
+#include "sensor/frame_columns.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
+#include <array>
+#include <cstddef>
+#include <string_view>
+
 namespace record {
 
 inline constexpr const char* kDefaultRecordFileName = "RecordFile.dat";
+
+// The frame columns a data line holds: the first ones of the frame, up to
+// the first without a record-file name.
+inline constexpr int kRecordedColumns = [] {
+    int count = 0;
+    while (count < sensor::kFrameColumnCount &&
+           !sensor::kFrameColumns[static_cast<std::size_t>(count)].recordName.empty())
+        ++count;
+    return count;
+}();
+
+namespace detail {
+inline constexpr std::string_view kDateTimeColumns = "DATE\tTIME";
+constexpr std::size_t ColumnLineLength() {
+    std::size_t length = kDateTimeColumns.size();
+    for (int i = 0; i < kRecordedColumns; ++i)
+        length += 1 + sensor::kFrameColumns[static_cast<std::size_t>(i)].recordName.size();
+    return length;
+}
+inline constexpr auto kColumnLineChars = [] {
+    std::array<char, ColumnLineLength()> line{};
+    std::size_t at = 0;
+    auto put = [&](std::string_view text) {
+        for (const char c : text)
+            line[at++] = c;
+    };
+    put(kDateTimeColumns);
+    for (int i = 0; i < kRecordedColumns; ++i) {
+        put("\t");
+        put(sensor::kFrameColumns[static_cast<std::size_t>(i)].recordName);
+    }
+    return line;
+}();
+} // namespace detail
+
+// The column line of the header block without its line end: DATE, TIME and
+// the record-file names of the recorded frame columns, TAB separated.
+inline constexpr std::string_view kColumnLine{detail::kColumnLineChars.data(),
+                                              detail::kColumnLineChars.size()};
 
 // A lone LF, "RECORD RESULTS OF: KALVORO3-Scope V4.0" CR LF, "PANEL ID: "
 // and the ID (one byte per character, Windows-1252) CR LF when the ID is not
 // empty, an empty line, and the TAB separated column names ended by CR LF.
 QByteArray HeaderBlock(const QString& panelId);
 
-// "MM-DD-YYYY", TAB, "HH:MM:SS", TAB, then words 0 to 10 of the frame in
-// decimal separated by TABs (delta C signed, the rest unsigned) and CR LF.
-// The raw words 11 to 13 are not recorded.
+// "MM-DD-YYYY", TAB, "HH:MM:SS", then a TAB and each recorded column of the
+// frame in decimal (words 0 to 10; delta C signed, the rest unsigned) and
+// CR LF. The raw words 11 to 13 are not recorded.
 QByteArray DataLine(const measure::MeasurementFrame& frame, const QDateTime& at);
 
 // What became of one write into the record file.

@@ -1,5 +1,7 @@
 #include "record/record_review.h"
 
+#include "record/record_file.h"
+
 #include <QFile>
 #include <QIODevice>
 
@@ -19,8 +21,6 @@ constexpr qsizetype kLongestLine = 4096;
 
 constexpr char kRecordPrefix[] = "RECORD RESULTS OF:";
 constexpr char kPanelIdPrefix[] = "PANEL ID: ";
-constexpr char kColumnLine[] =
-    "DATE\tTIME\tRED\tGREEN\tBLUE\tX s\tY i\tINT M\tdelta C\tCOLOR\tGROUP\tTRIGGER\tTEMP";
 
 bool StartsWith(const char* begin, const char* end, const char* prefix, std::size_t length) {
     return static_cast<std::size_t>(end - begin) >= length &&
@@ -52,11 +52,12 @@ int DaysInMonth(int year, int month) {
 
 struct ParsedLine {
     std::int64_t time = 0;
-    std::array<std::int32_t, 11> values{};
+    std::array<std::int32_t, kRecordedColumns> values{};
 };
 
-// "MM-DD-YYYY\tHH:MM:SS\t" and eleven decimal values separated by TABs, the
-// seventh (delta C) signed, the others unsigned 16-bit; nothing else.
+// "MM-DD-YYYY\tHH:MM:SS\t" and the recorded columns' decimal values
+// separated by TABs, the signed one (delta C) signed 16-bit, the others
+// unsigned 16-bit; nothing else.
 bool ParseDataLine(const char* p, const char* end, ParsedLine& out) {
     if (end - p < 20)
         return false;
@@ -73,8 +74,8 @@ bool ParseDataLine(const char* p, const char* end, ParsedLine& out) {
         return false;
     out.time = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
     p += 20;
-    for (int field = 0; field < 11; ++field) {
-        const bool isSigned = field == 6;
+    for (int field = 0; field < kRecordedColumns; ++field) {
+        const bool isSigned = sensor::kFrameColumns[static_cast<std::size_t>(field)].isSigned;
         bool negative = false;
         if (isSigned && p < end && *p == '-') {
             negative = true;
@@ -91,7 +92,7 @@ bool ParseDataLine(const char* p, const char* end, ParsedLine& out) {
         if (isSigned ? (value < -32768 || value > 32767) : value > 65535)
             return false;
         out.values[static_cast<std::size_t>(field)] = value;
-        if (field < 10) {
+        if (field + 1 < kRecordedColumns) {
             if (p >= end || *p != '\t')
                 return false;
             ++p;
@@ -145,8 +146,7 @@ public:
             headerStep_ = Step::AfterPanelId;
             return;
         }
-        if (end - begin == qsizetype{sizeof kColumnLine - 1} &&
-            std::memcmp(begin, kColumnLine, sizeof kColumnLine - 1) == 0)
+        if (std::string_view(begin, static_cast<std::size_t>(end - begin)) == kColumnLine)
             return;
         ParsedLine line;
         if (!ParseDataLine(begin, end, line)) {

@@ -7,6 +7,8 @@
 // of a header block is skipped and counted. The file is only read.
 #pragma once
 
+#include "sensor/frame_columns.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
@@ -20,7 +22,7 @@ class QIODevice;
 namespace record {
 
 // The COLOR of a frame without a colour hit.
-inline constexpr std::uint16_t kNoColour = 255;
+using sensor::kNoColour;
 
 // The data lines, one entry per line in every column. Times are the wall
 // clock as written (local time), counted in seconds since 1970-01-01 as if

@@ -107,8 +107,4 @@ inline constexpr std::uint16_t Amp1 = 0;
 inline constexpr std::uint16_t Amp8 = 7;
 } // namespace Gain
 
-inline constexpr std::uint16_t kMaxPower = 1000;
-inline constexpr std::uint16_t kMaxIntegral = 250;
-inline constexpr std::uint16_t kNoColour = 255;
-
 } // namespace config

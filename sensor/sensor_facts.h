@@ -32,6 +32,10 @@ inline constexpr std::uint16_t kDefaultFactor = kFactorScale;
 inline constexpr std::uint16_t kMaxFactor = 4096;
 inline constexpr std::uint16_t kMaxOffset = 500;
 
+// The highest value of a colour signal (RED, GREEN, BLUE, raw or
+// calibrated) and of a coordinate (X, Y, INT; s, i, M): 12 bits.
+inline constexpr std::uint16_t kFullScale = 4095;
+
 // The colour signals RED, GREEN and BLUE, raw and calibrated, span 0 to 4096:
 // the fixed range of the RGB chart and the full scale of the calibration bars.
 inline constexpr std::uint16_t kSignalFullScale = 4096;

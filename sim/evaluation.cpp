@@ -1,5 +1,7 @@
 #include "sim/evaluation.h"
 
+#include "sensor/sensor_facts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -11,7 +13,7 @@ namespace {
 namespace W = config::Word;
 namespace T = config::TeachWord;
 
-constexpr int kFullScale = 4095;
+constexpr int kFullScale = sensor::kFullScale;
 
 struct RowCheck {
     long long distanceSquared = 0;

@@ -39,8 +39,8 @@ struct Coordinates {
 };
 
 struct Evaluation {
-    std::uint16_t colour = config::kNoColour;
-    std::uint16_t group = config::kNoColour;
+    std::uint16_t colour = sensor::kNoColour;
+    std::uint16_t group = sensor::kNoColour;
     std::int16_t deltaC = -1;
     bool operator==(const Evaluation&) const = default;
 };

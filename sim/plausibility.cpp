@@ -7,7 +7,6 @@ namespace {
 
 namespace W = config::Word;
 
-constexpr std::uint16_t kMaxCoordinate = 4095;
 constexpr std::uint16_t kMaxAverage = 250;
 constexpr std::uint16_t kMaxHoldTime = 5000;
 
@@ -32,14 +31,14 @@ int CheckParameterBlock(ParameterBlock& block) {
     limit(W::Average, 1, kMaxAverage);
     limit(W::EvaluationMode, 0, config::EvaluationMode::Col5);
     limit(W::HoldFail, 0, kMaxHoldTime);
-    limit(W::IntLim, 0, kMaxCoordinate);
+    limit(W::IntLim, 0, sensor::kFullScale);
     limit(W::MaxVecNo, 0, config::kTeachRows);
     limit(W::DigitalOutmode, 0, config::DigitalOutmode::DirectHi);
     limit(W::Trigger, 0, config::Trigger::Para);
     limit(W::ExternTeach, 0, config::ExternTeach::Dyn1);
     limit(W::CalculationMode, 0, config::CalculationMode::SiM3D);
-    limit(W::DynWinLo, 0, kMaxCoordinate);
-    limit(W::DynWinHi, 0, kMaxCoordinate);
+    limit(W::DynWinLo, 0, sensor::kFullScale);
+    limit(W::DynWinHi, 0, sensor::kFullScale);
     // The window must be open: an empty or inverted one falls back as a whole.
     if (block[W::DynWinLo] >= block[W::DynWinHi]) {
         changed += (block[W::DynWinLo] != d[W::DynWinLo]) + (block[W::DynWinHi] != d[W::DynWinHi]);
@@ -57,7 +56,7 @@ int CheckTeachTable(TeachTable& table) {
     int changed = 0;
     for (int row = 0; row < config::kTeachRows; ++row) {
         for (int word = 0; word <= 4; ++word)
-            changed += Limit(TeachCell(table, row, word), 0, kMaxCoordinate, 1);
+            changed += Limit(TeachCell(table, row, word), 0, sensor::kFullScale, 1);
         changed +=
             Limit(TeachCell(table, row, config::TeachWord::Group), 0, config::kTeachRows - 1, 0);
         changed += Limit(TeachCell(table, row, config::TeachWord::Hold), 0, kMaxHoldTime, 10);

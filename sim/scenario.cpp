@@ -13,7 +13,7 @@ namespace {
 namespace W = config::Word;
 namespace T = config::TeachWord;
 
-constexpr int kFullScale = 4095;
+constexpr int kFullScale = sensor::kFullScale;
 constexpr double kSignalScale = 6000.0;
 constexpr std::array<double, 3> kSensitivity{1.00, 0.92, 0.80};
 constexpr std::array<double, 8> kGainOfStage{0.25, 0.35, 0.5, 0.7, 0.85, 1.0, 1.4, 2.0};

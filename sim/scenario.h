@@ -18,7 +18,7 @@
 
 namespace sim {
 
-inline constexpr int kFrameWords = 14;
+inline constexpr int kFrameWords = sensor::kFrameColumnCount;
 using MeasurementFrame = std::array<std::uint16_t, kFrameWords>;
 
 namespace FrameWord {

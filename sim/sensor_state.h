@@ -2,7 +2,9 @@
 // RAM, and the EEPROM image they are stored into and loaded from.
 #pragma once
 
+#include "sensor/frame_columns.h"
 #include "sensor/parameter_codes.h"
+#include "sensor/parameter_words.h"
 
 #include <array>
 #include <cstdint>

@@ -54,7 +54,7 @@ void MakeNarrow(toolkit::WordTable* table) {
 } // namespace
 
 GroupPage::GroupPage(QWidget* parent) : QWidget(parent) {
-    colorGroup = new QCheckBox(tr(kParameterLabels[Word::ColorGroup]), this);
+    colorGroup = new QCheckBox(ParameterLabel(Word::ColorGroup), this);
     groupTable = new toolkit::WordTable(NumberedRows(kGroupRows), {tr(kGroupColumnLabel)},
                                         kGroupDefault, this);
     holdTable = new toolkit::WordTable(NumberedRows(kHoldRows - 1, tr(kHoldFailRowLabel)),
@@ -73,7 +73,7 @@ GroupPage::GroupPage(QWidget* parent) : QWidget(parent) {
 
     for (int n = 0; n < kGroupRows; ++n)
         PaintRowColour(n, DefaultRowColours[static_cast<std::size_t>(n)]);
-    SetHold(kHoldFailRow, kParameterFileDefaults[Word::HoldFail]);
+    SetHold(kHoldFailRow, sensor::ParameterWordAt(Word::HoldFail).fileDefault);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(4, 4, 4, 4);

@@ -13,26 +13,28 @@
 #include <QSlider>
 #include <QSpinBox>
 
-#include <utility>
 #include <variant>
-#include <vector>
 
 namespace config {
 
 namespace {
 
-using Items = std::vector<std::pair<const char*, std::uint16_t>>;
+const sensor::ParameterWord& Facts(int word) {
+    return sensor::ParameterWordAt(word);
+}
 
-QComboBox* MakeRing(QWidget* parent, const Items& items) {
+// A drop-down list of the word's codes, each with its text; item data: the code.
+QComboBox* MakeRing(QWidget* parent, int word) {
     auto* ring = new QComboBox(parent);
-    for (const auto& [label, code] : items)
-        ring->addItem(QString::fromLatin1(label), int{code});
+    for (const sensor::RingText& item : Facts(word).rings)
+        ring->addItem(TableText(item.text), int{item.code});
     return ring;
 }
 
-QSpinBox* MakeNumeric(QWidget* parent, int minimum, int maximum) {
+// A number box over the word's range.
+QSpinBox* MakeNumeric(QWidget* parent, int word) {
     auto* numeric = new QSpinBox(parent);
-    numeric->setRange(minimum, maximum);
+    numeric->setRange(Facts(word).min, Facts(word).max);
     // valueChanged then means a committed value (Enter, arrows, focus out).
     numeric->setKeyboardTracking(false);
     return numeric;
@@ -47,7 +49,7 @@ using Spin = QSpinBox* ParameterPage::*;
 using Ring = QComboBox* ParameterPage::*; // item data: the word's code
 
 struct WordRow {
-    int word; // labelled as kParameterLabels names it
+    int word; // labelled, ranged and defaulted as the word table says
     std::variant<SliderWithReadout, Spin, Ring> control;
     const QString* help;
 };
@@ -72,6 +74,21 @@ constexpr WordRow kWordRows[] = {
     {Word::Trigger, &ParameterPage::trigger, &help::EditTrigger},
     {Word::ExternTeach, &ParameterPage::externTeach, &help::EditExteach},
 };
+
+// Each row's control is of the kind the word table gives its word.
+constexpr bool RowsMatchTheirWords() {
+    for (const WordRow& row : kWordRows) {
+        const sensor::WordKind kind = sensor::ParameterWordAt(row.word).kind;
+        const std::size_t expected = kind == sensor::WordKind::Slider   ? 0
+                                     : kind == sensor::WordKind::Number ? 1
+                                     : kind == sensor::WordKind::Ring   ? 2
+                                                                        : std::variant_npos;
+        if (row.control.index() != expected)
+            return false;
+    }
+    return true;
+}
+static_assert(RowsMatchTheirWords());
 
 const WordRow* RowOfWord(int word) {
     for (const WordRow& row : kWordRows) {
@@ -101,52 +118,27 @@ bool SetRingValue(QComboBox& ring, int code) {
 
 ParameterPage::ParameterPage(QWidget* parent) : QWidget(parent) {
     power = new QSlider(Qt::Horizontal, this);
-    power->setRange(0, kMaxPower);
+    power->setRange(Facts(Word::Power).min, Facts(Word::Power).max);
     powerReadout = new QLabel(this);
     powerReadout->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000")));
     powerReadout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(power, &QSlider::valueChanged, powerReadout,
             [this](int value) { powerReadout->setNum(value); });
 
-    powerMode = MakeRing(this, {{"STAT", PowerMode::Stat}, {"DYN", PowerMode::Dyn}});
-    average = MakeNumeric(this, 1, 65535);
-    evaluationMode = MakeRing(this, {{"FIRST HIT", EvaluationMode::FirstHit},
-                                     {"BEST HIT", EvaluationMode::BestHit},
-                                     {"MIN DIST", EvaluationMode::MinDist},
-                                     {"COL5", EvaluationMode::Col5}});
-    intLim = MakeNumeric(this, 0, 65535);
-    maxVecNo = MakeNumeric(this, 0, kTeachRows);
-    digitalOutmode = MakeRing(this, {{"DIRECT LO", DigitalOutmode::DirectLo},
-                                     {"BINARY", DigitalOutmode::Binary},
-                                     {"DIRECT HI", DigitalOutmode::DirectHi}});
-    trigger = MakeRing(this, {{"CONT", Trigger::Cont},
-                              {"SELF", Trigger::Self},
-                              {"EXT1", Trigger::Ext1},
-                              {"EXT2", Trigger::Ext2},
-                              {"EXT3", Trigger::Ext3},
-                              {"TRANS", Trigger::Trans},
-                              {"PARA", Trigger::Para}});
-    externTeach = MakeRing(this, {{"OFF", ExternTeach::Off},
-                                  {"ON", ExternTeach::On},
-                                  {"STAT1", ExternTeach::Stat1},
-                                  {"DYN1", ExternTeach::Dyn1}});
-    calculationMode = MakeRing(this, {{"X Y INT - 2D", CalculationMode::XyInt2D},
-                                      {"s i M - 2D", CalculationMode::SiM2D},
-                                      {"X Y INT - 3D", CalculationMode::XyInt3D},
-                                      {"s i M - 3D", CalculationMode::SiM3D}});
-    dynWinLo = MakeNumeric(this, 0, 65535);
-    dynWinHi = MakeNumeric(this, 0, 65535);
-    ledMode = MakeRing(this, {{"DC", LedMode::Dc},
-                              {"AC", LedMode::Ac},
-                              {"PULSE", LedMode::Pulse},
-                              {"OFF", LedMode::Off}});
-    Items stages;
-    static const char* const kStageNames[] = {"AMP1", "AMP2", "AMP3", "AMP4",
-                                              "AMP5", "AMP6", "AMP7", "AMP8"};
-    for (std::uint16_t code = Gain::Amp1; code <= Gain::Amp8; ++code)
-        stages.emplace_back(kStageNames[code], code);
-    gain = MakeRing(this, stages);
-    integral = MakeNumeric(this, 0, kMaxIntegral);
+    powerMode = MakeRing(this, Word::PowerMode);
+    average = MakeNumeric(this, Word::Average);
+    evaluationMode = MakeRing(this, Word::EvaluationMode);
+    intLim = MakeNumeric(this, Word::IntLim);
+    maxVecNo = MakeNumeric(this, Word::MaxVecNo);
+    digitalOutmode = MakeRing(this, Word::DigitalOutmode);
+    trigger = MakeRing(this, Word::Trigger);
+    externTeach = MakeRing(this, Word::ExternTeach);
+    calculationMode = MakeRing(this, Word::CalculationMode);
+    dynWinLo = MakeNumeric(this, Word::DynWinLo);
+    dynWinHi = MakeNumeric(this, Word::DynWinHi);
+    ledMode = MakeRing(this, Word::LedMode);
+    gain = MakeRing(this, Word::Gain);
+    integral = MakeNumeric(this, Word::Integral);
 
     auto* form = new QFormLayout(this);
     form->setContentsMargins(4, 4, 4, 4);
@@ -155,7 +147,7 @@ ParameterPage::ParameterPage(QWidget* parent) : QWidget(parent) {
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (const WordRow& row : kWordRows) {
-        const QString label = tr(kParameterLabels[static_cast<std::size_t>(row.word)]);
+        const QString label = ParameterLabel(row.word);
         std::visit(Overloaded{[&](const SliderWithReadout& control) {
                                   auto* line = new QHBoxLayout;
                                   line->setContentsMargins(0, 0, 0, 0);
@@ -168,7 +160,7 @@ ParameterPage::ParameterPage(QWidget* parent) : QWidget(parent) {
     }
 
     for (const WordRow& row : kWordRows)
-        SetWordValue(row.word, kParameterFileDefaults[static_cast<std::size_t>(row.word)]);
+        SetWordValue(row.word, Facts(row.word).fileDefault);
 }
 
 void ParameterPage::AttachHelp(toolkit::Help& help) {
