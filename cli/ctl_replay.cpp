@@ -27,8 +27,8 @@ constexpr qint64 kFlushEveryMs = 20;
 // away (a closed pipe ends the command quietly) or the write failed (told).
 bool WriteFrames(const QByteArray& bytes, bool flush, bool& failed) {
     errno = 0;
-    bool written =
-        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout) == std::size_t(bytes.size());
+    bool written = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout) ==
+                   std::size_t(bytes.size());
     if (written && flush)
         written = std::fflush(stdout) == 0;
     if (written && !std::ferror(stdout))
@@ -44,7 +44,8 @@ bool WriteFrames(const QByteArray& bytes, bool flush, bool& failed) {
 
 bool NamesReplay(const QStringList& arguments) {
     for (const QString& argument : arguments)
-        if (argument == QLatin1String("--replay") || argument.startsWith(QLatin1String("--replay=")))
+        if (argument == QLatin1String("--replay") ||
+            argument.startsWith(QLatin1String("--replay=")))
             return true;
     return false;
 }

@@ -338,6 +338,10 @@ std::optional<RecordReview> LoadRecordFile(const QString& path, QString* error) 
     return review;
 }
 
+QString UnreadableFileText(const QString& path, const QString& reason) {
+    return QStringLiteral("THE RECORD FILE CAN NOT BE READ! \n%1 \n%2").arg(path, reason);
+}
+
 QString DateText(std::int64_t time) {
     // Civil date from days since 1970 (the inverse of DaysFromCivil).
     std::int64_t z = (time >= 0 ? time : time - 86399) / 86400 + 719468;

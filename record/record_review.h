@@ -82,6 +82,9 @@ void Summarise(RecordReview& review);
 // *error, when it cannot be opened or read.
 std::optional<RecordReview> LoadRecordFile(const QString& path, QString* error = nullptr);
 
+// The popup's text for a record file that cannot be read, and its reason.
+QString UnreadableFileText(const QString& path, const QString& reason);
+
 // "MM-DD-YYYY" and "HH:MM:SS" of a time of RecordColumns.
 QString DateText(std::int64_t time);
 QString TimeText(std::int64_t time);

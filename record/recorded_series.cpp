@@ -175,8 +175,7 @@ double RecordedSeries::PauseAfter(std::size_t first, std::size_t end) const {
     const std::size_t stride = std::max<std::size_t>(1, (end - first) / kSampledSteps);
     for (std::size_t i = first + stride; i < end; i += stride)
         steps.push_back(keys_[i] - keys_[i - 1]);
-    std::nth_element(steps.begin(), steps.begin() + std::ptrdiff_t(steps.size() / 2),
-                     steps.end());
+    std::nth_element(steps.begin(), steps.begin() + std::ptrdiff_t(steps.size() / 2), steps.end());
     return std::max(kShortestPause, 4 * steps[steps.size() / 2]);
 }
 

@@ -97,8 +97,8 @@ private:
     std::vector<double> keys_;
     std::vector<std::size_t> breaks_;
     std::array<MinMaxIndex, kTraceCount> spans_;
-    std::size_t runStart_ = 0;        // first line of the last second's run
-    double keyBeforeRun_ = -1e300;    // the key of the line before that run
+    std::size_t runStart_ = 0;     // first line of the last second's run
+    double keyBeforeRun_ = -1e300; // the key of the line before that run
 };
 
 } // namespace record

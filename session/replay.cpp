@@ -76,8 +76,10 @@ void Replay::Wait(qint64 ms) {
 
 std::size_t Replay::Run() {
     com232::SharedFlags& flags = session_.flags();
-    session_.StartRecordSeries();
     next_ = 0;
+    if (session_.StoppedBeforeLoop())
+        return 0;
+    session_.StartRecordSeries();
     clock_.start();
     Anchor();
     running_ = true;

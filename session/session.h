@@ -191,6 +191,8 @@ public:
     void Stop();
     // An operation begins: a STOP from before it is forgotten.
     void ForgetStop() { stopPending_ = false; }
+    // True (and the STOP used up) when a STOP came before the loop began.
+    bool StoppedBeforeLoop();
 
     // --- recording -----------------------------------------------------------
     // The first line of a recording that the record file does not take is
@@ -297,8 +299,6 @@ private:
     std::uint16_t calculationMode_ = 0;
     int linkReports_ = 0;      // faults and notices the link has reported
     bool stopPending_ = false; // STOP since the operation began
-    // True (and the STOP used up) when a STOP came before the loop began.
-    bool StoppedBeforeLoop();
 };
 
 } // namespace session

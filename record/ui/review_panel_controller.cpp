@@ -65,9 +65,8 @@ ReviewPanelController::ReviewPanelController(pages::PageContext& context, QWidge
             &ReviewPanelController::FollowRecording);
     connect(&session, &session::Session::reviewFailed, this,
             [this](const QString& path, const QString& reason) {
-                context_.dialogs.Message(
-                    QStringLiteral("ATTENTION!"),
-                    QStringLiteral("THE RECORD FILE CAN NOT BE READ! \n%1 \n%2").arg(path, reason));
+                context_.dialogs.Message(QStringLiteral("ATTENTION!"),
+                                         UnreadableFileText(path, reason));
             });
     connect(&session, &session::Session::modelChanged, this,
             &ReviewPanelController::RedrawTeachFigures);

@@ -57,8 +57,8 @@ protected:
         return path;
     }
     testsupport::ProgramRun Replay(const QStringList& options) {
-        return RunProgram(QStringLiteral("kalvoro3ctl"), QStringList{QStringLiteral("measure")}
-                                                             << options);
+        return RunProgram(QStringLiteral("kalvoro3ctl"),
+                          QStringList{QStringLiteral("measure")} << options);
     }
 };
 
@@ -97,9 +97,9 @@ TEST_F(CtlReplayTest, ReplayedFramesPrintAsTheLiveOnes) {
         const QJsonObject object = QJsonDocument::fromJson(objects[i].toUtf8()).object();
         EXPECT_EQ(object.keys(), shape.keys());
         const QStringList words = WithoutRawWords(liveLines[i]).split(QLatin1Char('\t'));
-        const char* names[] = {"red",     "green",   "blue", "x",      "y",
-                               "intensity", "deltaC", "color", "group", "trigger",
-                               "temp",    "rawRed",  "rawGreen", "rawBlue"};
+        const char* names[] = {"red",       "green",  "blue",     "x",      "y",
+                               "intensity", "deltaC", "color",    "group",  "trigger",
+                               "temp",      "rawRed", "rawGreen", "rawBlue"};
         for (int w = 0; w < 14; ++w)
             EXPECT_EQ(object.value(QLatin1String(names[w])).toInt(), words[w].toInt()) << names[w];
     }
@@ -124,7 +124,8 @@ TEST_F(CtlReplayTest, AFileOfKalvoro3ctlRecordReplaysLineForLine) {
     ASSERT_EQ(dataLines.size(), 4);
     ASSERT_EQ(lines.size(), 4);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(lines[i], dataLines[i].section(QLatin1Char('\t'), 2) + QStringLiteral("\t0\t0\t0"));
+        EXPECT_EQ(lines[i],
+                  dataLines[i].section(QLatin1Char('\t'), 2) + QStringLiteral("\t0\t0\t0"));
 }
 
 TEST_F(CtlReplayTest, SpeedKeepsTheFilesPace) {
