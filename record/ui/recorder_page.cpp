@@ -110,15 +110,19 @@ RecorderPage::RecorderPage(QWidget& page)
                               column++);
     }
 
-    // The path has the page's whole width below its button.
+    // The path has the page's whole width below its button; REVIEW and
+    // REPLAY, which read a record file, share the line below it.
     auto* fileLine = new QVBoxLayout;
     auto* buttonLine = new QHBoxLayout;
     buttonLine->addWidget(fileButton);
-    buttonLine->addWidget(review);
-    buttonLine->addWidget(replay);
     buttonLine->addStretch(1);
+    auto* readLine = new QHBoxLayout;
+    readLine->addWidget(review);
+    readLine->addWidget(replay);
+    readLine->addStretch(1);
     fileLine->addLayout(buttonLine);
     fileLine->addWidget(recordFile);
+    fileLine->addLayout(readLine);
 
     intervalRow = Row(page, QStringLiteral("INTERVAL:"), interval);
     valuesRow = Row(page, QStringLiteral("VALUES:"), values);

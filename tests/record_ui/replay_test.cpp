@@ -88,8 +88,8 @@ TEST_F(ReplayTest, FramesReachTheDataPanelAndTheSignalGraphs) {
     QObject::connect(&session, &session::Session::frameTaken, &page,
                      [&](const measure::MeasurementFrame& f) {
                          taken.push_back(f);
-                         dimmedWhilePlaying = dimmedWhilePlaying && env.busy.busy() &&
-                                              !view().replay->isEnabled();
+                         dimmedWhilePlaying =
+                             dimmedWhilePlaying && env.busy.busy() && !view().replay->isEnabled();
                      });
     view().replaySpeed->setCurrentIndex(kFastest);
 
@@ -187,12 +187,16 @@ TEST_F(ReplayTest, AFileReadForReviewHoldsWhatItsRecordingHeld) {
     ASSERT_EQ(read.size(), recorded.size());
     EXPECT_EQ(read.time, recorded.time);
     EXPECT_EQ(session.series().keys(), keys);
-    for (const auto& [a, b] :
-         {std::pair{&read.red, &recorded.red}, {&read.green, &recorded.green},
-          {&read.blue, &recorded.blue}, {&read.x, &recorded.x}, {&read.y, &recorded.y},
-          {&read.intensity, &recorded.intensity}, {&read.color, &recorded.color},
-          {&read.group, &recorded.group}, {&read.trigger, &recorded.trigger},
-          {&read.temp, &recorded.temp}})
+    for (const auto& [a, b] : {std::pair{&read.red, &recorded.red},
+                               {&read.green, &recorded.green},
+                               {&read.blue, &recorded.blue},
+                               {&read.x, &recorded.x},
+                               {&read.y, &recorded.y},
+                               {&read.intensity, &recorded.intensity},
+                               {&read.color, &recorded.color},
+                               {&read.group, &recorded.group},
+                               {&read.trigger, &recorded.trigger},
+                               {&read.temp, &recorded.temp}})
         EXPECT_EQ(*a, *b);
     EXPECT_EQ(read.deltaC, recorded.deltaC);
     // The frames of the line: RED counts up from frame to frame.
