@@ -168,7 +168,8 @@ TEST_F(ReplayTest, AnUnreadableFileIsToldAndNothingPlays) {
 }
 
 // A counted recording fills the series frame by frame; the file it wrote,
-// read for review, fills it with the same lines.
+// read for review, fills it with the same lines, and the signal graphs show
+// them.
 TEST_F(ReplayTest, AFileReadForReviewHoldsWhatItsRecordingHeld) {
     const QString file = dir.filePath(QStringLiteral("Counted.dat"));
     record::StartRecordFile(file, QString());
@@ -201,6 +202,12 @@ TEST_F(ReplayTest, AFileReadForReviewHoldsWhatItsRecordingHeld) {
     EXPECT_EQ(read.deltaC, recorded.deltaC);
     // The frames of the line: RED counts up from frame to frame.
     EXPECT_LT(recorded.red.front(), recorded.red.back());
+    // The signal graphs draw the file's lines as they drew the recording's.
+    const std::vector<QPointF> points = graphs.view().storedPoints(0);
+    ASSERT_EQ(points.size(), read.size() + 1);
+    EXPECT_EQ(points.back(), QPointF(double(read.size() - 1), read.red.back()));
+    EXPECT_EQ(graphs.view().displayText(0), QString::number(read.red.back()));
+    EXPECT_EQ(graphs.view().sampleIndex(), read.size());
 }
 
 } // namespace
