@@ -9,14 +9,15 @@
 #include "toolkit/dialogs.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPushButton>
 
 namespace record {
 
 namespace {
-// The foot line names the replay's progress this often (and at its end).
-constexpr std::size_t kNameEvery = 25;
+// The foot line names the replay's progress at most this often (and at its end).
+constexpr qint64 kNameEveryMs = 100;
 } // namespace
 
 void RecorderPageController::ConnectReplayControls() {
@@ -48,17 +49,27 @@ void RecorderPageController::PlayReplay(const QString& path) {
         return;
     }
     context_.busy.RunExclusive([&] {
-        const auto name = [this](std::size_t played, std::size_t total) {
-            context_.busy.NameOperation(QStringLiteral("REPLAY %1/%2").arg(played).arg(total));
+        const auto name = [this, &replay](std::size_t played, std::size_t total) {
+            context_.busy.NameOperation(
+                QStringLiteral("REPLAY %1/%2%3")
+                    .arg(played)
+                    .arg(total)
+                    .arg(replay.paused() ? QStringLiteral(" PAUSED") : QString()));
         };
-        const auto progress = connect(&replay, &session::Replay::progress, this,
-                                      [name](std::size_t played, std::size_t total) {
-                                          if (played % kNameEvery == 0 || played == total)
-                                              name(played, total);
-                                      });
-        const auto paused = connect(&replay, &session::Replay::changed, this, [this, &replay] {
+        QElapsedTimer sinceNamed;
+        sinceNamed.start();
+        const auto progress =
+            connect(&replay, &session::Replay::progress, this,
+                    [name, &sinceNamed](std::size_t played, std::size_t total) {
+                        if (played > 1 && played < total && sinceNamed.elapsed() < kNameEveryMs)
+                            return;
+                        sinceNamed.restart();
+                        name(played, total);
+                    });
+        const auto paused = connect(&replay, &session::Replay::changed, this, [&, name] {
             view_.replayPause->setText(replay.paused() ? QStringLiteral("PLAY")
                                                        : QStringLiteral("PAUSE"));
+            name(replay.played(), replay.lines().size());
         });
         replay.SetSpeed(view_.replaySpeed->currentData().toDouble());
         view_.replayPause->setText(QStringLiteral("PAUSE"));

@@ -127,8 +127,11 @@ void ReviewColourView::PlacePoints() {
             xs.append(c.x[std::size_t(line)]);
             ys.append(c.y[std::size_t(line)]);
         }
+    // A recording's series grows between two showings: a colour new since
+    // the last one gets its graph at the next.
     for (auto& [colour, xy] : byColour)
-        points_.at(colour)->setData(xy.first, xy.second);
+        if (const auto graph = points_.find(colour); graph != points_.end())
+            graph->second->setData(xy.first, xy.second);
 }
 
 void ReviewColourView::SetCursorLine(std::size_t line) {

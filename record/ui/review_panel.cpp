@@ -127,7 +127,10 @@ void ReviewPanel::Show(const RecordReview* review, const RecordedSeries* series)
     model_->SetColumns(series != nullptr ? &series->columns() : nullptr);
     colourView_->SetColumns(series != nullptr ? &series->columns() : nullptr);
     traces_->SetIndex(series);
-    file_->setText(review != nullptr ? QFileInfo(review->path).fileName() : QString());
+    // Lines without a file: the frames of the recording (or replay) running.
+    file_->setText(review != nullptr   ? QFileInfo(review->path).fileName()
+                   : series != nullptr ? QStringLiteral("RECORDED FRAMES")
+                                       : QString());
     file_->setToolTip(review != nullptr ? review->path : QString());
     FillSummary();
     FollowCursor(0);
