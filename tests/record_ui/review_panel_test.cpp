@@ -1,8 +1,8 @@
 // The review panel in the shell, offscreen: opened by REVIEW on the recorder
 // page, by --review and by a file dropped on the main window; the cursor
 // moved by keys, by a click on the traces and by a row of the table, with the
-// readout, the table and the colour plane following it; the summary with the
-// skipped lines; an unreadable file told in a popup.
+// readout, the table and the colour plane following it. The panel alone, on
+// a session, is tested in review_panel_controller_test.cpp.
 #include "app_ui/shell_fixture.h"
 
 #include "app/ui/main_panel.h"
@@ -117,65 +117,6 @@ TEST_F(ReviewPanelTest, ReviewButtonOpensTheFileAndTheCursorLeadsTableAndReadout
     EXPECT_TRUE(shell->page<measure::DataPanelController>().page().isVisible());
 }
 
-TEST_F(ReviewPanelTest, SummaryColourPlaneAndTracesShowTheFile) {
-    StartShell();
-    ASSERT_TRUE(shell->session().OpenReview(path));
-    ASSERT_TRUE(ReviewShown());
-    QTableWidget* summary = panel().summary();
-    ASSERT_EQ(summary->rowCount(), 3);
-    EXPECT_EQ(summary->item(0, 0)->text(), QStringLiteral("2"));
-    EXPECT_EQ(summary->item(0, 1)->text(), QStringLiteral("4"));
-    EXPECT_EQ(summary->item(0, 3)->text(), QStringLiteral("1015.00"));
-    EXPECT_EQ(summary->item(2, 0)->text(), QStringLiteral("255 NONE"));
-    // The COLOR cell and the points take the colour of their teach row.
-    const std::uint32_t row2 = shell->session().settings().rows.RowColours[2];
-    EXPECT_EQ(summary->item(0, 0)->background().color().rgb() & 0xFFFFFFu, row2);
-    QCPGraph* points = panel().colourView()->points(2);
-    ASSERT_NE(points, nullptr);
-    EXPECT_EQ(points->scatterStyle().pen().color().rgb() & 0xFFFFFFu, row2);
-    panel().colourView()->replot();
-    EXPECT_EQ(points->dataCount(), 4);
-    EXPECT_EQ(panel().colourView()->figureCount(), 31);
-    // Every line is on the traces when the whole file is shown, and the
-    // pause of 16 s before the second recording breaks them (a NaN point).
-    panel().traces()->replot();
-    QCPGraph* x = panel().traces()->trace(record::Trace::X);
-    ASSERT_EQ(x->dataCount(), 8);
-    EXPECT_TRUE(std::isnan(x->data()->at(5)->value));
-    EXPECT_EQ(x->data()->at(6)->value, 1030);
-    EXPECT_EQ(
-        panel()
-            .linesModel()
-            ->data(panel().linesModel()->index(3, record::ReviewLinesModel::Color), Qt::DisplayRole)
-            .toString(),
-        QStringLiteral("255"));
-}
-
-// The save button of the traces: the view as PNG, the summary as CSV.
-TEST_F(ReviewPanelTest, TracesExportThePictureAndTheSummary) {
-    StartShell();
-    ASSERT_TRUE(shell->session().OpenReview(path));
-    auto* save = panel().traces()->findChild<measure::GraphExport*>();
-    ASSERT_NE(save, nullptr);
-    const QString csv = dir.filePath(QStringLiteral("summary.csv"));
-    dialogs.fileAnswers.push_back({2, csv});
-    EXPECT_EQ(save->Export(), csv);
-    QFile written(csv);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = written.readAll().split('\n');
-    ASSERT_GE(lines.size(), 4);
-    EXPECT_TRUE(lines[0].startsWith("COLOR,COUNT,SHARE,X MEAN,X MIN,X MAX,X SD,"))
-        << lines[0].constData();
-    EXPECT_TRUE(lines[1].startsWith("2,4,")) << lines[1].constData();
-    EXPECT_TRUE(lines[3].startsWith("255,2,")) << lines[3].constData();
-
-    const QString png = dir.filePath(QStringLiteral("review.png"));
-    dialogs.fileAnswers.push_back({2, png});
-    EXPECT_EQ(save->Export(), png);
-    QImage picture(png);
-    EXPECT_FALSE(picture.isNull());
-}
-
 TEST_F(ReviewPanelTest, CommandLineReviewOpensThePanel) {
     QCommandLineParser parser;
     app::AddStartUpOptions(parser);
@@ -218,16 +159,6 @@ TEST_F(ReviewPanelTest, FileDroppedOnTheMainWindowIsReviewed) {
     other.ignore();
     QCoreApplication::sendEvent(&main, &other);
     EXPECT_FALSE(other.isAccepted());
-}
-
-TEST_F(ReviewPanelTest, UnreadableFileIsToldAndTheViewStays) {
-    StartShell();
-    const QString missing = dir.filePath(QStringLiteral("missing.dat"));
-    EXPECT_FALSE(shell->session().OpenReview(missing));
-    ASSERT_FALSE(dialogs.popups.empty());
-    EXPECT_EQ(dialogs.popups.back().title, QStringLiteral("ATTENTION!"));
-    EXPECT_TRUE(dialogs.popups.back().text.contains(missing));
-    EXPECT_FALSE(ReviewShown());
 }
 
 } // namespace
