@@ -183,22 +183,9 @@ private:
         pendingBlanks_ = 0;
     }
     void Append(const ParsedLine& line) {
-        RecordColumns& c = review_.columns;
         ++review_.summary.dataLines;
-        c.time.push_back(line.time);
-        c.fileLine.push_back(static_cast<std::uint32_t>(review_.summary.lines));
-        const auto& v = line.values;
-        c.red.push_back(static_cast<std::uint16_t>(v[0]));
-        c.green.push_back(static_cast<std::uint16_t>(v[1]));
-        c.blue.push_back(static_cast<std::uint16_t>(v[2]));
-        c.x.push_back(static_cast<std::uint16_t>(v[3]));
-        c.y.push_back(static_cast<std::uint16_t>(v[4]));
-        c.intensity.push_back(static_cast<std::uint16_t>(v[5]));
-        c.deltaC.push_back(static_cast<std::int16_t>(v[6]));
-        c.color.push_back(static_cast<std::uint16_t>(v[7]));
-        c.group.push_back(static_cast<std::uint16_t>(v[8]));
-        c.trigger.push_back(static_cast<std::uint16_t>(v[9]));
-        c.temp.push_back(static_cast<std::uint16_t>(v[10]));
+        review_.columns.Append(line.time, static_cast<std::uint32_t>(review_.summary.lines),
+                               line.values);
     }
 
     RecordReview& review_;
@@ -245,6 +232,48 @@ void RecordColumns::Reserve(std::size_t lines) {
     for (auto* column : {&red, &green, &blue, &x, &y, &intensity, &color, &group, &trigger, &temp})
         column->reserve(lines);
     deltaC.reserve(lines);
+}
+
+namespace {
+// The unsigned recorded columns by word; the signed one (delta C) has none.
+using UnsignedColumn = std::vector<std::uint16_t> RecordColumns::*;
+constexpr std::array<UnsignedColumn, kRecordedColumns> kUnsignedColumns = {
+    &RecordColumns::red,
+    &RecordColumns::green,
+    &RecordColumns::blue,
+    &RecordColumns::x,
+    &RecordColumns::y,
+    &RecordColumns::intensity,
+    nullptr,
+    &RecordColumns::color,
+    &RecordColumns::group,
+    &RecordColumns::trigger,
+    &RecordColumns::temp};
+static_assert(kRecordedColumns == 11);
+constexpr bool SignedColumnHasNoVector() {
+    for (std::size_t w = 0; w < kUnsignedColumns.size(); ++w)
+        if (sensor::kFrameColumns[w].isSigned != (kUnsignedColumns[w] == nullptr))
+            return false;
+    return true;
+}
+static_assert(SignedColumnHasNoVector());
+} // namespace
+
+int RecordColumns::Value(int word, std::size_t line) const {
+    const UnsignedColumn column = kUnsignedColumns[static_cast<std::size_t>(word)];
+    return column != nullptr ? int((this->*column)[line]) : int(deltaC[line]);
+}
+
+void RecordColumns::Append(std::int64_t lineTime, std::uint32_t lineInFile,
+                           const std::array<std::int32_t, kRecordedColumns>& values) {
+    time.push_back(lineTime);
+    fileLine.push_back(lineInFile);
+    for (std::size_t w = 0; w < kUnsignedColumns.size(); ++w) {
+        if (const UnsignedColumn column = kUnsignedColumns[w])
+            (this->*column).push_back(static_cast<std::uint16_t>(values[w]));
+        else
+            deltaC.push_back(static_cast<std::int16_t>(values[w]));
+    }
 }
 
 RecordReview ReadRecordLines(QIODevice& device) {

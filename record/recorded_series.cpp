@@ -129,19 +129,11 @@ void RecordedSeries::Append(const measure::MeasurementFrame& frame, std::int64_t
     RecordColumns& c = columns_;
     const std::size_t line = c.size();
     const bool sameSecond = line > 0 && c.time.back() == time;
-    c.time.push_back(time);
-    c.fileLine.push_back(fileLine);
-    c.red.push_back(frame.red);
-    c.green.push_back(frame.green);
-    c.blue.push_back(frame.blue);
-    c.x.push_back(frame.x);
-    c.y.push_back(frame.y);
-    c.intensity.push_back(frame.intensity);
-    c.deltaC.push_back(frame.deltaC);
-    c.color.push_back(frame.color);
-    c.group.push_back(frame.group);
-    c.trigger.push_back(frame.trigger);
-    c.temp.push_back(frame.temp);
+    // The columns a record line carries, as the frame holds them.
+    std::array<std::int32_t, kRecordedColumns> values{};
+    for (int word = 0; word < kRecordedColumns; ++word)
+        values[std::size_t(word)] = measure::FrameWordValue(frame, word);
+    c.Append(time, fileLine, values);
     for (int t = 0; t < kTraceCount; ++t)
         spans_[std::size_t(t)].Append(column(Trace(t)));
     keys_.push_back(0);
@@ -180,20 +172,11 @@ double RecordedSeries::PauseAfter(std::size_t first, std::size_t end) const {
 }
 
 measure::MeasurementFrame RecordedSeries::Frame(std::size_t line) const {
-    const RecordColumns& c = columns_;
-    measure::MeasurementFrame f;
-    f.red = c.red[line];
-    f.green = c.green[line];
-    f.blue = c.blue[line];
-    f.x = c.x[line];
-    f.y = c.y[line];
-    f.intensity = c.intensity[line];
-    f.deltaC = c.deltaC[line];
-    f.color = c.color[line];
-    f.group = c.group[line];
-    f.trigger = c.trigger[line];
-    f.temp = c.temp[line];
-    return f;
+    // The words a record line carries; the others (the raw words) stay 0.
+    std::array<std::uint16_t, measure::kFrameWordCount> words{};
+    for (int word = 0; word < kRecordedColumns; ++word)
+        words[std::size_t(word)] = static_cast<std::uint16_t>(columns_.Value(word, line));
+    return measure::FrameFromWords(words.data());
 }
 
 const std::vector<std::uint16_t>& RecordedSeries::column(Trace trace) const {

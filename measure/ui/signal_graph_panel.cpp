@@ -20,18 +20,28 @@ namespace {
 
 struct SignalInfo {
     const char* name;
+    int word; // the frame column (sensor::kFrameColumns) it draws
     std::uint32_t colour;
 };
 
 constexpr std::array<SignalInfo, kSignalCount> kSignals = {{
-    {"RED", 0xFF0000},
-    {"GREEN", 0x00FF00},
-    {"BLUE", 0x0000FF},
-    {"X", 0xFF0000},
-    {"Y", 0x00FF00},
-    {"INT", 0x008080},
-    {"TEMP", 0x008080},
+    {"RED", 0, 0xFF0000},
+    {"GREEN", 1, 0x00FF00},
+    {"BLUE", 2, 0x0000FF},
+    {"X", 3, 0xFF0000},
+    {"Y", 4, 0x00FF00},
+    {"INT", 5, 0x008080},
+    {"TEMP", 10, 0x008080},
 }};
+// Every signal is a recorded column, unsigned.
+constexpr bool SignalsAreRecordedColumns() {
+    for (const SignalInfo& s : kSignals)
+        if (s.word >= record::kRecordedColumns ||
+            sensor::kFrameColumns[static_cast<std::size_t>(s.word)].isSigned)
+            return false;
+    return true;
+}
+static_assert(SignalsAreRecordedColumns());
 
 constexpr int kFirstLabelled = 3; // X, Y, INT take the mode's labels
 
@@ -43,7 +53,10 @@ std::uint16_t SampleIndex(std::size_t line) {
 } // namespace
 
 std::array<std::uint16_t, kSignalCount> SignalValues(const MeasurementFrame& frame) {
-    return {frame.red, frame.green, frame.blue, frame.x, frame.y, frame.intensity, frame.temp};
+    std::array<std::uint16_t, kSignalCount> values{};
+    for (int s = 0; s < kSignalCount; ++s)
+        values[s] = static_cast<std::uint16_t>(FrameWordValue(frame, kSignals[s].word));
+    return values;
 }
 
 SignalGraphPanel::SignalGraphPanel(const record::RecordedSeries& series, RepaintThrottle* throttle,
@@ -225,24 +238,7 @@ std::vector<QPointF> SignalGraphPanel::storedPoints(int signal) const {
 }
 
 double SignalGraphPanel::ValueAt(int signal, std::size_t line) const {
-    const record::RecordColumns& c = series_.columns();
-    switch (Signal(signal)) {
-    case Signal::Red:
-        return c.red[line];
-    case Signal::Green:
-        return c.green[line];
-    case Signal::Blue:
-        return c.blue[line];
-    case Signal::X:
-        return c.x[line];
-    case Signal::Y:
-        return c.y[line];
-    case Signal::Int:
-        return c.intensity[line];
-    case Signal::Temp:
-        break;
-    }
-    return c.temp[line];
+    return series_.columns().Value(kSignals[static_cast<std::size_t>(signal)].word, line);
 }
 
 QString SignalGraphPanel::displayLabel(int signal) const {

@@ -83,7 +83,6 @@ TEST_F(ReviewPanelControllerTest, SummaryColourPlaneAndTracesShowTheFile) {
         QStringLiteral("255"));
 }
 
-
 // The save button of the traces: the view as PNG, the summary as CSV.
 // The save button of the traces: the view as PNG, the summary as CSV.
 TEST_F(ReviewPanelControllerTest, TracesExportThePictureAndTheSummary) {
@@ -109,7 +108,6 @@ TEST_F(ReviewPanelControllerTest, TracesExportThePictureAndTheSummary) {
     EXPECT_FALSE(picture.isNull());
 }
 
-
 TEST_F(ReviewPanelControllerTest, UnreadableFileIsToldAndTheViewStays) {
     const QString missing = dir.filePath(QStringLiteral("missing.dat"));
     EXPECT_FALSE(session.OpenReview(missing));
@@ -118,7 +116,6 @@ TEST_F(ReviewPanelControllerTest, UnreadableFileIsToldAndTheViewStays) {
     EXPECT_TRUE(dialogs.popups.back().text.contains(missing));
     EXPECT_FALSE(ReviewShown());
 }
-
 
 // A recording begins a new series: the panel shows its lines, named as
 // recorded frames, as they come, colours the file had not among them.
