@@ -1,5 +1,6 @@
 // The review panel in the shell, offscreen: opened by REVIEW on the recorder
-// page, by --review and by a file dropped on the main window; the cursor
+// page, by --review and by a file dropped on the main window (and --replay
+// playing a file through the live views); the cursor
 // moved by keys, by a click on the traces and by a row of the table, with the
 // readout, the table and the colour plane following it. The panel alone, on
 // a session, is tested in review_panel_controller_test.cpp.
@@ -15,7 +16,9 @@
 #include "record/ui/review_panel_controller.h"
 #include "record/ui/review_traces.h"
 #include "support/review_fixture.h"
+#include "support/window_close.h"
 
+#include <QComboBox>
 #include <QCommandLineParser>
 #include <QFile>
 #include <QImage>
@@ -25,6 +28,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <cmath>
@@ -135,6 +139,53 @@ TEST_F(ReviewPanelTest, CommandLineReviewOpensThePanel) {
     ASSERT_TRUE(ReviewShown());
     EXPECT_EQ(panel().linesModel()->rowCount(), 7);
     EXPECT_EQ(panel().fileLabel()->text(), QStringLiteral("Line3.dat"));
+}
+
+// --replay FILE: no connect at start, then the file played through the live
+// views as REPLAY plays it.
+TEST_F(ReviewPanelTest, CommandLineReplayPlaysTheFile) {
+    QCommandLineParser parser;
+    app::AddStartUpOptions(parser);
+    ASSERT_TRUE(parser.parse({QStringLiteral("kalvoro3-scope"), QStringLiteral("--replay"), path}));
+    const std::optional<app::StartUp> startUp = app::ReadStartUpOptions(parser);
+    ASSERT_TRUE(startUp.has_value());
+    EXPECT_EQ(startUp->replay, path);
+    EXPECT_FALSE(startUp->shell.connectAtStart);
+    StartShell();
+    auto& recorder = shell->page<record::RecorderPageController>();
+    recorder.view().replaySpeed->setCurrentIndex(recorder.view().replaySpeed->count() - 1);
+    ASSERT_EQ(recorder.view().replaySpeed->currentText(), QStringLiteral("FASTEST"));
+    std::size_t frames = 0;
+    QObject::connect(&shell->session(), &session::Session::frameTaken, &shell->mainPanel(),
+                     [&frames] { ++frames; });
+    app::ActOnStartUp(*shell, *startUp);
+    EXPECT_EQ(frames, 0u); // queued: it plays once the event loop runs
+    for (int turn = 0; turn < 200 && frames < 7; ++turn)
+        QTest::qWait(10);
+    EXPECT_EQ(frames, 7u);
+    EXPECT_EQ(shell->session().series().size(), 7u);
+    EXPECT_EQ(shell->session().frame().red, 2000);
+    EXPECT_FALSE(shell->session().flags().LinkOk);
+}
+
+// Closing the window while a replay plays at the file's pace ends the replay
+// after the frame in hand, and then the program.
+TEST_F(ReviewPanelTest, ClosingTheWindowEndsAReplay) {
+    StartShell();
+    auto& recorder = shell->page<record::RecorderPageController>();
+    recorder.view().replaySpeed->setCurrentIndex(1);
+    ASSERT_EQ(recorder.view().replaySpeed->currentText(), QStringLiteral("x1"));
+    std::size_t frames = 0;
+    QObject::connect(&shell->session(), &session::Session::frameTaken, &shell->mainPanel(), [&] {
+        // The fixture's first line comes at once, the next half a second on.
+        if (++frames == 1)
+            testsupport::CloseLikeWindowManager(shell->mainPanel());
+    });
+    QTimer::singleShot(0, &shell->mainPanel(), [&] { recorder.PlayReplay(path); });
+    EXPECT_EQ(testsupport::RunEventLoopUntilItEnds(), 0);
+    EXPECT_EQ(frames, 1u);
+    EXPECT_EQ(recorder.replay(), nullptr);
+    EXPECT_FALSE(shell->mainPanel().isVisible());
 }
 
 TEST_F(ReviewPanelTest, FileDroppedOnTheMainWindowIsReviewed) {
