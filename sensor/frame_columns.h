@@ -46,15 +46,18 @@ inline constexpr std::array<FrameColumn, kFrameColumnCount> kFrameColumns{{
 // COLOR and GROUP of a frame without a colour hit.
 inline constexpr std::uint16_t kNoColour = 255;
 
+// The rows stand at their own word index, and the recorded columns come
+// first: a data line holds the frame's first words.
 constexpr bool FrameTableIsConsistent() {
-    bool recorded = true; // the recorded columns come first
+    bool pastRecorded = false;
     for (std::size_t i = 0; i < kFrameColumns.size(); ++i) {
         const FrameColumn& c = kFrameColumns[i];
-        if (c.word != static_cast<int>(i) || (c.recordName.empty() && recorded && i == 0))
+        if (c.word != static_cast<int>(i))
             return false;
-        if (!c.recordName.empty() && !recorded)
+        if (c.recordName.empty())
+            pastRecorded = true;
+        else if (pastRecorded)
             return false;
-        recorded = !c.recordName.empty();
     }
     return true;
 }

@@ -1,5 +1,7 @@
 // The parameter page's words: every word it shows goes into its control and
-// back unchanged and quietly; the two words of the group page are not its own.
+// back unchanged and quietly; the two words of the group page are not its own;
+// each control shows the word table's range and ring texts.
+#include "config/parameter_labels.h"
 #include "config/parameter_model.h"
 #include "config/ui/parameter_page.h"
 
@@ -7,10 +9,13 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QSlider>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
+#include <utility>
 #include <vector>
 
 using namespace config;
@@ -117,4 +122,65 @@ TEST(ParameterPage, StartsWithTheFileDefaultsAndItsFormRowsInOrder) {
     EXPECT_EQ(powerRow->indexOf(page.powerReadout), 1);
     EXPECT_EQ(form->itemAt(1, QFormLayout::FieldRole)->widget(), page.powerMode);
     EXPECT_EQ(form->itemAt(14, QFormLayout::FieldRole)->widget(), page.externTeach);
+}
+
+// Each form row, found by its label, holds a control over the word's range
+// from the word table; a ring lists the word's codes in order, each shown
+// with its text.
+TEST(ParameterPage, EveryRingCodeShowsItsTextAndEveryBoxSpansTheWordsRange) {
+    // One code of every ring, with the text the page shows for it.
+    const std::map<int, std::pair<std::uint16_t, QString>> anchors = {
+        {Word::PowerMode, {1, "DYN"}},
+        {Word::EvaluationMode, {3, "COL5"}},
+        {Word::DigitalOutmode, {2, "DIRECT HI"}},
+        {Word::Trigger, {5, "TRANS"}},
+        {Word::ExternTeach, {2, "STAT1"}},
+        {Word::CalculationMode, {3, "s i M - 3D"}},
+        {Word::LedMode, {2, "PULSE"}},
+        {Word::Gain, {7, "AMP8"}},
+    };
+    ParameterPage page;
+    auto* form = qobject_cast<QFormLayout*>(page.layout());
+    ASSERT_NE(form, nullptr);
+    int rings = 0;
+    int boxes = 0;
+    for (int row = 0; row < form->rowCount(); ++row) {
+        const QString label =
+            qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget())->text();
+        int word = -1;
+        for (int w = 0; w < kParameterWords; ++w)
+            if (ParameterLabel(w) == label)
+                word = w;
+        ASSERT_GE(word, 0) << label.toStdString();
+        SCOPED_TRACE(label.toStdString());
+        const sensor::ParameterWord& facts = sensor::ParameterWordAt(word);
+        QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+        QWidget* control = field->widget() ? field->widget() : field->layout()->itemAt(0)->widget();
+        if (auto* ring = qobject_cast<QComboBox*>(control)) {
+            ++rings;
+            ASSERT_EQ(ring->count(), static_cast<int>(facts.rings.size()));
+            for (int i = 0; i < ring->count(); ++i) {
+                const sensor::RingText& item = facts.rings[static_cast<std::size_t>(i)];
+                page.SetWordValue(word, item.code);
+                EXPECT_EQ(page.WordValue(word), item.code);
+                EXPECT_EQ(ring->currentIndex(), i);
+                EXPECT_EQ(ring->currentText(), TableText(item.text));
+            }
+            ASSERT_EQ(anchors.count(word), 1u);
+            page.SetWordValue(word, anchors.at(word).first);
+            EXPECT_EQ(ring->currentText(), anchors.at(word).second);
+        } else if (auto* box = qobject_cast<QSpinBox*>(control)) {
+            ++boxes;
+            EXPECT_EQ(box->minimum(), facts.min);
+            EXPECT_EQ(box->maximum(), facts.max);
+        } else if (auto* slider = qobject_cast<QSlider*>(control)) {
+            ++boxes;
+            EXPECT_EQ(slider->minimum(), facts.min);
+            EXPECT_EQ(slider->maximum(), facts.max);
+        } else {
+            ADD_FAILURE() << "no control";
+        }
+    }
+    EXPECT_EQ(rings, static_cast<int>(anchors.size()));
+    EXPECT_EQ(rings + boxes, kParameterWords - 2);
 }

@@ -25,6 +25,33 @@ TEST(TakeMeasurement, CopiesTheFourteenWordsInOrder) {
     EXPECT_EQ(frame, expected);
 }
 
+// A word taken into the frame is given back at its index, the signed column
+// (delta C) with its sign, every other column unsigned; other indexes give 0.
+TEST(FrameWordValue, GivesEachColumnBackAsTaken) {
+    ASSERT_EQ(measure::kFrameWordCount, 14);
+    for (int taken = 0; taken < measure::kFrameWordCount; ++taken) {
+        SCOPED_TRACE(taken);
+        for (const std::uint16_t word : {std::uint16_t{0x8000}, std::uint16_t{0xFFFF}}) {
+            std::array<std::uint16_t, measure::kFrameWordCount> words{};
+            words[static_cast<std::size_t>(taken)] = word;
+            MeasurementFrame frame;
+            TakeMeasurement(words.data(), frame);
+            for (const sensor::FrameColumn& column : sensor::kFrameColumns) {
+                const int expected = column.word != taken ? 0
+                                     : column.isSigned    ? static_cast<std::int16_t>(word)
+                                                          : int{word};
+                EXPECT_EQ(measure::FrameWordValue(frame, column.word), expected) << column.word;
+            }
+            EXPECT_EQ(measure::FrameWordValue(frame, -1), 0);
+            EXPECT_EQ(measure::FrameWordValue(frame, measure::kFrameWordCount), 0);
+        }
+    }
+    // Only delta C is signed: its 0xFFFF is -1.
+    MeasurementFrame frame;
+    frame.deltaC = -1;
+    EXPECT_EQ(measure::FrameWordValue(frame, 6), -1);
+}
+
 TEST(TakeMeasurement, DeltaCIsSigned) {
     struct Case {
         std::uint16_t word;
