@@ -147,7 +147,9 @@ void Session::TakeFrame(const measure::MeasurementFrame& frame) {
 }
 
 void Session::ReplayFrame(const measure::MeasurementFrame& frame, std::int64_t time) {
+    takingReplayedFrame_ = true;
     TakeFrame(frame);
+    takingReplayedFrame_ = false;
     series_.Append(frame_, time, std::uint32_t(series_.size() + 1));
     Q_EMIT frameRecorded(frame_, false);
 }

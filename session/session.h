@@ -177,6 +177,9 @@ public:
     // counts it): taken as a frame of the sensor and recorded into the
     // series (frameRecorded, not written to any file).
     void ReplayFrame(const measure::MeasurementFrame& frame, std::int64_t time);
+    // True while a replayed frame is being taken: it is no measurement of
+    // the sensor, so it is not published to the plant.
+    bool takingReplayedFrame() const { return takingReplayedFrame_; }
     // A frame held as frame() only: the loops that show nothing themselves
     // (graph teach, calibration) still leave their last frame as the one held.
     void HoldFrame(const measure::MeasurementFrame& frame) { frame_ = frame; }
@@ -299,6 +302,7 @@ private:
     std::uint16_t calculationMode_ = 0;
     int linkReports_ = 0;      // faults and notices the link has reported
     bool stopPending_ = false; // STOP since the operation began
+    bool takingReplayedFrame_ = false;
 };
 
 } // namespace session
