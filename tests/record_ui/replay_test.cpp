@@ -88,6 +88,8 @@ TEST_F(ReplayTest, FramesReachTheDataPanelAndTheSignalGraphs) {
     QObject::connect(&session, &session::Session::frameTaken, &page,
                      [&](const measure::MeasurementFrame& f) {
                          taken.push_back(f);
+                         // Replayed, not measured: the plant's broker gets none of them.
+                         EXPECT_TRUE(session.takingReplayedFrame());
                          dimmedWhilePlaying =
                              dimmedWhilePlaying && env.busy.busy() && !view().replay->isEnabled();
                      });
@@ -115,6 +117,7 @@ TEST_F(ReplayTest, FramesReachTheDataPanelAndTheSignalGraphs) {
     // The series holds the replayed lines; the sensor heard nothing.
     ASSERT_EQ(session.series().size(), frames.size());
     EXPECT_EQ(session.series().Frame(3), frames[3]);
+    EXPECT_FALSE(session.takingReplayedFrame());
     EXPECT_TRUE(peer.orders.isEmpty()) << peer.orders.join(' ').toStdString();
 }
 
