@@ -183,9 +183,22 @@ private:
         pendingBlanks_ = 0;
     }
     void Append(const ParsedLine& line) {
+        RecordColumns& c = review_.columns;
         ++review_.summary.dataLines;
-        review_.columns.Append(line.time, static_cast<std::uint32_t>(review_.summary.lines),
-                               line.values);
+        c.time.push_back(line.time);
+        c.fileLine.push_back(static_cast<std::uint32_t>(review_.summary.lines));
+        const auto& v = line.values;
+        c.red.push_back(static_cast<std::uint16_t>(v[0]));
+        c.green.push_back(static_cast<std::uint16_t>(v[1]));
+        c.blue.push_back(static_cast<std::uint16_t>(v[2]));
+        c.x.push_back(static_cast<std::uint16_t>(v[3]));
+        c.y.push_back(static_cast<std::uint16_t>(v[4]));
+        c.intensity.push_back(static_cast<std::uint16_t>(v[5]));
+        c.deltaC.push_back(static_cast<std::int16_t>(v[6]));
+        c.color.push_back(static_cast<std::uint16_t>(v[7]));
+        c.group.push_back(static_cast<std::uint16_t>(v[8]));
+        c.trigger.push_back(static_cast<std::uint16_t>(v[9]));
+        c.temp.push_back(static_cast<std::uint16_t>(v[10]));
     }
 
     RecordReview& review_;
