@@ -236,7 +236,9 @@ Q_SIGNALS:
     void frameTaken(const measure::MeasurementFrame& frame);
     // The frame the data panel's displays now show.
     void frameShown(const measure::MeasurementFrame& frame);
-    // A frame went to the record file (written: its line is complete there).
+    // A frame was recorded into the series and its line went to the record
+    // file (written: the line is complete there); a replayed frame goes to
+    // no file (written false).
     void frameRecorded(const measure::MeasurementFrame& frame, bool written);
     // A new recording series starts (series() is empty): the signal graphs
     // begin anew from frame.
