@@ -123,7 +123,7 @@ TEST_F(ReplayTest, FramesReachTheDataPanelAndTheSignalGraphs) {
 
 TEST_F(ReplayTest, PauseHoldsTheFramesAndStopEndsTheReplay) {
     // At the file's own pace the fixture lasts 20 s: paused after two frames,
-    // played on for one more, then stopped.
+    // played on twice as fast for one more, then stopped.
     view().replaySpeed->setCurrentIndex(1);
     std::size_t playedWhilePaused = 0;
     std::size_t atStop = 0;
@@ -136,7 +136,7 @@ TEST_F(ReplayTest, PauseHoldsTheFramesAndStopEndsTheReplay) {
         // A while later nothing more has come; then it plays on, fast.
         QTimer::singleShot(1500, &page, [&, paused] {
             playedWhilePaused = recorder.replay()->played() - paused;
-            view().replaySpeed->setCurrentIndex(kFastest - 1); // x10
+            view().replaySpeed->setCurrentIndex(2); // x2: the pause before line 16 lasts 8 s
             QTest::mouseClick(view().replayPause, Qt::LeftButton);
             WhenPlayed(paused + 1, [&] {
                 atStop = recorder.replay()->played();
