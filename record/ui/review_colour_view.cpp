@@ -35,19 +35,30 @@ void ReviewColourView::SetColumns(const RecordColumns* columns) {
     for (auto& [colour, graph] : points_)
         removeGraph(graph);
     points_.clear();
-    if (columns_ != nullptr)
-        for (std::uint16_t colour : columns_->color)
-            if (points_.find(colour) == points_.end()) {
-                QCPGraph* graph = addGraph();
-                graph->setLineStyle(QCPGraph::lsNone);
-                graph->setAdaptiveSampling(false);
-                graph->setName(QString::number(colour));
-                points_[colour] = graph;
-            }
-    PaintPoints();
+    AddColourGraphs();
     pointsDirty_ = true;
     FitAxes();
     SetCursorLine(0);
+}
+
+void ReviewColourView::ColumnsGrew() {
+    AddColourGraphs();
+    pointsDirty_ = true;
+    FitAxes();
+}
+
+void ReviewColourView::AddColourGraphs() {
+    if (columns_ == nullptr)
+        return;
+    for (std::uint16_t colour : columns_->color)
+        if (points_.find(colour) == points_.end()) {
+            QCPGraph* graph = addGraph();
+            graph->setLineStyle(QCPGraph::lsNone);
+            graph->setAdaptiveSampling(false);
+            graph->setName(QString::number(colour));
+            points_[colour] = graph;
+        }
+    PaintPoints();
 }
 
 void ReviewColourView::SetTeachFigures(const measure::TeachFigureSet& figures,

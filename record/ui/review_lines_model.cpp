@@ -13,7 +13,17 @@ ReviewLinesModel::ReviewLinesModel(QObject* parent) : QAbstractTableModel(parent
 void ReviewLinesModel::SetColumns(const RecordColumns* columns) {
     beginResetModel();
     columns_ = columns;
+    rows_ = columns_ != nullptr ? int(columns_->size()) : 0;
     endResetModel();
+}
+
+void ReviewLinesModel::ColumnsGrew() {
+    const int rows = columns_ != nullptr ? int(columns_->size()) : 0;
+    if (rows <= rows_)
+        return;
+    beginInsertRows({}, rows_, rows - 1);
+    rows_ = rows;
+    endInsertRows();
 }
 
 void ReviewLinesModel::SetRowColours(const measure::RowColourTable& colours) {
@@ -23,7 +33,7 @@ void ReviewLinesModel::SetRowColours(const measure::RowColourTable& colours) {
 }
 
 int ReviewLinesModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() || columns_ == nullptr ? 0 : int(columns_->size());
+    return parent.isValid() ? 0 : rows_;
 }
 
 int ReviewLinesModel::columnCount(const QModelIndex& parent) const {
@@ -67,7 +77,7 @@ QString ReviewLinesModel::Text(std::size_t line, int column) const {
 }
 
 QVariant ReviewLinesModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || columns_ == nullptr || std::size_t(index.row()) >= columns_->size())
+    if (!index.isValid() || columns_ == nullptr || index.row() >= rows_)
         return {};
     const std::size_t line = std::size_t(index.row());
     const std::uint16_t colour = columns_->color[line];

@@ -39,6 +39,8 @@ public:
 
     // The columns shown (none: an empty table); they outlive their use here.
     void SetColumns(const RecordColumns* columns);
+    // The columns shown took more lines (a recording): their rows are added.
+    void ColumnsGrew();
     void SetRowColours(const measure::RowColourTable& colours);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -53,6 +55,7 @@ public:
 
 private:
     const RecordColumns* columns_ = nullptr;
+    int rows_ = 0; // the lines the views were told of
     measure::RowColourTable rowColours_{};
 };
 

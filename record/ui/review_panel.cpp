@@ -136,6 +136,17 @@ void ReviewPanel::Show(const RecordReview* review, const RecordedSeries* series)
     FollowCursor(0);
 }
 
+void ReviewPanel::SeriesGrew() {
+    if (series_ == nullptr)
+        return;
+    const bool wasEmpty = model_->rowCount() == 0;
+    model_->ColumnsGrew();
+    colourView_->ColumnsGrew();
+    traces_->SeriesGrew();
+    if (wasEmpty)
+        FollowCursor(traces_->cursorLine());
+}
+
 void ReviewPanel::SetTeachFigures(const measure::TeachFigureSet& figures,
                                   const measure::RowColourTable& colours,
                                   const measure::Extents& extents) {

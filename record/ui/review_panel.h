@@ -32,6 +32,9 @@ public:
     // The lines to show (none: empty) and the record file they were read
     // from (none: a recording, no summary); both outlive their use.
     void Show(const RecordReview* review, const RecordedSeries* series);
+    // The series shown took more lines (a recording): the table, the traces
+    // and the colour plane add them; the cursor and the view stay.
+    void SeriesGrew();
     void SetTeachFigures(const measure::TeachFigureSet& figures,
                          const measure::RowColourTable& colours, const measure::Extents& extents);
     void ApplyLabels(int calculationMode);

@@ -90,7 +90,7 @@ void ReviewPanelController::Show(const RecordReview& review) {
 }
 
 void ReviewPanelController::FollowRecording() {
-    // A recording's lines, without a file's summary; redrawn at most ten
+    // The series took more lines (a recording, a replay): added at most ten
     // times a second however fast the frames come.
     if (refreshPending_)
         return;
@@ -99,7 +99,7 @@ void ReviewPanelController::FollowRecording() {
         if (!refreshPending_)
             return;
         refreshPending_ = false;
-        view_->Show(nullptr, &context_.session.series());
+        view_->SeriesGrew();
     });
 }
 

@@ -115,7 +115,30 @@ void ReviewTraces::SetIndex(const RecordedSeries* index) {
         replot(rpQueuedReplot);
         return;
     }
-    // Value axes from the whole file, so that panning keeps them.
+    FitValueAxes();
+    ShowWhole();
+    PlaceCursor();
+}
+
+void ReviewTraces::SeriesGrew() {
+    if (index_ == nullptr || index_->empty())
+        return;
+    const bool first = graphs_[0]->data()->isEmpty();
+    const bool atEnd = view().upper >= shownEnd_;
+    FitValueAxes();
+    if (first || atEnd) {
+        const QCPRange r = view();
+        const double last = std::max(index_->keys().back() + 1.0, r.lower + kNarrowestView);
+        SetView(first ? index_->keys().front() : r.lower, last);
+    } else {
+        Decimate();
+        replot(rpQueuedReplot);
+    }
+    PlaceCursor();
+}
+
+void ReviewTraces::FitValueAxes() {
+    // Value axes from the whole series, so that panning keeps them.
     std::array<std::uint16_t, 3> low{65535, 65535, 65535}, high{0, 0, 0};
     for (int t = 0; t < kTraceCount; ++t) {
         const auto& column = index_->column(Trace(t));
@@ -128,8 +151,7 @@ void ReviewTraces::SetIndex(const RecordedSeries* index) {
         const double margin = std::max(10.0, (high[r] - low[r]) * 0.05);
         rects_[r]->axis(QCPAxis::atLeft)->setRange(low[r] - margin, high[r] + margin);
     }
-    ShowWhole();
-    PlaceCursor();
+    shownEnd_ = index_->keys().back() + 1.0;
 }
 
 QCPRange ReviewTraces::view() const {

@@ -25,6 +25,9 @@ public:
     // The lines to show (none: empty graphs); the view shows the whole file
     // and the cursor the first line. The index outlives its use here.
     void SetIndex(const RecordedSeries* index);
+    // The series took more lines: a view that reached its end follows the
+    // new end, any other stays; the cursor stays on its line.
+    void SeriesGrew();
     // X, Y and INT or s, i and M by calculation mode.
     void ApplyLabels(int calculationMode);
 
@@ -58,6 +61,8 @@ protected:
 private:
     void ViewChanged(const QCPRange& range);
     void Decimate();
+    // Value axes that hold every line of the series.
+    void FitValueAxes();
     void PlaceCursor();
     void MoveCursor(std::ptrdiff_t lines);
     QCPAxis* timeAxis(int i) const { return rects_[std::size_t(i)]->axis(QCPAxis::atBottom); }
@@ -68,6 +73,7 @@ private:
     std::array<QCPItemStraightLine*, 3> cursorLines_{};
     QCPLayer* cursorLayer_ = nullptr;
     std::size_t cursor_ = 0;
+    double shownEnd_ = 0; // the key of the last line when the view was last fitted
     bool syncing_ = false;
     QPoint pressedAt_;
 };

@@ -139,6 +139,18 @@ TEST_F(ReviewPanelControllerTest, ARecordingsSeriesIsFollowedAsItGrows) {
     panel().colourView()->replot();
     EXPECT_EQ(panel().colourView()->points(7)->dataCount(), 1);
     EXPECT_EQ(panel().linesModel()->Text(1, record::ReviewLinesModel::Red), QStringLiteral("2000"));
+    // The view showed the whole series: it follows the new end. The cursor
+    // stays on the line the operator put it on.
+    panel().SetCursorLine(1);
+    const double firstKey = session.series().keys().front();
+    session.ReplayFrame(testsupport::FrameOf(testsupport::kReviewFirstRun[0]), 1060);
+    EXPECT_EQ(panel().linesModel()->rowCount(), 2); // told at the next refresh
+    for (int turn = 0; turn < 200 && panel().linesModel()->rowCount() < 3; ++turn)
+        QTest::qWait(10);
+    EXPECT_EQ(panel().linesModel()->rowCount(), 3);
+    EXPECT_EQ(panel().cursorLine(), 1u);
+    EXPECT_EQ(panel().traces()->view().lower, firstKey);
+    EXPECT_GE(panel().traces()->view().upper, session.series().keys().back());
 }
 
 } // namespace
