@@ -20,6 +20,8 @@ constexpr double kPanStep = 0.1;
 // The narrowest view: a few lines of one second.
 constexpr double kNarrowestView = 1.0;
 const QString kCursorLayer = QStringLiteral("review-cursor");
+// Pixels per label of the time axis, room between them included.
+constexpr int kTimeLabelSpacing = 160;
 
 QString TraceName(Trace t, int calculationMode) {
     const bool siM = calculationMode == 1 || calculationMode == 3;
@@ -299,6 +301,8 @@ void ReviewTraces::mouseReleaseEvent(QMouseEvent* event) {
 
 void ReviewTraces::resizeEvent(QResizeEvent* event) {
     QCustomPlot::resizeEvent(event);
+    // As many time labels as fit side by side (a date is about 80 px wide).
+    timeAxis(0)->ticker()->setTickCount(std::max(2, width() / kTimeLabelSpacing));
     Decimate();
 }
 
