@@ -16,13 +16,6 @@
 
 namespace cli {
 
-namespace {
-
-constexpr qint64 kFlushEveryMs = 20;
-
-// Writes text to the command's output and flushes it when asked. A closed
-// pipe (the reader went away, as with "| head -1") is the customary end of
-// such a command and ends it quietly; any other failed write is reported.
 WriteResult WriteFrames(CommandContext& context, QByteArrayView text, bool flush) {
     const WriteResult result = context.Write(text, flush);
     if (result == WriteResult::Failed)
@@ -30,8 +23,6 @@ WriteResult WriteFrames(CommandContext& context, QByteArrayView text, bool flush
             QStringLiteral("Cannot write the frames: %1\n").arg(context.out().failure()));
     return result;
 }
-
-} // namespace
 
 int RunInfo(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
@@ -52,6 +43,8 @@ int RunInfo(CommandContext& context, const QStringList& arguments) {
 }
 
 int RunMeasure(CommandContext& context, const QStringList& arguments) {
+    if (NamesReplay(arguments))
+        return RunReplay(context, arguments);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Print measurement frames, one line a frame: RED GREEN BLUE X/s Y/i "
@@ -65,7 +58,9 @@ int RunMeasure(CommandContext& context, const QStringList& arguments) {
                        "With --mqtt every frame is also published to the broker as a JSON "
                        "object with the fields of --json and \"sensor\" and \"time\" (UTC); "
                        "an unreachable broker at the start is exit code 3, a lost one is "
-                       "reconnected, and frames not published make the exit code 1."));
+                       "reconnected, and frames not published make the exit code 1.\n"
+                       "With --replay FILE [--speed X] the frames of a record file instead, "
+                       "without a sensor ('kalvoro3ctl measure --replay FILE --help')."));
     parser.addOption({QStringLiteral("count"),
                       QStringLiteral("Number of frames; 0 (default) runs until interrupted."),
                       QStringLiteral("N"), QStringLiteral("0")});

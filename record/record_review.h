@@ -9,10 +9,13 @@
 
 #include "sensor/frame_columns.h"
 
+#include "record/record_file.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -36,6 +39,13 @@ struct RecordColumns {
 
     std::size_t size() const { return time.size(); }
     void Reserve(std::size_t lines);
+    // A line's value of a recorded frame column: word 0 to kRecordedColumns - 1
+    // of sensor::kFrameColumns, the signed one signed.
+    int Value(int word, std::size_t line) const;
+    // One line more: its time, its line in the file and the value of every
+    // recorded column, by word.
+    void Append(std::int64_t lineTime, std::uint32_t lineInFile,
+                const std::array<std::int32_t, kRecordedColumns>& values);
 };
 
 // One value's statistics over a set of lines; sd is the sample standard
@@ -81,6 +91,9 @@ void Summarise(RecordReview& review);
 // Opens, reads and summarises a file; none, with the system's reason in
 // *error, when it cannot be opened or read.
 std::optional<RecordReview> LoadRecordFile(const QString& path, QString* error = nullptr);
+
+// The popup's text for a record file that cannot be read, and its reason.
+QString UnreadableFileText(const QString& path, const QString& reason);
 
 // "MM-DD-YYYY" and "HH:MM:SS" of a time of RecordColumns.
 QString DateText(std::int64_t time);

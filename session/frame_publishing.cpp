@@ -176,7 +176,8 @@ void FramePublishing::Drop() {
 }
 
 void FramePublishing::FrameTaken(const measure::MeasurementFrame& frame) {
-    if (!frames_)
+    // A replayed record file is no measurement of the sensor now.
+    if (!frames_ || session_.takingReplayedFrame())
         return;
     frames_->Take(frame);
     if (!countsTimer_.isActive())

@@ -181,6 +181,14 @@ void Session::TakeFrame(const measure::MeasurementFrame& frame) {
     Q_EMIT frameTaken(frame_);
 }
 
+void Session::ReplayFrame(const measure::MeasurementFrame& frame, std::int64_t time) {
+    takingReplayedFrame_ = true;
+    TakeFrame(frame);
+    takingReplayedFrame_ = false;
+    series_.Append(frame_, time, std::uint32_t(series_.size() + 1));
+    Q_EMIT frameRecorded(frame_, false);
+}
+
 void Session::UpdateHistory() {
     const auto teach = TeachRowIntensity();
     const auto band = measure::IntensityBand(teach.intensity, teach.tolerance);
@@ -218,7 +226,11 @@ void Session::RunGraphTeach(teach::RecordedPoints& points, const teach::GraphTea
 }
 
 record::WriteResult Session::WriteHeldFrame(const QString& file) {
-    const record::WriteResult written = record::WriteDataLine(file, frame_);
+    // One moment for the line and the series, so both carry the same time.
+    const QDateTime at = QDateTime::currentDateTime();
+    const record::WriteResult written =
+        record::AppendToRecordFile(file, record::DataLine(frame_, at));
+    series_.Append(frame_, record::SeriesTime(at), std::uint32_t(series_.size() + 1));
     Q_EMIT frameRecorded(frame_, written.written);
     return written;
 }
@@ -279,6 +291,7 @@ RecordResult Session::RunTriggeredRecording(const QString& file, qint64 count) {
 }
 
 void Session::StartRecordSeries() {
+    series_.Clear();
     Q_EMIT recordSeriesStarted(frame_);
 }
 

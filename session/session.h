@@ -14,6 +14,7 @@
 #include "measure/measurement_frame.h"
 #include "record/record_file.h"
 #include "record/record_review.h"
+#include "record/recorded_series.h"
 #include "service/calibration.h"
 #include "service/hardware_info.h"
 #include "service/service_orders.h"
@@ -204,6 +205,13 @@ public:
     // A new frame (of GO, a recording, a replay): held as frame(), into the
     // history, frameTaken.
     void TakeFrame(const measure::MeasurementFrame& frame);
+    // A frame of a replayed record file, written at `time` (as the series
+    // counts it): taken as a frame of the sensor and recorded into the
+    // series (frameRecorded, not written to any file).
+    void ReplayFrame(const measure::MeasurementFrame& frame, std::int64_t time);
+    // True while a replayed frame is being taken: it is no measurement of
+    // the sensor, so it is not published to the plant.
+    bool takingReplayedFrame() const { return takingReplayedFrame_; }
     // A frame held as frame() only: the loops that show nothing themselves
     // (graph teach, calibration) still leave their last frame as the one held.
     void HoldFrame(const measure::MeasurementFrame& frame) { frame_ = frame; }
@@ -221,6 +229,8 @@ public:
     // The running loop ends after its current exchange, as at STOP, but
     // nothing is kept for a loop that has not begun.
     void EndRunningLoop() { flags_.GoRunning = false; }
+    // True (and the STOP used up) when a STOP came before the loop began.
+    bool StoppedBeforeLoop();
 
     // --- recording -----------------------------------------------------------
     // The first line of a recording that the record file does not take is
@@ -233,26 +243,38 @@ public:
     // The frame held (the last of GO or of a recording) as one more line; a
     // line the file does not take is told in the status box.
     record::WriteResult RecordHeldFrame(const QString& file);
-    // The signal graphs start a new series from the frame held.
+    // A new recorded series starts (empty); the signal graphs begin anew
+    // from the frame held.
     void StartRecordSeries();
+    // The frames recorded since the series began (each frame a recording
+    // takes, as frameRecorded tells it), or the lines of the record file
+    // last opened for review.
+    const record::RecordedSeries& series() const { return series_; }
 
     // --- review of a record file ---------------------------------------------
-    // Reads a record file for review (only reads it): reviewLoaded with its
-    // lines and summary, or reviewFailed with the system's reason. The
-    // review held until then is replaced. True when it was read.
+    // Reads a record file for review (only reads it): its lines become the
+    // recorded series, as a recording would have filled it, then
+    // reviewLoaded with its path and summary, or reviewFailed with the
+    // system's reason. The review held until then is replaced. True when it
+    // was read.
     bool OpenReview(const QString& path);
-    // The record file under review; none before the first one is read.
+    // The record file under review (its path and summary; its lines are the
+    // series); none before the first one is read.
     const record::RecordReview* review() const { return review_.get(); }
 
 Q_SIGNALS:
-    // A record file was read for review (session.review() holds it).
+    // A record file was read for review (session.review() holds its summary,
+    // session.series() its lines).
     void reviewLoaded(const record::RecordReview& review);
     void reviewFailed(const QString& path, const QString& reason);
     // Every frame taken by GO or by a recording.
     void frameTaken(const measure::MeasurementFrame& frame);
-    // A frame went to the record file (written: its line is complete there).
+    // A frame was recorded into the series and its line went to the record
+    // file (written: the line is complete there); a replayed frame goes to
+    // no file (written false).
     void frameRecorded(const measure::MeasurementFrame& frame, bool written);
-    // A new recording series starts: the signal graphs begin anew from frame.
+    // A new recording series starts (series() is empty): the signal graphs
+    // begin anew from frame.
     void recordSeriesStarted(const measure::MeasurementFrame& frame);
     // After every cycle (counted, continuous) or frame (triggered): what the
     // recording did so far.
@@ -314,13 +336,13 @@ private:
 
     measure::MeasurementFrame frame_{};
     measure::History history_;
+    record::RecordedSeries series_;
     std::unique_ptr<record::RecordReview> review_;
     std::unique_ptr<FramePublishing> publishing_;
     std::uint16_t calculationMode_ = 0;
     int linkReports_ = 0;      // faults and notices the link has reported
     bool stopPending_ = false; // STOP since the operation began
-    // True (and the STOP used up) when a STOP came before the loop began.
-    bool StoppedBeforeLoop();
+    bool takingReplayedFrame_ = false;
 };
 
 } // namespace session

@@ -1,5 +1,5 @@
-// The session's record file under review: read once, held here, followed by
-// the review panel.
+// The session's record file under review: read once, its lines taken as the
+// recorded series, its summary held here, followed by the review panel.
 #include "session/session.h"
 
 namespace session {
@@ -13,6 +13,8 @@ bool Session::OpenReview(const QString& path) {
     }
     // The old review lives until the views have taken the new one.
     const std::unique_ptr<record::RecordReview> old = std::move(review_);
+    series_ = record::RecordedSeries(std::move(read->columns));
+    read->columns = {};
     review_ = std::make_unique<record::RecordReview>(std::move(*read));
     Q_EMIT reviewLoaded(*review_);
     return true;

@@ -39,6 +39,10 @@ void AddStartUpOptions(QCommandLineParser& parser) {
     parser.addOption({QStringLiteral("review"),
                       QStringLiteral("Open the record file FILE in the review panel at start."),
                       QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("replay"),
+                      QStringLiteral("Play the record file FILE through the live views at "
+                                     "start, sending nothing to the sensor."),
+                      QStringLiteral("FILE")});
 }
 
 std::optional<StartUp> ReadStartUpOptions(const QCommandLineParser& parser) {
@@ -53,9 +57,11 @@ std::optional<StartUp> ReadStartUpOptions(const QCommandLineParser& parser) {
     startUp.shell.com = connection.settings; // none: the settings file's
     startUp.go = parser.isSet(QStringLiteral("go"));
     startUp.review = parser.value(QStringLiteral("review"));
-    // Reviewing a file needs no sensor: without a connection named as well,
-    // the program does not try the saved one (CONNECT does when wanted).
-    if (!startUp.review.isEmpty() && !startUp.shell.com)
+    startUp.replay = parser.value(QStringLiteral("replay"));
+    // Reviewing or replaying a file needs no sensor: without a connection
+    // named as well, the program does not try the saved one (CONNECT does
+    // when wanted).
+    if ((!startUp.review.isEmpty() || !startUp.replay.isEmpty()) && !startUp.shell.com)
         startUp.shell.connectAtStart = false;
 
     if (!parser.isSet(QStringLiteral("record")))
@@ -93,6 +99,12 @@ int RunShell(const StartUp& startUp, const std::function<void(Shell&)>& started)
 void ActOnStartUp(Shell& shell, const StartUp& startUp) {
     if (!startUp.review.isEmpty())
         shell.session().OpenReview(startUp.review);
+    if (!startUp.replay.isEmpty())
+        QTimer::singleShot(0, &shell, [&shell, path = startUp.replay] {
+            if (shell.quitRequested())
+                return;
+            shell.page<record::RecorderPageController>().PlayReplay(path);
+        });
     if (startUp.go && shell.session().linkOk())
         QTimer::singleShot(0, &shell.commands(), &CommandBar::CBF_ButtonGo);
     if (startUp.record && shell.session().linkOk())

@@ -28,13 +28,15 @@ struct StartUp {
     bool go = false;
     std::optional<CommandLineRecording> record;
     QString review; // --review FILE: a record file into the review panel
+    QString replay; // --replay FILE: a record file played through the live views
 };
 
 // The application's name, organisation (they name the user's settings
 // folder) and version ("(KALVORO3-Scope V4.0)" after the name for --version).
 void NameApplication(const QString& name);
 
-// Adds --tcp, --serial, --baud, --settings-dir, --go, --record and --review.
+// Adds --tcp, --serial, --baud, --settings-dir, --go, --record, --review and
+// --replay.
 void AddStartUpOptions(QCommandLineParser& parser);
 
 // Reads the options AddStartUpOptions added; a wrong value is printed to
@@ -48,8 +50,8 @@ std::optional<StartUp> ReadStartUpOptions(const QCommandLineParser& parser);
 int RunShell(const StartUp& startUp, const std::function<void(Shell&)>& started = {});
 
 // What the command line asks after the start-up: the record file of --review
-// into the review panel at once; GO or the recording queued when the link
-// is up.
+// into the review panel at once; the replay of --replay queued; GO or the
+// recording queued when the link is up.
 void ActOnStartUp(Shell& shell, const StartUp& startUp);
 
 } // namespace app

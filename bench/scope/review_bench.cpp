@@ -141,7 +141,7 @@ void RunReviewBench(app::Shell& shell, const QString& path) {
     // Cursor steps: one line on, as the Right key does, and jumps across the
     // whole file with the table following.
     PrintSteps("review_cursor_ms", TimeSteps(60, panel, [&](int i) {
-                   const std::size_t size = shell.session().review()->columns.size();
+                   const std::size_t size = shell.session().series().size();
                    panel.SetCursorLine(i % 2 == 0 ? traces.cursorLine() + 1
                                                   : std::size_t(i) * (size / 61));
                }));

@@ -10,7 +10,8 @@
 namespace measure {
 
 SignalGraphController::SignalGraphController(pages::PageContext& context, QWidget& panel)
-    : PageController(context, panel), view_(new SignalGraphPanel(&context.throttle, &panel)) {
+    : PageController(context, panel),
+      view_(new SignalGraphPanel(context.session.series(), &context.throttle, &panel)) {
     auto* layout = new QVBoxLayout(&panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
@@ -23,12 +24,15 @@ SignalGraphController::SignalGraphController(pages::PageContext& context, QWidge
     // CBF_ButtonGpClose: back to the data panel.
     connect(view_, &SignalGraphPanel::closeRequested, this,
             [this] { Q_EMIT childPanelWanted(pages::ChildPanel::Data); });
-    // The graphs show the recorded frames: each recording starts a series.
+    // The graphs show the recorded series: each recording starts one, and a
+    // record file read for review fills it whole.
     session::Session& session = context.session;
     connect(&session, &session::Session::recordSeriesStarted, view_,
             &SignalGraphPanel::ResetSignalGraphs);
     connect(&session, &session::Session::frameRecorded, view_,
             [view = view_](const MeasurementFrame& frame) { view->UpdateSignalGraphs(frame); });
+    connect(&session, &session::Session::reviewLoaded, view_,
+            [view = view_, &session] { view->ShowSeries(session.frame()); });
 }
 
 } // namespace measure

@@ -20,30 +20,49 @@ namespace {
 
 struct SignalInfo {
     const char* name;
+    int word; // the frame column (sensor::kFrameColumns) it draws
     std::uint32_t colour;
 };
 
 constexpr std::array<SignalInfo, kSignalCount> kSignals = {{
-    {"RED", 0xFF0000},
-    {"GREEN", 0x00FF00},
-    {"BLUE", 0x0000FF},
-    {"X", 0xFF0000},
-    {"Y", 0x00FF00},
-    {"INT", 0x008080},
-    {"TEMP", 0x008080},
+    {"RED", 0, 0xFF0000},
+    {"GREEN", 1, 0x00FF00},
+    {"BLUE", 2, 0x0000FF},
+    {"X", 3, 0xFF0000},
+    {"Y", 4, 0x00FF00},
+    {"INT", 5, 0x008080},
+    {"TEMP", 10, 0x008080},
 }};
+// Every signal is a recorded column, unsigned.
+constexpr bool SignalsAreRecordedColumns() {
+    for (const SignalInfo& s : kSignals)
+        if (s.word >= record::kRecordedColumns ||
+            sensor::kFrameColumns[static_cast<std::size_t>(s.word)].isSigned)
+            return false;
+    return true;
+}
+static_assert(SignalsAreRecordedColumns());
 
 constexpr int kFirstLabelled = 3; // X, Y, INT take the mode's labels
+
+// The sample index of a line of the series: 16 bits, wrapping to 0 after 65535.
+std::uint16_t SampleIndex(std::size_t line) {
+    return static_cast<std::uint16_t>(line);
+}
 
 } // namespace
 
 std::array<std::uint16_t, kSignalCount> SignalValues(const MeasurementFrame& frame) {
-    return {frame.red, frame.green, frame.blue, frame.x, frame.y, frame.intensity, frame.temp};
+    std::array<std::uint16_t, kSignalCount> values{};
+    for (int s = 0; s < kSignalCount; ++s)
+        values[s] = static_cast<std::uint16_t>(FrameWordValue(frame, kSignals[s].word));
+    return values;
 }
 
-SignalGraphPanel::SignalGraphPanel(RepaintThrottle* throttle, QWidget* parent)
-    : QWidget(parent), ring_(new QComboBox(this)), stack_(new QStackedWidget(this)),
-      close_(new QPushButton(QStringLiteral("CLOSE"), this)) {
+SignalGraphPanel::SignalGraphPanel(const record::RecordedSeries& series, RepaintThrottle* throttle,
+                                   QWidget* parent)
+    : QWidget(parent), series_(series), ring_(new QComboBox(this)),
+      stack_(new QStackedWidget(this)), close_(new QPushButton(QStringLiteral("CLOSE"), this)) {
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("SIGNAL"), this));
     top->addWidget(ring_);
@@ -105,9 +124,7 @@ void SignalGraphPanel::UpdateSignalGraphs(const MeasurementFrame& frame) {
         // The first point after a reset is a dot.
         if (sampleIndex_ == 0)
             pair.previous = values[s];
-        // Every graph gets its line, whichever is visible.
-        AppendLine(s, QPointF(xPair_.previous, pair.previous),
-                   QPointF(xPair_.current, pair.current));
+        // Every graph gets its line from the series, whichever is visible.
         hints_[s]->setVisible(false);
         graphs_[s]->MarkLiveDirty();
     }
@@ -121,11 +138,28 @@ void SignalGraphPanel::ResetSignalGraphs(const MeasurementFrame& held) {
     for (int s = 0; s < kSignalCount; ++s) {
         valuePairs_[s] = {values[s], values[s]};
         Trace& trace = traces_[s];
-        trace.points.clear();
         trace.pushed = 0;
         trace.clearPlot = true;
         hints_[s]->setVisible(true);
         graphs_[s]->MarkDirty();
+    }
+}
+
+void SignalGraphPanel::ShowSeries(const MeasurementFrame& held) {
+    ResetSignalGraphs(held);
+    const std::size_t lines = series_.size();
+    if (lines == 0)
+        return;
+    // As if its lines had come one by one: the pairs of the last two lines.
+    const auto last = SignalValues(series_.Frame(lines - 1));
+    const auto before = SignalValues(series_.Frame(lines > 1 ? lines - 2 : 0));
+    sampleIndex_ = SampleIndex(lines);
+    xPair_ = {SampleIndex(lines > 1 ? lines - 2 : 0), SampleIndex(lines - 1)};
+    for (int s = 0; s < kSignalCount; ++s) {
+        displays_[s]->setText(QString::number(last[s]));
+        valuePairs_[s] = {before[s], last[s]};
+        hints_[s]->setVisible(false);
+        graphs_[s]->MarkLiveDirty();
     }
 }
 
@@ -184,36 +218,31 @@ QString SignalGraphPanel::displayText(int signal) const {
 
 GraphTable SignalGraphPanel::table(int signal) const {
     GraphTable table{{QStringLiteral("sample"), displayLabel(signal)}, {}};
-    const std::vector<QPointF>& points = traces_.at(signal).points;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (i > 0 && points[i] == points[i - 1])
-            continue;
-        table.rows.push_back({points[i].x(), points[i].y()});
-    }
+    const std::size_t lines = series_.size();
+    table.rows.reserve(lines);
+    for (std::size_t i = 0; i < lines; ++i)
+        table.rows.push_back({double(SampleIndex(i)), ValueAt(signal, i)});
     return table;
+}
+
+std::vector<QPointF> SignalGraphPanel::storedPoints(int signal) const {
+    std::vector<QPointF> points;
+    const std::size_t lines = series_.size();
+    if (lines == 0)
+        return points;
+    points.reserve(lines + 1);
+    points.emplace_back(0, ValueAt(signal, 0)); // the dot
+    for (std::size_t i = 0; i < lines; ++i)
+        points.emplace_back(SampleIndex(i), ValueAt(signal, i));
+    return points;
+}
+
+double SignalGraphPanel::ValueAt(int signal, std::size_t line) const {
+    return series_.columns().Value(kSignals[static_cast<std::size_t>(signal)].word, line);
 }
 
 QString SignalGraphPanel::displayLabel(int signal) const {
     return labels_.at(signal)->text();
-}
-
-void SignalGraphPanel::AppendLine(int signal, QPointF start, QPointF end) {
-    Trace& trace = traces_[signal];
-    if (trace.points.empty()) {
-        trace.minX = trace.maxX = start.x();
-        trace.minY = trace.maxY = start.y();
-    }
-    // Consecutive lines share their ends, so a line adds only its end point,
-    // unless it starts elsewhere (the dot after a reset).
-    if (trace.points.empty() || trace.points.back() != start)
-        trace.points.push_back(start);
-    trace.points.push_back(end);
-    for (const QPointF& p : {start, end}) {
-        trace.minX = qMin(trace.minX, p.x());
-        trace.maxX = qMax(trace.maxX, p.x());
-        trace.minY = qMin(trace.minY, p.y());
-        trace.maxY = qMax(trace.maxY, p.y());
-    }
 }
 
 void SignalGraphPanel::Push(int signal) {
@@ -223,16 +252,34 @@ void SignalGraphPanel::Push(int signal) {
         curve->data()->clear();
         trace.clearPlot = false;
     }
-    const std::size_t total = trace.points.size();
+    const std::size_t total = series_.size();
+    if (trace.pushed > total) { // the series began anew without a reset here
+        trace = Trace{};
+        curve->data()->clear();
+    }
     if (trace.pushed < total) {
-        const auto count = static_cast<qsizetype>(total - trace.pushed);
+        const auto count = static_cast<qsizetype>(total - trace.pushed + 1);
         QVector<double> keys;
         QVector<double> values;
         keys.reserve(count);
         values.reserve(count);
+        if (trace.pushed == 0) {
+            // The first line is a dot: its point twice.
+            const double first = ValueAt(signal, 0);
+            keys.push_back(0);
+            values.push_back(first);
+            trace.minX = trace.maxX = 0;
+            trace.minY = trace.maxY = first;
+        }
         for (std::size_t i = trace.pushed; i < total; ++i) {
-            keys.push_back(trace.points[i].x());
-            values.push_back(trace.points[i].y());
+            const double x = SampleIndex(i);
+            const double y = ValueAt(signal, i);
+            keys.push_back(x);
+            values.push_back(y);
+            trace.minX = qMin(trace.minX, x);
+            trace.maxX = qMax(trace.maxX, x);
+            trace.minY = qMin(trace.minY, y);
+            trace.maxY = qMax(trace.maxY, y);
         }
         curve->addData(keys, values); // kept in drawing order
         trace.pushed = total;

@@ -2,12 +2,15 @@
 // (RED, GREEN, BLUE, X, Y, INT, TEMP) of which only the selected one is
 // shown, a numeric display per signal that is always shown, the signal ring
 // (CBF_EditSignal) and the close button (CBF_ButtonGpClose). Every graph
-// keeps every point since the last reset; the points are stored per frame
-// and pushed into the plots by the repaint throttle, only the new ones.
+// shows every line of the recorded series since the last reset, at its
+// sample index (16 bits, as the sensor's program counts it); the lines are
+// read from the series and pushed into the plots by the repaint throttle,
+// only the new ones.
 #pragma once
 
 #include "measure/measurement_frame.h"
 #include "measure/ui/graph_export.h"
+#include "record/recorded_series.h"
 
 #include <QPointF>
 #include <QWidget>
@@ -49,12 +52,19 @@ std::array<std::uint16_t, kSignalCount> SignalValues(const MeasurementFrame& fra
 class SignalGraphPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit SignalGraphPanel(RepaintThrottle* throttle, QWidget* parent = nullptr);
+    // The graphs draw the series, which outlives the panel.
+    SignalGraphPanel(const record::RecordedSeries& series, RepaintThrottle* throttle,
+                     QWidget* parent = nullptr);
 
-    // One recorded frame: displays, pairs, one line per graph, index + 1.
+    // The series took one more frame: displays, pairs, one line per graph,
+    // index + 1.
     void UpdateSignalGraphs(const MeasurementFrame& frame);
-    // Clears the graphs; the value pairs start from the frame held.
+    // The series began anew: clears the graphs; the value pairs start from
+    // the frame held.
     void ResetSignalGraphs(const MeasurementFrame& held);
+    // The series was filled whole (a record file read): the graphs draw it
+    // anew, the displays show its last line.
+    void ShowSeries(const MeasurementFrame& held);
     // "X", "Y", "INT" in modes 0 and 2; "s", "i", "M" in modes 1 and 3: the
     // labels of the X, Y, INT displays and items 3..5 of the signal ring.
     void ApplySignalLabels(int calcMode);
@@ -66,8 +76,9 @@ public:
     std::uint16_t sampleIndex() const { return sampleIndex_; }
     SignalPair xPair() const { return xPair_; }
     SignalPair valuePair(int signal) const { return valuePairs_.at(signal); }
-    // The polyline of a graph since the last reset; a dot is two equal points.
-    const std::vector<QPointF>& storedPoints(int signal) const { return traces_.at(signal).points; }
+    // The polyline of a graph since the last reset, from the series: a point
+    // per line at its sample index; the first, a dot, is two equal points.
+    std::vector<QPointF> storedPoints(int signal) const;
     // A graph's points as a table: "sample" and the signal's label, one row
     // per point of the polyline (a repeated point, the first dot, only once).
     GraphTable table(int signal) const;
@@ -87,17 +98,19 @@ Q_SIGNALS:
     void closeRequested();
 
 private:
+    // What a plot holds of the series.
     struct Trace {
-        std::vector<QPointF> points;
-        std::size_t pushed = 0; // points already in the plot
+        std::size_t pushed = 0; // lines already in the plot
         bool clearPlot = false; // delete all plots at the next push
         double minX = 0, maxX = 0, minY = 0, maxY = 0;
     };
 
     void CBF_EditSignal(int index);
-    void AppendLine(int signal, QPointF start, QPointF end);
     void Push(int signal);
+    // The signal's value of a line of the series.
+    double ValueAt(int signal, std::size_t line) const;
 
+    const record::RecordedSeries& series_;
     QComboBox* ring_;
     QStackedWidget* stack_;
     QPushButton* close_;

@@ -12,6 +12,8 @@
 #include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace record {
 
 namespace {
@@ -59,7 +61,9 @@ QWidget* Row(QWidget& page, const QString& label, QWidget* field) {
 RecorderPage::RecorderPage(QWidget& page)
     : recordFile(new toolkit::PathDisplay(&page)),
       fileButton(new QPushButton(QStringLiteral("RECORD FILE"), &page)),
-      review(new QPushButton(QStringLiteral("REVIEW"), &page)), mode(new QComboBox(&page)),
+      review(new QPushButton(QStringLiteral("REVIEW"), &page)),
+      replay(new QPushButton(QStringLiteral("REPLAY"), &page)), replaySpeed(new QComboBox(&page)),
+      replayPause(new QPushButton(QStringLiteral("PAUSE"), &page)), mode(new QComboBox(&page)),
       panelId(Display(&page)), interval(new QDoubleSpinBox(&page)), values(new QSpinBox(&page)),
       days(Display(&page)), hours(Display(&page)), minutes(Display(&page)), seconds(Display(&page)),
       recordedValues(Display(&page)), remaining(Display(&page)), frames(Display(&page)),
@@ -106,14 +110,19 @@ RecorderPage::RecorderPage(QWidget& page)
                               column++);
     }
 
-    // The path has the page's whole width below its button.
+    // The path has the page's whole width below its button; REVIEW and
+    // REPLAY, which read a record file, share the line below it.
     auto* fileLine = new QVBoxLayout;
     auto* buttonLine = new QHBoxLayout;
     buttonLine->addWidget(fileButton);
-    buttonLine->addWidget(review);
     buttonLine->addStretch(1);
+    auto* readLine = new QHBoxLayout;
+    readLine->addWidget(review);
+    readLine->addWidget(replay);
+    readLine->addStretch(1);
     fileLine->addLayout(buttonLine);
     fileLine->addWidget(recordFile);
+    fileLine->addLayout(readLine);
 
     intervalRow = Row(page, QStringLiteral("INTERVAL:"), interval);
     valuesRow = Row(page, QStringLiteral("VALUES:"), values);
@@ -124,6 +133,22 @@ RecorderPage::RecorderPage(QWidget& page)
     unwritten->setStyleSheet(QStringLiteral("color: #FF0000;"));
     unwrittenRow->hide();
 
+    // 0: as fast as the views take the frames.
+    for (const auto& [text, speed] :
+         {std::pair{"x0.5", 0.5}, std::pair{"x1", 1.0}, std::pair{"x2", 2.0}, std::pair{"x5", 5.0},
+          std::pair{"x10", 10.0}, std::pair{"FASTEST", 0.0}})
+        replaySpeed->addItem(QString::fromLatin1(text), speed);
+    replaySpeed->setCurrentIndex(1);
+    auto* replayControls = new QWidget(&page);
+    auto* replayLayout = new QHBoxLayout(replayControls);
+    replayLayout->setContentsMargins(0, 0, 0, 0);
+    replaySpeed->setParent(replayControls);
+    replayPause->setParent(replayControls);
+    replayLayout->addWidget(replaySpeed, 1);
+    replayLayout->addWidget(replayPause);
+    replayRow = Row(page, QStringLiteral("REPLAY SPEED:"), replayControls);
+    replayRow->hide();
+
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {start, triggeredStart, manual, stop})
         buttons->addWidget(b);
@@ -133,8 +158,8 @@ RecorderPage::RecorderPage(QWidget& page)
     layout->addLayout(fileLine);
     layout->addWidget(Row(page, QStringLiteral("RECORD MODE:"), mode));
     layout->addWidget(Row(page, QStringLiteral("PANEL ID:"), panelId));
-    for (QWidget* row : {intervalRow, valuesRow, recordTimeRow, recordedRow, remainingRow,
-                         framesRow, unwrittenRow})
+    for (QWidget* row : {replayRow, intervalRow, valuesRow, recordTimeRow, recordedRow,
+                         remainingRow, framesRow, unwrittenRow})
         layout->addWidget(row);
     layout->addLayout(buttons);
     layout->addStretch(1);

@@ -31,6 +31,9 @@ public:
     toolkit::PathDisplay* recordFile; // CBF_DispRecFile
     QPushButton* fileButton;          // CBF_ButtonSelRecFile
     QPushButton* review;              // a record file into the review panel
+    QPushButton* replay;              // a record file played through the live views
+    QComboBox* replaySpeed;           // the replay's pace: the file's times the item's data
+    QPushButton* replayPause;         // PAUSE while the replay plays, PLAY while paused
     QComboBox* mode;                  // CBF_EditSelectDataRec
     QLineEdit* panelId;
     QDoubleSpinBox* interval; // CBF_EditInterval, seconds
@@ -57,6 +60,8 @@ public:
     QWidget* framesRow;
     // Shown by the count of lines not written, not by the mode.
     QWidget* unwrittenRow;
+    // Shown while a replay runs: its speed and pause.
+    QWidget* replayRow;
 };
 
 } // namespace record

@@ -35,7 +35,8 @@ RecorderPageController::RecorderPageController(pages::PageContext& context, QWid
     using Rule = toolkit::BusyState::DimRule;
     for (QWidget* control :
          {static_cast<QWidget*>(view_.fileButton), static_cast<QWidget*>(view_.mode),
-          static_cast<QWidget*>(view_.start), static_cast<QWidget*>(view_.triggeredStart)})
+          static_cast<QWidget*>(view_.start), static_cast<QWidget*>(view_.triggeredStart),
+          static_cast<QWidget*>(view_.replay)})
         context.busy.Register(control, Rule::Always);
     // The manual button asks nothing of the sensor, so no operation dims it:
     // single frames are recorded during GO, a teach loop or a calibration.
@@ -46,6 +47,8 @@ RecorderPageController::RecorderPageController(pages::PageContext& context, QWid
     connect(view_.fileButton, &QPushButton::clicked, this,
             &RecorderPageController::CBF_ButtonSelRecFile);
     connect(view_.review, &QPushButton::clicked, this, &RecorderPageController::ReviewRecordFile);
+    connect(view_.replay, &QPushButton::clicked, this, &RecorderPageController::ReplayRecordFile);
+    ConnectReplayControls();
     connect(view_.start, &QPushButton::clicked, this,
             &RecorderPageController::CBF_ButtonStartRecord);
     connect(view_.triggeredStart, &QPushButton::clicked, this,
@@ -73,6 +76,13 @@ void RecorderPageController::AttachHelp() {
     help.Attach(view_.recordFile, QStringLiteral("Shows the path of the record file. "));
     help.Attach(view_.review, QStringLiteral("Review a record file: its lines over time, \n"
                                              "in the colour plane, as a table and per COLOR."));
+    help.Attach(
+        view_.replay,
+        QStringLiteral("Replay a record file: its lines as frames through \nthe data "
+                       "panel and the graphs, nothing sent to the sensor. \nSTOP ends it."));
+    help.Attach(view_.replaySpeed, QStringLiteral("The replay's pace: the file's own times "
+                                                  "\nthe factor, or as fast as it can go."));
+    help.Attach(view_.replayPause, QStringLiteral("Pause the replay, or play it on."));
     help.Attach(view_.start, QStringLiteral("Start data record."));
     help.Attach(view_.triggeredStart, QStringLiteral("Start data record."));
     help.Attach(view_.stop, QStringLiteral("Stop data record."));

@@ -10,6 +10,10 @@
 
 #include <cstdint>
 
+namespace session {
+class Replay;
+}
+
 namespace record {
 
 class RecorderPageController : public pages::PageController {
@@ -33,6 +37,15 @@ public:
     // REVIEW: a record file chosen (the one in force offered first) is read
     // into the review panel.
     void ReviewRecordFile();
+    // REPLAY: a record file chosen (the one in force offered first) is played.
+    void ReplayRecordFile();
+    // Plays the record file through the live views (kalvoro3-scope --replay
+    // FILE, REPLAY): frames as the sensor's, nothing sent to the sensor, the
+    // operations dimmed as for a recording, until its last line, STOP or the
+    // window closing. An unreadable file is told in a popup.
+    void PlayReplay(const QString& path);
+    // The replay playing; none when no replay runs.
+    session::Replay* replay() const { return replay_; }
     // Counted (mode 0) or continuous (mode 1) recording.
     void CBF_ButtonStartRecord();
     void CBF_ButtonStartTrigRec();
@@ -68,7 +81,11 @@ private:
     // "File has been saved!", or how many lines the file lacks and why.
     void FileSaved(const session::RecordResult& result);
 
+    // The pause button and the speed ring into the replay that runs.
+    void ConnectReplayControls();
+
     RecorderPage view_;
+    session::Replay* replay_ = nullptr; // lives on PlayReplay's stack
     QString recordFile_;
     std::uint16_t recordedCounter_ = 0;
     double framesCounter_ = 0;

@@ -35,19 +35,30 @@ void ReviewColourView::SetColumns(const RecordColumns* columns) {
     for (auto& [colour, graph] : points_)
         removeGraph(graph);
     points_.clear();
-    if (columns_ != nullptr)
-        for (std::uint16_t colour : columns_->color)
-            if (points_.find(colour) == points_.end()) {
-                QCPGraph* graph = addGraph();
-                graph->setLineStyle(QCPGraph::lsNone);
-                graph->setAdaptiveSampling(false);
-                graph->setName(QString::number(colour));
-                points_[colour] = graph;
-            }
-    PaintPoints();
+    AddColourGraphs();
     pointsDirty_ = true;
     FitAxes();
     SetCursorLine(0);
+}
+
+void ReviewColourView::ColumnsGrew() {
+    AddColourGraphs();
+    pointsDirty_ = true;
+    FitAxes();
+}
+
+void ReviewColourView::AddColourGraphs() {
+    if (columns_ == nullptr)
+        return;
+    for (std::uint16_t colour : columns_->color)
+        if (points_.find(colour) == points_.end()) {
+            QCPGraph* graph = addGraph();
+            graph->setLineStyle(QCPGraph::lsNone);
+            graph->setAdaptiveSampling(false);
+            graph->setName(QString::number(colour));
+            points_[colour] = graph;
+        }
+    PaintPoints();
 }
 
 void ReviewColourView::SetTeachFigures(const measure::TeachFigureSet& figures,
@@ -127,8 +138,11 @@ void ReviewColourView::PlacePoints() {
             xs.append(c.x[std::size_t(line)]);
             ys.append(c.y[std::size_t(line)]);
         }
+    // A recording's series grows between two showings: a colour new since
+    // the last one gets its graph at the next.
     for (auto& [colour, xy] : byColour)
-        points_.at(colour)->setData(xy.first, xy.second);
+        if (const auto graph = points_.find(colour); graph != points_.end())
+            graph->second->setData(xy.first, xy.second);
 }
 
 void ReviewColourView::SetCursorLine(std::size_t line) {

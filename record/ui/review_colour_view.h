@@ -24,6 +24,8 @@ public:
 
     // The lines to show (none: no points); they outlive their use here.
     void SetColumns(const RecordColumns* columns);
+    // The columns took more lines: their points are drawn, the cursor stays.
+    void ColumnsGrew();
     // RedrawTeachFigures for the review: the ellipses in the row colours; the
     // points take the same colours. The axes hold the taught area and the
     // points.
@@ -43,6 +45,8 @@ protected:
 
 private:
     void FitAxes();
+    // A graph for every COLOR of the columns that has none yet.
+    void AddColourGraphs();
     void PlacePoints();
     void PaintPoints();
     QColor ColourOf(std::uint16_t color) const;

@@ -13,7 +13,17 @@ ReviewLinesModel::ReviewLinesModel(QObject* parent) : QAbstractTableModel(parent
 void ReviewLinesModel::SetColumns(const RecordColumns* columns) {
     beginResetModel();
     columns_ = columns;
+    rows_ = columns_ != nullptr ? int(columns_->size()) : 0;
     endResetModel();
+}
+
+void ReviewLinesModel::ColumnsGrew() {
+    const int rows = columns_ != nullptr ? int(columns_->size()) : 0;
+    if (rows <= rows_)
+        return;
+    beginInsertRows({}, rows_, rows - 1);
+    rows_ = rows;
+    endInsertRows();
 }
 
 void ReviewLinesModel::SetRowColours(const measure::RowColourTable& colours) {
@@ -23,7 +33,7 @@ void ReviewLinesModel::SetRowColours(const measure::RowColourTable& colours) {
 }
 
 int ReviewLinesModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() || columns_ == nullptr ? 0 : int(columns_->size());
+    return parent.isValid() ? 0 : rows_;
 }
 
 int ReviewLinesModel::columnCount(const QModelIndex& parent) const {
@@ -31,10 +41,22 @@ int ReviewLinesModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString ReviewLinesModel::ColumnName(int column) {
-    static const char* const names[kColumns] = {"LINE",  "DATE",  "TIME",    "RED",   "GREEN",
-                                                "BLUE",  "X s",   "Y i",     "INT M", "delta C",
-                                                "COLOR", "GROUP", "TRIGGER", "TEMP"};
-    return column >= 0 && column < kColumns ? QString::fromLatin1(names[column]) : QString();
+    switch (column) {
+    case Line:
+        return QStringLiteral("LINE");
+    case Date:
+        return QStringLiteral("DATE");
+    case Time:
+        return QStringLiteral("TIME");
+    default:
+        break;
+    }
+    // The frame's recorded columns under their record-file names.
+    if (column < Red || column >= kColumns)
+        return {};
+    const std::string_view name =
+        sensor::kFrameColumns[static_cast<std::size_t>(column - Red)].recordName;
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
 }
 
 QString ReviewLinesModel::Text(std::size_t line, int column) const {
@@ -46,34 +68,16 @@ QString ReviewLinesModel::Text(std::size_t line, int column) const {
         return DateText(c.time[line]);
     case Time:
         return TimeText(c.time[line]);
-    case Red:
-        return QString::number(c.red[line]);
-    case Green:
-        return QString::number(c.green[line]);
-    case Blue:
-        return QString::number(c.blue[line]);
-    case X:
-        return QString::number(c.x[line]);
-    case Y:
-        return QString::number(c.y[line]);
-    case Int:
-        return QString::number(c.intensity[line]);
-    case DeltaC:
-        return QString::number(c.deltaC[line]);
-    case Color:
-        return QString::number(c.color[line]);
-    case Group:
-        return QString::number(c.group[line]);
-    case Trigger:
-        return QString::number(c.trigger[line]);
-    case Temp:
-        return QString::number(c.temp[line]);
+    default:
+        break;
     }
-    return {};
+    if (column < Red || column >= kColumns)
+        return {};
+    return QString::number(c.Value(column - Red, line));
 }
 
 QVariant ReviewLinesModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || columns_ == nullptr || std::size_t(index.row()) >= columns_->size())
+    if (!index.isValid() || columns_ == nullptr || index.row() >= rows_)
         return {};
     const std::size_t line = std::size_t(index.row());
     const std::uint16_t colour = columns_->color[line];

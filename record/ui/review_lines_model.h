@@ -1,6 +1,7 @@
 // The lines of the record file under review as a table: the file's line
-// number, DATE, TIME and the eleven values, read from the columns as they
-// are shown (no copy per cell). The COLOR cell takes the colour of its teach
+// number, DATE, TIME and the recorded frame columns (named and ordered as
+// the frame-column table has them), read from the columns as they are shown
+// (no copy per cell). The COLOR cell takes the colour of its teach
 // row; a line without a colour (COLOR 255) shows it in bold red.
 #pragma once
 
@@ -33,9 +34,13 @@ public:
         Temp
     };
     static constexpr int kColumns = Temp + 1;
+    // From RED on, the recorded frame columns in word order.
+    static_assert(kColumns - Red == kRecordedColumns);
 
     // The columns shown (none: an empty table); they outlive their use here.
     void SetColumns(const RecordColumns* columns);
+    // The columns shown took more lines (a recording): their rows are added.
+    void ColumnsGrew();
     void SetRowColours(const measure::RowColourTable& colours);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -50,6 +55,7 @@ public:
 
 private:
     const RecordColumns* columns_ = nullptr;
+    int rows_ = 0; // the lines the views were told of
     measure::RowColourTable rowColours_{};
 };
 

@@ -121,15 +121,30 @@ ReviewPanel::ReviewPanel(QWidget* parent)
             });
 }
 
-void ReviewPanel::Show(const RecordReview* review, const ReviewIndex* index) {
+void ReviewPanel::Show(const RecordReview* review, const RecordedSeries* series) {
     review_ = review;
-    model_->SetColumns(review != nullptr ? &review->columns : nullptr);
-    colourView_->SetColumns(review != nullptr ? &review->columns : nullptr);
-    traces_->SetIndex(index);
-    file_->setText(review != nullptr ? QFileInfo(review->path).fileName() : QString());
+    series_ = series;
+    model_->SetColumns(series != nullptr ? &series->columns() : nullptr);
+    colourView_->SetColumns(series != nullptr ? &series->columns() : nullptr);
+    traces_->SetIndex(series);
+    // Lines without a file: the frames of the recording (or replay) running.
+    file_->setText(review != nullptr   ? QFileInfo(review->path).fileName()
+                   : series != nullptr ? QStringLiteral("RECORDED FRAMES")
+                                       : QString());
     file_->setToolTip(review != nullptr ? review->path : QString());
     FillSummary();
     FollowCursor(0);
+}
+
+void ReviewPanel::SeriesGrew() {
+    if (series_ == nullptr)
+        return;
+    const bool wasEmpty = model_->rowCount() == 0;
+    model_->ColumnsGrew();
+    colourView_->ColumnsGrew();
+    traces_->SeriesGrew();
+    if (wasEmpty)
+        FollowCursor(traces_->cursorLine());
 }
 
 void ReviewPanel::SetTeachFigures(const measure::TeachFigureSet& figures,
@@ -155,7 +170,7 @@ std::size_t ReviewPanel::cursorLine() const {
 }
 
 QString ReviewPanel::ReadoutText(std::size_t line) const {
-    if (review_ == nullptr || line >= review_->columns.size())
+    if (series_ == nullptr || line >= series_->size())
         return QStringLiteral("NO LINES");
     QStringList parts;
     parts << QStringLiteral("LINE %1").arg(model_->Text(line, ReviewLinesModel::Line))
@@ -170,7 +185,7 @@ QString ReviewPanel::ReadoutText(std::size_t line) const {
 // crosshair and the readout go with it.
 void ReviewPanel::FollowCursor(std::size_t line) {
     readout_->setText(ReadoutText(line));
-    if (review_ == nullptr || line >= review_->columns.size())
+    if (series_ == nullptr || line >= series_->size())
         return;
     colourView_->SetCursorLine(line);
     following_ = true;

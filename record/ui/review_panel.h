@@ -8,7 +8,7 @@
 #include "measure/row_colours.h"
 #include "measure/teach_figures.h"
 #include "record/record_review.h"
-#include "record/review_index.h"
+#include "record/recorded_series.h"
 
 #include <QWidget>
 
@@ -29,8 +29,12 @@ class ReviewPanel : public QWidget {
 public:
     explicit ReviewPanel(QWidget* parent = nullptr);
 
-    // The review to show (none: empty) with its index; both outlive their use.
-    void Show(const RecordReview* review, const ReviewIndex* index);
+    // The lines to show (none: empty) and the record file they were read
+    // from (none: a recording, no summary); both outlive their use.
+    void Show(const RecordReview* review, const RecordedSeries* series);
+    // The series shown took more lines (a recording): the table, the traces
+    // and the colour plane add them; the cursor and the view stay.
+    void SeriesGrew();
     void SetTeachFigures(const measure::TeachFigureSet& figures,
                          const measure::RowColourTable& colours, const measure::Extents& extents);
     void ApplyLabels(int calculationMode);
@@ -61,6 +65,7 @@ private:
     void FillSummary();
 
     const RecordReview* review_ = nullptr;
+    const RecordedSeries* series_ = nullptr;
     QLabel* file_;
     QPushButton* whole_;
     QPushButton* close_;

@@ -9,6 +9,7 @@
 #include "toolkit/dialogs.h"
 #include "toolkit/help.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace record {
@@ -55,11 +56,17 @@ ReviewPanelController::ReviewPanelController(pages::PageContext& context, QWidge
             [this] { Q_EMIT childPanelWanted(pages::ChildPanel::Data); });
     session::Session& session = context.session;
     connect(&session, &session::Session::reviewLoaded, this, &ReviewPanelController::Show);
+    // The series is one: a recording that starts replaces the file's lines.
+    connect(&session, &session::Session::recordSeriesStarted, this, [this] {
+        refreshPending_ = false;
+        view_->Show(nullptr, &context_.session.series());
+    });
+    connect(&session, &session::Session::frameRecorded, this,
+            &ReviewPanelController::FollowRecording);
     connect(&session, &session::Session::reviewFailed, this,
             [this](const QString& path, const QString& reason) {
-                context_.dialogs.Message(
-                    QStringLiteral("ATTENTION!"),
-                    QStringLiteral("THE RECORD FILE CAN NOT BE READ! \n%1 \n%2").arg(path, reason));
+                context_.dialogs.Message(QStringLiteral("ATTENTION!"),
+                                         UnreadableFileText(path, reason));
             });
     connect(&session, &session::Session::modelChanged, this,
             &ReviewPanelController::RedrawTeachFigures);
@@ -77,10 +84,23 @@ void ReviewPanelController::OpenReview(const QString& path) {
 }
 
 void ReviewPanelController::Show(const RecordReview& review) {
-    auto index = std::make_unique<ReviewIndex>(review);
-    view_->Show(&review, index.get());
-    index_ = std::move(index); // the old index goes once nothing shows it
+    refreshPending_ = false;
+    view_->Show(&review, &context_.session.series());
     Q_EMIT childPanelWanted(pages::ChildPanel::Review);
+}
+
+void ReviewPanelController::FollowRecording() {
+    // The series took more lines (a recording, a replay): added at most ten
+    // times a second however fast the frames come.
+    if (refreshPending_)
+        return;
+    refreshPending_ = true;
+    QTimer::singleShot(kRecordingRefresh, this, [this] {
+        if (!refreshPending_)
+            return;
+        refreshPending_ = false;
+        view_->SeriesGrew();
+    });
 }
 
 void ReviewPanelController::RedrawTeachFigures() {

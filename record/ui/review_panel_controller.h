@@ -7,9 +7,9 @@
 
 #include "measure/ui/graph_export.h"
 #include "pages/page_controller.h"
-#include "record/review_index.h"
+#include "record/record_review.h"
 
-#include <memory>
+#include <chrono>
 
 namespace record {
 
@@ -32,9 +32,11 @@ public:
 private:
     void Show(const RecordReview& review);
     void RedrawTeachFigures();
+    void FollowRecording();
 
+    static constexpr std::chrono::milliseconds kRecordingRefresh{100};
     ReviewPanel* view_; // owned by the panel
-    std::unique_ptr<ReviewIndex> index_;
+    bool refreshPending_ = false;
 };
 
 } // namespace record

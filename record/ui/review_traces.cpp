@@ -20,6 +20,8 @@ constexpr double kPanStep = 0.1;
 // The narrowest view: a few lines of one second.
 constexpr double kNarrowestView = 1.0;
 const QString kCursorLayer = QStringLiteral("review-cursor");
+// Pixels per label of the time axis, room between them included.
+constexpr int kTimeLabelSpacing = 160;
 
 QString TraceName(Trace t, int calculationMode) {
     const bool siM = calculationMode == 1 || calculationMode == 3;
@@ -106,7 +108,7 @@ void ReviewTraces::ApplyLabels(int calculationMode) {
     replot(rpQueuedReplot);
 }
 
-void ReviewTraces::SetIndex(const ReviewIndex* index) {
+void ReviewTraces::SetIndex(const RecordedSeries* index) {
     index_ = index;
     cursor_ = 0;
     if (index_ == nullptr || index_->empty()) {
@@ -115,7 +117,30 @@ void ReviewTraces::SetIndex(const ReviewIndex* index) {
         replot(rpQueuedReplot);
         return;
     }
-    // Value axes from the whole file, so that panning keeps them.
+    FitValueAxes();
+    ShowWhole();
+    PlaceCursor();
+}
+
+void ReviewTraces::SeriesGrew() {
+    if (index_ == nullptr || index_->empty())
+        return;
+    const bool first = graphs_[0]->data()->isEmpty();
+    const bool atEnd = view().upper >= shownEnd_;
+    FitValueAxes();
+    if (first || atEnd) {
+        const QCPRange r = view();
+        const double last = std::max(index_->keys().back() + 1.0, r.lower + kNarrowestView);
+        SetView(first ? index_->keys().front() : r.lower, last);
+    } else {
+        Decimate();
+        replot(rpQueuedReplot);
+    }
+    PlaceCursor();
+}
+
+void ReviewTraces::FitValueAxes() {
+    // Value axes from the whole series, so that panning keeps them.
     std::array<std::uint16_t, 3> low{65535, 65535, 65535}, high{0, 0, 0};
     for (int t = 0; t < kTraceCount; ++t) {
         const auto& column = index_->column(Trace(t));
@@ -128,8 +153,7 @@ void ReviewTraces::SetIndex(const ReviewIndex* index) {
         const double margin = std::max(10.0, (high[r] - low[r]) * 0.05);
         rects_[r]->axis(QCPAxis::atLeft)->setRange(low[r] - margin, high[r] + margin);
     }
-    ShowWhole();
-    PlaceCursor();
+    shownEnd_ = index_->keys().back() + 1.0;
 }
 
 QCPRange ReviewTraces::view() const {
@@ -277,6 +301,8 @@ void ReviewTraces::mouseReleaseEvent(QMouseEvent* event) {
 
 void ReviewTraces::resizeEvent(QResizeEvent* event) {
     QCustomPlot::resizeEvent(event);
+    // As many time labels as fit side by side (a date is about 80 px wide).
+    timeAxis(0)->ticker()->setTickCount(std::max(2, width() / kTimeLabelSpacing));
     Decimate();
 }
 

@@ -8,7 +8,7 @@
 // paints only that layer.
 #pragma once
 
-#include "record/review_index.h"
+#include "record/recorded_series.h"
 
 #include <qcustomplot.h>
 
@@ -24,11 +24,14 @@ public:
 
     // The lines to show (none: empty graphs); the view shows the whole file
     // and the cursor the first line. The index outlives its use here.
-    void SetIndex(const ReviewIndex* index);
+    void SetIndex(const RecordedSeries* index);
+    // The series took more lines: a view that reached its end follows the
+    // new end, any other stays; the cursor stays on its line.
+    void SeriesGrew();
     // X, Y and INT or s, i and M by calculation mode.
     void ApplyLabels(int calculationMode);
 
-    // The time range shown (keys of ReviewIndex), kept within the file.
+    // The time range shown (keys of RecordedSeries), kept within the file.
     QCPRange view() const;
     void SetView(double lower, double upper);
     void ShowWhole();
@@ -58,16 +61,19 @@ protected:
 private:
     void ViewChanged(const QCPRange& range);
     void Decimate();
+    // Value axes that hold every line of the series.
+    void FitValueAxes();
     void PlaceCursor();
     void MoveCursor(std::ptrdiff_t lines);
     QCPAxis* timeAxis(int i) const { return rects_[std::size_t(i)]->axis(QCPAxis::atBottom); }
 
-    const ReviewIndex* index_ = nullptr;
+    const RecordedSeries* index_ = nullptr;
     std::array<QCPAxisRect*, 3> rects_{};
     std::array<QCPGraph*, kTraceCount> graphs_{};
     std::array<QCPItemStraightLine*, 3> cursorLines_{};
     QCPLayer* cursorLayer_ = nullptr;
     std::size_t cursor_ = 0;
+    double shownEnd_ = 0; // the key of the last line when the view was last fitted
     bool syncing_ = false;
     QPoint pressedAt_;
 };

@@ -168,11 +168,13 @@ TEST(GraphExport, SignalGraphCsvHasOneLinePerSample) {
     QTemporaryDir dir;
     testsupport::ScriptedDialogs dialogs;
     RepaintThrottle throttle;
-    SignalGraphPanel panel(&throttle);
+    record::RecordedSeries series;
+    SignalGraphPanel panel(series, &throttle);
     MeasurementFrame frame;
     panel.ResetSignalGraphs(frame);
     for (std::uint16_t red : {100, 250, 40}) {
         frame.red = red;
+        series.Append(frame, 0);
         panel.UpdateSignalGraphs(frame);
     }
     GraphExport& exporter = AttachGraphExport(*panel.graph(0), dialogs, QStringLiteral("signal"),

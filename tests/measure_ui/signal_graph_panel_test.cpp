@@ -28,23 +28,34 @@ MeasurementFrame Frame(std::uint16_t base) {
     return f;
 }
 
+// The panel draws a recorded series: a frame is recorded into it, then the
+// panel is told; a reset begins it anew.
 struct PanelFixture : ::testing::Test {
     RepaintThrottle throttle;
-    SignalGraphPanel panel{&throttle};
+    record::RecordedSeries series;
+    SignalGraphPanel panel{series, &throttle};
     void SetUp() override {
         panel.resize(600, 400);
         panel.show();
     }
+    void Record(const MeasurementFrame& frame) {
+        series.Append(frame, 0);
+        panel.UpdateSignalGraphs(frame);
+    }
+    void Reset(const MeasurementFrame& held) {
+        series.Clear();
+        panel.ResetSignalGraphs(held);
+    }
 };
 
 TEST_F(PanelFixture, FirstFrameIsADotSecondALine) {
-    panel.UpdateSignalGraphs(Frame(900)); // points before the reset are dropped
-    panel.ResetSignalGraphs(Frame(50));
+    Record(Frame(900)); // points before the reset are dropped
+    Reset(Frame(50));
     EXPECT_EQ(panel.sampleIndex(), 0);
     EXPECT_EQ(panel.xPair(), (SignalPair{0, 0}));
     EXPECT_EQ(panel.valuePair(6), (SignalPair{60, 60}));
 
-    panel.UpdateSignalGraphs(Frame(100));
+    Record(Frame(100));
     EXPECT_EQ(panel.xPair(), (SignalPair{0, 0}));
     for (int s = 0; s < kSignalCount; ++s) {
         const double v = SignalValues(Frame(100))[static_cast<std::size_t>(s)];
@@ -53,7 +64,7 @@ TEST_F(PanelFixture, FirstFrameIsADotSecondALine) {
         EXPECT_EQ(panel.storedPoints(s), (std::vector<QPointF>{{0, v}, {0, v}}));
     }
 
-    panel.UpdateSignalGraphs(Frame(200));
+    Record(Frame(200));
     EXPECT_EQ(panel.xPair(), (SignalPair{0, 1}));
     EXPECT_EQ(panel.valuePair(0), (SignalPair{100, 200}));
     EXPECT_EQ(panel.storedPoints(0), (std::vector<QPointF>{{0, 100}, {0, 100}, {1, 200}}));
@@ -68,14 +79,14 @@ TEST_F(PanelFixture, FirstFrameIsADotSecondALine) {
 }
 
 TEST_F(PanelFixture, OnlyTheSelectedGraphIsShownAllKeepDrawing) {
-    panel.ResetSignalGraphs(Frame(0));
+    Reset(Frame(0));
     panel.SelectSignal(6);
     EXPECT_EQ(panel.selectedSignal(), 6);
     for (int s = 0; s < kSignalCount; ++s)
         EXPECT_EQ(panel.graph(s)->isVisible(), s == 6) << s;
 
     for (std::uint16_t i = 0; i < 5; ++i)
-        panel.UpdateSignalGraphs(Frame(10 * i));
+        Record(Frame(10 * i));
     throttle.Flush();
     EXPECT_EQ(panel.curve(6)->dataCount(), 6);
     EXPECT_EQ(panel.storedPoints(0).size(), 6u); // stored while hidden
@@ -86,18 +97,18 @@ TEST_F(PanelFixture, OnlyTheSelectedGraphIsShownAllKeepDrawing) {
     EXPECT_FALSE(panel.graph(6)->isVisible());
     EXPECT_EQ(panel.curve(0)->dataCount(), 6); // its whole history appears
 
-    panel.UpdateSignalGraphs(Frame(70));
+    Record(Frame(70));
     throttle.Flush();
     EXPECT_EQ(panel.curve(0)->dataCount(), 7); // only the new point is added
     EXPECT_DOUBLE_EQ(panel.curve(0)->data()->at(6)->key, 5);
 }
 
 TEST_F(PanelFixture, ResetDeletesThePlots) {
-    panel.ResetSignalGraphs(Frame(0));
-    panel.UpdateSignalGraphs(Frame(1));
-    panel.UpdateSignalGraphs(Frame(2));
+    Reset(Frame(0));
+    Record(Frame(1));
+    Record(Frame(2));
     throttle.Flush();
-    panel.ResetSignalGraphs(Frame(2));
+    Reset(Frame(2));
     throttle.Flush();
     EXPECT_EQ(panel.curve(0)->dataCount(), 0);
     EXPECT_TRUE(panel.storedPoints(3).empty());
@@ -128,14 +139,14 @@ TEST_F(PanelFixture, EmptyGraphsCarryAHintUntilTheirFirstFrame) {
     const int selected = panel.selectedSignal();
     EXPECT_GT(HintPixels(panel.graph(selected)), 50) << "the hint is painted";
 
-    panel.ResetSignalGraphs(Frame(0));
-    panel.UpdateSignalGraphs(Frame(100));
+    Reset(Frame(0));
+    Record(Frame(100));
     throttle.Flush();
     for (int s = 0; s < kSignalCount; ++s)
         EXPECT_FALSE(panel.hintShown(s)) << s << ": every graph got the frame";
     EXPECT_EQ(HintPixels(panel.graph(selected)), 0);
 
-    panel.ResetSignalGraphs(Frame(100));
+    Reset(Frame(100));
     throttle.Flush();
     for (int s = 0; s < kSignalCount; ++s)
         EXPECT_TRUE(panel.hintShown(s)) << s;

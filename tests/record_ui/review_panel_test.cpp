@@ -1,8 +1,9 @@
 // The review panel in the shell, offscreen: opened by REVIEW on the recorder
-// page, by --review and by a file dropped on the main window; the cursor
+// page, by --review and by a file dropped on the main window (and --replay
+// playing a file through the live views); the cursor
 // moved by keys, by a click on the traces and by a row of the table, with the
-// readout, the table and the colour plane following it; the summary with the
-// skipped lines; an unreadable file told in a popup.
+// readout, the table and the colour plane following it. The panel alone, on
+// a session, is tested in review_panel_controller_test.cpp.
 #include "app_ui/shell_fixture.h"
 
 #include "app/ui/main_panel.h"
@@ -15,7 +16,9 @@
 #include "record/ui/review_panel_controller.h"
 #include "record/ui/review_traces.h"
 #include "support/review_fixture.h"
+#include "support/window_close.h"
 
+#include <QComboBox>
 #include <QCommandLineParser>
 #include <QFile>
 #include <QImage>
@@ -25,6 +28,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <cmath>
@@ -103,10 +107,9 @@ TEST_F(ReviewPanelTest, ReviewButtonOpensTheFileAndTheCursorLeadsTableAndReadout
     // A click on the traces: the line nearest to the click.
     traces->replot();
     QCPAxis* time = traces->rect(2)->axis(QCPAxis::atBottom);
-    const record::RecordReview* read = shell->session().review();
-    ASSERT_NE(read, nullptr);
-    const record::ReviewIndex index(*read);
-    const int x = int(time->coordToPixel(index.keys()[5]));
+    ASSERT_NE(shell->session().review(), nullptr);
+    const record::RecordedSeries& series = shell->session().series();
+    const int x = int(time->coordToPixel(series.keys()[5]));
     const int y = traces->rect(2)->center().y();
     QTest::mouseClick(traces, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
     EXPECT_EQ(traces->cursorLine(), 5u);
@@ -116,65 +119,6 @@ TEST_F(ReviewPanelTest, ReviewButtonOpensTheFileAndTheCursorLeadsTableAndReadout
     QTest::mouseClick(panel().closeButton(), Qt::LeftButton);
     EXPECT_FALSE(ReviewShown());
     EXPECT_TRUE(shell->page<measure::DataPanelController>().page().isVisible());
-}
-
-TEST_F(ReviewPanelTest, SummaryColourPlaneAndTracesShowTheFile) {
-    StartShell();
-    ASSERT_TRUE(shell->session().OpenReview(path));
-    ASSERT_TRUE(ReviewShown());
-    QTableWidget* summary = panel().summary();
-    ASSERT_EQ(summary->rowCount(), 3);
-    EXPECT_EQ(summary->item(0, 0)->text(), QStringLiteral("2"));
-    EXPECT_EQ(summary->item(0, 1)->text(), QStringLiteral("4"));
-    EXPECT_EQ(summary->item(0, 3)->text(), QStringLiteral("1015.00"));
-    EXPECT_EQ(summary->item(2, 0)->text(), QStringLiteral("255 NONE"));
-    // The COLOR cell and the points take the colour of their teach row.
-    const std::uint32_t row2 = shell->session().settings().rows.RowColours[2];
-    EXPECT_EQ(summary->item(0, 0)->background().color().rgb() & 0xFFFFFFu, row2);
-    QCPGraph* points = panel().colourView()->points(2);
-    ASSERT_NE(points, nullptr);
-    EXPECT_EQ(points->scatterStyle().pen().color().rgb() & 0xFFFFFFu, row2);
-    panel().colourView()->replot();
-    EXPECT_EQ(points->dataCount(), 4);
-    EXPECT_EQ(panel().colourView()->figureCount(), 31);
-    // Every line is on the traces when the whole file is shown, and the
-    // pause of 16 s before the second recording breaks them (a NaN point).
-    panel().traces()->replot();
-    QCPGraph* x = panel().traces()->trace(record::Trace::X);
-    ASSERT_EQ(x->dataCount(), 8);
-    EXPECT_TRUE(std::isnan(x->data()->at(5)->value));
-    EXPECT_EQ(x->data()->at(6)->value, 1030);
-    EXPECT_EQ(
-        panel()
-            .linesModel()
-            ->data(panel().linesModel()->index(3, record::ReviewLinesModel::Color), Qt::DisplayRole)
-            .toString(),
-        QStringLiteral("255"));
-}
-
-// The save button of the traces: the view as PNG, the summary as CSV.
-TEST_F(ReviewPanelTest, TracesExportThePictureAndTheSummary) {
-    StartShell();
-    ASSERT_TRUE(shell->session().OpenReview(path));
-    auto* save = panel().traces()->findChild<measure::GraphExport*>();
-    ASSERT_NE(save, nullptr);
-    const QString csv = dir.filePath(QStringLiteral("summary.csv"));
-    dialogs.fileAnswers.push_back({2, csv});
-    EXPECT_EQ(save->Export(), csv);
-    QFile written(csv);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = written.readAll().split('\n');
-    ASSERT_GE(lines.size(), 4);
-    EXPECT_TRUE(lines[0].startsWith("COLOR,COUNT,SHARE,X MEAN,X MIN,X MAX,X SD,"))
-        << lines[0].constData();
-    EXPECT_TRUE(lines[1].startsWith("2,4,")) << lines[1].constData();
-    EXPECT_TRUE(lines[3].startsWith("255,2,")) << lines[3].constData();
-
-    const QString png = dir.filePath(QStringLiteral("review.png"));
-    dialogs.fileAnswers.push_back({2, png});
-    EXPECT_EQ(save->Export(), png);
-    QImage picture(png);
-    EXPECT_FALSE(picture.isNull());
 }
 
 TEST_F(ReviewPanelTest, CommandLineReviewOpensThePanel) {
@@ -195,6 +139,53 @@ TEST_F(ReviewPanelTest, CommandLineReviewOpensThePanel) {
     ASSERT_TRUE(ReviewShown());
     EXPECT_EQ(panel().linesModel()->rowCount(), 7);
     EXPECT_EQ(panel().fileLabel()->text(), QStringLiteral("Line3.dat"));
+}
+
+// --replay FILE: no connect at start, then the file played through the live
+// views as REPLAY plays it.
+TEST_F(ReviewPanelTest, CommandLineReplayPlaysTheFile) {
+    QCommandLineParser parser;
+    app::AddStartUpOptions(parser);
+    ASSERT_TRUE(parser.parse({QStringLiteral("kalvoro3-scope"), QStringLiteral("--replay"), path}));
+    const std::optional<app::StartUp> startUp = app::ReadStartUpOptions(parser);
+    ASSERT_TRUE(startUp.has_value());
+    EXPECT_EQ(startUp->replay, path);
+    EXPECT_FALSE(startUp->shell.connectAtStart);
+    StartShell();
+    auto& recorder = shell->page<record::RecorderPageController>();
+    recorder.view().replaySpeed->setCurrentIndex(recorder.view().replaySpeed->count() - 1);
+    ASSERT_EQ(recorder.view().replaySpeed->currentText(), QStringLiteral("FASTEST"));
+    std::size_t frames = 0;
+    QObject::connect(&shell->session(), &session::Session::frameTaken, &shell->mainPanel(),
+                     [&frames] { ++frames; });
+    app::ActOnStartUp(*shell, *startUp);
+    EXPECT_EQ(frames, 0u); // queued: it plays once the event loop runs
+    for (int turn = 0; turn < 200 && frames < 7; ++turn)
+        QTest::qWait(10);
+    EXPECT_EQ(frames, 7u);
+    EXPECT_EQ(shell->session().series().size(), 7u);
+    EXPECT_EQ(shell->session().frame().red, 2000);
+    EXPECT_FALSE(shell->session().flags().LinkOk);
+}
+
+// Closing the window while a replay plays at the file's pace ends the replay
+// after the frame in hand, and then the program.
+TEST_F(ReviewPanelTest, ClosingTheWindowEndsAReplay) {
+    StartShell();
+    auto& recorder = shell->page<record::RecorderPageController>();
+    recorder.view().replaySpeed->setCurrentIndex(1);
+    ASSERT_EQ(recorder.view().replaySpeed->currentText(), QStringLiteral("x1"));
+    std::size_t frames = 0;
+    QObject::connect(&shell->session(), &session::Session::frameTaken, &shell->mainPanel(), [&] {
+        // The fixture's first line comes at once, the next half a second on.
+        if (++frames == 1)
+            testsupport::CloseLikeWindowManager(shell->mainPanel());
+    });
+    QTimer::singleShot(0, &shell->mainPanel(), [&] { recorder.PlayReplay(path); });
+    EXPECT_EQ(testsupport::RunEventLoopUntilItEnds(), 0);
+    EXPECT_EQ(frames, 1u);
+    EXPECT_EQ(recorder.replay(), nullptr);
+    EXPECT_FALSE(shell->mainPanel().isVisible());
 }
 
 TEST_F(ReviewPanelTest, FileDroppedOnTheMainWindowIsReviewed) {
@@ -219,16 +210,6 @@ TEST_F(ReviewPanelTest, FileDroppedOnTheMainWindowIsReviewed) {
     other.ignore();
     QCoreApplication::sendEvent(&main, &other);
     EXPECT_FALSE(other.isAccepted());
-}
-
-TEST_F(ReviewPanelTest, UnreadableFileIsToldAndTheViewStays) {
-    StartShell();
-    const QString missing = dir.filePath(QStringLiteral("missing.dat"));
-    EXPECT_FALSE(shell->session().OpenReview(missing));
-    ASSERT_FALSE(dialogs.popups.empty());
-    EXPECT_EQ(dialogs.popups.back().title, QStringLiteral("ATTENTION!"));
-    EXPECT_TRUE(dialogs.popups.back().text.contains(missing));
-    EXPECT_FALSE(ReviewShown());
 }
 
 } // namespace
