@@ -185,6 +185,8 @@ void Session::ReplayFrame(const measure::MeasurementFrame& frame, std::int64_t t
     takingReplayedFrame_ = true;
     TakeFrame(frame);
     takingReplayedFrame_ = false;
+    if (seriesHoldsFile_)
+        StartRecordSeries();
     series_.Append(frame_, time, std::uint32_t(series_.size() + 1));
     Q_EMIT frameRecorded(frame_, false);
 }
@@ -228,6 +230,8 @@ void Session::RunGraphTeach(teach::RecordedPoints& points, const teach::GraphTea
 record::WriteResult Session::WriteHeldFrame(const QString& file) {
     // One moment for the line and the series, so both carry the same time.
     const QDateTime at = QDateTime::currentDateTime();
+    if (seriesHoldsFile_)
+        StartRecordSeries();
     const record::WriteResult written =
         record::AppendToRecordFile(file, record::DataLine(frame_, at));
     series_.Append(frame_, record::SeriesTime(at), std::uint32_t(series_.size() + 1));
@@ -292,6 +296,7 @@ RecordResult Session::RunTriggeredRecording(const QString& file, qint64 count) {
 
 void Session::StartRecordSeries() {
     series_.Clear();
+    seriesHoldsFile_ = false;
     Q_EMIT recordSeriesStarted(frame_);
 }
 

@@ -248,7 +248,8 @@ public:
     void StartRecordSeries();
     // The frames recorded since the series began (each frame a recording
     // takes, as frameRecorded tells it), or the lines of the record file
-    // last opened for review.
+    // last opened for review. A frame recorded while it holds a file's
+    // lines starts a new series: a recording never runs on from a file.
     const record::RecordedSeries& series() const { return series_; }
 
     // --- review of a record file ---------------------------------------------
@@ -343,6 +344,7 @@ private:
     int linkReports_ = 0;      // faults and notices the link has reported
     bool stopPending_ = false; // STOP since the operation began
     bool takingReplayedFrame_ = false;
+    bool seriesHoldsFile_ = false; // the series holds a reviewed file's lines
 };
 
 } // namespace session

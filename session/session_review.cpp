@@ -14,6 +14,7 @@ bool Session::OpenReview(const QString& path) {
     // The old review lives until the views have taken the new one.
     const std::unique_ptr<record::RecordReview> old = std::move(review_);
     series_ = record::RecordedSeries(std::move(read->columns));
+    seriesHoldsFile_ = true;
     read->columns = {};
     review_ = std::make_unique<record::RecordReview>(std::move(*read));
     Q_EMIT reviewLoaded(*review_);

@@ -195,14 +195,18 @@ void RecorderPageController::CBF_ButtonSelRecFile() {
     SetRecordFile(chosen);
 }
 
-void RecorderPageController::ReviewRecordFile() {
+QString RecorderPageController::ChooseFileToRead(const QString& title) {
     const QFileInfo current(recordFile_);
     const toolkit::FileChoice choice = context_.dialogs.SelectFile(
         recordFile_.isEmpty() ? QString() : current.absolutePath(),
         recordFile_.isEmpty() ? QString::fromLatin1(kDefaultRecordFileName) : current.fileName(),
-        QStringLiteral("*.dat"), QStringLiteral("REVIEW!"), toolkit::FileMode::Load);
-    if (choice.result == 1 && !choice.path.isEmpty())
-        context_.session.OpenReview(choice.path);
+        QStringLiteral("*.dat"), title, toolkit::FileMode::Load);
+    return choice.result == 1 ? choice.path : QString();
+}
+
+void RecorderPageController::ReviewRecordFile() {
+    if (const QString path = ChooseFileToRead(QStringLiteral("REVIEW!")); !path.isEmpty())
+        context_.session.OpenReview(path);
 }
 
 void RecorderPageController::TellHeaderWrite(const QString& path, const WriteResult& header) {
@@ -212,6 +216,8 @@ void RecorderPageController::TellHeaderWrite(const QString& path, const WriteRes
 
 void RecorderPageController::ShowRecording(QPushButton* button, bool running) {
     view_.interval->setReadOnly(running);
+    // A file opened for review would take the recording's series.
+    view_.review->setEnabled(!running);
     view_.values->setReadOnly(running);
     button->setStyleSheet(running ? kRunningColour : kIdleColour);
 }

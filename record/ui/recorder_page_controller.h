@@ -66,6 +66,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A record file to read (REVIEW, REPLAY), the one in force offered first;
+    // empty when none was chosen.
+    QString ChooseFileToRead(const QString& title);
     void AttachHelp();
     void SetModeVisibility(int mode);
     // A recording's controls: the fields read-only and the button red while it runs.

@@ -32,13 +32,8 @@ void RecorderPageController::ConnectReplayControls() {
 }
 
 void RecorderPageController::ReplayRecordFile() {
-    const QFileInfo current(recordFile_);
-    const toolkit::FileChoice choice = context_.dialogs.SelectFile(
-        recordFile_.isEmpty() ? QString() : current.absolutePath(),
-        recordFile_.isEmpty() ? QString::fromLatin1(kDefaultRecordFileName) : current.fileName(),
-        QStringLiteral("*.dat"), QStringLiteral("REPLAY!"), toolkit::FileMode::Load);
-    if (choice.result == 1 && !choice.path.isEmpty())
-        PlayReplay(choice.path);
+    if (const QString path = ChooseFileToRead(QStringLiteral("REPLAY!")); !path.isEmpty())
+        PlayReplay(path);
 }
 
 void RecorderPageController::PlayReplay(const QString& path) {
@@ -76,7 +71,9 @@ void RecorderPageController::PlayReplay(const QString& path) {
         view_.replayRow->show();
         name(0, replay.lines().size());
         replay_ = &replay;
+        view_.review->setEnabled(false); // a review would take the replay's series
         replay.Run();
+        view_.review->setEnabled(true);
         replay_ = nullptr;
         view_.replayRow->hide();
         disconnect(progress);

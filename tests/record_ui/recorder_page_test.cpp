@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -487,4 +488,29 @@ TEST_F(RecorderPageTest, ARecordingAskedForAtStartUpRunsWithoutTheQuestions) {
     // An existing file gets the lines only.
     recorder.RecordFromCommandLine(fresh, 1, 0.25);
     EXPECT_EQ(LineValues(ReadAll(fresh), record::HeaderBlock(QStringLiteral("ID 7"))).size(), 3);
+}
+
+// The series holds either a reviewed file's lines or a recording's frames:
+// a frame recorded after a review starts a series of its own, and REVIEW is
+// dimmed while a recording runs (a file would take the recording's series).
+TEST_F(RecorderPageTest, AReviewedFileNeverMixesWithTheFramesOfARecording) {
+    view().values->setValue(2);
+    view().interval->setValue(0.25);
+    bool reviewUsable = true;
+    QObject::connect(&session, &session::Session::frameRecorded, &page,
+                     [&] { reviewUsable = reviewUsable && view().review->isEnabled(); });
+    Click(view().start);
+    ASSERT_EQ(session.series().size(), 2u);
+    EXPECT_FALSE(reviewUsable);
+    EXPECT_TRUE(view().review->isEnabled());
+
+    SelectMode(record::Mode::Manual);
+    ASSERT_TRUE(session.OpenReview(path)); // the two lines just written
+    ASSERT_EQ(session.series().size(), 2u);
+    QSignalSpy started(&session, &session::Session::recordSeriesStarted);
+    Click(view().manual);
+    EXPECT_EQ(started.size(), 1);
+    ASSERT_EQ(session.series().size(), 1u);
+    EXPECT_EQ(session.series().Frame(0).red, 102);
+    EXPECT_EQ(graphs.view().sampleIndex(), 1);
 }
