@@ -33,12 +33,6 @@ int RunTeach(CommandContext& context, const QStringList& arguments);
 int RunVerify(CommandContext& context, const QStringList& arguments);
 int RunDiff(CommandContext& context, const QStringList& arguments);
 int RunReview(CommandContext& context, const QStringList& arguments); // cli/ctl_review.cpp
-// measure's frames (and those of its replay) to the command's output, flushed
-// when asked; frames reach a reader at least every kFlushEveryMs. A closed
-// pipe (the reader went away, as with "| head -1") is the customary end of
-// such a command and ends it quietly; any other failed write is told.
-inline constexpr qint64 kFlushEveryMs = 20;
-WriteResult WriteFrames(CommandContext& context, QByteArrayView text, bool flush);
 // measure --replay FILE (cli/ctl_replay.cpp).
 bool NamesReplay(const QStringList& arguments);
 int RunReplay(CommandContext& context, const QStringList& arguments);

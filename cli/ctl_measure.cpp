@@ -1,28 +1,17 @@
 // kalvoro3ctl info and measure.
 #include "cli/ctl_commands.h"
+#include "cli/ctl_frame_printer.h"
 #include "cli/ctl_json.h"
 #include "cli/ctl_mqtt.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
 
-#include "measure/frame_text.h"
 #include "measure/measurement_frame.h"
-#include "publish/frame_message.h"
 #include "record/recording.h"
 
 #include <QCommandLineParser>
-#include <QElapsedTimer>
-#include <string_view>
 
 namespace cli {
-
-WriteResult WriteFrames(CommandContext& context, QByteArrayView text, bool flush) {
-    const WriteResult result = context.Write(text, flush);
-    if (result == WriteResult::Failed)
-        context.PrintErr(
-            QStringLiteral("Cannot write the frames: %1\n").arg(context.out().failure()));
-    return result;
-}
 
 int RunInfo(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
@@ -98,46 +87,26 @@ int RunMeasure(CommandContext& context, const QStringList& arguments) {
     auto& flags = session.flags();
     const int faultsBefore = session.faults();
 
-    measure::FrameLineChars room;
-    WriteResult output = WriteResult::Written;
+    FramePrinter printer(context, intervalMs > 0);
     long long printed = 0;
-    QElapsedTimer sinceFlush;
-    sinceFlush.start();
     session::Session& measurement = session.session();
-    QObject::connect(
-        &measurement, &session::Session::frameTaken, &measurement,
-        [&](const measure::MeasurementFrame& frame) {
-            // Readers downstream see the frames at least every 20 ms without a
-            // system call per frame at full speed; a JSON reader gets each
-            // frame's object at once.
-            const bool flush =
-                context.json() || intervalMs > 0 || sinceFlush.elapsed() >= kFlushEveryMs;
-            if (context.json()) {
-                const QByteArray line = JsonLine(publish::FrameJson(frame));
-                output = WriteFrames(context, line, flush);
-            } else {
-                const std::string_view line = measure::FrameLine(frame, room);
-                output = WriteFrames(
-                    context, QByteArrayView(line.data(), static_cast<qsizetype>(line.size())),
-                    flush);
-            }
-            if (flush)
-                sinceFlush.restart();
-            ++printed;
-            if (output != WriteResult::Written || (count != 0 && printed >= count) ||
-                session.stopRequested()) {
-                flags.GoRunning = false;
-                return;
-            }
-            // Events are served while it waits; a stop signal ends the wait.
-            if (intervalMs > 0)
-                record::PauseWhileRunning(flags, std::chrono::milliseconds(intervalMs));
-        });
+    QObject::connect(&measurement, &session::Session::frameTaken, &measurement,
+                     [&](const measure::MeasurementFrame& frame) {
+                         ++printed;
+                         if (printer.Print(frame) != WriteResult::Written ||
+                             (count != 0 && printed >= count) || session.stopRequested()) {
+                             flags.GoRunning = false;
+                             return;
+                         }
+                         // Events are served while it waits; a stop signal ends the wait.
+                         if (intervalMs > 0)
+                             record::PauseWhileRunning(flags,
+                                                       std::chrono::milliseconds(intervalMs));
+                     });
     if (!session.stopRequested())
         measurement.RunGoLoop();
 
-    if (output == WriteResult::Written)
-        output = WriteFrames(context, {}, true);
+    const WriteResult output = printer.Finish();
     const long long notPublished = mqtt.settings ? FinishPublishing(session) : 0;
     if (output == WriteResult::Failed || notPublished > 0)
         return 1;

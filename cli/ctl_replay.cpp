@@ -2,16 +2,13 @@
 // printed as kalvoro3ctl measure prints live ones (text or --json), played
 // through the session as a recording would take them. Needs no sensor.
 #include "cli/ctl_commands.h"
-#include "cli/ctl_json.h"
+#include "cli/ctl_frame_printer.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
 
-#include "measure/frame_text.h"
-#include "publish/frame_message.h"
 #include "session/replay.h"
 
 #include <QCommandLineParser>
-#include <QElapsedTimer>
 #include <cmath>
 
 namespace cli {
@@ -62,34 +59,17 @@ int RunReplay(CommandContext& context, const QStringList& arguments) {
     replay.SetSpeed(speed);
     session.StopOnRequest();
 
-    measure::FrameLineChars room;
-    WriteResult output = WriteResult::Written;
-    QElapsedTimer sinceFlush;
-    sinceFlush.start();
+    FramePrinter printer(context, false);
     session::Session& measurement = session.session();
-    QObject::connect(
-        &measurement, &session::Session::frameTaken, &measurement,
-        [&](const measure::MeasurementFrame& frame) {
-            // As measure flushes: a JSON reader gets each object at
-            // once, a text reader the lines at least every 20 ms.
-            const bool flush = context.json() || sinceFlush.elapsed() >= kFlushEveryMs;
-            if (context.json()) {
-                output = WriteFrames(context, JsonLine(publish::FrameJson(frame)), flush);
-            } else {
-                const std::string_view text = measure::FrameLine(frame, room);
-                output = WriteFrames(context, QByteArrayView(text.data(), qsizetype(text.size())),
-                                     flush);
-            }
-            if (flush)
-                sinceFlush.restart();
-            if (output != WriteResult::Written || session.stopRequested())
-                session.flags().GoRunning = false;
-        });
+    QObject::connect(&measurement, &session::Session::frameTaken, &measurement,
+                     [&](const measure::MeasurementFrame& frame) {
+                         if (printer.Print(frame) != WriteResult::Written ||
+                             session.stopRequested())
+                             session.flags().GoRunning = false;
+                     });
     if (!session.stopRequested())
         replay.Run();
-    if (output == WriteResult::Written)
-        output = WriteFrames(context, {}, true);
-    return output == WriteResult::Failed ? kFault : 0;
+    return printer.Finish() == WriteResult::Failed ? kFault : 0;
 }
 
 } // namespace cli

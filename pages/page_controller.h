@@ -44,6 +44,9 @@ Q_SIGNALS:
     void childPanelWanted(pages::ChildPanel panel);
 
 protected:
+    // The page filled by one view, with the pages' narrow margin.
+    void FillPage(QWidget* view);
+
     PageContext& context_;
     QWidget& page_;
 };

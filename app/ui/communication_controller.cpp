@@ -11,15 +11,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace app {
 
 CommunicationController::CommunicationController(pages::PageContext& context, QWidget& page)
     : PageController(context, page), view_(new CommunicationPage(context.help, &page)) {
-    auto* layout = new QVBoxLayout(&page);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(view_);
+    FillPage(view_);
 
     using Rule = toolkit::BusyState::DimRule;
     context.busy.Register(view_->connectButton, Rule::Always);

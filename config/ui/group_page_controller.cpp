@@ -8,15 +8,12 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 namespace config {
 
 GroupPageController::GroupPageController(pages::PageContext& context, QWidget& page)
     : PageController(context, page), view_(new GroupPage(&page)) {
-    auto* layout = new QVBoxLayout(&page);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(view_);
+    FillPage(view_);
     view_->AttachHelp(context.help);
     ShowAll();
     Bind();

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QSlider>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 namespace config {
 
@@ -26,9 +25,7 @@ bool ShownHere(int word) {
 
 ParameterPageController::ParameterPageController(pages::PageContext& context, QWidget& page)
     : PageController(context, page), view_(new ParameterPage(&page)) {
-    auto* layout = new QVBoxLayout(&page);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(view_);
+    FillPage(view_);
     view_->AttachHelp(context.help);
     ShowAll();
     Bind();

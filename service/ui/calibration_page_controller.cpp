@@ -64,9 +64,7 @@ CalibrationPageController::CalibrationPageController(pages::PageContext& context
     connect(&context.session, &session::Session::frameTaken, this,
             &CalibrationPageController::ShowFrame);
     decoration_->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    auto* layout = new QVBoxLayout(&page);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(decoration_);
+    FillPage(decoration_);
     decoration_->installEventFilter(this);
     BuildControls();
     AttachHelp();
