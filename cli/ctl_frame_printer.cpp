@@ -15,8 +15,7 @@ FramePrinter::FramePrinter(CommandContext& context, bool flushEach)
 }
 
 WriteResult FramePrinter::Print(const measure::MeasurementFrame& frame) {
-    const bool flush =
-        context_.json() || flushEach_ || sinceFlush_.elapsed() >= kFlushEveryMs;
+    const bool flush = context_.json() || flushEach_ || sinceFlush_.elapsed() >= kFlushEveryMs;
     if (context_.json()) {
         Write(JsonLine(publish::FrameJson(frame)), flush);
     } else {

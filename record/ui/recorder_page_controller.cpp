@@ -1,6 +1,5 @@
 #include "record/ui/recorder_page_controller.h"
 
-#include "link/com232.h"
 #include "record/record_file.h"
 #include "record/record_file_choice.h"
 #include "record/record_time.h"
