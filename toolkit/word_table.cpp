@@ -131,6 +131,11 @@ void WordTable::SetRowLabelColour(int row, std::uint32_t colour) {
     verticalHeaderItem(row)->setForeground(ToColor(colour));
 }
 
+void WordTable::MarkActiveRows(int first, int count, int active) {
+    for (int n = 0; n < count; ++n)
+        SetRowLabelColour(first + n, ActiveRowColour(n < active));
+}
+
 void WordTable::SetColumnEditable(int column, bool editable) {
     const QSignalBlocker quiet(this);
     for (int r = 0; r < rowCount(); ++r) {

@@ -41,6 +41,11 @@ public:
     // Colour of the row label; 0 when none was set.
     std::uint32_t RowLabelColour(int row) const;
     void SetRowLabelColour(int row, std::uint32_t colour);
+    // The label colour of a row in use (green) or not (red).
+    static constexpr std::uint32_t ActiveRowColour(bool active) { return active ? kGreen : kRed; }
+    // The labels of count rows from first on: the first `active` of them in
+    // use, the others not.
+    void MarkActiveRows(int first, int count, int active);
 
     // Closes or opens a value column for input.
     void SetColumnEditable(int column, bool editable);

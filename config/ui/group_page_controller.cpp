@@ -116,12 +116,8 @@ void GroupPageController::ApplyRules(const RuleEffects& effects) {
     }
     if (effects.activeRows) {
         const int active = *effects.activeRows;
-        for (int n = 0; n < GroupPage::kGroupRows; ++n) {
-            const std::uint32_t colour =
-                n < active ? toolkit::WordTable::kGreen : toolkit::WordTable::kRed;
-            g.groupTable->SetRowLabelColour(n, colour);
-            g.holdTable->SetRowLabelColour(n + 1, colour);
-        }
+        g.groupTable->MarkActiveRows(0, GroupPage::kGroupRows, active);
+        g.holdTable->MarkActiveRows(1, GroupPage::kGroupRows, active); // below HOLD FAIL
         if (active > 0)
             g.holdTable->SetRowLabelColour(GroupPage::kHoldFailRow, toolkit::WordTable::kGreen);
     }

@@ -35,30 +35,43 @@ void ReviewColourView::SetColumns(const RecordColumns* columns) {
     for (auto& [colour, graph] : points_)
         removeGraph(graph);
     points_.clear();
-    AddColourGraphs();
+    scannedLines_ = 0;
+    minX_ = minY_ = 65535;
+    maxX_ = maxY_ = 0;
+    ScanNewLines();
     pointsDirty_ = true;
     FitAxes();
     SetCursorLine(0);
 }
 
 void ReviewColourView::ColumnsGrew() {
-    AddColourGraphs();
+    ScanNewLines();
     pointsDirty_ = true;
     FitAxes();
 }
 
-void ReviewColourView::AddColourGraphs() {
+void ReviewColourView::ScanNewLines() {
     if (columns_ == nullptr)
         return;
-    for (std::uint16_t colour : columns_->color)
-        if (points_.find(colour) == points_.end()) {
-            QCPGraph* graph = addGraph();
-            graph->setLineStyle(QCPGraph::lsNone);
-            graph->setAdaptiveSampling(false);
-            graph->setName(QString::number(colour));
-            points_[colour] = graph;
-        }
-    PaintPoints();
+    const RecordColumns& c = *columns_;
+    bool added = false;
+    for (; scannedLines_ < c.size(); ++scannedLines_) {
+        const std::size_t i = scannedLines_;
+        minX_ = std::min<std::int32_t>(minX_, c.x[i]);
+        maxX_ = std::max<std::int32_t>(maxX_, c.x[i]);
+        minY_ = std::min<std::int32_t>(minY_, c.y[i]);
+        maxY_ = std::max<std::int32_t>(maxY_, c.y[i]);
+        if (points_.find(c.color[i]) != points_.end())
+            continue;
+        QCPGraph* graph = addGraph();
+        graph->setLineStyle(QCPGraph::lsNone);
+        graph->setAdaptiveSampling(false);
+        graph->setName(QString::number(c.color[i]));
+        points_[c.color[i]] = graph;
+        added = true;
+    }
+    if (added)
+        PaintPoints();
 }
 
 void ReviewColourView::SetTeachFigures(const measure::TeachFigureSet& figures,
@@ -99,16 +112,16 @@ QCPGraph* ReviewColourView::points(std::uint16_t color) const {
 // square view that holds the taught area and every point, 25 to spare.
 void ReviewColourView::FitAxes() {
     measure::Extents e = extents_;
-    if (columns_ != nullptr && columns_->size() > 0) {
-        const auto [x0, x1] = std::minmax_element(columns_->x.begin(), columns_->x.end());
-        const auto [y0, y1] = std::minmax_element(columns_->y.begin(), columns_->y.end());
-        e.minX = std::min<std::int32_t>(e.minX, *x0);
-        e.maxX = std::max<std::int32_t>(e.maxX, *x1);
-        e.minY = std::min<std::int32_t>(e.minY, *y0);
-        e.maxY = std::max<std::int32_t>(e.maxY, *y1);
+    if (scannedLines_ > 0) {
+        e.minX = std::min(e.minX, minX_);
+        e.maxX = std::max(e.maxX, maxX_);
+        e.minY = std::min(e.minY, minY_);
+        e.maxY = std::max(e.maxY, maxY_);
     }
     measure::ApplyRanges(*this, measure::View2D(e, e.minX, e.minY));
-    replot(rpQueuedReplot);
+    // Hidden behind the traces, the plane is drawn when it is shown.
+    if (isVisible())
+        replot(rpQueuedReplot);
 }
 
 void ReviewColourView::PlacePoints() {

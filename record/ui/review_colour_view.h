@@ -45,8 +45,9 @@ protected:
 
 private:
     void FitAxes();
-    // A graph for every COLOR of the columns that has none yet.
-    void AddColourGraphs();
+    // The lines not scanned yet: a graph for every COLOR that has none, and
+    // the points' extents. A growing recording scans only its new lines.
+    void ScanNewLines();
     void PlacePoints();
     void PaintPoints();
     QColor ColourOf(std::uint16_t color) const;
@@ -59,6 +60,9 @@ private:
     QCPItemTracer* cursor_;
     std::size_t cursorLine_ = 0;
     bool pointsDirty_ = true;
+    std::size_t scannedLines_ = 0;
+    // The points' extents over the lines scanned (empty: min above max).
+    std::int32_t minX_ = 65535, maxX_ = 0, minY_ = 65535, maxY_ = 0;
 };
 
 } // namespace record

@@ -142,12 +142,13 @@ void ReviewTraces::SeriesGrew() {
 void ReviewTraces::FitValueAxes() {
     // Value axes from the whole series, so that panning keeps them.
     std::array<std::uint16_t, 3> low{65535, 65535, 65535}, high{0, 0, 0};
+    // From the series' min/max blocks: a few steps however long it is, so a
+    // growing recording refits cheaply.
     for (int t = 0; t < kTraceCount; ++t) {
-        const auto& column = index_->column(Trace(t));
-        const auto [lo, hi] = std::minmax_element(column.begin(), column.end());
+        const auto span = index_->Span(Trace(t), 0, index_->size());
         const std::size_t r = std::size_t(kTraceRect[std::size_t(t)]);
-        low[r] = std::min(low[r], *lo);
-        high[r] = std::max(high[r], *hi);
+        low[r] = std::min(low[r], span.min);
+        high[r] = std::max(high[r], span.max);
     }
     for (std::size_t r = 0; r < rects_.size(); ++r) {
         const double margin = std::max(10.0, (high[r] - low[r]) * 0.05);

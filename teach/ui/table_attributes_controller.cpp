@@ -138,9 +138,8 @@ TableAttributesController::TableAttributesController(pages::PageContext& context
                 if (!effects.activeRows)
                     return;
                 for (int n = 0; n < kTeachRowCount; ++n)
-                    controls_.table->SetRowLabelColour(n, n < *effects.activeRows
-                                                              ? toolkit::WordTable::kGreen
-                                                              : toolkit::WordTable::kRed);
+                    controls_.table->SetRowLabelColour(
+                        n, toolkit::WordTable::ActiveRowColour(n < *effects.activeRows));
             });
     CBF_EditSetColor();
 }

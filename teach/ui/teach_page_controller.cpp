@@ -158,11 +158,8 @@ void TeachPageController::ApplyRules(const config::RuleEffects& effects) {
     }
     if (effects.calculationModeLabels)
         grid_->SetValueLabels(config::TeachColumnLabels(*effects.calculationModeLabels));
-    if (effects.activeRows) {
-        for (int n = 0; n < TeachGrid::kRows; ++n)
-            grid_->SetRowLabelColour(n, n < *effects.activeRows ? toolkit::WordTable::kGreen
-                                                                : toolkit::WordTable::kRed);
-    }
+    if (effects.activeRows)
+        grid_->MarkActiveRows(0, TeachGrid::kRows, *effects.activeRows);
 }
 
 void TeachPageController::BuildContextMenu() {
