@@ -77,9 +77,8 @@ int ServeSensor(CommandContext& context, const ServedSensor& sensor,
     CtlSession session(context, options.verbose);
     session.StopOnRequest();
     // Nothing to finish: a stop cuts the link, and a wait on the sensor ends.
-    const auto cut = context.stop().OnRequest(session.link(), [&context] {
-        context.stop().Abandon();
-    });
+    const auto cut =
+        context.stop().OnRequest(session.link(), [&context] { context.stop().Abandon(); });
     if (options.mqtt && !StartPublishing(session, *options.mqtt))
         return kBrokerUnreachable;
     session::Session& measurement = session.session();

@@ -25,8 +25,9 @@ const std::vector<ModbusRegister>& ModbusRegisterMap() {
     static const std::vector<ModbusRegister> map = [] {
         std::vector<ModbusRegister> rows;
         for (const sensor::FrameColumn& column : sensor::kFrameColumns)
-            rows.push_back({column.word, 1, column.name,
-                            column.isSigned ? "frame word, two's complement (-1 reads 65535)" : "frame word"});
+            rows.push_back(
+                {column.word, 1, column.name,
+                 column.isSigned ? "frame word, two's complement (-1 reads 65535)" : "frame word"});
         rows.insert(rows.end(), kStatusRegisters.begin(), kStatusRegisters.end());
         return rows;
     }();
@@ -36,10 +37,10 @@ const std::vector<ModbusRegister>& ModbusRegisterMap() {
 QString ModbusRegisterMapMarkdown() {
     QString text;
     for (const ModbusRegister& row : ModbusRegisterMap()) {
-        const QString address = row.count == 1
-                                    ? QString::number(row.address)
-                                    : QStringLiteral("%1-%2").arg(row.address).arg(
-                                          row.address + row.count - 1);
+        const QString address =
+            row.count == 1
+                ? QString::number(row.address)
+                : QStringLiteral("%1-%2").arg(row.address).arg(row.address + row.count - 1);
         text += QStringLiteral("| %1 | %2 | %3 |\n")
                     .arg(address, QString::fromLatin1(row.name.data(), row.name.size()),
                          QString::fromLatin1(row.meaning.data(), row.meaning.size()));

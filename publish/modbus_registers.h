@@ -29,7 +29,7 @@ struct ModbusRegister {
     std::string_view meaning; // for the README and the man page
 };
 
-inline constexpr int kModbusLinkStateRegister = measure::kFrameWordCount; // 14
+inline constexpr int kModbusLinkStateRegister = measure::kFrameWordCount;       // 14
 inline constexpr int kModbusFramesTakenRegister = kModbusLinkStateRegister + 1; // 15, 16
 inline constexpr int kModbusFrameAgeRegister = kModbusFramesTakenRegister + 2;  // 17
 inline constexpr int kModbusRegisterCount = kModbusFrameAgeRegister + 1;        // 18
@@ -73,8 +73,8 @@ public:
     // The sensor's link reported a fault: the unit keeps its last frame.
     void TakeFault(int unit);
     // The unit's registers now; nullopt for a unit not served.
-    std::optional<ModbusRegisters> Registers(int unit,
-                                             ModbusClock::time_point now = ModbusClock::now()) const;
+    std::optional<ModbusRegisters>
+    Registers(int unit, ModbusClock::time_point now = ModbusClock::now()) const;
 
 private:
     mutable std::mutex mutex_;

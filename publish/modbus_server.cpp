@@ -46,8 +46,7 @@ bool ParseModbusAddress(const QString& text, QString& host, quint16& port, QStri
 }
 
 QString ModbusAddressText(const QString& host, quint16 port) {
-    const QString shown =
-        host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(host) : host;
+    const QString shown = host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(host) : host;
     return QStringLiteral("%1:%2").arg(shown).arg(port);
 }
 
@@ -71,13 +70,8 @@ struct ModbusServer::Client {
             modbus_free(context);
         }
     };
-    // A notifier may be dropped from its own signal: it goes when the loop
-    // comes back.
-    struct DeleteLater {
-        void operator()(QObject* object) const { object->deleteLater(); }
-    };
     std::unique_ptr<modbus_t, ContextFree> context;
-    std::unique_ptr<QSocketNotifier, DeleteLater> notifier;
+    std::unique_ptr<QSocketNotifier> notifier;
 };
 
 // The registers of one answer, as libmodbus takes them.
@@ -92,7 +86,9 @@ struct ModbusServer::Mapping {
 ModbusServer::ModbusServer(const ModbusRegisterBank& bank)
     : bank_(bank), mapping_(std::make_unique<Mapping>()) {}
 
-ModbusServer::~ModbusServer() { Close(); }
+ModbusServer::~ModbusServer() {
+    Close();
+}
 
 QString ModbusServer::Listen(const QString& host, quint16 port) {
     Close();
@@ -115,17 +111,23 @@ QString ModbusServer::Listen(const QString& host, quint16 port) {
 
 void ModbusServer::Close() {
     listener_.reset();
+    dropped_.clear();
     const bool had = !clients_.empty();
     clients_.clear();
     if (had)
         Q_EMIT clientsChanged(0);
 }
 
-bool ModbusServer::listening() const { return listener_ && listener_->isListening(); }
+bool ModbusServer::listening() const {
+    return listener_ && listener_->isListening();
+}
 
-quint16 ModbusServer::port() const { return listening() ? listener_->serverPort() : 0; }
+quint16 ModbusServer::port() const {
+    return listening() ? listener_->serverPort() : 0;
+}
 
 void ModbusServer::Accept(qintptr socket) {
+    dropped_.clear();
     auto client = std::make_unique<Client>();
     client->context.reset(modbus_new_tcp(nullptr, 0));
     if (!client->context) {
@@ -145,6 +147,8 @@ void ModbusServer::Accept(qintptr socket) {
 }
 
 void ModbusServer::Serve(Client& client) {
+    // Not the client whose notifier is calling: those dropped before.
+    std::erase_if(dropped_, [&client](const auto& c) { return c.get() != &client; });
     std::uint8_t request[MODBUS_TCP_MAX_ADU_LENGTH];
     modbus_t* context = client.context.get();
     const int length = modbus_receive(context, request);
@@ -176,11 +180,16 @@ void ModbusServer::Serve(Client& client) {
 }
 
 void ModbusServer::Drop(Client& client) {
+    // Its notifier is calling: the client goes at the next event, or with
+    // the server; its connection is closed now.
     client.notifier->setEnabled(false);
+    client.context.reset();
     const auto found = std::find_if(clients_.begin(), clients_.end(),
                                     [&client](const auto& c) { return c.get() == &client; });
-    if (found != clients_.end())
+    if (found != clients_.end()) {
+        dropped_.push_back(std::move(*found));
         clients_.erase(found);
+    }
     Q_EMIT clientsChanged(clients());
 }
 

@@ -59,6 +59,7 @@ private:
     const ModbusRegisterBank& bank_;
     std::unique_ptr<Listener> listener_;
     std::vector<std::unique_ptr<Client>> clients_;
+    std::vector<std::unique_ptr<Client>> dropped_; // their notifiers may still be calling
     std::unique_ptr<Mapping> mapping_;
     long long answered_ = 0;
     long long refused_ = 0;

@@ -56,6 +56,8 @@ QString FrameServing::addressText() const {
                                       server_ ? server_->port() : choice_.port);
 }
 
-int FrameServing::clients() const { return server_ ? server_->clients() : 0; }
+int FrameServing::clients() const {
+    return server_ ? server_->clients() : 0;
+}
 
 } // namespace session

@@ -11,8 +11,7 @@
 
 namespace app {
 
-ServingControls ServingControls::Build(QWidget& page, toolkit::Help& help, QVBoxLayout& layout,
-                                       QFormLayout& form) {
+ServingControls ServingControls::Build(QWidget& page, toolkit::Help& help, QFormLayout& form) {
     ServingControls c;
     c.serve = new QCheckBox(QStringLiteral("Serve frames over Modbus TCP"), &page);
     c.host = new QLineEdit(&page);
@@ -24,7 +23,7 @@ ServingControls ServingControls::Build(QWidget& page, toolkit::Help& help, QVBox
     auto* address = new QHBoxLayout;
     address->addWidget(c.host, 1);
     address->addWidget(c.port);
-    layout.addWidget(c.serve);
+    form.addRow(c.serve);
     form.addRow(QStringLiteral("Listen"), address);
 
     help.Attach(c.serve,

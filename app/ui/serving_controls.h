@@ -1,6 +1,6 @@
-// The communication page's Modbus TCP server controls: the switch below the
-// publishing's, and the address to listen on (host and port) as a row of the
-// page's form.
+// The communication page's Modbus TCP server controls: the switch and the
+// address to listen on (host and port), as rows of the page's form below the
+// publishing's.
 #pragma once
 
 #include "session/panel_settings.h"
@@ -12,7 +12,6 @@ class QFormLayout;
 class QLineEdit;
 class QObject;
 class QSpinBox;
-class QVBoxLayout;
 class QWidget;
 
 namespace toolkit {
@@ -26,9 +25,8 @@ struct ServingControls {
     QLineEdit* host = nullptr;
     QSpinBox* port = nullptr;
 
-    // Builds them on page: the switch into layout, the address row into form.
-    static ServingControls Build(QWidget& page, toolkit::Help& help, QVBoxLayout& layout,
-                                 QFormLayout& form);
+    // Builds them on page, as two rows of form: the switch across, then the address.
+    static ServingControls Build(QWidget& page, toolkit::Help& help, QFormLayout& form);
     session::ServeChoice Choice() const;
     void SetChoice(const session::ServeChoice& choice) const;
     // edited runs (with context) when the operator changes the switch, or

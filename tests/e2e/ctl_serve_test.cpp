@@ -59,9 +59,9 @@ void ExpectSimFrame(const QList<std::uint16_t>& registers, std::uint32_t seed) {
     const std::uint32_t taken = FramesTaken(registers);
     ASSERT_GE(taken, 3u);
     const std::vector<std::uint16_t> expected = SimFrameRegisters(seed, taken);
-    EXPECT_EQ(std::vector<std::uint16_t>(registers.begin(),
-                                         registers.begin() + measure::kFrameWordCount),
-              expected)
+    EXPECT_EQ(
+        std::vector<std::uint16_t>(registers.begin(), registers.begin() + measure::kFrameWordCount),
+        expected)
         << "frame " << taken << " of seed " << seed;
     EXPECT_EQ(registers[publish::kModbusLinkStateRegister], 0); // live
     EXPECT_LT(registers[publish::kModbusFrameAgeRegister], 65535);
@@ -81,8 +81,7 @@ TEST(CtlServe, OneSensorServesTheSimulatorsLatestFrame) {
     ServeProcess serve({QStringLiteral("--tcp"), sim.tcpTarget(), QStringLiteral("--interval"),
                         QStringLiteral("5")});
     ASSERT_TRUE(serve.port()) << serve.errorOutput().toStdString();
-    EXPECT_TRUE(serve.output().contains(
-        QStringLiteral("unit 1  tcp %1\n").arg(sim.tcpTarget())))
+    EXPECT_TRUE(serve.output().contains(QStringLiteral("unit 1  tcp %1\n").arg(sim.tcpTarget())))
         << serve.output().toStdString();
     ExpectSimFrame(LiveRegisters(*serve.port(), 1), 7);
     // Unit 2 is no sensor here.
@@ -113,8 +112,8 @@ TEST(CtlServe, SeveralSensorsAreUnitsByTheirPlaceInTheFile) {
     ASSERT_TRUE(serve.port()) << serve.errorOutput().toStdString();
     for (std::size_t i = 0; i < seeds.size(); ++i) {
         SCOPED_TRACE(names[i]);
-        EXPECT_TRUE(serve.output().contains(QStringLiteral("unit %1  %2").arg(i + 1).arg(
-            QString::fromLatin1(names[i]))))
+        EXPECT_TRUE(serve.output().contains(
+            QStringLiteral("unit %1  %2").arg(i + 1).arg(QString::fromLatin1(names[i]))))
             << serve.output().toStdString();
         ExpectSimFrame(LiveRegisters(*serve.port(), static_cast<int>(i) + 1),
                        static_cast<std::uint32_t>(seeds[i]));
@@ -148,11 +147,15 @@ TEST(CtlServe, WritesAndOtherTablesAreRefused) {
         {"write holding register", {"-t", "4", "-0", "-r", "0"}, {"123"}, "Illegal function"},
         {"write holding registers", {"-t", "4", "-0", "-r", "0"}, {"1", "2"}, "Illegal function"},
         {"write coil", {"-t", "0", "-0", "-r", "0"}, {"1"}, "Illegal function"},
-        {"read holding registers", {"-t", "4", "-0", "-r", "0", "-c", "2", "-1"}, {},
+        {"read holding registers",
+         {"-t", "4", "-0", "-r", "0", "-c", "2", "-1"},
+         {},
          "Illegal function"},
         {"read coils", {"-t", "0", "-0", "-r", "0", "-1"}, {}, "Illegal function"},
         {"read discrete inputs", {"-t", "1", "-0", "-r", "0", "-1"}, {}, "Illegal function"},
-        {"read past the map", {"-t", "3", "-0", "-r", "17", "-c", "2", "-1"}, {},
+        {"read past the map",
+         {"-t", "3", "-0", "-r", "17", "-c", "2", "-1"},
+         {},
          "Illegal data address"},
     };
     for (const Case& c : cases) {
@@ -221,9 +224,9 @@ TEST(CtlServe, ListensOnlyOnTheAddressGiven) {
     ServeProcess serve({QStringLiteral("--tcp"), sim.tcpTarget()});
     ASSERT_TRUE(serve.port()) << serve.errorOutput().toStdString();
     EXPECT_EQ(ReadInputRegisters(*serve.port(), 1, 0, 1).registers.size(), 1);
-    const auto elsewhere =
-        RunMbPoll(*serve.port(), 1, {QStringLiteral("-t"), QStringLiteral("3"), QStringLiteral("-1")},
-                  {}, QStringLiteral("127.0.0.2"));
+    const auto elsewhere = RunMbPoll(
+        *serve.port(), 1, {QStringLiteral("-t"), QStringLiteral("3"), QStringLiteral("-1")}, {},
+        QStringLiteral("127.0.0.2"));
     EXPECT_TRUE(elsewhere.registers.isEmpty());
     EXPECT_NE(elsewhere.exitCode, 0) << elsewhere.out.toStdString();
     EXPECT_EQ(serve.Stop(), 0);
@@ -254,13 +257,15 @@ TEST(CtlServe, AnAddressInUseAndBadOptionsEndAtOnce) {
          2,
          QStringLiteral("the port is a number from 0")},
         {"no sensor", {"--modbus", "127.0.0.1:0"}, 2, QStringLiteral("Name the sensor")},
-        {"both", {"--modbus", "127.0.0.1:0", "--sensors", "x", "--tcp", "127.0.0.1:1"}, 2,
+        {"both",
+         {"--modbus", "127.0.0.1:0", "--sensors", "x", "--tcp", "127.0.0.1:1"},
+         2,
          QStringLiteral("--tcp goes instead of --sensors")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto run = testsupport::RunProgram(QStringLiteral("kalvoro3ctl"),
-                                                 QStringList{QStringLiteral("serve")} + c.arguments);
+        const auto run = testsupport::RunProgram(
+            QStringLiteral("kalvoro3ctl"), QStringList{QStringLiteral("serve")} + c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
     }
@@ -283,9 +288,8 @@ TEST(CtlServe, PublishesToMqttBesideServing) {
     ASSERT_TRUE(WaitUntil(
         [&] { return !subscriber.payloads(QStringLiteral("kalvoro3/plc-1/frame")).isEmpty(); }));
     EXPECT_EQ(serve.Stop(), 0) << serve.errorOutput().toStdString();
-    ASSERT_TRUE(WaitUntil([&] {
-        return subscriber.payloads(QStringLiteral("kalvoro3/plc-1/state")).size() >= 2;
-    }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return subscriber.payloads(QStringLiteral("kalvoro3/plc-1/state")).size() >= 2; }));
     EXPECT_EQ(subscriber.payloads(QStringLiteral("kalvoro3/plc-1/state")).last(),
               QStringLiteral("{\"state\":\"offline\"}"));
     EXPECT_TRUE(serve.errorOutput().contains(QStringLiteral(" not published.")))

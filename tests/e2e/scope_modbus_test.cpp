@@ -79,8 +79,8 @@ protected:
 TEST_F(ScopeModbus, TheSettingServesTheConnectedSensorDuringGo) {
     sim = std::make_unique<testsupport::SimProcess>(
         QStringList{QStringLiteral("--seed"), QStringLiteral("11"), QStringLiteral("--fault"),
-                    QStringLiteral("error1"), QStringLiteral("--fault-order"),
-                    QStringLiteral("8"), QStringLiteral("--fault-after"), QStringLiteral("20")});
+                    QStringLiteral("error1"), QStringLiteral("--fault-order"), QStringLiteral("8"),
+                    QStringLiteral("--fault-after"), QStringLiteral("20")});
     ASSERT_TRUE(sim->ok());
     StartShell(sim->tcpPort());
     ASSERT_TRUE(shell->session().flags().LinkOk);

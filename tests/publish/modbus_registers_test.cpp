@@ -74,8 +74,9 @@ TEST(ModbusRegisters, AUnitsRegistersAtATime) {
         }
         const publish::ModbusRegisters r = publish::RegistersOf(unit, t0 + c.age.value_or(0ms));
         const publish::ModbusRegisters words =
-            c.age ? publish::ModbusRegisters{4095, 1, 2, 3, 4, 5, 65535, 255, 7, 8, 9, 65535, 11, 12}
-                  : publish::ModbusRegisters{};
+            c.age
+                ? publish::ModbusRegisters{4095, 1, 2, 3, 4, 5, 65535, 255, 7, 8, 9, 65535, 11, 12}
+                : publish::ModbusRegisters{};
         for (int i = 0; i < 14; ++i)
             EXPECT_EQ(r[i], words[i]) << "register " << i;
         EXPECT_EQ(r[14], static_cast<std::uint16_t>(c.state));

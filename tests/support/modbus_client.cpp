@@ -9,15 +9,14 @@
 
 namespace testsupport {
 
-ModbusReply RunMbPoll(quint16 port, int unit, const QStringList& options,
-                      const QStringList& values, const QString& host) {
+ModbusReply RunMbPoll(quint16 port, int unit, const QStringList& options, const QStringList& values,
+                      const QString& host) {
     QProcess process;
-    process.start(QStringLiteral("mbpoll"), QStringList{QStringLiteral("-m"), QStringLiteral("tcp"),
-                                                        QStringLiteral("-a"), QString::number(unit),
-                                                        QStringLiteral("-p"),
-                                                        QString::number(port), QStringLiteral("-o"),
-                                                        QStringLiteral("2")}
-                                                << options << host << values);
+    process.start(QStringLiteral("mbpoll"),
+                  QStringList{QStringLiteral("-m"), QStringLiteral("tcp"), QStringLiteral("-a"),
+                              QString::number(unit), QStringLiteral("-p"), QString::number(port),
+                              QStringLiteral("-o"), QStringLiteral("2")}
+                      << options << host << values);
     ModbusReply reply;
     if (!process.waitForStarted(5000))
         return reply;
@@ -35,9 +34,8 @@ ModbusReply RunMbPoll(quint16 port, int unit, const QStringList& options,
     reply.err = QString::fromLocal8Bit(process.readAllStandardError());
     // "[12]: \t345" a register, in the order asked; one above 32767 has its
     // signed reading after it ("65535 (-1)").
-    const QRegularExpression value(
-        QStringLiteral("^\\[\\d+\\]:\\s+(\\d+)(?: \\(-\\d+\\))?\\s*$"),
-        QRegularExpression::MultilineOption);
+    const QRegularExpression value(QStringLiteral("^\\[\\d+\\]:\\s+(\\d+)(?: \\(-\\d+\\))?\\s*$"),
+                                   QRegularExpression::MultilineOption);
     for (auto it = value.globalMatch(reply.out); it.hasNext();)
         reply.registers.append(static_cast<std::uint16_t>(it.next().captured(1).toUInt()));
     return reply;
