@@ -206,6 +206,9 @@ int ServeMany(CommandContext& context, const QString& sensorsFile, const QComman
     const auto runs = RunOnThreads(
         argumentLists, threads, contexts, [&](CommandContext& own, const QStringList& unit) {
             const ServedSensor& sensor = sensors[static_cast<std::size_t>(unit[0].toInt() - 1)];
+            // With --json a sensor's messages come as one object at its end, with
+            // its name.
+            own.setJson(context.json());
             ServeOptions mine = options;
             if (mine.mqtt)
                 mine.mqtt = SensorMqtt(*mine.mqtt, parser, sensor.name);

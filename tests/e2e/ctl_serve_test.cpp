@@ -12,10 +12,15 @@
 #include "support/sim_process.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 #include <vector>
 
@@ -214,6 +219,45 @@ TEST(CtlServe, ASensorFaultShowsInRegister14) {
         EXPECT_TRUE(serve.errorOutput().contains(QLatin1String(com232::Text::InvalidOrder)))
             << serve.errorOutput().toStdString();
     }
+}
+
+// With --json the first line is one object: the address with the port taken
+// and the units with their connections and names.
+TEST(CtlServe, JsonNamesTheAddressAndTheUnits) {
+    SimProcess sim(SimSeed(7));
+    ASSERT_TRUE(sim.ok());
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("line.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("oven tcp %1\n").arg(sim.tcpTarget()).toUtf8());
+    file.close();
+    QProcess serve;
+    serve.start(testsupport::ProgramPath(QStringLiteral("kalvoro3ctl")),
+                {QStringLiteral("serve"), QStringLiteral("--modbus"), QStringLiteral("127.0.0.1:0"),
+                 QStringLiteral("--sensors"), file.fileName(), QStringLiteral("--json")});
+    QByteArray line;
+    ASSERT_TRUE(WaitUntil([&] {
+        line += serve.readAllStandardOutput();
+        return line.contains('\n') || serve.state() == QProcess::NotRunning;
+    }));
+    const QJsonObject start = QJsonDocument::fromJson(line.left(line.indexOf('\n'))).object();
+    const QString address = start.value(QStringLiteral("modbus")).toString();
+    EXPECT_TRUE(address.startsWith(QStringLiteral("127.0.0.1:"))) << line.toStdString();
+    EXPECT_NE(address, QStringLiteral("127.0.0.1:0"));
+    EXPECT_EQ(start.value(QStringLiteral("schema")).toInt(), 2);
+    const QJsonArray units{
+        QJsonObject{{QStringLiteral("unit"), 1},
+                    {QStringLiteral("sensor"), QStringLiteral("oven")},
+                    {QStringLiteral("connection"), QStringLiteral("tcp %1").arg(sim.tcpTarget())}}};
+    EXPECT_EQ(start.value(QStringLiteral("units")).toArray(), units);
+    ::kill(static_cast<pid_t>(serve.processId()), SIGTERM);
+    ASSERT_TRUE(serve.waitForFinished(15000));
+    EXPECT_EQ(serve.exitCode(), 0) << serve.readAllStandardError().toStdString();
+    // The run's document follows as the last line.
+    const QList<QByteArray> lines = (line + serve.readAllStandardOutput()).trimmed().split('\n');
+    const QJsonObject end = QJsonDocument::fromJson(lines.last()).object();
+    EXPECT_EQ(end.value(QStringLiteral("command")).toString(), QStringLiteral("serve"));
+    EXPECT_EQ(end.value(QStringLiteral("exit")).toInt(), 0);
 }
 
 // Bound to 127.0.0.1, the server is not reached on another address of the
