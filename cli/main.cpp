@@ -52,7 +52,7 @@ const char* kUsage =
     "object {\"error\": TEXT, \"exit\": CODE} on stderr.\n"
     "info, get, send, verify, hwinfo, measure and record take --sensors FILE instead:\n"
     "the command on every sensor the file names, at once ('kalvoro3ctl info --sensors\n"
-    "--help').\n"
+    "--help'); serve takes it too, every sensor behind its one listener.\n"
     "Run 'kalvoro3ctl COMMAND --help' for a command's options, 'kalvoro3ctl --version'\n"
     "for the version.\n"
     "Faults are printed on stderr; the exit code is 0 on success, 1 after a fault\n"
