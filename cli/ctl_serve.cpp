@@ -83,8 +83,10 @@ int ServeSensor(CommandContext& context, const ServedSensor& sensor,
         return kBrokerUnreachable;
     session::Session& measurement = session.session();
     auto& flags = session.flags();
+    long long frames = 0;
     QObject::connect(&measurement, &session::Session::frameTaken, &measurement,
                      [&](const measure::MeasurementFrame& frame) {
+                         ++frames;
                          bank.TakeFrame(sensor.unit, frame);
                          if (options.intervalMs > 0)
                              record::PauseWhileRunning(
@@ -95,12 +97,12 @@ int ServeSensor(CommandContext& context, const ServedSensor& sensor,
     bool faulted = false;
     std::size_t retry = 0;
     while (!session.stopRequested()) {
-        if (session.Connect(sensor.settings)) {
-            const int faultsBefore = session.faults();
+        const long long before = frames;
+        if (session.Connect(sensor.settings))
             measurement.RunGoLoop();
-            if (session.faults() == faultsBefore)
-                retry = 0; // it ran until the stop, or a fault ended it
-        }
+        // A sensor that was live again is tried again soon after its next fault.
+        if (frames > before)
+            retry = 0;
         if (session.stopRequested())
             break;
         bank.TakeFault(sensor.unit);
