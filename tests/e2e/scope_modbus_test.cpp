@@ -5,6 +5,7 @@
 // the foot line, an address in use in red with the reason in the tooltip.
 #include "app/ui/state_indicator.h"
 #include "publish/modbus_registers.h"
+#include "record/ui/recorder_page_controller.h"
 #include "session/frame_serving.h"
 #include "sim/orders.h"
 #include "support/modbus_client.h"
@@ -116,6 +117,33 @@ TEST_F(ScopeModbus, TheSettingServesTheConnectedSensorDuringGo) {
         port, 1, {QStringLiteral("-t"), QStringLiteral("4"), QStringLiteral("-0")},
         {QStringLiteral("5")});
     EXPECT_TRUE(write.err.contains(QStringLiteral("Illegal function"))) << write.err.toStdString();
+}
+
+// A counted recording's frames are served as GO's are: after three, unit 1
+// holds the simulator's third frame and is live.
+TEST_F(ScopeModbus, ARecordingsFramesAreServed) {
+    sim = std::make_unique<testsupport::SimProcess>(
+        QStringList{QStringLiteral("--seed"), QStringLiteral("5")});
+    ASSERT_TRUE(sim->ok());
+    StartShell(sim->tcpPort());
+    ASSERT_TRUE(shell->session().flags().LinkOk);
+    TurnOnServing(QStringLiteral("127.0.0.1"), 0);
+    ASSERT_EQ(Serving().state(), session::FrameServing::State::Listening);
+    shell->page<record::RecorderPageController>().RecordFromCommandLine(
+        dir.filePath(QStringLiteral("rec.dat")), 3, 0.25);
+
+    const auto reply =
+        testsupport::ReadInputRegisters(ServedPort(), 1, 0, publish::kModbusRegisterCount);
+    ASSERT_EQ(reply.registers.size(), publish::kModbusRegisterCount) << reply.err.toStdString();
+    sim::OrderHandler sensor({"", 0, 5}, sim::FactoryMemory(), sim::Scenario(5));
+    std::vector<std::uint8_t> last;
+    for (int i = 0; i < 3; ++i)
+        last = sensor.MeasurementData();
+    const std::vector<std::uint16_t> words = sim::BytesToWords(last);
+    for (int i = 0; i < measure::kFrameWordCount; ++i)
+        EXPECT_EQ(reply.registers[i], words[static_cast<std::size_t>(i)]) << "register " << i;
+    EXPECT_EQ(reply.registers[publish::kModbusLinkStateRegister], 0);
+    EXPECT_EQ(reply.registers[publish::kModbusFramesTakenRegister + 1], 3);
 }
 
 // Off in a fresh settings folder, nothing about Modbus on the foot line; the
