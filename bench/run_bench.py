@@ -28,6 +28,7 @@ import tempfile
 import time
 
 import sensors_bench
+import modbus_bench
 import mqtt_bench
 
 WIRE_BYTES_PER_S = 115200 / 10  # 8N1: ten bit times per byte
@@ -678,6 +679,9 @@ class Bench:
     def measure_mqtt(self):
         mqtt_bench.measure(self, window, BenchError, tail)
 
+    def measure_modbus(self):
+        modbus_bench.measure(self, cpu_seconds, BenchError, tail)
+
     def run(self):
         steps = [
             ("Qt event-loop ping-pong over TCP", lambda: self.results.update(
@@ -707,6 +711,8 @@ class Bench:
             (f"kalvoro3-bench-scope review of a {REVIEW_LINES}-line record file",
              self.measure_review),
             ("kalvoro3ctl measure --mqtt against measure alone", self.measure_mqtt),
+            (f"kalvoro3ctl serve --sensors on {modbus_bench.SENSORS} simulators, polled "
+             f"{modbus_bench.POLL_HZ} times a second", self.measure_modbus),
         ]
         for title, step in steps:
             print(f"  measuring: {title} ...", flush=True)
@@ -1055,6 +1061,7 @@ def report(bench):
     short += sensors_bench.report(r.get("sensors_rows", []), print_table)
     short += review_report(r)
     short += mqtt_bench.report(r, print_table, fmt)
+    short += modbus_bench.report(r, print_table, fmt)
 
     print()
     if short:
@@ -1083,6 +1090,9 @@ def main():
                              f"paint time of zoom, pan and cursor steps, peak memory")
     parser.add_argument("--mqtt", action="store_true",
                         help="only kalvoro3ctl measure --mqtt against measure alone")
+    parser.add_argument("--modbus", action="store_true",
+                        help=f"only kalvoro3ctl serve --sensors on {modbus_bench.SENSORS} "
+                             f"simulators polled {modbus_bench.POLL_HZ} times a second")
     parser.add_argument("--pty", action="store_true",
                         help="only figure 3: kalvoro3-scope GO over the pty at 115200 baud, "
                              "after the raw ping-pong on the same pty")
@@ -1104,7 +1114,7 @@ def main():
         programs = ("kalvoro3-sim", "kalvoro3ctl", "kalvoro3-bench-pingpong")
     elif args.pty:
         programs = ("kalvoro3-sim", SCOPE, "kalvoro3-bench-pingpong")
-    elif args.mqtt:
+    elif args.mqtt or args.modbus:
         programs = ("kalvoro3-sim", "kalvoro3ctl")
     else:
         programs = ("kalvoro3-sim", SCOPE, SCOPE_BENCH, "kalvoro3ctl", "kalvoro3-bench-pingpong")
@@ -1146,6 +1156,11 @@ def main():
                     bench.measure_mqtt()
                 except (BenchError, OSError, subprocess.SubprocessError) as e:
                     bench.notes.append(f"MQTT: not measured: {e}")
+            elif args.modbus:
+                try:
+                    bench.measure_modbus()
+                except (BenchError, OSError, subprocess.SubprocessError) as e:
+                    bench.notes.append(f"Modbus: not measured: {e}")
             else:
                 bench.run()
         finally:
@@ -1164,6 +1179,10 @@ def main():
             pty_report(bench)
         elif args.mqtt:
             mqtt_bench.report(bench.results, print_table, fmt)
+            for note in bench.notes:
+                print("NOTE: " + note)
+        elif args.modbus:
+            modbus_bench.report(bench.results, print_table, fmt)
             for note in bench.notes:
                 print("NOTE: " + note)
         else:

@@ -33,6 +33,9 @@ int RunTeach(CommandContext& context, const QStringList& arguments);
 int RunVerify(CommandContext& context, const QStringList& arguments);
 int RunDiff(CommandContext& context, const QStringList& arguments);
 int RunReview(CommandContext& context, const QStringList& arguments); // cli/ctl_review.cpp
+// serve: the sensors' frames as Modbus TCP input registers (cli/ctl_serve.cpp);
+// takes --sensors itself, its sensors served by one listener.
+int RunServe(CommandContext& context, const QStringList& arguments);
 // measure --replay FILE (cli/ctl_replay.cpp).
 bool NamesReplay(const QStringList& arguments);
 int RunReplay(CommandContext& context, const QStringList& arguments);

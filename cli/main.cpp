@@ -43,6 +43,8 @@ const char* kUsage =
     "  diff      compare two parameter files word by word (A B, --force; no sensor)\n"
     "  review    summarize a record file: lines, skipped lines and statistics per\n"
     "            COLOR (FILE; no sensor)\n"
+    "  serve     run GO and serve the latest frames as Modbus TCP input registers\n"
+    "            (--modbus HOST[:PORT], --tcp/--serial or --sensors FILE, --mqtt)\n"
     "\n"
     "Every command but diff and review takes --tcp HOST[:PORT] or --serial DEVICE\n"
     "[--baud INDEX].\n"
@@ -50,7 +52,7 @@ const char* kUsage =
     "object {\"error\": TEXT, \"exit\": CODE} on stderr.\n"
     "info, get, send, verify, hwinfo, measure and record take --sensors FILE instead:\n"
     "the command on every sensor the file names, at once ('kalvoro3ctl info --sensors\n"
-    "--help').\n"
+    "--help'); serve takes it too, every sensor behind its one listener.\n"
     "Run 'kalvoro3ctl COMMAND --help' for a command's options, 'kalvoro3ctl --version'\n"
     "for the version.\n"
     "Faults are printed on stderr; the exit code is 0 on success, 1 after a fault\n"
@@ -75,6 +77,7 @@ const std::map<QString, Command>& Commands() {
         {QStringLiteral("verify"), cli::RunVerify},
         {QStringLiteral("diff"), cli::RunDiff},
         {QStringLiteral("review"), cli::RunReview},
+        {QStringLiteral("serve"), cli::RunServe},
     };
     return commands;
 }
@@ -120,8 +123,10 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("kalvoro3ctl"));
     QCoreApplication::setApplicationVersion(QLatin1String(kalvoro3::kVersion));
     const QStringList arguments = QCoreApplication::arguments();
-    // The command on many sensors, each on a thread of this process.
-    if (arguments.size() > 2 && cli::NamesSensorsFile(arguments.mid(2))) {
+    // The command on many sensors, each on a thread of this process (serve
+    // runs its sensors itself, behind its one listener).
+    if (arguments.size() > 2 && arguments[1] != QLatin1String("serve") &&
+        cli::NamesSensorsFile(arguments.mid(2))) {
         const QString program = arguments[0];
         return cli::RunForSensors(arguments[1], arguments.mid(2),
                                   [program](cli::CommandContext& context, const QStringList& line) {

@@ -7,6 +7,7 @@ KALVORO3_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   socat ser2net xvfb xauth ccache clang-format
   libmosquitto-dev mosquitto mosquitto-clients
+  libmodbus-dev mbpoll
   dpkg-dev file lintian
 )
 

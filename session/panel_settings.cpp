@@ -54,6 +54,13 @@ constexpr std::string_view kMqttHost = "BROKER HOST";
 constexpr std::string_view kMqttPort = "BROKER PORT";
 constexpr std::string_view kMqttPrefix = "TOPIC PREFIX";
 
+// The communication page's Modbus TCP server, in a section of its own after
+// the table attributes.
+constexpr std::string_view kModbus = "MODBUS SERVER";
+constexpr std::string_view kModbusOn = "SERVE";
+constexpr std::string_view kModbusHost = "LISTEN ADDRESS";
+constexpr std::string_view kModbusPort = "LISTEN PORT";
+
 constexpr qsizetype kMaxFileTypeLength = 1023;
 constexpr qsizetype kMaxServerEntryLength = 1023;
 constexpr qsizetype kMaxServerLength = 255;
@@ -114,6 +121,23 @@ void ReadMqttItems(const config::SettingsFile& file, PublishChoice& mqtt) {
     QString prefix;
     if (GetText(file, kMqtt, kMqttPrefix, kMaxServerLength, prefix) && !prefix.isEmpty()) {
         mqtt.topicPrefix = prefix;
+    }
+}
+
+// Each item falls back to its default alone; a port outside 0 (any free one)
+// to 65535 too.
+void ReadModbusItems(const config::SettingsFile& file, ServeChoice& modbus) {
+    int on = 0;
+    GetInt(file, kModbus, kModbusOn, on);
+    modbus.on = on == 1;
+    QString host;
+    if (GetText(file, kModbus, kModbusHost, kMaxServerLength, host) && !host.trimmed().isEmpty()) {
+        modbus.host = host;
+    }
+    int port = modbus.port;
+    GetInt(file, kModbus, kModbusPort, port);
+    if (port >= 0 && port <= 65535) {
+        modbus.port = static_cast<quint16>(port);
     }
 }
 
@@ -178,6 +202,7 @@ PanelSettingsRead ReadPanelSettings(const QString& path, const QString& programD
     ReadComItems(file, s.com);
     ReadMqttItems(file, s.mqtt);
     teach::ReadTableAttributes(file, s.rows); // silent: failures keep the defaults
+    ReadModbusItems(file, s.modbus);
     return read;
 }
 
@@ -217,6 +242,10 @@ config::SettingsFile PanelSettingsObject(const PanelSettings& s) {
     PutText(file, kMqtt, kMqttPrefix, s.mqtt.topicPrefix);
 
     teach::WriteTableAttributes(file, s.rows);
+
+    config::Ini_PutInt(file, kModbus, kModbusOn, s.modbus.on ? 1 : 0);
+    PutText(file, kModbus, kModbusHost, s.modbus.host);
+    config::Ini_PutInt(file, kModbus, kModbusPort, s.modbus.port);
     return file;
 }
 

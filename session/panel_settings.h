@@ -9,6 +9,7 @@
 
 #include "config/settings_file.h"
 #include "link/com_settings.h"
+#include "publish/modbus_registers.h"
 #include "publish/mqtt_settings.h"
 #include "teach/table_attributes.h"
 
@@ -47,6 +48,16 @@ struct PublishChoice {
     friend bool operator==(const PublishChoice&, const PublishChoice&) = default;
 };
 
+// The communication page's Modbus TCP server: off by default; the address
+// is kept while it is off.
+struct ServeChoice {
+    bool on = false;
+    QString host = QStringLiteral("127.0.0.1");
+    quint16 port = publish::kDefaultModbusPort;
+
+    friend bool operator==(const ServeChoice&, const ServeChoice&) = default;
+};
+
 struct PanelSettings {
     QString PanelId; // at most 99 characters are read back
     // Full paths with the platform's separator.
@@ -58,6 +69,7 @@ struct PanelSettings {
     QStringList recentServers; // most recent first; at most 10 are written
     com232::ComSettings com;
     PublishChoice mqtt;
+    ServeChoice modbus;
     teach::RowAttributes rows;
 };
 

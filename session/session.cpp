@@ -5,6 +5,7 @@
 #include "record/recording.h"
 #include "sensor/parameter_codes.h"
 #include "session/frame_publishing.h"
+#include "session/frame_serving.h"
 #include "teach/graph_teach_loop.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@ Session::Session(std::chrono::milliseconds phaseLimit, QObject* parent)
     : QObject(parent), link_(flags_, phaseLimit) {
     connect(&link_, &com232::Com232::linkErrorReported, this, [this] { ++linkReports_; });
     publishing_ = std::make_unique<FramePublishing>(*this);
+    serving_ = std::make_unique<FrameServing>(*this);
     panels_ = std::make_unique<PanelConfiguration>(settings_.rows.RowColours);
     FollowPanels();
     FollowLink();

@@ -37,6 +37,7 @@ class Dialogs;
 namespace session {
 
 class FramePublishing;
+class FrameServing;
 
 // One counted or continuous recording: a frame every interval, from start to
 // start, each appended to the file as one line.
@@ -81,6 +82,8 @@ public:
     const PanelConfiguration& panels() const { return *panels_; }
     // The frames of GO and of the recordings to an MQTT broker, when chosen.
     FramePublishing& publishing() { return *publishing_; }
+    // kalvoro3-scope's Modbus TCP server of the frames (session/frame_serving.h).
+    FrameServing& serving() { return *serving_; }
 
     // PANEL ID, cut to its 99 characters; the views that show it follow.
     void SetPanelId(const QString& id);
@@ -340,6 +343,7 @@ private:
     record::RecordedSeries series_;
     std::unique_ptr<record::RecordReview> review_;
     std::unique_ptr<FramePublishing> publishing_;
+    std::unique_ptr<FrameServing> serving_;
     std::uint16_t calculationMode_ = 0;
     int linkReports_ = 0;      // faults and notices the link has reported
     bool stopPending_ = false; // STOP since the operation began

@@ -3,6 +3,7 @@
 #include "config/ui/storable_text.h"
 #include "service/ui/hardware_file.h"
 #include "session/frame_publishing.h"
+#include "session/frame_serving.h"
 #include "session/session.h"
 #include "toolkit/busy_state.h"
 #include "toolkit/unsent_question.h"
@@ -29,6 +30,7 @@ CommunicationController::CommunicationController(pages::PageContext& context, QW
     config::RefuseUnstorableText(*view_->portNumber, context.dialogs);
     config::RefuseUnstorableText(*view_->mqttHost, context.dialogs);
     config::RefuseUnstorableText(*view_->mqttTopic, context.dialogs);
+    config::RefuseUnstorableText(*view_->modbus.host, context.dialogs);
 
     connect(view_, &CommunicationPage::connectRequested, this,
             &CommunicationController::CBF_ButtonTryToConnect);
@@ -41,6 +43,8 @@ CommunicationController::CommunicationController(pages::PageContext& context, QW
     connect(view_, &CommunicationPage::publishChoiceEdited, &session, [this, &session] {
         session.publishing().SetChoice(view_->PublishChoiceFromControls());
     });
+    view_->modbus.OnEdited(
+        session, [this, &session] { session.serving().SetChoice(view_->modbus.Choice()); });
     // The status box shows the session's status log, from its first text on.
     const session::StatusLog& log = session.statusLog();
     for (const QString& text : log.lines())
@@ -104,6 +108,8 @@ void CommunicationController::LoadSettings(const session::PanelSettings& setting
     view_->panelId->setText(settings.PanelId);
     view_->SetPublishChoice(settings.mqtt);
     context_.session.publishing().RestoreChoice(settings.mqtt);
+    view_->modbus.SetChoice(settings.modbus);
+    context_.session.serving().SetChoice(settings.modbus);
 }
 
 void CommunicationController::SaveSettings(session::PanelSettings& settings) const {
@@ -111,6 +117,7 @@ void CommunicationController::SaveSettings(session::PanelSettings& settings) con
     settings.recentServers = view_->RecentServers();
     settings.com = view_->ComSettingsFromControls();
     settings.mqtt = view_->PublishChoiceFromControls();
+    settings.modbus = view_->modbus.Choice();
 }
 
 } // namespace app

@@ -84,6 +84,7 @@ CommunicationPage::CommunicationPage(toolkit::Help& help, QWidget* parent) : QWi
     // the topics' second level.
     auto* idForm = new QFormLayout;
     BuildPublishing(help, *layout, *idForm);
+    modbus = ServingControls::Build(*this, help, *idForm);
     idForm->addRow(QStringLiteral("Sensor ID"), panelId);
     layout->addLayout(idForm);
 

@@ -1,8 +1,10 @@
 // Main tab page 0: protocol, COM port, baud rate, server and port, the
 // connect / accept / change-baud-rate / hardware-file buttons, the status box,
-// the publishing of frames to an MQTT broker and the sensor identification.
+// the publishing of frames to an MQTT broker, the Modbus TCP server and the
+// sensor identification.
 #pragma once
 
+#include "app/ui/serving_controls.h"
 #include "link/com_settings.h"
 #include "session/panel_settings.h"
 
@@ -46,6 +48,8 @@ public:
     QLineEdit* mqttHost;
     QSpinBox* mqttPort;
     QLineEdit* mqttTopic;
+    // The Modbus TCP server: on or off, the address it listens on.
+    ServingControls modbus;
 
     // Writes the settings into the five controls (and the kept device path).
     void SetComSettings(const com232::ComSettings& settings);

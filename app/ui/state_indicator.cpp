@@ -3,6 +3,7 @@
 #include "config/parameter_model.h"
 #include "link/com232.h"
 #include "session/frame_publishing.h"
+#include "session/frame_serving.h"
 #include "session/session.h"
 #include "toolkit/busy_state.h"
 
@@ -50,7 +51,7 @@ QString Coloured(const QString& text, const char* colour) {
 } // namespace
 
 StateIndicator::StateIndicator(session::Session& session, toolkit::BusyState& busy, QWidget* parent)
-    : QLabel(parent), publishing_(session.publishing()) {
+    : QLabel(parent), publishing_(session.publishing()), serving_(session.serving()) {
     setObjectName(QStringLiteral("stateIndicator"));
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setTextFormat(Qt::RichText);
@@ -103,6 +104,37 @@ StateIndicator::StateIndicator(session::Session& session, toolkit::BusyState& bu
     connect(&publishing_, &session::FramePublishing::stateChanged, this,
             &StateIndicator::ShowPublishing);
     ShowPublishing();
+    connect(&serving_, &session::FrameServing::stateChanged, this, &StateIndicator::ShowServing);
+    ShowServing();
+}
+
+QString StateIndicator::ServingText(const session::FrameServing& serving) {
+    using State = session::FrameServing::State;
+    switch (serving.state()) {
+    case State::Off:
+        return {};
+    case State::Listening: {
+        const int clients = serving.clients();
+        const QString text = QStringLiteral("MODBUS: serving %1").arg(serving.addressText());
+        if (clients == 0)
+            return text;
+        return clients == 1 ? text + QStringLiteral(" (1 client)")
+                            : text + QStringLiteral(" (%1 clients)").arg(clients);
+    }
+    case State::Failed:
+        return QStringLiteral("MODBUS: cannot listen on %1").arg(serving.addressText());
+    }
+    return {};
+}
+
+void StateIndicator::ShowServing() {
+    modbus_ = ServingText(serving_);
+    const bool failed = serving_.state() == session::FrameServing::State::Failed;
+    modbusColour_ = failed ? "#B00000" : "#006400";
+    modbusFault_ = failed ? QStringLiteral("Modbus TCP server %1: %2")
+                                .arg(serving_.addressText(), serving_.lastFault())
+                          : QString();
+    Show();
 }
 
 QString StateIndicator::PublishingText(const session::FramePublishing& publishing) {
@@ -191,6 +223,8 @@ void StateIndicator::Show() {
         parts.emplace_back(QStringLiteral("\u25B6 ") + operation_, "#00308F");
     if (!mqtt_.isEmpty())
         parts.emplace_back(mqtt_, mqttColour_);
+    if (!modbus_.isEmpty())
+        parts.emplace_back(modbus_, modbusColour_);
     if (!notice_.isEmpty())
         parts.emplace_back(QStringLiteral("\u2714 ") + notice_, "#006400");
     if (link_ == Link::Fault && !fault_.isEmpty())
@@ -217,7 +251,12 @@ void StateIndicator::Show() {
     }
     plain_ = plain.join(gap);
     setText(rich);
-    setToolTip(mqttFault_.isEmpty() ? plain_ : plain_ + QLatin1Char('\n') + mqttFault_);
+    QString tip = plain_;
+    for (const QString& why : {mqttFault_, modbusFault_}) {
+        if (!why.isEmpty())
+            tip += QLatin1Char('\n') + why;
+    }
+    setToolTip(tip);
 }
 
 void StateIndicator::resizeEvent(QResizeEvent* event) {

@@ -2,8 +2,8 @@
 // (connected to what, or not, and after a failed connect why), the running
 // operation by name (GO, a recording with its count, a teach loop, a
 // calibration), while frames are published to an MQTT broker the broker's
-// state, and, for a few seconds, the word that a SEND or GET worked.
-// It adds to the specified texts and changes none of them.
+// state, while the Modbus TCP server is on where it listens, and, for a few seconds, the word that
+// a SEND or GET worked. It adds to the specified texts and changes none of them.
 #pragma once
 
 #include <QLabel>
@@ -11,6 +11,7 @@
 
 namespace session {
 class FramePublishing;
+class FrameServing;
 class Session;
 } // namespace session
 namespace toolkit {
@@ -26,6 +27,8 @@ public:
 
     // The broker's part of the line: empty while publishing is off.
     static QString PublishingText(const session::FramePublishing& publishing);
+    // The Modbus server's part: empty while it is off.
+    static QString ServingText(const session::FrameServing& serving);
 
     enum class Link { None, Connected, Fault };
     Link link() const { return link_; }
@@ -41,6 +44,7 @@ protected:
 private:
     void ShowNotice(const QString& notice);
     void ShowPublishing();
+    void ShowServing();
     void Show();
 
     Link link_ = Link::None;
@@ -53,6 +57,10 @@ private:
     QString mqttFault_; // why the broker is retried: in the tooltip only
     QTimer noticeTimer_;
     session::FramePublishing& publishing_;
+    QString modbus_; // the Modbus server's state; empty while it is off
+    const char* modbusColour_ = "#404040";
+    QString modbusFault_; // why it does not listen: in the tooltip only
+    session::FrameServing& serving_;
     QString plain_;
 };
 

@@ -1,6 +1,6 @@
 // Panel settings file: exact written form, write-read-write stability,
-// defaults, the communication settings reader, the MQTT publishing items and
-// the recent-server rule.
+// defaults, the communication settings reader, the MQTT publishing items, the
+// Modbus server items and the recent-server rule.
 #include "session/panel_settings.h"
 
 #include <QDir>
@@ -46,6 +46,7 @@ PanelSettings KnownSettings() {
     s.com.portText = QStringLiteral("10001");
     s.com.serialDevice = QStringLiteral("/dev/ttyUSB0");
     s.mqtt = {true, QStringLiteral("broker.plant"), 8883, QStringLiteral("plant/line4")};
+    s.modbus = {true, QStringLiteral("10.0.0.2"), 1502};
     s.rows.RowColours[0] = 0x123456;
     s.rows.descriptions[0] = QStringLiteral("Cap A");
     s.rows.descriptions[30] = QStringLiteral("Last");
@@ -107,6 +108,11 @@ TEST(WritePanelSettings, ExactSectionsAndItems) {
         "Row color = 16711680",
         "Row specification = \"Last\"",
         "",
+        "[MODBUS SERVER]",
+        "SERVE = 1",
+        "LISTEN ADDRESS = \"10.0.0.2\"",
+        "LISTEN PORT = 1502",
+        "",
     });
     EXPECT_EQ(bytes.substr(0, head.size()), head);
     ASSERT_GE(bytes.size(), tail.size());
@@ -149,6 +155,7 @@ TEST(DefaultPanelSettings, PathsFromProgramDirectory) {
     EXPECT_TRUE(s.recentServers.isEmpty());
     EXPECT_EQ(s.mqtt, (session::PublishChoice{false, {}, 1883, QStringLiteral("kalvoro3")}));
     EXPECT_EQ(s.rows, teach::RowAttributes{});
+    EXPECT_EQ(s.modbus, (session::ServeChoice{false, QStringLiteral("127.0.0.1"), 502}));
 }
 
 // Each MQTT item falls back to its default alone: publishing stays off
@@ -190,6 +197,45 @@ TEST(ReadPanelSettings, MqttPublishingItems) {
         const session::PanelSettingsRead read = session::ReadPanelSettings(path, dir.path());
         ASSERT_TRUE(read.fileUsed);
         EXPECT_EQ(read.settings.mqtt, c.expected);
+    }
+}
+
+// Each Modbus server item falls back to its default alone: serving stays off
+// unless the file says 1, an empty address and a port outside 0 to 65535 are
+// not taken.
+TEST(ReadPanelSettings, ModbusServerItems) {
+    const std::string panel = Lines({"[GENERAL INFO]", "FILE TYPE: = \"Panel Settings\"", ""});
+    const session::ServeChoice defaults;
+    struct Case {
+        const char* name;
+        std::string items;
+        session::ServeChoice expected;
+    };
+    const Case cases[] = {
+        {"None", "", defaults},
+        {"All",
+         Lines({"[MODBUS SERVER]", "SERVE = 1", "LISTEN ADDRESS = \"0.0.0.0\"",
+                "LISTEN PORT = 5020"}),
+         {true, QStringLiteral("0.0.0.0"), 5020}},
+        {"PortZero",
+         Lines({"[MODBUS SERVER]", "SERVE = 1", "LISTEN PORT = 0"}),
+         {true, QStringLiteral("127.0.0.1"), 0}},
+        {"BadValues",
+         Lines({"[MODBUS SERVER]", "SERVE = 2", "LISTEN ADDRESS = \" \"", "LISTEN PORT = 70000"}),
+         defaults},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("PanelSettings.cfg"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const std::string bytes = panel + c.items;
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        file.close();
+        const session::PanelSettingsRead read = session::ReadPanelSettings(path, dir.path());
+        ASSERT_TRUE(read.fileUsed);
+        EXPECT_EQ(read.settings.modbus, c.expected);
     }
 }
 
