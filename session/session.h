@@ -49,9 +49,11 @@ struct RecordRun {
 // What a recording did.
 struct RecordResult {
     qint64 cycles = 0;         // counted and continuous: cycles run; triggered: frames
+    qint64 frames = 0;         // frames taken
     qint64 lines = 0;          // frames whose line was to go to the file
     qint64 unwrittenLines = 0; // of those, lines the record file did not take
     QString reason;            // why the first of them was not taken
+    QString linkFault;         // the link fault that ended the recording; empty: none
 };
 
 // A SEND or GET that did all it was asked, with no fault and no notice of the
@@ -310,6 +312,7 @@ Q_SIGNALS:
     void waitCursor(bool on);
 
 private:
+    QMetaObject::Connection KeepFirstLinkFault(RecordResult& result);
     void SetUnsentChanges(bool unsent);
     void FollowPanels();
     void UpdateHistory();
