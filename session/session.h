@@ -289,6 +289,8 @@ Q_SIGNALS:
     // A SEND or GET worked (a fault or a plausibility notice on the way is
     // reported instead, and this does not come).
     void transferDone(const session::TransferDone& done);
+    // A service order worked, in the foot line's words ("CF SENT TO EEPROM").
+    void serviceDone(const QString& words);
     // The history's intensity band moved to another teach row.
     void teachRowChanged(int row);
     // The PANEL ID changed.
@@ -313,6 +315,10 @@ Q_SIGNALS:
 
 private:
     QMetaObject::Connection KeepFirstLinkFault(RecordResult& result);
+    // Runs a service order; serviceDone(words) when it returned 1 and the
+    // link reported nothing meanwhile (a plausibility notice included).
+    int RunService(const QString& words, const std::function<int()>& order);
+    int ReadCalibrationWords();
     void SetUnsentChanges(bool unsent);
     void FollowPanels();
     void UpdateHistory();

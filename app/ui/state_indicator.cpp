@@ -89,6 +89,7 @@ StateIndicator::StateIndicator(session::Session& session, toolkit::BusyState& bu
     });
     connect(&session, &session::Session::transferDone, this,
             [this](const session::TransferDone& done) { ShowNotice(TransferWords(done)); });
+    connect(&session, &session::Session::serviceDone, this, &StateIndicator::ShowNotice);
 
     // The operation by its name; unnamed ones are GO or just busy.
     const auto showOperation = [this, &busy] {
