@@ -119,8 +119,10 @@ void Shell::InitProgram() {
     main.show();
 
     auto& com = page<CommunicationController>();
-    com.view().SetComSettings(options_.com ? *options_.com
-                                           : session::LoadComSettings(panelSettingsPath_));
+    const com232::ComSettings saved = session::LoadComSettings(panelSettingsPath_);
+    com.view().SetComSettings(options_.com ? *options_.com : saved);
+    if (options_.com)
+        com.KeepForThisRunOnly(com.view().ComSettingsFromControls(), saved);
     com.view().ShowComControls();
     com.view().SetLinkButtonsEnabled(false);
     if (options_.connectAtStart)
