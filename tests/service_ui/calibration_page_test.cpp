@@ -74,6 +74,20 @@ TEST_F(ServiceShellTest, BarsSpanTheSignalRange) {
     const auto* scale = tabs.currentWidget()->findChild<QLabel*>(QStringLiteral("barScale"));
     ASSERT_NE(scale, nullptr);
     EXPECT_EQ(scale->text(), QStringLiteral("bars 0 to 4096"));
+
+    // One scale, one length: raw and calibrated bars start and end alike.
+    shell->mainPanel().resize(790, 548);
+    shell->mainPanel().show();
+    QCoreApplication::processEvents();
+    for (std::size_t k = 0; k < 3; ++k) {
+        const QWidget* window = c.rawBars[k]->window();
+        const QRect raw(c.rawBars[k]->mapTo(window, QPoint()), c.rawBars[k]->size());
+        const QRect calibrated(c.calibratedBars[k]->mapTo(window, QPoint()),
+                               c.calibratedBars[k]->size());
+        EXPECT_EQ(raw.left(), calibrated.left()) << k;
+        EXPECT_EQ(raw.width(), calibrated.width()) << k;
+        EXPECT_GT(raw.width(), 50) << k;
+    }
 }
 
 TEST_F(ServiceShellTest, SendAndGetCalibrationFactors) {
