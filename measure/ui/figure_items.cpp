@@ -104,10 +104,15 @@ GraphRanges EqualScales(const QCustomPlot& plot, const GraphRanges& ranges) {
     if (width <= 0 || height <= 0 || spanX <= 0 || spanY <= 0)
         return ranges;
     const double unit = std::max(spanX / width, spanY / height); // data per pixel
+    // Widened about the centre; a range that kept clear of negative values
+    // (the sensor's coordinates are never below 0) grows upwards from 0.
     const auto widen = [](AxisRange range, double span) {
         const double centre = (range.min + range.max) / 2.0;
-        return AxisRange{static_cast<std::int32_t>(std::floor(centre - span / 2.0)),
-                         static_cast<std::int32_t>(std::ceil(centre + span / 2.0))};
+        double low = std::floor(centre - span / 2.0);
+        if (range.min >= 0 && low < 0)
+            low = 0;
+        return AxisRange{static_cast<std::int32_t>(low),
+                         static_cast<std::int32_t>(std::ceil(low + span))};
     };
     return {widen(ranges.x, unit * width), widen(ranges.y, unit * height)};
 }
