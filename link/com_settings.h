@@ -18,6 +18,8 @@ struct ComSettings {
     QString server;                             // "IP ADRESS", up to 255 characters
     QString portText = QStringLiteral("10001"); // "PORT NUMBER", up to 31 characters
     QString serialDevice;                       // device path; empty: derived from comPort
+
+    friend bool operator==(const ComSettings&, const ComSettings&) = default;
 };
 
 // Integer value of the leading decimal digits; no digits give 0.

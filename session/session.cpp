@@ -260,12 +260,32 @@ void Session::RecordLine(const QString& file, RecordResult& result) {
     }
 }
 
+namespace {
+// Ends a connection with the scope that made it.
+struct ConnectionScope {
+    QMetaObject::Connection connection;
+    ~ConnectionScope() { QObject::disconnect(connection); }
+};
+} // namespace
+
+// Keeps the first link fault reported while the connection lives in
+// result.linkFault: the fault that ended the recording.
+QMetaObject::Connection Session::KeepFirstLinkFault(RecordResult& result) {
+    return connect(&link_, &com232::Com232::linkErrorReported, this,
+                   [&result](const QString& message) {
+                       if (result.linkFault.isEmpty())
+                           result.linkFault = message;
+                   });
+}
+
 RecordResult Session::RunRecordLoop(const RecordRun& run) {
     RecordResult result;
     if (StoppedBeforeLoop())
         return result;
+    const ConnectionScope fault{KeepFirstLinkFault(result)};
     record::RecordLoopHooks hooks;
     hooks.FrameReceived = [&](const measure::MeasurementFrame& frame) {
+        ++result.frames;
         TakeFrame(frame);
         RecordLine(run.file, result);
     };
@@ -284,8 +304,10 @@ RecordResult Session::RunTriggeredRecording(const QString& file, qint64 count) {
     RecordResult result;
     if (StoppedBeforeLoop())
         return result;
+    const ConnectionScope fault{KeepFirstLinkFault(result)};
     publishing_->LoopStarting();
     record::TriggeredRecording(link_, [&](const measure::MeasurementFrame& frame) {
+        ++result.frames;
         TakeFrame(frame);
         RecordLine(file, result);
         ++result.cycles;

@@ -50,9 +50,11 @@ struct RecordRun {
 // What a recording did.
 struct RecordResult {
     qint64 cycles = 0;         // counted and continuous: cycles run; triggered: frames
+    qint64 frames = 0;         // frames taken
     qint64 lines = 0;          // frames whose line was to go to the file
     qint64 unwrittenLines = 0; // of those, lines the record file did not take
     QString reason;            // why the first of them was not taken
+    QString linkFault;         // the link fault that ended the recording; empty: none
 };
 
 // A SEND or GET that did all it was asked, with no fault and no notice of the
@@ -290,6 +292,8 @@ Q_SIGNALS:
     // A SEND or GET worked (a fault or a plausibility notice on the way is
     // reported instead, and this does not come).
     void transferDone(const session::TransferDone& done);
+    // A service order worked, in the foot line's words ("CF SENT TO EEPROM").
+    void serviceDone(const QString& words);
     // The history's intensity band moved to another teach row.
     void teachRowChanged(int row);
     // The PANEL ID changed.
@@ -313,6 +317,11 @@ Q_SIGNALS:
     void waitCursor(bool on);
 
 private:
+    QMetaObject::Connection KeepFirstLinkFault(RecordResult& result);
+    // Runs a service order; serviceDone(words) when it returned 1 and the
+    // link reported nothing meanwhile (a plausibility notice included).
+    int RunService(const QString& words, const std::function<int()>& order);
+    int ReadCalibrationWords();
     void SetUnsentChanges(bool unsent);
     void FollowPanels();
     void UpdateHistory();

@@ -7,7 +7,15 @@
 
 namespace session {
 
-int Session::ReadCalibration() {
+int Session::RunService(const QString& words, const std::function<int()>& order) {
+    const int reportsBefore = linkReports_;
+    const int result = order();
+    if (result == 1 && linkReports_ == reportsBefore)
+        Q_EMIT serviceDone(words);
+    return result;
+}
+
+int Session::ReadCalibrationWords() {
     service::CalibrationWords words;
     if (service::GetCalibration(link_, words) != 1)
         return -1;
@@ -16,12 +24,21 @@ int Session::ReadCalibration() {
     return 1;
 }
 
+int Session::ReadCalibration() {
+    return RunService(QStringLiteral("CF AND OFFSETS READ FROM SENSOR"),
+                      [this] { return ReadCalibrationWords(); });
+}
+
 int Session::SendCalibrationFactors(const service::Triple& factors) {
-    return service::SendCalibrationTriple(link_, service::kFactorsArgument, factors);
+    return RunService(QStringLiteral("CF SENT TO EEPROM"), [&] {
+        return service::SendCalibrationTriple(link_, service::kFactorsArgument, factors);
+    });
 }
 
 int Session::SendOffsets(const service::Triple& offsets) {
-    return service::SendCalibrationTriple(link_, service::kOffsetsArgument, offsets);
+    return RunService(QStringLiteral("OFFSETS SENT TO EEPROM"), [&] {
+        return service::SendCalibrationTriple(link_, service::kOffsetsArgument, offsets);
+    });
 }
 
 int Session::DetectOffsets() {
@@ -57,7 +74,7 @@ service::ExportResult Session::ExportHardwareInfo(toolkit::Dialogs& dialogs) {
         service::ParameterSource source{memoryTarget, parameterSet, transferHooks_};
         return service::ReadParametersFromRam(link_, model_, source);
     };
-    hooks.ReadCalibration = [this] { return ReadCalibration(); };
+    hooks.ReadCalibration = [this] { return ReadCalibrationWords(); };
     hooks.Contents = [this] {
         ControlsToModel();
         service::HardwareInfoContents contents;

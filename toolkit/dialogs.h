@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace toolkit {
@@ -43,6 +44,21 @@ public:
     // picked), so that no popup holds the shutdown up. Popups that never
     // wait for the operator have nothing to close.
     virtual void CloseAll() {}
+    // watcher(true) when a popup starts waiting for the operator (the first
+    // of nested ones), watcher(false) when the last one has been answered:
+    // a loop whose wait opened it stands still meanwhile. Empty: no watcher.
+    virtual void WatchWaiting(std::function<void(bool waiting)> watcher) {
+        waitingWatcher_ = std::move(watcher);
+    }
+
+protected:
+    void TellWaiting(bool waiting) const {
+        if (waitingWatcher_)
+            waitingWatcher_(waiting);
+    }
+
+private:
+    std::function<void(bool)> waitingWatcher_;
 };
 
 // The one question every table reset asks; true when the operator said yes.

@@ -16,8 +16,12 @@ int QtDialogs::Run(QDialog& dialog) {
     if (closed_)
         return QDialog::Rejected;
     open_.emplace_back(&dialog);
+    if (open_.size() == 1)
+        TellWaiting(true);
     const int result = dialog.exec();
     std::erase_if(open_, [&dialog](const QPointer<QDialog>& d) { return d == &dialog || !d; });
+    if (open_.empty())
+        TellWaiting(false);
     return result;
 }
 

@@ -34,8 +34,10 @@ CommunicationController::CommunicationController(pages::PageContext& context, QW
 
     connect(view_, &CommunicationPage::connectRequested, this,
             &CommunicationController::CBF_ButtonTryToConnect);
-    connect(view_, &CommunicationPage::acceptRequested, this,
-            &CommunicationController::acceptRequested);
+    connect(view_, &CommunicationPage::acceptRequested, this, [this] {
+        runOnly_.reset(); // accepted: the shown settings are the operator's now
+        Q_EMIT acceptRequested();
+    });
     connect(view_, &CommunicationPage::changeBaudRequested, this,
             &CommunicationController::CBF_ButtonChangeBaudrate);
     session::Session& session = context.session;
@@ -83,6 +85,12 @@ bool CommunicationController::MayReadSensor() {
            toolkit::ConfirmDiscardUnsentChanges(context_.dialogs, toolkit::Discarding::Connect);
 }
 
+void CommunicationController::KeepForThisRunOnly(const com232::ComSettings& given,
+                                                 const com232::ComSettings& saved) {
+    runOnly_ = given;
+    saved_ = saved;
+}
+
 void CommunicationController::CBF_ButtonTryToConnect() {
     if (context_.busy.busy() || !MayReadSensor())
         return;
@@ -115,7 +123,8 @@ void CommunicationController::LoadSettings(const session::PanelSettings& setting
 void CommunicationController::SaveSettings(session::PanelSettings& settings) const {
     settings.PanelId = view_->panelId->text().left(session::kMaxPanelIdLength);
     settings.recentServers = view_->RecentServers();
-    settings.com = view_->ComSettingsFromControls();
+    const com232::ComSettings shown = view_->ComSettingsFromControls();
+    settings.com = runOnly_ && shown == *runOnly_ ? saved_ : shown;
     settings.mqtt = view_->PublishChoiceFromControls();
     settings.modbus = view_->modbus.Choice();
 }

@@ -5,6 +5,8 @@
 #include "app/ui/communication_page.h"
 #include "pages/page_controller.h"
 
+#include <optional>
+
 namespace app {
 
 class CommunicationController : public pages::PageController {
@@ -22,6 +24,10 @@ public:
     void LoadSettings(const session::PanelSettings& settings) override;
     void SaveSettings(session::PanelSettings& settings) const override;
 
+    // Settings given on the command line are for this run: until ACCEPT,
+    // the settings file keeps saved as long as the page still shows them.
+    void KeepForThisRunOnly(const com232::ComSettings& given, const com232::ComSettings& saved);
+
     void CBF_ButtonTryToConnect();
     void CBF_ButtonChangeBaudrate();
     // HARDWARE FILE.
@@ -37,6 +43,8 @@ private:
     bool MayReadSensor();
 
     CommunicationPage* view_; // owned by the page
+    std::optional<com232::ComSettings> runOnly_;
+    com232::ComSettings saved_;
 };
 
 } // namespace app

@@ -1,5 +1,7 @@
 #include "app/ui/shell.h"
 
+#include <QPointer>
+
 #include "app/settings_location.h"
 #include "app/ui/command_bar.h"
 #include "app/ui/logo.h"
@@ -67,7 +69,15 @@ void Shell::BindShell() {
     connect(main.tabs, &QTabWidget::currentChanged, this, &Shell::CBF_TabMain1);
     main.installEventFilter(this); // the close box and files dropped
     main.setAcceptDrops(true);
-    main.SetStateLine(new StateIndicator(session_, busy_));
+    auto* indicator = new StateIndicator(session_, busy_);
+    main.SetStateLine(indicator);
+    // A popup waiting for the operator halts a loop whose wait opened it:
+    // the foot line says so rather than "GO RUNNING". The watcher holds only
+    // a guarded pointer: the popups may outlive the window or die before it.
+    dialogs_.WatchWaiting([indicator = QPointer<StateIndicator>(indicator)](bool waiting) {
+        if (indicator)
+            indicator->ShowWaitingForOperator(waiting);
+    });
     // A STOP counts for the operation that begins now, not for a later one.
     connect(&busy_, &toolkit::BusyState::stateChanged, &session_, [this](bool busy) {
         if (busy)
@@ -119,8 +129,10 @@ void Shell::InitProgram() {
     main.show();
 
     auto& com = page<CommunicationController>();
-    com.view().SetComSettings(options_.com ? *options_.com
-                                           : session::LoadComSettings(panelSettingsPath_));
+    const com232::ComSettings saved = session::LoadComSettings(panelSettingsPath_);
+    com.view().SetComSettings(options_.com ? *options_.com : saved);
+    if (options_.com)
+        com.KeepForThisRunOnly(com.view().ComSettingsFromControls(), saved);
     com.view().ShowComControls();
     com.view().SetLinkButtonsEnabled(false);
     if (options_.connectAtStart)

@@ -51,7 +51,8 @@ QString Coloured(const QString& text, const char* colour) {
 } // namespace
 
 StateIndicator::StateIndicator(session::Session& session, toolkit::BusyState& busy, QWidget* parent)
-    : QLabel(parent), publishing_(session.publishing()), serving_(session.serving()) {
+    : QLabel(parent), session_(session), publishing_(session.publishing()),
+      serving_(session.serving()) {
     setObjectName(QStringLiteral("stateIndicator"));
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setTextFormat(Qt::RichText);
@@ -90,6 +91,7 @@ StateIndicator::StateIndicator(session::Session& session, toolkit::BusyState& bu
     });
     connect(&session, &session::Session::transferDone, this,
             [this](const session::TransferDone& done) { ShowNotice(TransferWords(done)); });
+    connect(&session, &session::Session::serviceDone, this, &StateIndicator::ShowNotice);
 
     // The operation by its name; unnamed ones are GO or just busy.
     const auto showOperation = [this, &busy] {
@@ -199,6 +201,14 @@ void StateIndicator::ShowNotice(const QString& notice) {
     Show();
 }
 
+void StateIndicator::ShowWaitingForOperator(bool waiting) {
+    const bool paused = waiting && session_.flags().GoRunning;
+    if (paused == paused_)
+        return;
+    paused_ = paused;
+    Show();
+}
+
 void StateIndicator::Show() {
     QString linkText;
     const char* colour = "#404040";
@@ -219,7 +229,13 @@ void StateIndicator::Show() {
         break;
     }
     std::vector<std::pair<QString, const char*>> parts{{linkText, colour}};
-    if (!operation_.isEmpty())
+    if (!operation_.isEmpty() && paused_) {
+        QString halted = operation_;
+        if (halted.endsWith(QLatin1String(" RUNNING")))
+            halted.chop(8); // "GO RUNNING" stands still: "GO PAUSED"
+        parts.emplace_back(QStringLiteral("\u23F8 %1 PAUSED: A QUESTION WAITS FOR YOU").arg(halted),
+                           "#A05000");
+    } else if (!operation_.isEmpty())
         parts.emplace_back(QStringLiteral("\u25B6 ") + operation_, "#00308F");
     if (!mqtt_.isEmpty())
         parts.emplace_back(mqtt_, mqttColour_);

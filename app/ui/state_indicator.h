@@ -2,8 +2,10 @@
 // (connected to what, or not, and after a failed connect why), the running
 // operation by name (GO, a recording with its count, a teach loop, a
 // calibration), while frames are published to an MQTT broker the broker's
-// state, while the Modbus TCP server is on where it listens, and, for a few seconds, the word that
-// a SEND or GET worked. It adds to the specified texts and changes none of them.
+// state, while the Modbus TCP server is on where it listens, and, for a few
+// seconds, the word that a SEND, a GET or a service order worked; a loop
+// halted behind a question is shown as paused. It adds a line of its own;
+// the status box and the popups keep their texts.
 #pragma once
 
 #include <QLabel>
@@ -33,6 +35,10 @@ public:
     enum class Link { None, Connected, Fault };
     Link link() const { return link_; }
 
+    // A popup waits for the operator; while a loop runs (GoRunning), the
+    // loop stands still behind it and the operation is shown as paused.
+    void ShowWaitingForOperator(bool waiting);
+
     // How long the word of a finished transfer stays.
     static constexpr int kNoticeMs = 5000;
     // The line's words without their colours.
@@ -47,12 +53,14 @@ private:
     void ShowServing();
     void Show();
 
+    session::Session& session_;
     Link link_ = Link::None;
     QString target_;
-    QString fault_;     // the plain line of a failed connect
-    QString operation_; // empty when idle
-    QString notice_;    // the word of a finished transfer
-    QString mqtt_;      // the broker's state; empty while publishing is off
+    QString fault_;       // the plain line of a failed connect
+    QString operation_;   // empty when idle
+    QString notice_;      // the word of a finished transfer
+    bool paused_ = false; // a loop stands still behind a popup
+    QString mqtt_;        // the broker's state; empty while publishing is off
     const char* mqttColour_ = "#404040";
     QString mqttFault_; // why the broker is retried: in the tooltip only
     QTimer noticeTimer_;

@@ -2,8 +2,10 @@
 
 #include "measure/ui/help_texts.h"
 #include "measure/ui/live_plot.h"
+#include "sensor/parameter_codes.h"
 #include "toolkit/help.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 
 namespace measure {
@@ -16,12 +18,17 @@ ColourView2D::ColourView2D(RepaintThrottle* throttle, QWidget* parent)
     layout->addWidget(xy_, 1);
     layout->addWidget(int_, 1);
 
-    xy_->xAxis->setLabel(QStringLiteral("X"));
-    xy_->yAxis->setLabel(QStringLiteral("Y"));
-    int_->xAxis->setLabel(QStringLiteral("INT"));
+    SetLabels(config::CalculationMode::XyInt2D);
+    // The intensity graph's height carries no value: no ticks, no labels.
     int_->yAxis->setRange(kIntensityBandBottom, kIntensityBandTop);
+    int_->yAxis->setTicks(false);
     int_->yAxis->setTickLabels(false);
 
+    // A new size needs new ranges to stay 1:1: asked for at the resize, and
+    // made exact once the layout has placed the axis rectangle.
+    xy_->installEventFilter(this);
+    connect(xy_, &QCustomPlot::afterLayout, this,
+            [this] { ApplyRanges(*xy_, EqualScales(*xy_, ranges_)); });
     xy_->SetPushHandler([this] { PushXY(); });
     int_->SetPushHandler([this] { PushIntensity(); });
     PushXY();
@@ -83,12 +90,32 @@ void ColourView2D::SetIntensityAxis(AxisRange range) {
     int_->MarkDirty();
 }
 
+bool ColourView2D::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == xy_ && event->type() == QEvent::Resize)
+        xy_->MarkRangesDirty();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ColourView2D::SetLabels(std::uint16_t calcMode) {
+    const bool sim = calcMode == config::CalculationMode::SiM2D;
+    xy_->xAxis->setLabel(sim ? QStringLiteral("s") : QStringLiteral("X"));
+    xy_->yAxis->setLabel(sim ? QStringLiteral("i") : QStringLiteral("Y"));
+    int_->xAxis->setLabel(sim ? QStringLiteral("M") : QStringLiteral("INT"));
+    xy_->MarkDirty();
+    int_->MarkDirty();
+}
+
+QString ColourView2D::axisTitles() const {
+    return xy_->xAxis->label() + QLatin1Char('|') + xy_->yAxis->label() + QLatin1Char('|') +
+           int_->xAxis->label();
+}
+
 void ColourView2D::AttachHelp(toolkit::Help& help) {
     help.Attach(this, QString::fromUtf8(help::kGraph2D));
 }
 
 void ColourView2D::PushXY() {
-    ApplyRanges(*xy_, ranges_);
+    ApplyRanges(*xy_, EqualScales(*xy_, ranges_));
     figures_.SkipFarOutside();
     xyCursor_->position->setCoords(cursor_);
 }

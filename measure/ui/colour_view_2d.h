@@ -43,6 +43,11 @@ public:
     // X axis of the intensity graph (0..4096 unless set).
     void SetIntensityAxis(AxisRange range);
 
+    // The axis titles of the calculation mode: s, i and M in the s i M
+    // modes, X, Y and INT otherwise.
+    void SetLabels(std::uint16_t calcMode);
+    QString axisTitles() const; // "x|y|intensity", for tests
+
     void AttachHelp(toolkit::Help& help);
 
     LivePlot* xyGraph() const { return xy_; }
@@ -58,6 +63,9 @@ public:
     // x = low, y = 0.0, right = high, bottom = 100.0; none when cleared.
     std::optional<QRectF> bandRect() const;
     std::optional<std::uint32_t> bandColour() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void PushXY();

@@ -252,6 +252,8 @@ void DataPanelController::ApplyCalculationModeLabels(int mode) {
     const bool is3D = config::CalculationMode::Is3D(modeWord);
     if (is3D)
         view3D_->SetLabels(modeWord);
+    else
+        view2D_->SetLabels(modeWord);
     const int shown = is3D ? DataPage::View3D : DataPage::View2D;
     tabs.setTabVisible(shown, true);
     if (active == DataPage::View2D || active == DataPage::View3D)

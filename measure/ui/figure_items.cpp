@@ -93,6 +93,30 @@ void ApplyRanges(QCustomPlot& plot, const GraphRanges& ranges) {
     plot.yAxis->setRange(ranges.y.min, ranges.y.max);
 }
 
+GraphRanges EqualScales(const QCustomPlot& plot, const GraphRanges& ranges) {
+    // The axis rectangle of the last layout, grown or shrunk by a resize that
+    // has not been laid out yet (the viewport follows the widget at once).
+    const QRect rect = plot.axisRect()->rect();
+    const double width = rect.width() + plot.width() - plot.viewport().width();
+    const double height = rect.height() + plot.height() - plot.viewport().height();
+    const double spanX = ranges.x.max - ranges.x.min;
+    const double spanY = ranges.y.max - ranges.y.min;
+    if (width <= 0 || height <= 0 || spanX <= 0 || spanY <= 0)
+        return ranges;
+    const double unit = std::max(spanX / width, spanY / height); // data per pixel
+    // Widened about the centre; a range that kept clear of negative values
+    // (the sensor's coordinates are never below 0) grows upwards from 0.
+    const auto widen = [](AxisRange range, double span) {
+        const double centre = (range.min + range.max) / 2.0;
+        double low = std::floor(centre - span / 2.0);
+        if (range.min >= 0 && low < 0)
+            low = 0;
+        return AxisRange{static_cast<std::int32_t>(low),
+                         static_cast<std::int32_t>(std::ceil(low + span))};
+    };
+    return {widen(ranges.x, unit * width), widen(ranges.y, unit * height)};
+}
+
 GraphRanges RangesOf(const QCustomPlot& plot) {
     const auto round = [](double v) { return static_cast<std::int32_t>(std::lround(v)); };
     const QCPRange x = plot.xAxis->range();

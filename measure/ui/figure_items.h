@@ -54,6 +54,10 @@ bool CursorMoves(const LivePlot& plot, const QCPItemTracer& cursor, const GraphR
                  const GraphRanges& next, QPointF nextPoint);
 
 void ApplyRanges(QCustomPlot& plot, const GraphRanges& ranges);
+// The ranges widened on one axis so that a unit spans as many pixels on x as
+// on y in the plot's axis rectangle at the plot's present size: circles stay
+// round. Unchanged while the plot has no size yet.
+GraphRanges EqualScales(const QCustomPlot& plot, const GraphRanges& ranges);
 GraphRanges RangesOf(const QCustomPlot& plot);
 
 } // namespace measure

@@ -233,13 +233,41 @@ void RecorderPageController::ShowUnwritten(qint64 lines) {
     view_.unwrittenRow->setVisible(lines > 0);
 }
 
-void RecorderPageController::FileSaved(const session::RecordResult& result) {
+void RecorderPageController::FileSaved(const session::RecordResult& result, qint64 count,
+                                       const QString& operation) {
+    if (!result.linkFault.isEmpty()) {
+        // The foot line and the box say where the fault ended it, not only
+        // that the file was saved.
+        const QString reached = count > 0 ? QStringLiteral("%1/%2").arg(result.frames).arg(count)
+                                          : QString::number(result.frames);
+        context_.busy.NameOperation(QStringLiteral("%1 STOPPED AT %2").arg(operation, reached));
+        context_.dialogs.Message(kAttention, RecordingStoppedText(result, count, operation));
+        return;
+    }
     if (result.unwrittenLines == 0)
         context_.dialogs.Message(QStringLiteral("INFO!"), QStringLiteral("File has been saved!"));
     else
         context_.dialogs.Message(
             kAttention,
             LinesNotWrittenText(result.unwrittenLines, result.lines, recordFile_, result.reason));
+}
+
+QString RecorderPageController::RecordingStoppedText(const session::RecordResult& result,
+                                                     qint64 count, const QString& operation) const {
+    const QString unit = operation.startsWith(QLatin1String("TRIGGERED"))
+                             ? QStringLiteral("FRAMES")
+                             : QStringLiteral("CYCLES");
+    const QString after =
+        count > 0 ? QStringLiteral("%1 OF %2 %3").arg(result.frames).arg(count).arg(unit)
+                  : QStringLiteral("%1 %2").arg(result.frames).arg(unit);
+    QString text = QStringLiteral("%1 STOPPED AFTER %2 BECAUSE OF A LINK FAULT: \n%3")
+                       .arg(operation, after, result.linkFault.trimmed());
+    const qint64 written = result.lines - result.unwrittenLines;
+    text += QStringLiteral(" \n%1 LINES ARE IN \n%2").arg(written).arg(recordFile_);
+    if (result.unwrittenLines > 0)
+        text += QStringLiteral(" \n") + LinesNotWrittenText(result.unwrittenLines, result.lines,
+                                                            recordFile_, result.reason);
+    return text;
 }
 
 void RecorderPageController::CBF_ButtonStartRecord() {
@@ -301,7 +329,7 @@ void RecorderPageController::RunRecordLoop() {
                 });
     const session::RecordResult result = session.RunRecordLoop(run);
     disconnect(progress);
-    FileSaved(result);
+    FileSaved(result, run.count, QStringLiteral("RECORDING"));
     ShowRecording(view_.start, false);
 }
 
@@ -327,7 +355,7 @@ void RecorderPageController::CBF_ButtonStartTrigRec() {
                     });
         const session::RecordResult result = session.RunTriggeredRecording(recordFile_);
         disconnect(progress);
-        FileSaved(result);
+        FileSaved(result, 0, QStringLiteral("TRIGGERED RECORDING"));
         ShowRecording(view_.triggeredStart, false);
     });
 }

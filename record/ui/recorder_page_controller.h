@@ -82,7 +82,11 @@ private:
     // closing message.
     void RunRecordLoop();
     // "File has been saved!", or how many lines the file lacks and why.
-    void FileSaved(const session::RecordResult& result);
+    // operation: "RECORDING" or "TRIGGERED RECORDING"; count: the cycles
+    // asked for, 0 for none. A link fault that ended it is told with where.
+    void FileSaved(const session::RecordResult& result, qint64 count, const QString& operation);
+    QString RecordingStoppedText(const session::RecordResult& result, qint64 count,
+                                 const QString& operation) const;
 
     // The pause button and the speed ring into the replay that runs.
     void ConnectReplayControls();

@@ -76,7 +76,7 @@ void ReviewColourView::ScanNewLines() {
 
 void ReviewColourView::SetTeachFigures(const measure::TeachFigureSet& figures,
                                        const measure::RowColourTable& colours,
-                                       const measure::Extents& extents) {
+                                       const std::optional<measure::Extents>& extents) {
     figures_.Draw(figures, colours, &measure::RowFigures::xy2D);
     colours_ = colours;
     extents_ = extents;
@@ -110,13 +110,15 @@ QCPGraph* ReviewColourView::points(std::uint16_t color) const {
 
 // The 2D view's rule with the points' corners taken into the extents: a
 // square view that holds the taught area and every point, 25 to spare.
+// With no row taught, the points alone (not the live view's 0 to 10000).
 void ReviewColourView::FitAxes() {
-    measure::Extents e = extents_;
+    measure::Extents e = extents_.value_or(measure::Extents{});
     if (scannedLines_ > 0) {
-        e.minX = std::min(e.minX, minX_);
-        e.maxX = std::max(e.maxX, maxX_);
-        e.minY = std::min(e.minY, minY_);
-        e.maxY = std::max(e.maxY, maxY_);
+        const bool taught = extents_.has_value();
+        e.minX = taught ? std::min(e.minX, minX_) : minX_;
+        e.maxX = taught ? std::max(e.maxX, maxX_) : maxX_;
+        e.minY = taught ? std::min(e.minY, minY_) : minY_;
+        e.maxY = taught ? std::max(e.maxY, maxY_) : maxY_;
     }
     measure::ApplyRanges(*this, measure::View2D(e, e.minX, e.minY));
     // Hidden behind the traces, the plane is drawn when it is shown.

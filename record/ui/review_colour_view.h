@@ -6,6 +6,8 @@
 // the view is zoomed or moved.
 #pragma once
 
+#include <optional>
+
 #include "measure/row_colours.h"
 #include "measure/teach_figures.h"
 #include "measure/ui/figure_items.h"
@@ -30,7 +32,8 @@ public:
     // points take the same colours. The axes hold the taught area and the
     // points.
     void SetTeachFigures(const measure::TeachFigureSet& figures,
-                         const measure::RowColourTable& colours, const measure::Extents& extents);
+                         const measure::RowColourTable& colours,
+                         const std::optional<measure::Extents>& extents);
     void SetCursorLine(std::size_t line);
     void ApplyLabels(int calculationMode);
 
@@ -55,7 +58,7 @@ private:
     const RecordColumns* columns_ = nullptr;
     measure::EllipseFigures figures_;
     measure::RowColourTable colours_{};
-    measure::Extents extents_{};
+    std::optional<measure::Extents> extents_; // none: no row taught
     std::map<std::uint16_t, QCPGraph*> points_;
     QCPItemTracer* cursor_;
     std::size_t cursorLine_ = 0;

@@ -149,7 +149,7 @@ void ReviewPanel::SeriesGrew() {
 
 void ReviewPanel::SetTeachFigures(const measure::TeachFigureSet& figures,
                                   const measure::RowColourTable& colours,
-                                  const measure::Extents& extents) {
+                                  const std::optional<measure::Extents>& extents) {
     colours_ = colours;
     colourView_->SetTeachFigures(figures, colours, extents);
     model_->SetRowColours(colours);

@@ -5,6 +5,8 @@
 // COLOR with the line counts; a readout of the cursor's line under all tabs.
 #pragma once
 
+#include <optional>
+
 #include "measure/row_colours.h"
 #include "measure/teach_figures.h"
 #include "record/record_review.h"
@@ -36,7 +38,8 @@ public:
     // and the colour plane add them; the cursor and the view stay.
     void SeriesGrew();
     void SetTeachFigures(const measure::TeachFigureSet& figures,
-                         const measure::RowColourTable& colours, const measure::Extents& extents);
+                         const measure::RowColourTable& colours,
+                         const std::optional<measure::Extents>& extents);
     void ApplyLabels(int calculationMode);
     // Puts the cursor on a line: traces, table, colour plane and readout.
     void SetCursorLine(std::size_t line);

@@ -1,5 +1,7 @@
 #include "record/ui/review_panel_controller.h"
 
+#include <algorithm>
+
 #include "config/parameter_model.h"
 #include "measure/teach_figures.h"
 #include "record/ui/review_colour_view.h"
@@ -105,9 +107,13 @@ void ReviewPanelController::FollowRecording() {
 
 void ReviewPanelController::RedrawTeachFigures() {
     const std::uint16_t mode = context_.session.calculationMode();
-    view_->SetTeachFigures(measure::TeachFigures(context_.session.model().table, mode),
-                           context_.session.settings().rows.RowColours,
-                           measure::TeachExtents(context_.session.model().table, mode));
+    const config::TeachTable& table = context_.session.model().table;
+    const bool taught = std::any_of(table.begin(), table.end(), [mode](const auto& row) {
+        return measure::IsTaught(measure::TeachPointOf(row, mode));
+    });
+    view_->SetTeachFigures(
+        measure::TeachFigures(table, mode), context_.session.settings().rows.RowColours,
+        taught ? std::optional(measure::TeachExtents(table, mode)) : std::nullopt);
 }
 
 } // namespace record

@@ -100,30 +100,37 @@ void CalibrationPageController::BuildControls() {
     auto* column = new QVBoxLayout(decoration_);
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(2);
-    const auto section = [&](const char* title, bool withBars) {
+    const auto heading = [&](const char* title, bool withBars) {
         auto* label = new QLabel(Latin1(title), parent);
         QFont bold = label->font();
         bold.setBold(true);
         label->setFont(bold);
-        auto* heading = new QHBoxLayout;
-        heading->addWidget(label);
+        auto* line = new QHBoxLayout;
+        line->addWidget(label);
         if (withBars) {
             auto* scale = new QLabel(BarScaleText(), parent);
             scale->setObjectName(QStringLiteral("barScale"));
             scale->setEnabled(false); // greyed: a caption, not a value
-            heading->addWidget(scale, 1, Qt::AlignRight);
+            line->addWidget(scale, 1, Qt::AlignRight);
         }
-        column->addLayout(heading);
-        auto* grid = new QGridLayout;
-        grid->setHorizontalSpacing(6);
-        grid->setVerticalSpacing(2);
-        grid->setColumnStretch(2, 1);
-        column->addLayout(grid);
-        return grid;
+        return line;
     };
-    QGridLayout* raw = section("RAW DATA", true);
-    QGridLayout* calibrated = section("CALIBRATED DATA", true);
-    QGridLayout* factors = section("CALIBRATION FACTOR", false);
+    const auto grid = [] {
+        auto* g = new QGridLayout;
+        g->setHorizontalSpacing(6);
+        g->setVerticalSpacing(2);
+        g->setColumnStretch(2, 1);
+        return g;
+    };
+    // Raw and calibrated values share one grid, so their bars start and end
+    // alike under the one scale (the delta row's long label included).
+    QGridLayout* bars = grid();
+    bars->addLayout(heading("RAW DATA", true), 0, 0, 1, 3);
+    bars->addLayout(heading("CALIBRATED DATA", true), 5, 0, 1, 3);
+    column->addLayout(bars);
+    column->addLayout(heading("CALIBRATION FACTOR", false));
+    QGridLayout* factors = grid();
+    column->addLayout(factors);
     for (int i = 0; i < 3; ++i) {
         const auto k = static_cast<std::size_t>(i);
         c.raw[k] = new QLabel(QStringLiteral("0"), parent);
@@ -131,22 +138,21 @@ void CalibrationPageController::BuildControls() {
         c.calibrated[k] = new QLabel(QStringLiteral("0"), parent);
         c.calibratedBars[k] = Bar(parent);
         c.factors[k] = Box(parent, sensor::kMaxFactor, sensor::kDefaultFactor);
-        for (auto [grid, value, bar] :
-             {std::tuple{raw, c.raw[k], c.rawBars[k]},
-              std::tuple{calibrated, c.calibrated[k], c.calibratedBars[k]}}) {
+        for (auto [row, value, bar] : {std::tuple{1 + i, c.raw[k], c.rawBars[k]},
+                                       std::tuple{6 + i, c.calibrated[k], c.calibratedBars[k]}}) {
             value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("65535")));
             bar->setMaximumHeight(value->sizeHint().height() - 4);
-            grid->addWidget(new QLabel(Latin1(kColours[i]), parent), i, 0);
-            grid->addWidget(value, i, 1);
-            grid->addWidget(bar, i, 2);
+            bars->addWidget(new QLabel(Latin1(kColours[i]), parent), row, 0);
+            bars->addWidget(value, row, 1);
+            bars->addWidget(bar, row, 2);
         }
         factors->addWidget(new QLabel(Latin1(kColours[i]), parent), i, 0);
         factors->addWidget(c.factors[k], i, 1);
     }
-    raw->addWidget(new QLabel(QStringLiteral("DELTA OF RAW DATAS"), parent), 3, 0, 1, 2);
+    bars->addWidget(new QLabel(QStringLiteral("DELTA OF RAW DATAS"), parent), 4, 0, 1, 2);
     c.rawDelta = new QLabel(QStringLiteral("0"), parent);
-    raw->addWidget(c.rawDelta, 3, 2);
+    bars->addWidget(c.rawDelta, 4, 2);
 
     c.sendCf = new QPushButton(QStringLiteral("SEND CF"), parent);
     c.getCf = new QPushButton(QStringLiteral("GET CF"), parent);

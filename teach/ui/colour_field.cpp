@@ -6,12 +6,14 @@ namespace {
 
 constexpr int kDigits = 6;
 
-// The digits the operator typed, without the prefix and blanks.
+// The digits the operator typed, without the prefix and blanks. A prefix
+// typed behind the shown one ("0x0xABCD12", as when "0xABCD12" is typed into
+// the field) is the same prefix, not a digit 0 and a stray x.
 QString Digits(const QString& text, const QString& prefix) {
     QString digits = text.trimmed();
-    if (digits.startsWith(prefix, Qt::CaseInsensitive))
-        digits.remove(0, prefix.size());
-    return digits.trimmed();
+    for (int shown = 0; shown < 2 && digits.startsWith(prefix, Qt::CaseInsensitive); ++shown)
+        digits = digits.mid(prefix.size()).trimmed();
+    return digits;
 }
 
 } // namespace

@@ -85,6 +85,10 @@ void GraphTeachPanel::SetTeachFigures(const measure::TeachFigureSet& figures,
     plots_[static_cast<std::size_t>(Projection::XY)]->MarkDirty();
 }
 
+void GraphTeachPanel::HoldTaughtAreas(const std::vector<QRectF>& areas) {
+    plots_[static_cast<std::size_t>(Projection::XY)]->HoldAreas(areas);
+}
+
 void GraphTeachPanel::ShowCounter(int count) {
     counter_ = count;
     MarkDirty();

@@ -48,6 +48,8 @@ public:
     // data panel's 2D view: one unfilled ellipse per row in its row colour.
     void SetTeachFigures(const measure::TeachFigureSet& figures,
                          const measure::RowColourTable& rowColours);
+    // The taught rows' areas on the X/Y graph, held whole once the dots reach them.
+    void HoldTaughtAreas(const std::vector<QRectF>& areas);
     const measure::EllipseFigures& xyFigures() const { return *xyFigures_; }
 
     // The graph titles, the display labels and their colours for a

@@ -77,8 +77,20 @@ GraphTeachPanelController::GraphTeachPanelController(pages::PageContext& context
 
 void GraphTeachPanelController::RedrawTeachFigures() {
     session::Session& session = context_.session;
-    view_->SetTeachFigures(measure::TeachFigures(session.model().table, session.calculationMode()),
-                           session.settings().rows.RowColours);
+    const measure::TeachFigureSet figures =
+        measure::TeachFigures(session.model().table, session.calculationMode());
+    view_->SetTeachFigures(figures, session.settings().rows.RowColours);
+    std::vector<QRectF> taught;
+    for (std::size_t row = 0; row < figures.size(); ++row) {
+        const measure::TeachPoint p =
+            measure::TeachPointOf(session.model().table[row], session.calculationMode());
+        if (!measure::IsTaught(p))
+            continue;
+        const measure::EllipseRect& e = figures[row].xy2D;
+        taught.push_back(QRectF(QPointF(std::min(e.x1, e.x2), std::min(e.y1, e.y2)),
+                                QPointF(std::max(e.x1, e.x2), std::max(e.y1, e.y2))));
+    }
+    view_->HoldTaughtAreas(taught);
 }
 
 void GraphTeachPanelController::CBF_ButtonTeachRecVal() {

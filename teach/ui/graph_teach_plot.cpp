@@ -81,6 +81,10 @@ GraphTeachPlot::GraphTeachPlot(measure::RepaintThrottle* throttle, QWidget* pare
     plotLayout()->insertRow(0);
     title_ = new QCPTextElement(this, QString(), QFont(font().family(), 9, QFont::Bold));
     plotLayout()->addElement(0, 0, title_);
+    // The wheel zooms both axes about the pointer; the left button stays the
+    // cursor's (no dragging of the ranges).
+    setInteraction(QCP::iRangeZoom, true);
+    axisRect()->setRangeZoom(Qt::Horizontal | Qt::Vertical);
     for (QCPAxis* axis : {xAxis, yAxis}) {
         axis->setRange(0, kStartUpper);
         QFont small = axis->tickLabelFont();
@@ -94,21 +98,45 @@ void GraphTeachPlot::SetTitle(const QString& title) {
     MarkDirty();
 }
 
-void GraphTeachPlot::Widen(QCPAxis& axis, double value) {
+bool GraphTeachPlot::Widen(QCPAxis& axis, double value) {
     QCPRange range = axis.range();
     if (empty_)
         range = QCPRange(value, value);
     else if (range.contains(value))
-        return;
+        return false;
     // Widened with room to spare, so that the dots are rarely painted anew.
     const double lower = std::min(range.lower, value), upper = std::max(range.upper, value);
     const double pad = std::max(kMinimumPad, (upper - lower) / 4);
     axis.setRange(lower - pad, upper + pad);
+    return true;
+}
+
+void GraphTeachPlot::HoldAreas(std::vector<QRectF> areas) {
+    areas_ = std::move(areas);
+    if (!empty_)
+        TakeInTouchedAreas();
+    MarkDirty();
+}
+
+void GraphTeachPlot::TakeInTouchedAreas() {
+    const QCPRange x = xAxis->range(), y = yAxis->range();
+    const QRectF view(QPointF(x.lower, y.lower), QPointF(x.upper, y.upper));
+    QRectF held = view;
+    for (const QRectF& area : areas_)
+        if (area.intersects(view))
+            held = held.united(area);
+    if (held == view)
+        return;
+    const double padX = held.width() / 20, padY = held.height() / 20;
+    xAxis->setRange(held.left() - padX, held.right() + padX);
+    yAxis->setRange(held.top() - padY, held.bottom() + padY);
 }
 
 void GraphTeachPlot::AppendPoint(double t, double h, double v) {
-    Widen(*xAxis, h);
-    Widen(*yAxis, v);
+    const bool widenedX = Widen(*xAxis, h);
+    const bool widenedY = Widen(*yAxis, v);
+    if (widenedX || widenedY)
+        TakeInTouchedAreas();
     empty_ = false;
     dots_->addData(t, h, v);
     MarkLiveDirty();

@@ -1,5 +1,6 @@
 // One graph of the graph teach panel: every recorded point as a red dot in
-// one curve, and a crosshair cursor the operator drags with the mouse.
+// one curve, and a crosshair cursor the operator drags with the mouse; the
+// wheel zooms about the pointer.
 //
 // Points are only ever appended (until a reset), so the curve keeps its dots
 // painted in an image of the axis rectangle and draws only the new ones onto
@@ -10,6 +11,9 @@
 #include "measure/ui/live_plot.h"
 
 #include <QImage>
+#include <QRectF>
+
+#include <vector>
 
 namespace teach {
 
@@ -45,6 +49,10 @@ public:
     void AppendPoint(double t, double h, double v);
     // Deletes every dot; the axes go back to their start ranges.
     void ClearPoints();
+    // Taught areas (rectangles around their ellipses) the axes take in whole
+    // once the dots' view touches them, so a tolerance circle around the
+    // cloud is never cut off.
+    void HoldAreas(std::vector<QRectF> areas);
     void MoveCursor(double h, double v);
     QPointF cursorPosition() const;
 
@@ -62,12 +70,15 @@ protected:
 
 private:
     void Drag(QPointF position);
-    void Widen(QCPAxis& axis, double value);
+    // True when the axis had to grow.
+    bool Widen(QCPAxis& axis, double value);
+    void TakeInTouchedAreas();
 
     DotCurve* dots_;        // owned by the plot
     QCPItemTracer* cursor_; // owned by the plot
     QCPTextElement* title_; // owned by the plot layout
     bool empty_ = true;
+    std::vector<QRectF> areas_;
 };
 
 } // namespace teach

@@ -84,6 +84,27 @@ MeanValuePanelController::MeanValuePanelController(pages::PageContext& context, 
                 if (effects.teachPanelLabels)
                     ApplyLabels();
             });
+    connect(&context.session.panels(), &session::PanelConfiguration::wordChanged, this,
+            [this](int word) {
+                if (word == config::Word::EvaluationMode || word == config::Word::CalculationMode ||
+                    word == config::Word::PowerMode)
+                    FollowDefaultTolerances();
+            });
+    FollowDefaultTolerances();
+}
+
+// The VALUE fields start at the tolerances the grid's TEACH writes for the
+// modes (a VALUE of 0 would teach a row nothing but its mean matches), and
+// follow them while they hold the last defaults; a value the operator typed
+// stays.
+void MeanValuePanelController::FollowDefaultTolerances() {
+    const DefaultTolerances next = DefaultTolerancesFor(context_.session.panels().modes());
+    MeanValuePanel& v = *view_;
+    if (!defaults_ || v.colourValue->value() == defaults_->colour)
+        v.colourValue->setValue(next.colour);
+    if (!defaults_ || v.intensityValue->value() == defaults_->second)
+        v.intensityValue->setValue(next.second);
+    defaults_ = next;
 }
 
 MeanValuePanelController::~MeanValuePanelController() = default;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace measure {
 struct MeasurementFrame;
@@ -64,11 +65,13 @@ private:
     void SetRow(int row, const CapturedFrame& values);
     void ShowCounter();
     void SetResetColour(std::uint32_t colour);
+    void FollowDefaultTolerances();
 
     MeanValuePanel* view_; // owned by the panel
     std::unique_ptr<LiveColour> live_;
     int counter_ = 0;
     MeanValues mean_;
+    std::optional<DefaultTolerances> defaults_; // what the VALUE fields were last set to
 };
 
 } // namespace teach

@@ -265,6 +265,42 @@ TEST_F(ShellTest, MissingSettingsFileGivesTheDefaultsAndATypedDeviceIsKept) {
     EXPECT_GE(back.comPort, 1);
 }
 
+// Settings given on the command line are for that run: the settings file
+// keeps its own until the operator accepts them or picks others.
+TEST_F(ShellTest, CommandLineSettingsAreStoredOnlyWhenAccepted) {
+    com232::ComSettings given;
+    given.protocol = com232::TcpIp;
+    given.server = QStringLiteral("127.0.0.1");
+    given.portText = QStringLiteral("4567");
+    StartShell(given);
+    auto& page = shell->page<app::CommunicationController>().view();
+    ASSERT_EQ(page.ComSettingsFromControls().server, QStringLiteral("127.0.0.1"));
+    const auto stored = [this] { return session::LoadComSettings(shell->panelSettingsPath()); };
+
+    shell->SavePanelSettings();
+    EXPECT_EQ(stored().protocol, com232::Rs232) << "the run's settings are not the file's";
+    EXPECT_TRUE(stored().server.isEmpty());
+
+    page.accept->setEnabled(true); // as after a connect
+    QTest::mouseClick(page.accept, Qt::LeftButton);
+    EXPECT_EQ(stored().protocol, com232::TcpIp);
+    EXPECT_EQ(stored().server, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(stored().portText, QStringLiteral("4567"));
+}
+
+// Without settings given, what the page shows at the end is stored.
+TEST_F(ShellTest, TheShownSettingsAreStoredWithoutCommandLineSettings) {
+    StartShell();
+    auto& page = shell->page<app::CommunicationController>().view();
+    com232::ComSettings typed;
+    typed.protocol = com232::TcpIp;
+    typed.server = QStringLiteral("10.1.2.3");
+    page.SetComSettings(typed);
+    shell->SavePanelSettings();
+    EXPECT_EQ(session::LoadComSettings(shell->panelSettingsPath()).server,
+              QStringLiteral("10.1.2.3"));
+}
+
 TEST(ComPortNumber, WindowsNamesAndListedPlaces) {
     const QStringList listed{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0")};
     EXPECT_EQ(app::ComPortNumberOf(QStringLiteral("COM7"), listed), 7);

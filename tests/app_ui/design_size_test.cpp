@@ -8,6 +8,7 @@
 #include "app/ui/password_panel.h"
 #include "config/ui/page_controllers.h"
 #include "config/ui/parameter_page.h"
+#include "measure/ui/colour_view_2d.h"
 #include "measure/ui/colour_view_3d.h"
 #include "record/ui/recorder_page.h"
 #include "record/ui/recorder_page_controller.h"
@@ -161,5 +162,23 @@ TEST_F(ShellTest, TheThreeDViewBeforeTheFirstFrameIsScaledToTheTaughtEllipses) {
             EXPECT_GE(e.y1, ranges.y.min) << g << " " << row;
             EXPECT_LE(e.y2, ranges.y.max) << g << " " << row;
         }
+    }
+}
+
+// The 2D view names its axes as the calculation mode does: s, i and M in
+// the s i M mode, X, Y and INT in the X Y INT mode.
+TEST_F(ShellTest, TheTwoDViewNamesItsAxesByTheCalculationMode) {
+    StartShell();
+    QComboBox& mode = *shell->page<config::ParameterPageController>().view().calculationMode;
+    auto& data = shell->page<measure::DataPanelController>();
+    struct Row {
+        std::uint16_t mode;
+        const char* titles;
+    };
+    for (const Row row : {Row{config::CalculationMode::SiM2D, "s|i|M"},
+                          Row{config::CalculationMode::XyInt2D, "X|Y|INT"}}) {
+        mode.setCurrentIndex(mode.findData(row.mode));
+        Q_EMIT mode.activated(mode.currentIndex());
+        EXPECT_EQ(data.view2D().axisTitles(), QString::fromLatin1(row.titles)) << row.mode;
     }
 }

@@ -2,7 +2,10 @@
 // child panels, help popups, keys, closing.
 #include "shell_fixture.h"
 
+#include "app/ui/state_indicator.h"
 #include "link/link_messages.h"
+#include "record/answering_line.h"
+#include "teach/ui/teach_page_controller.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -183,4 +186,39 @@ TEST_F(ShellTest, ClosingClearsGoRunningWritesOnceAndTwoClosesWriteTheSameFile) 
               QStringLiteral("LINE 3"));
     shell->mainPanel().close();
     EXPECT_EQ(readAll(), first);
+}
+
+// A question opened during GO halts the loop behind it (its wait is under
+// the popup's): the foot line says GO is paused while it waits, and running
+// again once it is answered.
+TEST_F(ShellTest, AQuestionDuringGoShowsGoPausedUntilItIsAnswered) {
+    StartShell();
+    recordtest::AnsweringLine line(shell->session().link());
+    shell->session().flags().LinkOk = true;
+    const auto footLine = [this] {
+        return shell->mainPanel()
+            .findChild<app::StateIndicator*>(QStringLiteral("stateIndicator"))
+            ->plainText();
+    };
+    QString duringQuestion, afterQuestion;
+    dialogs.whileOpen = [&](const testsupport::Popup&) { duringQuestion = footLine(); };
+    line.answer = [&](std::uint8_t order, std::uint16_t, int number) {
+        if (number == 3) // RESET TABLE asks first
+            QTest::mouseClick(shell->page<teach::TeachPageController>().controls().resetTable,
+                              Qt::LeftButton);
+        if (number == 5)
+            afterQuestion = footLine();
+        if (number == 6)
+            QTest::mouseClick(shell->mainPanel().stop, Qt::LeftButton);
+        line.line->push(testsupport::Frame(order, 0, recordtest::FrameData(100)));
+    };
+    QTest::mouseClick(shell->mainPanel().go, Qt::LeftButton);
+    ASSERT_FALSE(dialogs.popups.empty()) << "RESET TABLE asked nothing";
+    EXPECT_EQ(dialogs.popups.front().text,
+              QStringLiteral("Do you really want to reset the table?"));
+    EXPECT_TRUE(duringQuestion.contains(QStringLiteral("GO PAUSED: A QUESTION WAITS FOR YOU")))
+        << duringQuestion.toStdString();
+    EXPECT_TRUE(afterQuestion.contains(QStringLiteral("\u25B6 GO RUNNING")))
+        << afterQuestion.toStdString();
+    EXPECT_FALSE(afterQuestion.contains(QStringLiteral("PAUSED")));
 }

@@ -103,6 +103,20 @@ TEST_F(TableAttributesTest, TheColourFieldShowsSixHexDigits) {
     QTest::keyClick(&field, Qt::Key_Return);
     EXPECT_EQ(field.value(), 0x0A0B0C);
     EXPECT_EQ(field.text(), QStringLiteral("0x0A0B0C"));
+
+    // Typed in the shown form, prefix and mixed case included: the colour as
+    // written, behind the shown prefix or in place of it.
+    for (const bool wholeText : {false, true}) {
+        if (wholeText)
+            field.selectAll();
+        else
+            field.findChild<QLineEdit*>()->setSelection(2, 6); // the digits only
+        QTest::keyClicks(&field, QStringLiteral("0xABcd12"));
+        QTest::keyClick(&field, Qt::Key_Return);
+        EXPECT_EQ(field.value(), 0xABCD12) << wholeText;
+        EXPECT_EQ(field.text(), QStringLiteral("0xABCD12")) << wholeText;
+        field.setValue(0);
+    }
 }
 
 TEST_F(TableAttributesTest, AutomaticModeDimsTheRowControlsAndShowsTheSwatch) {

@@ -87,7 +87,27 @@ TEST(ColourView2D, CursorAndRangesFollowTheFrame) {
     const GraphRanges ranges = View2D(extents, 1000, 900);
     view.SetCursor(ranges, 1000, 900, IntensityCursor(1500, 1));
     throttle.Flush();
-    EXPECT_EQ(view.xyAxisRanges(), (GraphRanges{{475, 1525}, {375, 1425}}));
+    // The square around the frame, {475, 1525} x {375, 1425}, at one scale
+    // on both axes: a taught circle is drawn round, at this size and the next.
+    const auto expectOneScaleAround = [&](const char* when) {
+        const GraphRanges shown = view.xyAxisRanges();
+        EXPECT_LE(shown.x.min, 475) << when;
+        EXPECT_GE(shown.x.max, 1525) << when;
+        EXPECT_LE(shown.y.min, 375) << when;
+        EXPECT_GE(shown.y.max, 1425) << when;
+        EXPECT_TRUE(shown.x == (AxisRange{475, 1525}) || shown.y == (AxisRange{375, 1425})) << when;
+        const QCPAxis& x = *view.xyGraph()->xAxis;
+        const QCPAxis& y = *view.xyGraph()->yAxis;
+        const double pixelsX = x.coordToPixel(1100) - x.coordToPixel(1000);
+        const double pixelsY = y.coordToPixel(800) - y.coordToPixel(900);
+        EXPECT_NEAR(pixelsX, pixelsY, 0.02 * pixelsX) << when;
+    };
+    expectOneScaleAround("wide");
+    view.resize(300, 600);
+    QCoreApplication::processEvents();
+    throttle.Flush();
+    view.xyGraph()->replot();
+    expectOneScaleAround("tall");
     EXPECT_EQ(view.xyCursor(), QPointF(1000, 900));
     EXPECT_EQ(view.intensityCursor(), QPointF(1200, 50.0));
     EXPECT_EQ(view.intensityAxis(), (AxisRange{0, 4096}));

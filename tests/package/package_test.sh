@@ -88,6 +88,8 @@ scope_pid=
 
 settings=$home/.config/kalvoro3/kalvoro3-scope/PanelSettings.cfg
 [ -s "$settings" ] || { ls -R "$home" >&2; fail "no settings under HOME"; }
-grep -q "$port" "$settings" || fail "the settings do not hold the server"
+grep -q "Panel Settings" "$settings" || fail "the settings file is not a panel settings file"
+# --tcp is for that run: the settings keep their own connection.
+grep -q "\"$port\"" "$settings" && fail "the settings hold the server of --tcp"
 [ -z "$(ls "$bin" | grep -v '^kalvoro3')" ] || fail "files written beside the installed programs"
 echo "package test passed: $(basename "$deb")"

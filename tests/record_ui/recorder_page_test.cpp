@@ -514,3 +514,35 @@ TEST_F(RecorderPageTest, AReviewedFileNeverMixesWithTheFramesOfARecording) {
     EXPECT_EQ(session.series().Frame(0).red, 102);
     EXPECT_EQ(graphs.view().sampleIndex(), 1);
 }
+
+// A link fault that ends a counted recording is told with where it stopped
+// (box and foot line), not as a finished file.
+TEST_F(RecorderPageTest, ALinkFaultThatEndsACountedRecordingSaysWhereItStopped) {
+    peer.answer = [this](std::uint8_t order, std::uint16_t, int number) {
+        if (order == Order::Measure && number <= 2)
+            line->push(
+                testsupport::Frame(order, 0, FrameData(static_cast<std::uint16_t>(100 + number))));
+        // the third request is never answered: the sensor went silent
+    };
+    QSignalSpy named(&busy, &toolkit::BusyState::operationNamed);
+    view().values->setValue(5);
+    view().interval->setValue(0.25);
+    Click(view().start);
+    ASSERT_EQ(reports.size(), 1);
+    ASSERT_FALSE(dialogs.popups.empty());
+    const testsupport::Popup& last = dialogs.popups.back();
+    EXPECT_EQ(last.title, QStringLiteral("ATTENTION!"));
+    EXPECT_TRUE(last.text.startsWith(
+        QStringLiteral("RECORDING STOPPED AFTER 2 OF 5 CYCLES BECAUSE OF A LINK FAULT: \n")))
+        << last.text.toStdString();
+    EXPECT_TRUE(last.text.contains(reports.front().trimmed()));
+    EXPECT_TRUE(last.text.endsWith(QStringLiteral("2 LINES ARE IN \n") + path));
+    EXPECT_FALSE(Popups().contains(kSaved));
+    QStringList names;
+    for (const auto& args : named)
+        names << args.at(0).toString();
+    names.removeAll(QString());
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_EQ(names.back(), QStringLiteral("RECORDING STOPPED AT 2/5"));
+    EXPECT_FALSE(busy.busy());
+}

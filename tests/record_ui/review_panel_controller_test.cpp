@@ -154,3 +154,22 @@ TEST_F(ReviewPanelControllerTest, ARecordingsSeriesIsFollowedAsItGrows) {
 }
 
 } // namespace
+
+// The colour plane fits the file's points when no row is taught (a review
+// without a sensor), and holds the taught area as well when one is.
+TEST_F(ReviewPanelControllerTest, TheColourPlaneFitsThePointsAndWhatIsTaught) {
+    ASSERT_TRUE(session.OpenReview(path));
+    const auto* view = panel().colourView();
+    const QCPRange bare = view->xAxis->range();
+    // The points' X run from 100 to 3000.
+    EXPECT_GE(bare.lower, 0.0);
+    EXPECT_LE(bare.lower, 100.0);
+    EXPECT_GE(bare.upper, 3000.0);
+    EXPECT_LT(bare.upper, 3200.0) << "not the 0 to 10000 of an empty teach table";
+
+    session.model().table[0] = {5000, 3000, 1500, 100, 100};
+    session.ModelChanged(); // as after a GET
+    const QCPRange withRow = view->xAxis->range();
+    EXPECT_LE(withRow.lower, 100.0);
+    EXPECT_GE(withRow.upper, 5100.0);
+}

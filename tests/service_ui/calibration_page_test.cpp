@@ -74,10 +74,29 @@ TEST_F(ServiceShellTest, BarsSpanTheSignalRange) {
     const auto* scale = tabs.currentWidget()->findChild<QLabel*>(QStringLiteral("barScale"));
     ASSERT_NE(scale, nullptr);
     EXPECT_EQ(scale->text(), QStringLiteral("bars 0 to 4096"));
+
+    // One scale, one length: raw and calibrated bars start and end alike.
+    shell->mainPanel().resize(790, 548);
+    shell->mainPanel().show();
+    QCoreApplication::processEvents();
+    for (std::size_t k = 0; k < 3; ++k) {
+        const QWidget* window = c.rawBars[k]->window();
+        const QRect raw(c.rawBars[k]->mapTo(window, QPoint()), c.rawBars[k]->size());
+        const QRect calibrated(c.calibratedBars[k]->mapTo(window, QPoint()),
+                               c.calibratedBars[k]->size());
+        EXPECT_EQ(raw.left(), calibrated.left()) << k;
+        EXPECT_EQ(raw.width(), calibrated.width()) << k;
+        EXPECT_GT(raw.width(), 50) << k;
+    }
 }
 
 TEST_F(ServiceShellTest, SendAndGetCalibrationFactors) {
     const auto& c = calibration().controls();
+    const auto footLine = [this] {
+        return shell->mainPanel()
+            .findChild<app::StateIndicator*>(QStringLiteral("stateIndicator"))
+            ->plainText();
+    };
     EXPECT_EQ(BoxValues(c.factors), (service::Triple{1024, 1024, 1024}));
     EXPECT_EQ(c.factors[0]->maximum(), 4096);
     script->Reply(com232::Order::ReadCalibration, Words({900, 1000, 1100, 4, 5, 6}));
@@ -85,6 +104,8 @@ TEST_F(ServiceShellTest, SendAndGetCalibrationFactors) {
     EXPECT_EQ(BoxValues(c.factors), (service::Triple{900, 1000, 1100}));
     EXPECT_EQ(BoxValues(offset().controls().edits), (service::Triple{4, 5, 6}));
     EXPECT_EQ(offset().detectedOffsets(), (service::Triple{0, 0, 0})) << "a get leaves them";
+    EXPECT_TRUE(footLine().contains(QStringLiteral("CF AND OFFSETS READ FROM SENSOR")))
+        << footLine().toStdString();
 
     c.factors[2]->setValue(2048);
     script->Reply(com232::Order::WriteCalibration, {});
@@ -92,11 +113,14 @@ TEST_F(ServiceShellTest, SendAndGetCalibrationFactors) {
     EXPECT_EQ(script->Orders(), (QStringList{"102 0 0", "101 0 6"}));
     EXPECT_EQ(script->LastData(com232::Order::WriteCalibration), Words({900, 1000, 2048}));
     EXPECT_TRUE(c.sendCf->isEnabled()) << "released after the exchange";
+    EXPECT_TRUE(footLine().contains(QStringLiteral("CF SENT TO EEPROM")))
+        << footLine().toStdString();
 
     // A plausibility notice goes through the link report to the status box.
     script->Reply(com232::Order::WriteCalibration, {}, 1);
     Click(c.sendCf);
     EXPECT_TRUE(StatusBox().contains(QStringLiteral("INFO!\n1 PARAMETER IN RAM DID NOT PASS")));
+    EXPECT_FALSE(footLine().contains(QStringLiteral("SENT"))) << "a notice is no success";
 }
 
 // Order 8 answers raw 2000, 1000, 500; GO after the calculation ends at the
@@ -158,7 +182,9 @@ TEST_F(Calculation, PassedSendsTheNewFactorsAndStartsGo) {
     // The foot line names each part, and not as the plain GO it is not.
     EXPECT_TRUE(lineDuringCalculation.endsWith(QStringLiteral("\u25B6 CALIBRATION")))
         << lineDuringCalculation.toStdString();
-    EXPECT_TRUE(lineDuringGo.endsWith(QStringLiteral("\u25B6 GO AFTER CALIBRATION")))
+    // The send that came before GO is told beside it.
+    EXPECT_TRUE(lineDuringGo.endsWith(
+        QStringLiteral("\u25B6 GO AFTER CALIBRATION  \u2714 CF SENT TO EEPROM")))
         << lineDuringGo.toStdString();
     EXPECT_FALSE(FootLine().contains(QStringLiteral("\u25B6")));
     ASSERT_EQ(dialogs.popups.size(), 3u);

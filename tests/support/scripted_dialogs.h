@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace testsupport {
@@ -25,9 +26,11 @@ class ScriptedDialogs : public toolkit::Dialogs {
 public:
     void Message(const QString& title, const QString& text) override {
         popups.push_back({QStringLiteral("message"), title, text});
+        WhileOpen();
     }
     int Confirm(const QString& title, const QString& text) override {
         popups.push_back({QStringLiteral("confirm"), title, text});
+        WhileOpen();
         if (closedAll)
             return 0;
         if (confirmAnswers.empty())
@@ -66,6 +69,16 @@ public:
         return answer;
     }
     void CloseAll() override { closedAll = true; }
+    // A message or question is open as the real ones are: the waiting watcher
+    // is told, whileOpen runs (with the popup recorded), the watcher is told
+    // it was answered.
+    void WhileOpen() {
+        TellWaiting(true);
+        if (whileOpen)
+            whileOpen(popups.back());
+        TellWaiting(false);
+    }
+    std::function<void(const Popup&)> whileOpen;
 
     std::vector<Popup> popups;
     bool closedAll = false;

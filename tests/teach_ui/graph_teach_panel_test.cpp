@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 namespace {
 
@@ -182,6 +183,35 @@ TEST_F(GraphTeachPanelTest, TheXYGraphShowsTheTaughtEllipsesOfThe2DView) {
     // The ellipses belong to the X/Y graph only.
     EXPECT_EQ(plot(Projection::XY).itemCount(), 31 + 1) << "the ellipses and the cursor";
     EXPECT_EQ(plot(Projection::XInt).itemCount(), 1);
+}
+
+// The X/Y graph takes in whole the taught circle the dots reach, not a far
+// one; the wheel zooms about the pointer.
+TEST_F(GraphTeachPanelTest, TheXYGraphHoldsTheTaughtCircleAroundTheDotsAndTheWheelZooms) {
+    // X Y CTO INT ITO: a circle from 700 to 1300 around the dots, one far off;
+    // the grid's rows go to the model when the recording starts.
+    session::PanelConfiguration& panels = shell->session().panels();
+    panels.SetRow(0, {1000, 1000, 300, 500, 300});
+    panels.SetRow(1, {3500, 3500, 100, 500, 100});
+    panels.EditCells({});
+    script = {{1000, 1000, 500}, {1040, 1010, 500}, {990, 1030, 500}};
+    Record(3);
+    const QCPRange x = plot(Projection::XY).xAxis->range();
+    const QCPRange y = plot(Projection::XY).yAxis->range();
+    EXPECT_LE(x.lower, 700.0);
+    EXPECT_GE(x.upper, 1300.0);
+    EXPECT_LE(y.lower, 700.0);
+    EXPECT_GE(y.upper, 1300.0);
+    EXPECT_LT(x.upper, 3400.0) << "the far circle stays out";
+
+    teach::GraphTeachPlot& g = plot(Projection::XY);
+    g.replot();
+    const QPointF centre = g.axisRect()->rect().center();
+    QWheelEvent wheel(centre, g.mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&g, &wheel);
+    EXPECT_LT(g.xAxis->range().size(), x.size());
+    EXPECT_LT(g.yAxis->range().size(), y.size());
 }
 
 TEST_F(GraphTeachPanelTest, ALinkFaultEndsTheRecordingWithOneReportAndTheButtonsComeBack) {

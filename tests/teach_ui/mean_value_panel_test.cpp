@@ -498,3 +498,35 @@ TEST_F(MeanValuePanelInShell, NothingIsClippedAtTheDesignSize) {
 }
 
 } // namespace
+
+// The VALUE fields hold the tolerances the grid's TEACH writes for the modes,
+// never a 0 that would teach a row only its mean matches; they follow the
+// modes until the operator types a value of his own.
+TEST_F(MeanValuePanelTest, TheValueFieldsStartAtTheModesDefaultTolerances) {
+    const auto expectValues = [this](const teach::TeachModes& modes, const char* when) {
+        const teach::DefaultTolerances t = teach::DefaultTolerancesFor(modes);
+        EXPECT_EQ(view().colourValue->value(), t.colour) << when;
+        EXPECT_EQ(view().intensityValue->value(), t.second) << when;
+        EXPECT_GT(view().colourValue->value(), 0) << when;
+    };
+    expectValues(session.panels().modes(), "at start");
+    const teach::TeachModes minDist{2, 0, 0};
+    SetModes(minDist);
+    expectValues(minDist, "MIN DIST");
+    EXPECT_EQ(view().colourValue->value(), 40);
+
+    view().colourValue->setValue(33); // the operator's own
+    SetModes({0, 0, 0});
+    EXPECT_EQ(view().colourValue->value(), 33);
+    EXPECT_EQ(view().intensityValue->value(), teach::DefaultTolerancesFor({0, 0, 0}).second);
+
+    // Taught with the VALUE choice, the row gets the fields' tolerances.
+    Capture({0, 0, 0, 100, 50, 500});
+    view().colourRing->setCurrentIndex(0);
+    view().intensityRing->setCurrentIndex(0);
+    teachPage.rowField().setValue(3);
+    QTest::mouseClick(view().teach, Qt::LeftButton);
+    const GridRow row = teachPage.grid().Row(3);
+    EXPECT_EQ(row[2], 33);
+    EXPECT_EQ(row[4], teach::DefaultTolerancesFor({0, 0, 0}).second);
+}

@@ -130,6 +130,33 @@ TEST(QtDialogs, CloseAllEndsNestedPopups) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// The waiting watcher hears once that popups wait for the operator, nested
+// ones included, and once that the last was answered; a help window, which
+// waits for nobody, is not told.
+TEST(QtDialogs, TheWaitingWatcherHearsTheFirstOpenAndTheLastAnswer) {
+    QtDialogs dialogs;
+    std::vector<bool> told;
+    dialogs.WatchWaiting([&told](bool waiting) { told.push_back(waiting); });
+    std::vector<bool> toldWhileInnerOpen;
+    PopupWatch watch([&](QDialog& open) {
+        if (open.windowTitle() == QStringLiteral("INFO!"))
+            QTimer::singleShot(0, [&] {
+                dialogs.Confirm(QStringLiteral("ATTENTION!"), QStringLiteral("Sure?"));
+                open.accept();
+            });
+        else {
+            toldWhileInnerOpen = told;
+            open.reject();
+        }
+    });
+    dialogs.Message(QStringLiteral("INFO!"), QStringLiteral("File has been saved!"));
+    EXPECT_EQ(toldWhileInnerOpen, std::vector<bool>{true});
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+    dialogs.ShowHelp(QStringLiteral("INFO!"), QStringLiteral("Select TAB-window."));
+    EXPECT_EQ(told.size(), 2u);
+    dialogs.helpWindow()->close();
+}
+
 TEST(QtDialogs, CloseAllClosesTheHelpWindow) {
     QtDialogs dialogs;
     dialogs.ShowHelp(QStringLiteral("INFO!"), QStringLiteral("Select TAB-window."));
