@@ -47,10 +47,10 @@ QStringList ConnectionOptions(const QStringList& options, QString& target, QStri
 bool IsSensorName(const QString& name) {
     if (name.isEmpty() || name.size() > kMaxNameLength || name.startsWith(QLatin1Char('.')))
         return false;
-    for (const QChar c : name) {
-        const bool allowed = (c.isLetterOrNumber() && c.unicode() < 0x80) ||
-                             c == QLatin1Char('.') || c == QLatin1Char('_') ||
-                             c == QLatin1Char('-');
+    // Letters and digits of any script ("Ofen-ä"), as a file name and a topic
+    // level may hold them everywhere; no separators, blanks or wildcards.
+    for (const char32_t c : name.toUcs4()) {
+        const bool allowed = QChar::isLetterOrNumber(c) || c == U'.' || c == U'_' || c == U'-';
         if (!allowed)
             return false;
     }
@@ -59,7 +59,7 @@ bool IsSensorName(const QString& name) {
 
 SensorsList ParseSensorsText(const QString& text) {
     SensorsList list;
-    std::map<QString, int> firstLine;       // name -> its line
+    std::map<QString, int> firstLine;       // name, case folded -> its line
     std::map<QString, int> firstTargetLine; // sensor reached -> its line
     const QStringList lines = text.split(QLatin1Char('\n'));
     static const QRegularExpression space(QStringLiteral("\\s+"));
@@ -80,14 +80,17 @@ SensorsList ParseSensorsText(const QString& text) {
             kind == QLatin1String("serial") && (words.size() == 3 || words.size() == 4);
         if (!tcp && !serial)
             return fail(kLineShape + QStringLiteral(", not \"%1\".").arg(content));
-        const QString& name = words[0];
+        // Composed, so that "ä" typed either way is one letter and one name.
+        const QString name = words[0].normalized(QString::NormalizationForm_C);
         if (!IsSensorName(name))
             return fail(QStringLiteral("the name \"%1\" may hold only letters, digits, '.', '_' "
                                        "and '-', must not start with '.' and is at most %2 "
                                        "characters long.")
                             .arg(name)
                             .arg(kMaxNameLength));
-        if (const auto used = firstLine.find(name); used != firstLine.end())
+        // "LEFT" and "left" would share a file on a case-blind disk.
+        const QString folded = name.toCaseFolded();
+        if (const auto used = firstLine.find(folded); used != firstLine.end())
             return fail(QStringLiteral("the name \"%1\" is already used on line %2.")
                             .arg(name)
                             .arg(used->second));
@@ -109,7 +112,7 @@ SensorsList ParseSensorsText(const QString& text) {
             return fail(QStringLiteral("the sensor of \"%1\" is already named on line %2.")
                             .arg(words.mid(1).join(QLatin1Char(' ')))
                             .arg(used->second));
-        firstLine.emplace(name, number);
+        firstLine.emplace(folded, number);
         firstTargetLine.emplace(target, number);
         list.sensors.push_back({name, words.mid(1).join(QLatin1Char(' ')), options, number});
     }

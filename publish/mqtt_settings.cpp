@@ -41,7 +41,7 @@ QString TopicLevel(const QString& text) {
     QString level = text;
     for (QChar& c : level) {
         if (c == QLatin1Char('/') || c == QLatin1Char('+') || c == QLatin1Char('#') ||
-            c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c.isSpace() || c.unicode() < 0x20 || c.unicode() == 0x7F)
             c = QLatin1Char('_');
     }
     return level.isEmpty() ? QStringLiteral("_") : level;

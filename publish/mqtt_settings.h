@@ -27,7 +27,9 @@ bool ParseBrokerAddress(const QString& text, MqttSettings& settings, QString& er
 QString BrokerAddressText(const MqttSettings& settings);
 
 // A topic level from a free text: the characters MQTT reserves for levels and
-// wildcards ('/', '+', '#') and control characters become '_'.
+// wildcards ('/', '+', '#'), blanks (a PANEL ID "LINE 3": a topic a shell, a
+// subscriber's pattern or a dashboard's id takes whole) and control
+// characters become '_'.
 QString TopicLevel(const QString& text);
 // PREFIX/SENSOR/frame and PREFIX/SENSOR/state.
 QString FrameTopic(const MqttSettings& settings);

@@ -81,6 +81,9 @@ TEST(SensorsFile, RefusesABadLineNamingItsNumber) {
                                        "characters long.")},
         {"a tcp h:11\nb tcp h:2\na tcp h:3", QStringLiteral("the name \"a\" is already used on "
                                                             "line 3.")},
+        // Names that differ only in case would share a file on a case-blind disk.
+        {"LEFT tcp h:11\nleft tcp h:12", QStringLiteral("the name \"left\" is already used on "
+                                                        "line 3.")},
         // The good line 1 reaches h:1 as well.
         {"a tcp H:1", QStringLiteral("the sensor of \"tcp H:1\" is already named on line 1.")},
         {"a serial /dev/ttyS0\nb tcp h:10001\nc tcp h",
@@ -104,10 +107,11 @@ TEST(SensorsFile, RefusesABadLineNamingItsNumber) {
 }
 
 TEST(SensorsFile, NamesAreSafeAsFileNames) {
-    for (const char* name : {"a", "A9", "oven.left_2-b", "x", "1"})
-        EXPECT_TRUE(cli::IsSensorName(QLatin1String(name))) << name;
-    for (const char* name :
-         {"", ".", "..", "../a", "a/b", "a\\b", "a:b", "C:", "{name}", "a b", "\xc3\xa4"})
+    // Letters as the message says: of any script, "Ofen-\u00e4" included.
+    for (const char* name : {"a", "A9", "oven.left_2-b", "x", "1", "Ofen-\xc3\xa4", "\xc3\xa4"})
+        EXPECT_TRUE(cli::IsSensorName(QString::fromUtf8(name))) << name;
+    for (const char* name : {"", ".", "..", "../a", "a/b", "a\\b", "a:b", "C:", "{name}", "a b",
+                             "a+b", "a#", "\xe2\x82\xac"})
         EXPECT_FALSE(cli::IsSensorName(QString::fromUtf8(name))) << name;
     EXPECT_TRUE(cli::IsSensorName(QString(64, QLatin1Char('n'))));
     EXPECT_FALSE(cli::IsSensorName(QString(65, QLatin1Char('n'))));

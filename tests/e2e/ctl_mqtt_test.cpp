@@ -115,7 +115,7 @@ TEST_F(CtlMqtt, RecordPublishesUnderThePanelId) {
     const QJsonObject summary = Parse(run.out.split('\n', Qt::SkipEmptyParts).last());
     EXPECT_EQ(summary.value(QStringLiteral("published")).toInteger(), 4);
     EXPECT_EQ(summary.value(QStringLiteral("notPublished")).toInteger(), 0);
-    const QString topic = QStringLiteral("kalvoro3/Line 2_A/frame");
+    const QString topic = QStringLiteral("kalvoro3/Line_2_A/frame");
     ASSERT_TRUE(WaitUntil([&] { return subscriber.payloads(topic).size() >= 4; }));
     const QList<QJsonObject> frames = ParseAll(subscriber.payloads(topic));
     ASSERT_EQ(frames.size(), 4);

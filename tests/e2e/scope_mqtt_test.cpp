@@ -134,7 +134,7 @@ TEST_F(ScopeMqtt, TheScopeSettingPublishesDuringGo) {
     EXPECT_FALSE(shell->session().flags().GoRunning);
     EXPECT_TRUE(FootLine().contains(connected)) << FootLine().toStdString();
 
-    const QString frameTopic = QStringLiteral("plant/Line 3_B/frame");
+    const QString frameTopic = QStringLiteral("plant/Line_3_B/frame");
     ASSERT_TRUE(testsupport::WaitUntil([&] {
         return subscriber.payloads(frameTopic).size() >= 20;
     })) << subscriber.payloads(frameTopic).size();
@@ -153,7 +153,7 @@ TEST_F(ScopeMqtt, TheScopeSettingPublishesDuringGo) {
     EXPECT_EQ(Publishing().published(), 20);
     EXPECT_EQ(Publishing().notPublished(), 0);
 
-    const QString stateTopic = QStringLiteral("plant/Line 3_B/state");
+    const QString stateTopic = QStringLiteral("plant/Line_3_B/state");
     ASSERT_TRUE(
         testsupport::WaitUntil([&] { return subscriber.payloads(stateTopic).size() >= 2; }));
     const QJsonObject fault{{QStringLiteral("state"), QStringLiteral("fault")},
