@@ -4,6 +4,7 @@
 #include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
+#include "config/checked_write.h"
 #include "config/parameter_file.h"
 #include "config/parameter_transfer.h"
 
@@ -154,14 +155,17 @@ int RunSend(CommandContext& context, const QStringList& arguments) {
     if (!session.Connect(choice.settings))
         return kFault;
     // The sensor's own set first, so that the spare words go back as it holds them.
-    config::ConfigurationModel model;
+    config::ConfigurationModel before;
     session.flags().LinkOk = true;
-    if (config::Get(session.link(), model, config::Memory::Ram, set, {}) != 1)
+    if (config::Get(session.link(), before, config::Memory::Ram, set, {}) != 1)
         return kFault;
+    config::ConfigurationModel model = before;
     config::SettingsFile object = config::Ini_New(0);
     config::Ini_ReadFromFile(object, file);
     config::ReadParameterFileItems(object, model); // reports were shown above
-    if (config::Send(session.link(), model, MemoryOption(parser), set, {}) != 1)
+    const config::CheckedWrite write =
+        config::WriteCheckedOver(session.link(), before, model, {MemoryOption(parser), set});
+    if (!write.outcome.succeeded())
         return kFault;
     if (context.json())
         context.PrintJson(
