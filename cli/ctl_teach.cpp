@@ -5,6 +5,7 @@
 #include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
+#include "cli/ctl_write_report.h"
 #include "config/checked_write.h"
 #include "config/parameter_transfer.h"
 #include "measure/go_loop.h"
@@ -253,10 +254,13 @@ int RunTeach(CommandContext& context, const QStringList& arguments) {
     std::copy(row.begin(), row.end(), vector.begin());
 
     const int memory = request->eeprom ? config::Memory::Eeprom : config::Memory::Ram;
-    const config::CheckedWrite write =
-        config::WriteCheckedOver(link, before, model, {memory, request->set, false, true});
-    if (!write.outcome.succeeded())
+    const config::CheckedWrite write = config::WriteCheckedOver(
+        link, before, model, {memory, request->set, false, true},
+        CtlWriteObserver(context, parser.isSet(QStringLiteral("verbose"))));
+    if (!write.outcome.succeeded()) {
+        ReportFailedWrite(context, write.outcome, std::nullopt);
         return kFault;
+    }
     if (context.json()) {
         context.PrintJson(
             {{QStringLiteral("means"), WordsJson(mean.means.data(), mean.means.size())},

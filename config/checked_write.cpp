@@ -159,8 +159,7 @@ CheckedWrite Write(com232::Com232& link, const ConfigurationModel* readBefore,
             }))
             return false;
         if (!stages.Run(WriteStage::ReadBack, [&] {
-                return ReadBackEqual(ReadSet(link, set, back), expected, back,
-                                     outcome.differences);
+                return ReadBackEqual(ReadSet(link, set, back), expected, back, outcome.differences);
             }))
             return false;
         if (plan.memoryTarget != Memory::Eeprom)
@@ -305,7 +304,8 @@ QString RollbackOutcomeText(const RollbackOutcome& outcome) {
         return QStringLiteral("NOTHING WRITTEN, THE SENSOR HOLDS THE EARLIER SET");
     if (outcome.asBefore)
         return QStringLiteral("ROLLED BACK, THE SENSOR HOLDS THE EARLIER SET");
-    const QString text = QStringLiteral("ROLLBACK FAILED, THE SENSOR DOES NOT HOLD THE EARLIER SET");
+    const QString text =
+        QStringLiteral("ROLLBACK FAILED, THE SENSOR DOES NOT HOLD THE EARLIER SET");
     const auto count = outcome.differences.size();
     if (count == 0)
         return text;

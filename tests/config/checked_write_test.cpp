@@ -35,9 +35,9 @@ struct StageCase {
     bool tableWritten;
     bool stored;
     std::size_t differences;
-    Holdings after;            // without a rollback
-    bool rollbackAttempted;    // whether the rollback had anything to write (an undo after success)
-    bool asBefore;             // what the rollback found
+    Holdings after;         // without a rollback
+    bool rollbackAttempted; // whether the rollback had anything to write (an undo after success)
+    bool asBefore;          // what the rollback found
     Holdings afterRollback;
 };
 
@@ -141,8 +141,7 @@ const StageCase kStageCases[] = {
      {Holds::Before, Holds::Before, Holds::Before}},
 };
 
-template <typename Part>
-Holds Compare(const Part& part, const Part& before, const Part& written) {
+template <typename Part> Holds Compare(const Part& part, const Part& before, const Part& written) {
     if (part == before)
         return Holds::Before;
     return part == written ? Holds::New : Holds::Other;
@@ -158,8 +157,7 @@ protected:
         EXPECT_EQ(link->Exchange(link->BuildRequest(com232::Order::LoadEeprom, 0, 0)), 1);
         EXPECT_TRUE(config::ReadSet(*link, 0, eeprom));
         return {Compare(ram.block, before.block, written.block),
-                Compare(ram.table, before.table, written.table),
-                Compare(eeprom, before, written)};
+                Compare(ram.table, before.table, written.table), Compare(eeprom, before, written)};
     }
 };
 
@@ -273,8 +271,7 @@ TEST_F(CheckedWriteTest, ATeachTableWriteLeavesTheBlockAsTheSensorHoldsIt) {
     wanted.teach(7, 1) = 999;
     ordersBefore = Orders().size();
 
-    const config::CheckedWrite write =
-        config::WriteChecked(*link, wanted, {Ram, 1, false, true});
+    const config::CheckedWrite write = config::WriteChecked(*link, wanted, {Ram, 1, false, true});
 
     EXPECT_TRUE(write.outcome.succeeded());
     EXPECT_EQ(NewOrders(), (QStringList{"2 1 0", "2 3 0", "1 3 496", "2 1 0", "2 3 0"}));
