@@ -122,9 +122,8 @@ int PrintDryRun(CommandContext& context, const config::ConfigurationModel& senso
     } else {
         QString text;
         for (const config::WordDifference& d : differences)
-            text += QStringLiteral("%1: sensor %2, file %3\n")
-                        .arg(config::DifferencePlace(d), config::DifferenceValue(d, true),
-                             config::DifferenceValue(d, false));
+            text += config::DifferenceLine(d, QStringLiteral("sensor"), QStringLiteral("file")) +
+                    QLatin1Char('\n');
         if (differences.empty())
             text += QStringLiteral("nothing would change\n");
         else if (differences.size() == 1)
@@ -224,7 +223,8 @@ int RunSend(CommandContext& context, const QStringList& arguments) {
     const QString fileFirmware = config::ParameterFileFirmware(object);
     if (!fileFirmware.isEmpty() && fileFirmware != firmware) {
         context.PrintErr(
-            QStringLiteral("%1 was read from a sensor with firmware \"%2\"; this sensor has \"%3\".\n")
+            QStringLiteral(
+                "%1 was read from a sensor with firmware \"%2\"; this sensor has \"%3\".\n")
                 .arg(file, fileFirmware, firmware));
         if (!force) {
             context.PrintErr(QStringLiteral("Give --force to send it anyway. Nothing sent.\n"));

@@ -11,9 +11,7 @@ QString DifferenceLines(const std::vector<config::WordDifference>& differences,
                         const QString& firstKey, const QString& secondKey) {
     QString text;
     for (const config::WordDifference& d : differences)
-        text += QStringLiteral("%1: %2 %3, %4 %5\n")
-                    .arg(config::DifferencePlace(d), firstKey, config::DifferenceValue(d, true),
-                         secondKey, config::DifferenceValue(d, false));
+        text += config::DifferenceLine(d, firstKey, secondKey) + QLatin1Char('\n');
     return text;
 }
 
@@ -57,8 +55,8 @@ QString HoldsText(const config::WriteOutcome& outcome,
 void ReportFailedWrite(CommandContext& context, const config::WriteOutcome& outcome,
                        const std::optional<config::RollbackOutcome>& rollback) {
     QString text = config::WriteOutcomeText(outcome) + QLatin1Char('\n');
-    text += DifferenceLines(outcome.differences, QStringLiteral("sent"),
-                            QStringLiteral("read back"));
+    text +=
+        DifferenceLines(outcome.differences, QStringLiteral("sent"), QStringLiteral("read back"));
     if (rollback) {
         text += config::RollbackOutcomeText(*rollback) + QLatin1Char('\n');
         text += DifferenceLines(rollback->differences, QStringLiteral("earlier"),
@@ -73,11 +71,10 @@ QJsonObject WriteJson(const config::WriteOutcome& outcome,
                         {QStringLiteral("teachTable"), outcome.tableWritten}};
     if (outcome.plan.memoryTarget == config::Memory::Eeprom)
         written.insert(QStringLiteral("eepromStore"), outcome.stored);
-    QJsonObject json{
-        {QStringLiteral("sent"), outcome.succeeded()},
-        {QStringLiteral("stage"), config::StageName(outcome.reached)},
-        {QStringLiteral("written"), written},
-        {QStringLiteral("holds"), HoldsName(outcome, rollback)}};
+    QJsonObject json{{QStringLiteral("sent"), outcome.succeeded()},
+                     {QStringLiteral("stage"), config::StageName(outcome.reached)},
+                     {QStringLiteral("written"), written},
+                     {QStringLiteral("holds"), HoldsName(outcome, rollback)}};
     if (outcome.reached >= config::WriteStage::ReadBack) // a read back was made
         json.insert(QStringLiteral("readBack"),
                     ComparisonJson(outcome.differences, QStringLiteral("sent"),

@@ -232,7 +232,8 @@ TEST_F(CtlSend, SuccessSaysSoAndTheRollbackTextSaysWhetherTheSensorIsAsItWas) {
                              QStringLiteral("-v")});
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_TRUE(failed.out.isEmpty());
-    EXPECT_TRUE(failed.err.contains(QLatin1String("PARAMETER BLOCK: done\n"))) << failed.err.toStdString();
+    EXPECT_TRUE(failed.err.contains(QLatin1String("PARAMETER BLOCK: done\n")))
+        << failed.err.toStdString();
     EXPECT_TRUE(failed.err.endsWith(
         QLatin1String("NOT SENT, TEACH TABLE FAILED: PARAMETER BLOCK WRITTEN, TEACH TABLE NOT "
                       "WRITTEN\nROLLED BACK, THE SENSOR HOLDS THE EARLIER SET\nthe sensor holds "
@@ -278,8 +279,8 @@ TEST_F(CtlSend, DryRunPrintsWhatWouldChangeAndWritesNothing) {
 
 TEST_F(CtlSend, OnlyWritesTheNamedWordsAndKeepsTheRestAsTheSensorHoldsThem) {
     WriteFiles(false);
-    const auto sent = Ctl({QStringLiteral("send"), File("B.ini"), QStringLiteral("--only"),
-                           QStringLiteral("power")});
+    const auto sent = Ctl(
+        {QStringLiteral("send"), File("B.ini"), QStringLiteral("--only"), QStringLiteral("power")});
     ASSERT_EQ(sent.exitCode, 0) << sent.err.toStdString();
     // The block alone: the table is not written.
     EXPECT_EQ(NewOrders(), (QStringList{"2 0 0", "2 2 0", "1 0 34", "2 0 0", "2 2 0"}));
@@ -287,8 +288,8 @@ TEST_F(CtlSend, OnlyWritesTheNamedWordsAndKeepsTheRestAsTheSensorHoldsThem) {
     expected.word(config::Word::Power) = 777;
     EXPECT_EQ(Ram(), expected);
 
-    const auto table = Ctl({QStringLiteral("send"), File("B.ini"), QStringLiteral("--only"),
-                            QStringLiteral("teach")});
+    const auto table = Ctl(
+        {QStringLiteral("send"), File("B.ini"), QStringLiteral("--only"), QStringLiteral("teach")});
     ASSERT_EQ(table.exitCode, 0) << table.err.toStdString();
     expected.teach(3, 0) = 1234;
     EXPECT_EQ(Ram(), expected);
@@ -336,8 +337,7 @@ TEST_F(CtlSend, AValueOutOfRangeOrAnotherFirmwareIsRefusedBeforeAnythingIsSent) 
     }
     EXPECT_EQ(Ram(), before);
     // --force sends a file of another firmware, after saying so.
-    const auto forced =
-        Ctl({QStringLiteral("send"), File("B.ini"), QStringLiteral("--force")});
+    const auto forced = Ctl({QStringLiteral("send"), File("B.ini"), QStringLiteral("--force")});
     EXPECT_EQ(forced.exitCode, 0) << forced.err.toStdString();
     EXPECT_TRUE(forced.err.contains(QLatin1String("was read from a sensor with firmware \"OLD ")))
         << forced.err.toStdString();
