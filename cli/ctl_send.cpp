@@ -132,7 +132,10 @@ int PrintDryRun(CommandContext& context, const config::ConfigurationModel& senso
             text += QStringLiteral("%1 words would change\n").arg(differences.size());
         context.WriteOut(text.toLocal8Bit());
     }
-    return differences.empty() ? 0 : kDiffers;
+    if (differences.empty())
+        return 0;
+    context.NoteDiffers();
+    return kDiffers;
 }
 
 } // namespace

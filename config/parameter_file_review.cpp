@@ -41,8 +41,8 @@ LoadOutcome LoadParameterFileAfterReview(toolkit::Dialogs& dialogs, QString& rem
     SettingsFile object = Ini_New(0);
     Ini_ReadFromFile(object, rememberedPath);
     const QString fileFirmware = ParameterFileFirmware(object);
-    const bool otherFirmware = !fileFirmware.isEmpty() && !sensorFirmware.isEmpty() &&
-                               fileFirmware != sensorFirmware;
+    const bool otherFirmware =
+        !fileFirmware.isEmpty() && !sensorFirmware.isEmpty() && fileFirmware != sensorFirmware;
     const std::vector<WordDifference> differences =
         sensor ? CompareConfigurations(*sensor, candidate) : std::vector<WordDifference>{};
     if (sensor && (!differences.empty() || otherFirmware)) {
@@ -51,8 +51,8 @@ LoadOutcome LoadParameterFileAfterReview(toolkit::Dialogs& dialogs, QString& rem
             lines << DifferenceLine(d, QStringLiteral("sensor"), QStringLiteral("file"));
         const QString text =
             ReviewText(rememberedPath, differences.size(), fileFirmware, sensorFirmware);
-        if (dialogs.ConfirmList(QString::fromLatin1(ParameterFileText::DialogTitle), text,
-                                lines) != 1)
+        if (dialogs.ConfirmList(QString::fromLatin1(ParameterFileText::DialogTitle), text, lines) !=
+            1)
             return LoadOutcome::Cancelled;
     }
     model = candidate;

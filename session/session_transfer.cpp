@@ -11,13 +11,13 @@ void Session::Send() {
     // The write's outcome is kept here, and the owner's observer still hears it.
     config::TransferHooks hooks = transferHooks_;
     std::optional<config::CheckedWrite> write;
-    hooks.write.AfterWrite = [&write, owner = transferHooks_.write.AfterWrite](
-                                 const config::ConfigurationModel& before,
-                                 const config::WriteOutcome& outcome) {
-        write = config::CheckedWrite{before, outcome};
-        if (owner)
-            owner(before, outcome);
-    };
+    hooks.write.AfterWrite =
+        [&write, owner = transferHooks_.write.AfterWrite](const config::ConfigurationModel& before,
+                                                          const config::WriteOutcome& outcome) {
+            write = config::CheckedWrite{before, outcome};
+            if (owner)
+                owner(before, outcome);
+        };
     // A send the sensor took whole (no fault, every word read back as sent)
     // leaves no unsent changes.
     const bool done = Transfer(true, [this, &hooks] {

@@ -184,10 +184,9 @@ TEST_F(ScopeCheckedWrites, ASendThatReadBackEqualSaysSoAndAGetFromEepromSaysWhat
 TEST_F(ScopeCheckedWrites, GetFromAFileShowsItsDifferencesFromTheSensorBeforeThePanelsTakeIt) {
     ASSERT_NO_FATAL_FAILURE(Start());
     const QString file = dir.filePath(QStringLiteral("set.ini"));
-    const auto got = testsupport::RunProgram(
-        QStringLiteral("kalvoro3ctl"),
-        {QStringLiteral("get"), QStringLiteral("--out"), file, QStringLiteral("--tcp"),
-         sim->tcpTarget()});
+    const auto got = testsupport::RunProgram(QStringLiteral("kalvoro3ctl"),
+                                             {QStringLiteral("get"), QStringLiteral("--out"), file,
+                                              QStringLiteral("--tcp"), sim->tcpTarget()});
     ASSERT_EQ(got.exitCode, 0) << got.err.toStdString();
     const QByteArray own = testsupport::ReadAll(file);
     QByteArray bytes = own;
@@ -200,9 +199,9 @@ TEST_F(ScopeCheckedWrites, GetFromAFileShowsItsDifferencesFromTheSensorBeforeThe
     struct Case {
         const char* name;
         QByteArray content;
-        int answer;      // to the list
-        bool listed;     // the list is shown
-        int power;       // on the page afterwards
+        int answer;  // to the list
+        bool listed; // the list is shown
+        int power;   // on the page afterwards
         bool firmwareNamed;
     };
     // The sensor holds POWER 500 and X Y INT - 2D all along.
@@ -241,9 +240,9 @@ TEST_F(ScopeCheckedWrites, GetFromAFileShowsItsDifferencesFromTheSensorBeforeThe
         EXPECT_TRUE(list->text.startsWith(
             QStringLiteral("set.ini differs from the sensor's configuration in 2 words.")))
             << list->text.toStdString();
-        EXPECT_EQ(list->text.contains(
-                      QStringLiteral("It was read from a sensor with firmware \"OLD ")),
-                  c.firmwareNamed)
+        EXPECT_EQ(
+            list->text.contains(QStringLiteral("It was read from a sensor with firmware \"OLD ")),
+            c.firmwareNamed)
             << list->text.toStdString();
     }
 }
