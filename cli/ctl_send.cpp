@@ -250,12 +250,13 @@ int RunSend(CommandContext& context, const QStringList& arguments) {
 
     const config::WritePlan plan{memory, set, !only || !only->parameters.empty(),
                                  !only || only->teach};
-    const config::CheckedWrite write = config::WriteCheckedOver(
-        session.link(), before, wanted, plan,
-        CtlWriteObserver(context, parser.isSet(QStringLiteral("verbose"))));
+    const config::WriteObserver observer =
+        CtlWriteObserver(context, parser.isSet(QStringLiteral("verbose")));
+    const config::CheckedWrite write =
+        config::WriteCheckedOver(session.link(), before, wanted, plan, observer);
     std::optional<config::RollbackOutcome> rollback;
     if (!write.outcome.succeeded() && parser.isSet(QStringLiteral("rollback")))
-        rollback = config::RollBack(session.link(), write);
+        rollback = config::RollBack(session.link(), write, observer);
     if (!write.outcome.succeeded())
         ReportFailedWrite(context, write.outcome, rollback);
     if (context.json()) {
