@@ -15,13 +15,12 @@ namespace {
 
 constexpr qsizetype kMaxDetail = 160;
 
-QString ResultOfExit(const QString& command, int exitCode) {
+QString ResultOfExit(bool differs, int exitCode) {
     switch (exitCode) {
     case 0:
         return QStringLiteral("ok");
     case 1:
-        return command == QLatin1String("verify") ? QStringLiteral("differs")
-                                                  : QStringLiteral("fault");
+        return differs ? QStringLiteral("differs") : QStringLiteral("fault");
     case 2:
         return QStringLiteral("usage");
     case kLinkFailed:
@@ -74,19 +73,19 @@ SensorResult JudgeSensor(const QString& command, const SensorEntry& sensor, cons
         break;
     }
     result.exit = run.exitCode;
-    result.result = ResultOfExit(command, run.exitCode);
+    const bool differs = command == QLatin1String("verify") || run.report.differs;
+    result.result = ResultOfExit(differs, run.exitCode);
     const CommandReport& report = run.report;
     // The document is the result when it is the only thing printed.
     const bool oneDocument = report.documents == 1 && !report.printedText;
     if (oneDocument)
         result.output = report.document;
     const bool printed = report.printedText || report.documents > 0;
-    if (run.exitCode != 0 &&
-        !(command == QLatin1String("verify") && run.exitCode == 1 && printed)) {
+    if (run.exitCode != 0 && !(differs && run.exitCode == 1 && printed)) {
         result.detail = DetailText(ErrorDetail(run));
         return result;
     }
-    // Success, or a verify that found differences and printed them.
+    // Success, or a verify (or a dry run) that found differences and printed them.
     if (oneDocument) {
         result.detail = DetailText(
             QString::fromUtf8(QJsonDocument(report.document).toJson(QJsonDocument::Compact)));

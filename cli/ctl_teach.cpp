@@ -5,6 +5,8 @@
 #include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
+#include "cli/ctl_write_report.h"
+#include "config/checked_write.h"
 #include "config/parameter_transfer.h"
 #include "measure/go_loop.h"
 #include "measure/measurement_frame.h"
@@ -225,6 +227,7 @@ int RunTeach(CommandContext& context, const QStringList& arguments) {
     session.flags().LinkOk = true;
     if (config::Get(link, model, config::Memory::Ram, request->set, {}) != 1)
         return kFault;
+    const config::ConfigurationModel before = model;
 
     const auto frames = CaptureFrames(link, session.flags(), request->frames);
     if (static_cast<int>(frames.size()) != request->frames)
@@ -251,8 +254,13 @@ int RunTeach(CommandContext& context, const QStringList& arguments) {
     std::copy(row.begin(), row.end(), vector.begin());
 
     const int memory = request->eeprom ? config::Memory::Eeprom : config::Memory::Ram;
-    if (config::SendTeachTable(link, model.table, memory, request->set) != 1)
+    const config::CheckedWrite write = config::WriteCheckedOver(
+        link, before, model, {memory, request->set, false, true},
+        CtlWriteObserver(context, parser.isSet(QStringLiteral("verbose"))));
+    if (!write.outcome.succeeded()) {
+        ReportFailedWrite(context, write.outcome, std::nullopt);
         return kFault;
+    }
     if (context.json()) {
         context.PrintJson(
             {{QStringLiteral("means"), WordsJson(mean.means.data(), mean.means.size())},

@@ -108,19 +108,6 @@ void Session::SetTransferHooks(config::TransferHooks hooks) {
     };
 }
 
-void Session::Send() {
-    // A send the sensor took whole (no fault, no plausibility notice that
-    // it put defaults in place of values sent) leaves no unsent changes.
-    const bool done = Transfer(true, [this] {
-        return config::Send(link_, model_, memoryTarget_, parameterSet(), transferHooks_);
-    });
-    if (done && memoryTarget_ != config::Memory::File) {
-        // The controls were read into the model as the send began.
-        sensorConfiguration_ = model_;
-        SetUnsentChanges(false);
-    }
-}
-
 void Session::SetSensorConfiguration(const config::ConfigurationModel& configuration) {
     sensorConfiguration_ = configuration;
 }
@@ -136,12 +123,6 @@ void Session::SetUnsentChanges(bool unsent) {
         return;
     unsentChanges_ = unsent;
     Q_EMIT unsentChangesChanged(unsent);
-}
-
-void Session::Get() {
-    Transfer(false, [this] {
-        return config::Get(link_, model_, memoryTarget_, parameterSet(), transferHooks_);
-    });
 }
 
 bool Session::Transfer(bool send, const std::function<int()>& transfer) {

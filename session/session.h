@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace toolkit {
 class Dialogs;
@@ -127,6 +128,16 @@ public:
     // parameter file changes nothing there.
     void Send();
     void Get();
+    // The last SEND to RAM or EEPROM as it went (config/checked_write.h):
+    // the set it replaced and its outcome; none before the first.
+    const std::optional<config::CheckedWrite>& lastWrite() const { return lastWrite_; }
+    // Writes the set the last SEND replaced back, reads it back, tells the
+    // status log and rollbackEnded. Nothing is written when it wrote nothing.
+    config::RollbackOutcome RollBackLastWrite();
+    // A SEND that failed after its first write asks through dialogs (after
+    // writeEnded) whether to put the earlier set back, and on yes rolls back.
+    // None: nothing is asked.
+    void AskRollbackThrough(toolkit::Dialogs* dialogs) { rollbackDialogs_ = dialogs; }
     // While GO runs: SEND or GET between two frames.
     void RequestSend();
     void RequestGet();
@@ -294,6 +305,10 @@ Q_SIGNALS:
     void transferDone(const session::TransferDone& done);
     // A service order worked, in the foot line's words ("CF SENT TO EEPROM").
     void serviceDone(const QString& words);
+    // A SEND to RAM or EEPROM ended, whatever its stage (lastWrite() holds it).
+    void writeEnded(const config::WriteOutcome& outcome);
+    // A rollback of the last SEND ended.
+    void rollbackEnded(const config::RollbackOutcome& outcome);
     // The history's intensity band moved to another teach row.
     void teachRowChanged(int row);
     // The PANEL ID changed.
@@ -346,6 +361,8 @@ private:
     config::TransferHooks transferHooks_;
     config::ConfigurationModel sensorConfiguration_;
     bool unsentChanges_ = false;
+    std::optional<config::CheckedWrite> lastWrite_;
+    toolkit::Dialogs* rollbackDialogs_ = nullptr;
 
     measure::MeasurementFrame frame_{};
     measure::History history_;

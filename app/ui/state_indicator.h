@@ -3,9 +3,10 @@
 // operation by name (GO, a recording with its count, a teach loop, a
 // calibration), while frames are published to an MQTT broker the broker's
 // state, while the Modbus TCP server is on where it listens, and, for a few
-// seconds, the word that a SEND, a GET or a service order worked; a loop
-// halted behind a question is shown as paused. It adds a line of its own;
-// the status box and the popups keep their texts.
+// seconds, the word that a SEND, a GET or a service order worked; a SEND that
+// failed (the stage it reached) and its rollback stay until the next transfer
+// that works; a loop halted behind a question is shown as paused. It adds a
+// line of its own; the status box and the popups keep their texts.
 #pragma once
 
 #include <QLabel>
@@ -60,7 +61,9 @@ private:
     QString operation_;   // empty when idle
     QString notice_;      // the word of a finished transfer
     bool paused_ = false; // a loop stands still behind a popup
-    QString mqtt_;        // the broker's state; empty while publishing is off
+    QString write_;       // a SEND that failed, or its rollback: until the next transfer
+    const char* writeColour_ = "#B00000";
+    QString mqtt_; // the broker's state; empty while publishing is off
     const char* mqttColour_ = "#404040";
     QString mqttFault_; // why the broker is retried: in the tooltip only
     QTimer noticeTimer_;

@@ -32,7 +32,7 @@ TEST_F(CtlParameters, GetThenSendLeavesTheSensorAsItWas) {
     const auto sent = Ctl({QStringLiteral("send"), File("A.ini")});
     ASSERT_EQ(sent.exitCode, 0) << sent.err.toStdString();
     EXPECT_TRUE(sent.err.isEmpty()) << sent.err.toStdString();
-    EXPECT_EQ(NewOrders(), (QStringList{"2 0 0", "2 2 0", "1 0 34", "1 2 496"}));
+    EXPECT_EQ(NewOrders(), (QStringList{"2 0 0", "2 2 0", "1 0 34", "1 2 496", "2 0 0", "2 2 0"}));
 
     const auto again = Ctl({QStringLiteral("get"), QStringLiteral("--out"), File("B.ini")});
     ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
@@ -59,13 +59,16 @@ TEST_F(CtlParameters, SendWritesTheFileIntoTheChosenSetAndStoresIt) {
     const auto sent = Ctl({QStringLiteral("send"), File("edited.ini"), QStringLiteral("--eeprom"),
                            QStringLiteral("--set"), QStringLiteral("1")});
     ASSERT_EQ(sent.exitCode, 0) << sent.err.toStdString();
-    EXPECT_EQ(NewOrders(), (QStringList{"2 1 0", "2 3 0", "1 1 34", "1 3 496", "3 0 0"}));
+    EXPECT_EQ(NewOrders(), (QStringList{"2 1 0", "2 3 0", "1 1 34", "1 3 496", "2 1 0", "2 3 0",
+                                        "3 0 0", "4 0 0", "2 1 0", "2 3 0"}));
 
     const auto got =
         Ctl({QStringLiteral("get"), QStringLiteral("--eeprom"), QStringLiteral("--set"),
              QStringLiteral("1"), QStringLiteral("--out"), File("B.ini")});
     ASSERT_EQ(got.exitCode, 0) << got.err.toStdString();
-    EXPECT_EQ(NewOrders(), (QStringList{"4 0 0", "2 1 0", "2 3 0"}));
+    // RAM kept: both sets read first; the load changed neither, so nothing is written back.
+    EXPECT_EQ(NewOrders(), (QStringList{"2 0 0", "2 2 0", "2 1 0", "2 3 0", "4 0 0", "2 1 0",
+                                        "2 3 0", "2 0 0", "2 2 0"}));
     EXPECT_EQ(ReadAll(File("B.ini")), edited);
 }
 
@@ -106,7 +109,8 @@ TEST_F(CtlParameters, QuestionableFilesAreRefusedUnlessForced) {
         const auto forced =
             Ctl({QStringLiteral("send"), File("doubtful.ini"), QStringLiteral("--force")});
         EXPECT_EQ(forced.exitCode, 0) << forced.err.toStdString();
-        EXPECT_EQ(NewOrders(), (QStringList{"2 0 0", "2 2 0", "1 0 34", "1 2 496"}));
+        EXPECT_EQ(NewOrders(),
+                  (QStringList{"2 0 0", "2 2 0", "1 0 34", "1 2 496", "2 0 0", "2 2 0"}));
     }
     const auto missing =
         Ctl({QStringLiteral("send"), File("absent.ini"), QStringLiteral("--force")});
@@ -125,8 +129,14 @@ TEST_F(CtlParameters, PlausibilityNoticeIsPrintedAndGivesExitOne) {
 
     const auto sent = Ctl({QStringLiteral("send"), File("implausible.ini")});
     EXPECT_EQ(sent.exitCode, 1);
+    // The word the sensor replaced comes back other than sent: nothing is
+    // stored, and stderr says what the sensor holds.
     EXPECT_EQ(sent.err, QStringLiteral("INFO!\n1 PARAMETER IN RAM DID NOT PASS PLAUSIBILITY "
-                                       "CHECK AND WERE SET TO DEFAULT VALUE!\n"));
+                                       "CHECK AND WERE SET TO DEFAULT VALUE!\n"
+                                       "NOT SENT, READ BACK DIFFERS IN 1 WORD: PARAMETER BLOCK "
+                                       "WRITTEN, TEACH TABLE WRITTEN\n"
+                                       "GAIN: sent 9, read back 5 (AMP6)\n"
+                                       "the sensor holds a mix, left at read back\n"));
     const auto usage =
         Ctl({QStringLiteral("send"), File("A.ini"), QStringLiteral("--set"), QStringLiteral("2")});
     EXPECT_EQ(usage.exitCode, 2);
