@@ -34,9 +34,9 @@ struct Line {
 // first four lines its baseline (X 98/102: X limits 100 +- 10.64), then two
 // beyond the X limits; one line without a colour among them.
 const std::vector<Line> kLines{
-    {1, {98, 200, 500}},  {1, {102, 200, 500}}, {1, {98, 200, 500}},  {1, {102, 200, 500}},
-    {255, {7, 7, 7}},     {1, {112, 200, 500}}, {1, {100, 206, 500}}, {1, {100, 200, 525}},
-    {1, {89, 200, 500}},  {1, {106, 208, 500}}, {1, {100, 200, 515}},
+    {1, {98, 200, 500}}, {1, {102, 200, 500}}, {1, {98, 200, 500}},  {1, {102, 200, 500}},
+    {255, {7, 7, 7}},    {1, {112, 200, 500}}, {1, {100, 206, 500}}, {1, {100, 200, 525}},
+    {1, {89, 200, 500}}, {1, {106, 208, 500}}, {1, {100, 200, 515}},
 };
 
 class CtlReviewSpc : public ::testing::Test {
@@ -93,17 +93,17 @@ TEST_F(CtlReviewSpc, JsonFiguresIn2DAnd3D) {
     for (const Case& c : {Case{config::CalculationMode::XyInt2D, 7, 2},
                           Case{config::CalculationMode::XyInt3D, 6, 2}}) {
         const QString teachPath = TeachFile(c.mode);
-        const QJsonObject o = Json({QStringLiteral("--teach"), teachPath, QStringLiteral("--spc"),
-                                    QStringLiteral("--baseline"), QStringLiteral("4"),
-                                    QStringLiteral("--json")});
+        const QJsonObject o =
+            Json({QStringLiteral("--teach"), teachPath, QStringLiteral("--spc"),
+                  QStringLiteral("--baseline"), QStringLiteral("4"), QStringLiteral("--json")});
         EXPECT_EQ(o[QStringLiteral("schema")].toInt(), 2);
         EXPECT_EQ(o[QStringLiteral("dataLines")].toInteger(), 11);
         const QJsonObject spc = o[QStringLiteral("spc")].toObject();
         EXPECT_EQ(spc[QStringLiteral("teachFile")].toString(), teachPath);
         EXPECT_EQ(spc[QStringLiteral("baseline")].toInteger(), 4);
-        EXPECT_EQ(spc[QStringLiteral("mode")].toString(),
-                  config::CalculationMode::Is3D(c.mode) ? QStringLiteral("3D")
-                                                        : QStringLiteral("2D"));
+        EXPECT_EQ(spc[QStringLiteral("mode")].toString(), config::CalculationMode::Is3D(c.mode)
+                                                              ? QStringLiteral("3D")
+                                                              : QStringLiteral("2D"));
         EXPECT_EQ(spc[QStringLiteral("uncolouredLines")].toInteger(), 1);
         const QJsonArray colours = spc[QStringLiteral("colours")].toArray();
         ASSERT_EQ(colours.size(), 1);
@@ -123,9 +123,10 @@ TEST_F(CtlReviewSpc, JsonFiguresIn2DAnd3D) {
         for (const Line& l : kLines)
             here.Add(l.colour, l.p);
         const quality::ColourFigures f = here.Figures().colours[0];
-        EXPECT_DOUBLE_EQ(
-            colour[QStringLiteral("toleranceFraction")].toObject()[QStringLiteral("p95")].toDouble(),
-            f.fractionP95);
+        EXPECT_DOUBLE_EQ(colour[QStringLiteral("toleranceFraction")]
+                             .toObject()[QStringLiteral("p95")]
+                             .toDouble(),
+                         f.fractionP95);
         const char* names[] = {"x", "y", "intensity"};
         for (int a = 0; a < quality::kAxes; ++a) {
             const QJsonObject axis = colour[QLatin1StringView(names[a])].toObject();
@@ -146,7 +147,8 @@ TEST_F(CtlReviewSpc, TextTableAndUsage) {
                                   QStringLiteral("--baseline"), QStringLiteral("4")});
     ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
     EXPECT_TRUE(text.out.contains(QStringLiteral("Data lines:      11"))) << text.out.toStdString();
-    EXPECT_TRUE(text.out.contains(QStringLiteral("COLOR 1: 10 lines, 7 in tolerance (share 0.7000)")))
+    EXPECT_TRUE(
+        text.out.contains(QStringLiteral("COLOR 1: 10 lines, 7 in tolerance (share 0.7000)")))
         << text.out.toStdString();
     EXPECT_TRUE(text.out.contains(QStringLiteral("No colour (255): 1")));
 
@@ -156,8 +158,7 @@ TEST_F(CtlReviewSpc, TextTableAndUsage) {
     };
     const QString missing = dir.filePath(QStringLiteral("none.ini"));
     for (const Case& c :
-         {Case{{QStringLiteral("--spc")}, 2},
-          Case{{QStringLiteral("--teach"), teachPath}, 2},
+         {Case{{QStringLiteral("--spc")}, 2}, Case{{QStringLiteral("--teach"), teachPath}, 2},
           Case{{QStringLiteral("--baseline"), QStringLiteral("5")}, 2},
           Case{{QStringLiteral("--spc"), QStringLiteral("--teach"), teachPath,
                 QStringLiteral("--baseline"), QStringLiteral("1")},
