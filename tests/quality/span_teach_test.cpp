@@ -14,8 +14,8 @@ using namespace quality;
 
 TEST(SpanTeach, MeanAndCoveringTolerance) {
     // Mean (100, 200, 500); X/Y distances 3, 4, 5, 0 ... and INT distances.
-    std::vector<Point> points{{103, 200, 500}, {100, 204, 510}, {97, 196, 490}, {100, 200, 500},
-                              {100, 200, 500}};
+    std::vector<Point> points{
+        {103, 200, 500}, {100, 204, 510}, {97, 196, 490}, {100, 200, 500}, {100, 200, 500}};
     // X/Y distances from the mean: 3, 4, 5, 0, 0 -> rank ceil(0.997 * 5) = 5: 5.
     // INT: 0, 10, 10, 0, 0 -> 10. At 60 % the rank is 3: 3 and 0.
     struct Case {
@@ -29,7 +29,8 @@ TEST(SpanTeach, MeanAndCoveringTolerance) {
     for (const Case& c :
          {Case{config::CalculationMode::XyInt2D, kDefaultCoverage, {100, 200, 5, 500, 10}},
           Case{config::CalculationMode::XyInt2D, 0.6, {100, 200, 3, 500, 0}},
-          Case{config::CalculationMode::XyInt3D, kDefaultCoverage,
+          Case{config::CalculationMode::XyInt3D,
+               kDefaultCoverage,
                {100, 200, 500, std::uint16_t(std::ceil(d5)), 7}}}) {
         const auto row = TeachFromPoints(points, c.mode, c.coverage, {1, 1, 1, 1, 7});
         ASSERT_TRUE(row);
@@ -46,12 +47,12 @@ TEST(SpanTeach, MeanAndCoveringTolerance) {
 
 TEST(SpanTeach, OverlappingRowsInUse) {
     config::TeachTable table{};
-    table[0] = {100, 200, 10, 500, 20, 0, 10, 0};  // the row taught anew
-    table[1] = {115, 200, 10, 500, 20, 0, 10, 0};  // 15 apart, 10 + 10: overlaps
-    table[2] = {125, 200, 10, 500, 20, 0, 10, 0};  // 25 apart: clear
-    table[3] = {100, 200, 10, 545, 20, 0, 10, 0};  // INT 45 apart, 20 + 20: clear
-    table[4] = {100, 200, 10, 530, 20, 0, 10, 0};  // INT 30 apart: overlaps
-    table[5] = {100, 200, 10, 500, 20, 0, 10, 0};  // not in use
+    table[0] = {100, 200, 10, 500, 20, 0, 10, 0}; // the row taught anew
+    table[1] = {115, 200, 10, 500, 20, 0, 10, 0}; // 15 apart, 10 + 10: overlaps
+    table[2] = {125, 200, 10, 500, 20, 0, 10, 0}; // 25 apart: clear
+    table[3] = {100, 200, 10, 545, 20, 0, 10, 0}; // INT 45 apart, 20 + 20: clear
+    table[4] = {100, 200, 10, 530, 20, 0, 10, 0}; // INT 30 apart: overlaps
+    table[5] = {100, 200, 10, 500, 20, 0, 10, 0}; // not in use
     const ToleranceRegion region = RegionOfRow(table[0], config::CalculationMode::XyInt2D);
     EXPECT_EQ(OverlappingRows(table, 0, region, 0, 5), (std::vector<int>{1, 4}));
     // 3D: spheres of TOL; row 3's 45 apart in INT stays clear of 10 + 10.
@@ -82,7 +83,7 @@ TEST(ColumnStatistics, SpanBaselineAndChart) {
     table[1] = {100, 200, 30, 500, 20, 0, 10, 0};
     // Baseline from the wide second half (lines 16..31 of the columns): the
     // X limits 100 +- 2.66 * 40; from the first eight lines: +- 2.66 * 4.
-    const auto wide = ColumnStatistics(c, table, 0, 8, LineSpan{16, 32}).Figures();
+    const auto wide = ColumnStatistics(c, table, 0, 8, record::LineRange{16, 32}).Figures();
     const auto first = ColumnStatistics(c, table, 0, 8).Figures();
     ASSERT_EQ(wide.colours.size(), 1u);
     EXPECT_EQ(wide.uncolouredLines, 16);
