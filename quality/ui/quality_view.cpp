@@ -105,12 +105,12 @@ QColor CapabilityColour(const std::optional<double>& index) {
 }
 
 QStringList QualityTableColumns() {
-    return {QStringLiteral("COLOR"),    QStringLiteral("LINES"),   QStringLiteral("IN TOL %"),
-            QStringLiteral("TOL P95"),  QStringLiteral("TOL MAX"), QStringLiteral("CPK X"),
-            QStringLiteral("CPK Y"),    QStringLiteral("CPK INT"), QStringLiteral("CP X"),
-            QStringLiteral("CP Y"),     QStringLiteral("CP INT"),  QStringLiteral("PPK X"),
-            QStringLiteral("PPK Y"),    QStringLiteral("PPK INT"), QStringLiteral("OUT LIM"),
-            QStringLiteral("RULES 2-4"), QStringLiteral("OUT T2"), QStringLiteral("BASE")};
+    return {QStringLiteral("COLOR"),     QStringLiteral("LINES"),   QStringLiteral("IN TOL %"),
+            QStringLiteral("TOL P95"),   QStringLiteral("TOL MAX"), QStringLiteral("CPK X"),
+            QStringLiteral("CPK Y"),     QStringLiteral("CPK INT"), QStringLiteral("CP X"),
+            QStringLiteral("CP Y"),      QStringLiteral("CP INT"),  QStringLiteral("PPK X"),
+            QStringLiteral("PPK Y"),     QStringLiteral("PPK INT"), QStringLiteral("OUT LIM"),
+            QStringLiteral("RULES 2-4"), QStringLiteral("OUT T2"),  QStringLiteral("BASE")};
 }
 
 QualityView::QualityView(QWidget* parent)
@@ -250,10 +250,8 @@ void QualityView::ShowFigures(const QualityFigures* figures,
         const std::int64_t rules = x.twoOfThree + x.fourOfFive + x.eightOnOneSide + y.twoOfThree +
                                    y.fourOfFive + y.eightOnOneSide + i.twoOfThree + i.fourOfFive +
                                    i.eightOnOneSide;
-        QStringList cells{QString::number(c.colour),
-                          QString::number(c.lines),
-                          Fixed(c.inToleranceShare * 100, 1),
-                          Fixed(c.fractionP95),
+        QStringList cells{QString::number(c.colour), QString::number(c.lines),
+                          Fixed(c.inToleranceShare * 100, 1), Fixed(c.fractionP95),
                           Fixed(c.fractionMax)};
         for (int a = 0; a < kAxes; ++a)
             cells << Fixed(c.axes[std::size_t(a)].cpk);

@@ -103,9 +103,9 @@ void ReviewQualityController::Refresh() {
         statistics_.reset();
         figures_.reset();
     } else {
-        statistics_.emplace(ColumnStatistics(
-            columns, session.model().table, session.calculationMode(),
-            std::size_t(view_->baselineLines()->value()), session.reviewSpan()));
+        statistics_.emplace(
+            ColumnStatistics(columns, session.model().table, session.calculationMode(),
+                             std::size_t(view_->baselineLines()->value()), session.reviewSpan()));
         figures_ = statistics_->Figures();
     }
     view_->ShowFigures(figures(), session.settings().rows.RowColours);
@@ -140,8 +140,7 @@ void ReviewQualityController::TeachSpan() {
     }
     const int colour = view_->chosenColour();
     const std::vector<Point> points =
-        colour >= 0 ? SpanPoints(session.series().columns(), colour, *span)
-                    : std::vector<Point>{};
+        colour >= 0 ? SpanPoints(session.series().columns(), colour, *span) : std::vector<Point>{};
     session::PanelConfiguration& panels = session.panels();
     const int row = panels.teachRow();
     const std::uint16_t mode = panels.modes().calculationMode;
@@ -159,8 +158,7 @@ void ReviewQualityController::TeachSpan() {
         OverlappingRows(panels.values().table, mode, RegionOfGridRow(*words, mode), row,
                         panels.word(config::Word::MaxVecNo));
     if (!overlaps.empty() &&
-        context_.dialogs.Confirm(QStringLiteral("ATTENTION!"), OverlapQuestion(row, overlaps)) !=
-            1)
+        context_.dialogs.Confirm(QStringLiteral("ATTENTION!"), OverlapQuestion(row, overlaps)) != 1)
         return;
     panels.TeachRowWords(*words);
 }

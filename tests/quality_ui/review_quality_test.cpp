@@ -12,8 +12,8 @@
 #include "record/ui/review_panel.h"
 #include "record/ui/review_panel_controller.h"
 #include "record/ui/review_traces.h"
-#include "teach/ui/teach_grid.h"
 #include "sensor/parameter_codes.h"
+#include "teach/ui/teach_grid.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -36,9 +36,9 @@ struct Line {
 // seven of its ten lines in tolerance. Colour 2 far away, and a line without
 // a colour.
 const std::vector<Line> kLines{
-    {1, {98, 200, 500}},   {1, {102, 200, 500}},  {1, {98, 200, 500}},  {1, {102, 200, 500}},
-    {255, {7, 7, 7}},      {1, {112, 200, 500}},  {1, {100, 206, 500}}, {1, {100, 200, 525}},
-    {1, {89, 200, 500}},   {2, {3000, 900, 1500}}, {1, {106, 208, 500}}, {1, {100, 200, 515}},
+    {1, {98, 200, 500}},    {1, {102, 200, 500}},   {1, {98, 200, 500}},  {1, {102, 200, 500}},
+    {255, {7, 7, 7}},       {1, {112, 200, 500}},   {1, {100, 206, 500}}, {1, {100, 200, 525}},
+    {1, {89, 200, 500}},    {2, {3000, 900, 1500}}, {1, {106, 208, 500}}, {1, {100, 200, 515}},
     {2, {3010, 905, 1490}}, {2, {2990, 898, 1510}},
 };
 
@@ -64,8 +64,16 @@ protected:
         // The rows as the operator types them into the grid; rows 0 to 4 in use.
         auto& panels = shell->session().panels();
         panels.EditWord(config::Word::MaxVecNo, 5);
-        panels.EditCells({{1, 0, 100}, {1, 1, 200}, {1, 2, 10}, {1, 3, 500}, {1, 4, 20},
-                          {2, 0, 3000}, {2, 1, 900}, {2, 2, 40}, {2, 3, 1500}, {2, 4, 30}});
+        panels.EditCells({{1, 0, 100},
+                          {1, 1, 200},
+                          {1, 2, 10},
+                          {1, 3, 500},
+                          {1, 4, 20},
+                          {2, 0, 3000},
+                          {2, 1, 900},
+                          {2, 2, 40},
+                          {2, 3, 1500},
+                          {2, 4, 30}});
         ASSERT_EQ(shell->session().model().teach(1, 2), 10);
         ASSERT_TRUE(shell->session().OpenReview(path));
         record::ReviewPanel& panel = shell->page<record::ReviewPanelController>().view();
@@ -118,8 +126,7 @@ TEST_F(ReviewQuality, TableAndChartsOfTheFile) {
     // Capability colours: the cell's colour is the one of its index.
     const quality::ColourFigures& c = controller().figures()->colours[0];
     const int cpkX = int(quality::QualityTableColumns().indexOf(QStringLiteral("CPK X")));
-    EXPECT_EQ(table.item(0, cpkX)->background().color(),
-              quality::CapabilityColour(c.axes[0].cpk));
+    EXPECT_EQ(table.item(0, cpkX)->background().color(), quality::CapabilityColour(c.axes[0].cpk));
     EXPECT_EQ(Cell(0, QStringLiteral("CPK X")), QString::number(*c.axes[0].cpk, 'f', 2));
 
     // The I chart of colour 1's X: ten points, two of them marked beyond.
