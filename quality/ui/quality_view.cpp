@@ -40,8 +40,10 @@ QCustomPlot* NewPlot(const QString& title) {
     plot->plotLayout()->addElement(0, 0, caption);
     QFont small = plot->font();
     small.setPointSize(7);
-    for (QCPAxis* axis : {plot->xAxis, plot->yAxis})
+    for (QCPAxis* axis : {plot->xAxis, plot->yAxis}) {
         axis->setTickLabelFont(small);
+        axis->ticker()->setTickCount(4); // a small chart keeps its labels apart
+    }
     plot->axisRect()->setMargins(QMargins(0, 0, 0, 0));
     return plot;
 }
@@ -223,7 +225,10 @@ int QualityView::chosenAxis() const {
 
 void QualityView::ShowBaseline(const QString& text) {
     baselineLabel_->setText(text);
-    baselineLabel_->setToolTip(text);
+    baselineLabel_->setToolTip(
+        text + QStringLiteral(". \nEach colour's control limits and T2 chart come from its "
+                              "baseline lines; with a span, a colour with fewer than two lines "
+                              "in it takes its first BASELINE lines."));
 }
 
 void QualityView::ShowFigures(const QualityFigures* figures,

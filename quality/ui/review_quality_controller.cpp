@@ -83,11 +83,9 @@ QString ReviewQualityController::BaselineText() const {
     const auto& span = context_.session.reviewSpan();
     const record::RecordedSeries& series = context_.session.series();
     if (span && span->end <= series.size())
-        return QStringLiteral("Baseline: the span, file lines %1 to %2 (a colour with fewer "
-                              "than two lines there: its first %3)")
+        return QStringLiteral("Baseline: the span, file lines %1 to %2")
             .arg(series.columns().fileLine[span->begin])
-            .arg(series.columns().fileLine[span->end - 1])
-            .arg(view_->baselineLines()->value());
+            .arg(series.columns().fileLine[span->end - 1]);
     return QStringLiteral("Baseline: the first %1 lines of each colour")
         .arg(view_->baselineLines()->value());
 }

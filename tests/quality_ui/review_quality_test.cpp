@@ -5,6 +5,8 @@
 // unsent-changes mark) with its overlap question and its messages.
 #include "app_ui/shell_fixture.h"
 
+#include "app/ui/main_panel.h"
+
 #include "quality/span_teach.h"
 #include "quality/ui/quality_view.h"
 #include "quality/ui/review_quality_controller.h"
@@ -17,7 +19,9 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <qcustomplot.h>
@@ -231,6 +235,39 @@ TEST_F(ReviewQuality, TeachSpanWritesTheNoRowAndAsksWhenRowsOverlap) {
     ChooseColour(2);
     QTest::mouseClick(view().teachSpanButton(), Qt::LeftButton);
     EXPECT_EQ(dialogs.popups.back().text, QStringLiteral("No line of COLOR 2 lies in the span."));
+}
+
+// At the design size and maximised, no label or button text of the review
+// panel's bar and of the QUALITY tab is cut off, and the tabs fit their bar.
+TEST_F(ReviewQuality, NothingIsClippedAtTheDesignSize) {
+    for (const QSize size : {QSize(app::kDefaultWidth, app::kDefaultHeight), QSize(1280, 900)}) {
+        SCOPED_TRACE(::testing::Message() << size.width() << " x " << size.height());
+        shell->mainPanel().resize(size);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(view().isVisible());
+        for (const QPushButton* button : panel().findChildren<QPushButton*>()) {
+            if (button->isVisible()) {
+                EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()),
+                          button->width() - 8)
+                    << button->text().toStdString();
+            }
+        }
+        for (const QLabel* label : view().findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->wordWrap()) {
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
+                          label->contentsRect().width())
+                    << label->text().toStdString();
+            }
+        }
+        const QLabel& baseline = *view().baselineLabel();
+        EXPECT_LE(baseline.heightForWidth(baseline.width()), baseline.height())
+            << baseline.text().toStdString();
+        const QTabBar& bar = *panel().tabs()->tabBar();
+        for (int i = 0; i < bar.count(); ++i)
+            EXPECT_TRUE(bar.rect().contains(bar.tabRect(i))) << bar.tabText(i).toStdString();
+        for (QComboBox* box : {view().colourBox(), view().axisBox()})
+            EXPECT_GE(box->width(), box->minimumSizeHint().width());
+    }
 }
 
 TEST(CapabilityColour, ThresholdsAt133And100) {
