@@ -228,4 +228,35 @@ TEST(QualityStatistics, RollingWindowGivesTheFiguresOfItsLastLines) {
     }
 }
 
+TEST(QualityStatistics, WindowWhileTheBaselineIsStillBeingTaken) {
+    // Baseline 100, window 3: all ten lines are the baseline so far; the
+    // window counts the flags of its last three lines, judged against the
+    // limits of all ten (INT 525, the 7th line, lies beyond them but has left
+    // the window).
+    ColourStatistics window(1, RegionOfRow(Table()[1], 0), 100, 3);
+    BaselineBuilder builder;
+    for (const Point& p : kLines) {
+        window.Add(p);
+        builder.Add(p);
+    }
+    const Baseline baseline = builder.Build();
+    std::array<std::int64_t, kAxes> beyond{};
+    for (std::size_t a = 0; a < kAxes; ++a) {
+        RuleTracker tracker(*baseline.limits[a]);
+        for (std::size_t i = 0; i < kLines.size(); ++i)
+            if ((tracker.Take(kLines[i][a]) & Rule::Beyond) != 0 && i >= kLines.size() - 3)
+                ++beyond[a];
+    }
+    const ColourFigures f = window.Figures();
+    EXPECT_EQ(f.lines, 3);
+    EXPECT_EQ(f.axes[2].rules.beyond, 0);
+    EXPECT_EQ(f.baselineLines, 10);
+    for (std::size_t a = 0; a < kAxes; ++a) {
+        EXPECT_EQ(f.axes[a].rules.beyond, beyond[a]) << a;
+        EXPECT_DOUBLE_EQ(f.axes[a].chart->upper, baseline.limits[a]->upper) << a;
+    }
+    // The last three lines lie at 1.1, 1.0 and 0.5 tolerances: two inside.
+    EXPECT_EQ(f.inTolerance, 2);
+}
+
 } // namespace
