@@ -1,5 +1,6 @@
 #include "quality/ui/review_quality_controller.h"
 
+#include "measure/ui/graph_export.h"
 #include "quality/span_teach.h"
 #include "quality/ui/quality_view.h"
 #include "sensor/parameter_codes.h"
@@ -9,12 +10,42 @@
 
 #include <QStringList>
 #include <QTimer>
+#include <limits>
 
 namespace quality {
 
 namespace {
 
 const QString kTeachSpanTitle = QStringLiteral("TEACH SPAN");
+
+// The chosen colour's lines as the charts draw them: their number among the
+// colour's lines, their line in the file, the axis's value, its moving range,
+// the rules broken (bits: 1 beyond a limit, 2, 4 and 8 rules 2, 3 and 4) and T2.
+measure::GraphTable ChartTable(const ColourChart& chart, const record::RecordColumns& columns) {
+    measure::GraphTable table;
+    table.columns = {QStringLiteral("N"),  QStringLiteral("FILE LINE"), QStringLiteral("VALUE"),
+                     QStringLiteral("MR"), QStringLiteral("RULES"),     QStringLiteral("T2")};
+    for (std::size_t i = 0; i < chart.value.size(); ++i)
+        table.rows.push_back({double(i + 1), double(columns.fileLine[chart.line[i]]),
+                              chart.value[i], chart.movingRange[i], double(chart.flags[i]),
+                              chart.t2[i]});
+    return table;
+}
+
+// The histogram's bins of 0.001 tolerances, those with lines.
+measure::GraphTable HistogramTable(const FractionHistogram& histogram) {
+    measure::GraphTable table;
+    table.columns = {QStringLiteral("FROM"), QStringLiteral("TO"), QStringLiteral("LINES")};
+    const std::vector<std::int64_t> bins =
+        histogram.Coarse(1, FractionHistogram::kBins * FractionHistogram::kBinWidth);
+    for (std::size_t b = 0; b < bins.size(); ++b)
+        if (bins[b] > 0)
+            table.rows.push_back({double(b) * FractionHistogram::kBinWidth,
+                                  b + 1 < bins.size() ? double(b + 1) * FractionHistogram::kBinWidth
+                                                      : std::numeric_limits<double>::infinity(),
+                                  double(bins[b])});
+    return table;
+}
 
 } // namespace
 
@@ -45,6 +76,39 @@ ReviewQualityController::ReviewQualityController(pages::PageContext& context, QW
                                        "on the traces) into the No. row of the TEACH page: "
                                        "their mean, and a tolerance that covers the COVERAGE "
                                        "share of them."));
+    context.help.Attach(view_->individuals(),
+                        QStringLiteral("The chosen colour's lines in file order on the chosen "
+                                       "axis: the centre line (green), the control limits "
+                                       "(red, dashed), lines beyond them red, lines flagged by "
+                                       "rules 2 to 4 orange."));
+    context.help.Attach(view_->t2(), QStringLiteral("T2 of each line's X and Y against the "
+                                                    "baseline, with its 99.73 % limit."));
+    const auto chartTable = [this]() -> measure::GraphTable {
+        const ColourChart* chart = nullptr;
+        std::optional<ColourChart> made;
+        const int colour = view_->chosenColour();
+        if (figures_)
+            for (const ColourFigures& c : figures_->colours)
+                if (c.colour == colour)
+                    chart = &made.emplace(ChartOf(context_.session.series().columns(), colour,
+                                                  view_->chosenAxis(), c));
+        return chart ? ChartTable(*chart, context_.session.series().columns())
+                     : measure::GraphTable{};
+    };
+    measure::AttachGraphExport(*view_->individuals(), context.dialogs,
+                               QStringLiteral("quality-individuals"), chartTable);
+    measure::AttachGraphExport(*view_->movingRange(), context.dialogs,
+                               QStringLiteral("quality-moving-range"), chartTable);
+    measure::AttachGraphExport(*view_->t2(), context.dialogs, QStringLiteral("quality-t2"),
+                               chartTable);
+    measure::AttachGraphExport(
+        *view_->histogram(), context.dialogs, QStringLiteral("quality-histogram"),
+        [this]() -> measure::GraphTable {
+            const int colour = view_->chosenColour();
+            const ColourStatistics* s =
+                statistics_ && colour >= 0 ? statistics_->Colour(colour) : nullptr;
+            return s ? HistogramTable(s->histogram()) : measure::GraphTable{};
+        });
     session::Session& session = context.session;
     connect(&session, &session::Session::reviewLoaded, this, &ReviewQualityController::MarkStale);
     connect(&session, &session::Session::reviewSpanChanged, this,

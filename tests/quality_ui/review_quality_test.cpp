@@ -7,6 +7,7 @@
 
 #include "app/ui/main_panel.h"
 
+#include "measure/ui/graph_export.h"
 #include "quality/span_teach.h"
 #include "quality/ui/quality_view.h"
 #include "quality/ui/review_quality_controller.h"
@@ -142,6 +143,20 @@ TEST_F(ReviewQuality, TableAndChartsOfTheFile) {
     ASSERT_EQ(beyond->data()->size(), 2);
     EXPECT_DOUBLE_EQ(beyond->data()->at(0)->key, 5); // the 5th line of colour 1
     EXPECT_DOUBLE_EQ(beyond->data()->at(0)->value, 112);
+    // Its save button writes the colour's lines as CSV: the 5th of colour 1
+    // is line 10 of the file (four header lines, the line without colour
+    // before it), X 112, beyond a limit (bit 1).
+    auto* save = chart.findChild<measure::GraphExport*>();
+    ASSERT_NE(save, nullptr);
+    const QString csv = dir.filePath(QStringLiteral("individuals.csv"));
+    dialogs.fileAnswers.push_back({2, csv});
+    ASSERT_EQ(save->Export(), csv);
+    QFile written(csv);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = written.readAll().split('\n');
+    ASSERT_GE(rows.size(), 11);
+    EXPECT_EQ(rows[0], QByteArray("N,FILE LINE,VALUE,MR,RULES,T2"));
+    EXPECT_TRUE(rows[5].startsWith("5,10,112,10,1,")) << rows[5].constData();
     // The histogram holds every line of the colour.
     double bars = 0;
     for (QCPAbstractPlottable* p : view().histogram()->findChildren<QCPAbstractPlottable*>())
