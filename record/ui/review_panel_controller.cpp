@@ -43,6 +43,14 @@ ReviewPanelController::ReviewPanelController(pages::PageContext& context, QWidge
     context.help.Attach(view_->colourView(),
                         QStringLiteral("The lines of the record file in the colour plane, \neach "
                                        "in the colour of its teach row (COLOR)."));
+    context.help.Attach(view_->spanButton(),
+                        QStringLiteral("The lines shown on the traces become the span: each "
+                                       "colour's lines in it are its baseline on the QUALITY "
+                                       "tab, and TEACH SPAN teaches from them. \nZoom and move "
+                                       "the traces to the lines first."));
+    context.help.Attach(view_->clearSpanButton(),
+                        QStringLiteral("Ends the span: each colour's first lines are its "
+                                       "baseline again."));
     const auto summary = [this]() -> measure::GraphTable {
         const RecordReview* review = context_.session.review();
         return review != nullptr ? SummaryTable(*review) : measure::GraphTable{};
