@@ -45,6 +45,14 @@ ReviewPanelController::ReviewPanelController(pages::PageContext& context, QWidge
     context.help.Attach(view_->colourView(),
                         QStringLiteral("The lines of the record file in the colour plane, \neach "
                                        "in the colour of its teach row (COLOR)."));
+    context.help.Attach(view_->spanButton(),
+                        QStringLiteral("The lines shown on the traces become the span: each "
+                                       "colour's lines in it are its baseline on the QUALITY "
+                                       "tab, and TEACH SPAN teaches from them. \nZoom and move "
+                                       "the traces to the lines first."));
+    context.help.Attach(view_->clearSpanButton(),
+                        QStringLiteral("Ends the span: each colour's first lines are its "
+                                       "baseline again."));
     const auto summary = [this]() -> measure::GraphTable {
         const RecordReview* review = context_.session.review();
         return review != nullptr ? SummaryTable(*review) : measure::GraphTable{};
@@ -57,6 +65,9 @@ ReviewPanelController::ReviewPanelController(pages::PageContext& context, QWidge
     connect(view_, &ReviewPanel::closeRequested, this,
             [this] { Q_EMIT childPanelWanted(pages::ChildPanel::Data); });
     session::Session& session = context.session;
+    connect(view_, &ReviewPanel::spanChosen, &session, &session::Session::SetReviewSpan);
+    connect(&session, &session::Session::reviewSpanChanged, this,
+            [this] { view_->ShowSpan(context_.session.reviewSpan()); });
     connect(&session, &session::Session::reviewLoaded, this, &ReviewPanelController::Show);
     // The series is one: a recording that starts replaces the file's lines.
     connect(&session, &session::Session::recordSeriesStarted, this, [this] {
