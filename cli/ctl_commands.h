@@ -33,6 +33,10 @@ int RunTeach(CommandContext& context, const QStringList& arguments);
 int RunVerify(CommandContext& context, const QStringList& arguments);
 int RunDiff(CommandContext& context, const QStringList& arguments);
 int RunReview(CommandContext& context, const QStringList& arguments); // cli/ctl_review.cpp
+// report FILE --teach FILE --out REPORT.pdf (cli/ctl_report.cpp); it paints
+// with QtGui and so needs a QGuiApplication.
+int RunReport(CommandContext& context, const QStringList& arguments);
+bool NeedsGuiApplication(int argc, char** argv);
 // measure --replay FILE (cli/ctl_replay.cpp).
 bool NamesReplay(const QStringList& arguments);
 int RunReplay(CommandContext& context, const QStringList& arguments);

@@ -6,9 +6,11 @@
 #include "link/stop_signals.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -43,9 +45,11 @@ const char* kUsage =
     "  diff      compare two parameter files word by word (A B, --force; no sensor)\n"
     "  review    summarize a record file: lines, skipped lines and statistics per\n"
     "            COLOR (FILE; no sensor)\n"
+    "  report    write the shift report of a record file as PDF (FILE, --teach FILE,\n"
+    "            --out REPORT.pdf, --baseline N; no sensor)\n"
     "\n"
-    "Every command but diff and review takes --tcp HOST[:PORT] or --serial DEVICE\n"
-    "[--baud INDEX].\n"
+    "Every command but diff, review and report takes --tcp HOST[:PORT] or --serial\n"
+    "DEVICE [--baud INDEX].\n"
     "--json prints the results as JSON, one object a line, and faults as one JSON\n"
     "object {\"error\": TEXT, \"exit\": CODE} on stderr.\n"
     "info, get, send, verify, hwinfo, measure and record take --sensors FILE instead:\n"
@@ -75,6 +79,7 @@ const std::map<QString, Command>& Commands() {
         {QStringLiteral("verify"), cli::RunVerify},
         {QStringLiteral("diff"), cli::RunDiff},
         {QStringLiteral("review"), cli::RunReview},
+        {QStringLiteral("report"), cli::RunReport},
     };
     return commands;
 }
@@ -116,7 +121,18 @@ int main(int argc, char** argv) {
     // of the GO loop.
     if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
         qputenv("QT_NO_GLIB", "1");
-    QCoreApplication app(argc, argv);
+    // report paints its pages with QtGui's fonts, which need a
+    // QGuiApplication; on the offscreen platform unless one is named, so
+    // that it runs without a display.
+    std::unique_ptr<QCoreApplication> application;
+    if (cli::NeedsGuiApplication(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("kalvoro3ctl"));
     QCoreApplication::setApplicationVersion(QLatin1String(kalvoro3::kVersion));
     const QStringList arguments = QCoreApplication::arguments();

@@ -8,6 +8,7 @@ KALVORO3_PACKAGES=(
   socat ser2net xvfb xauth ccache clang-format
   libmosquitto-dev mosquitto mosquitto-clients
   dpkg-dev file lintian
+  poppler-utils fonts-dejavu-core
 )
 
 # The programs a user runs; building these targets builds their libraries.

@@ -41,7 +41,8 @@ const QColor kNoColourBackground(0xFF, 0xD0, 0xD0);
 ReviewPanel::ReviewPanel(QWidget* parent)
     : QWidget(parent), file_(new QLabel(this)),
       whole_(new QPushButton(QStringLiteral("WHOLE FILE"), this)),
-      close_(new QPushButton(QStringLiteral("CLOSE"), this)), tabs_(new QTabWidget(this)),
+      close_(new QPushButton(QStringLiteral("CLOSE"), this)),
+      report_(new QPushButton(QStringLiteral("EXPORT REPORT"), this)), tabs_(new QTabWidget(this)),
       traces_(new ReviewTraces), lines_(new QTableView), model_(new ReviewLinesModel(this)),
       colourView_(new ReviewColourView), counts_(new QLabel), summary_(new QTableWidget),
       readout_(new QLabel(this)) {
@@ -52,7 +53,9 @@ ReviewPanel::ReviewPanel(QWidget* parent)
     top->addWidget(new QLabel(QStringLiteral("REVIEW:"), this));
     top->addWidget(file_, 1);
     top->addWidget(whole_);
+    top->addWidget(report_);
     top->addWidget(close_);
+    report_->setEnabled(false);
 
     lines_->setModel(model_);
     lines_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -112,6 +115,7 @@ ReviewPanel::ReviewPanel(QWidget* parent)
     layout->addWidget(readout_);
 
     connect(close_, &QPushButton::clicked, this, &ReviewPanel::closeRequested);
+    connect(report_, &QPushButton::clicked, this, &ReviewPanel::reportRequested);
     connect(whole_, &QPushButton::clicked, traces_, &ReviewTraces::ShowWhole);
     connect(traces_, &ReviewTraces::cursorMoved, this, &ReviewPanel::FollowCursor);
     connect(lines_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -132,6 +136,8 @@ void ReviewPanel::Show(const RecordReview* review, const RecordedSeries* series)
                    : series != nullptr ? QStringLiteral("RECORDED FRAMES")
                                        : QString());
     file_->setToolTip(review != nullptr ? review->path : QString());
+    // A report is of a file: a recording's frames have no summary to sign.
+    report_->setEnabled(review != nullptr);
     FillSummary();
     FollowCursor(0);
 }

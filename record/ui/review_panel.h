@@ -56,9 +56,12 @@ public:
     QTabWidget* tabs() const { return tabs_; }
     QPushButton* wholeButton() const { return whole_; }
     QPushButton* closeButton() const { return close_; }
+    // EXPORT REPORT: the shift report of the file shown (dimmed without one).
+    QPushButton* reportButton() const { return report_; }
 
 Q_SIGNALS:
     void closeRequested();
+    void reportRequested();
 
 private:
     void FollowCursor(std::size_t line);
@@ -69,6 +72,7 @@ private:
     QLabel* file_;
     QPushButton* whole_;
     QPushButton* close_;
+    QPushButton* report_;
     QTabWidget* tabs_;
     ReviewTraces* traces_;
     QTableView* lines_;

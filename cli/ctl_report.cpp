@@ -1,0 +1,140 @@
+// kalvoro3ctl report: the shift report of a record file against a parameter
+// file's teach table, written as a PDF. Needs no sensor; it paints with
+// QtGui, so main() gives it a QGuiApplication (offscreen unless told).
+#include "cli/ctl_commands.h"
+
+#include "config/parameter_file.h"
+#include "quality/shift_report.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+
+namespace cli {
+
+namespace {
+
+// The teach table of a parameter file and the file's bytes; false (told)
+// when it cannot be read, is no parameter file of this version or has items
+// that cannot be read: a report against defaults would mean nothing.
+bool ReadTeachFile(CommandContext& context, const QString& path,
+                   config::ConfigurationModel& model, QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        context.PrintErr(
+            QStringLiteral("Cannot read parameter file %1: %2\n").arg(path, file.errorString()));
+        return false;
+    }
+    bytes = file.readAll();
+    const config::SettingsFile object =
+        config::SettingsFile::fromBytes(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    const config::ParameterFileHeader header = config::CheckParameterFileHeader(object);
+    QString problems;
+    if (!header.fileTypeMatches)
+        problems = QStringLiteral("%1 is not a parameter file.\n").arg(path);
+    else if (!header.versionMatches)
+        problems = QStringLiteral("%1 is of another scope version.\n").arg(path);
+    const config::ParameterFileReports reports = config::ReadParameterFileItems(object, model);
+    if (!reports.parameters.isEmpty())
+        problems += path + QStringLiteral(": ") + reports.parameters;
+    if (!reports.teach.isEmpty())
+        problems += path + QStringLiteral(": ") + reports.teach;
+    if (!problems.isEmpty())
+        context.PrintErr(problems);
+    return problems.isEmpty();
+}
+
+} // namespace
+
+bool NeedsGuiApplication(int argc, char** argv) {
+    return argc > 1 && QByteArrayView(argv[1]) == "report";
+}
+
+int RunReport(CommandContext& context, const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Write the shift report of a record file against a parameter file's teach table as a "
+        "PDF: PANEL ID, file and time span, taught rows and the SHA-256 of the parameter "
+        "file, the figures per colour, the 2D view, the I-MR chart of each colour's worst "
+        "axis, and a line to sign.\nExit code 0 when written, 1 when the report could not be "
+        "written (an existing one is kept), 2 for a usage error, 3 when the record file or "
+        "the parameter file cannot be read."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("teach"),
+                      QStringLiteral("The parameter file whose teach table the lines are "
+                                     "judged against."),
+                      QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("out"), QStringLiteral("The PDF file to write."),
+                      QStringLiteral("REPORT.pdf")});
+    parser.addOption({QStringLiteral("baseline"),
+                      QStringLiteral("The first N lines of each colour set the control limits "
+                                     "(default 100)."),
+                      QStringLiteral("N"), QStringLiteral("100")});
+    parser.addOption({QStringLiteral("json"), QStringLiteral("Print one JSON object.")});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The record file."));
+    if (!parser.parse(arguments)) {
+        context.PrintErr(parser.errorText() + QLatin1Char('\n'));
+        return kUsageError;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        context.WriteOut(parser.helpText().toLocal8Bit());
+        return 0;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 1) {
+        context.PrintErr(QStringLiteral("report takes one record file.\n"));
+        return kUsageError;
+    }
+    const QString teachPath = parser.value(QStringLiteral("teach"));
+    const QString out = parser.value(QStringLiteral("out"));
+    if (teachPath.isEmpty() || out.isEmpty()) {
+        context.PrintErr(QStringLiteral("report needs --teach FILE and --out REPORT.pdf.\n"));
+        return kUsageError;
+    }
+    bool number = false;
+    const int baseline = parser.value(QStringLiteral("baseline")).toInt(&number);
+    if (!number || baseline < 2) {
+        context.PrintErr(QStringLiteral("--baseline takes a whole number of at least 2.\n"));
+        return kUsageError;
+    }
+
+    QString error;
+    const std::optional<record::RecordReview> review = record::LoadRecordFile(files[0], &error);
+    if (!review) {
+        context.PrintErr(QStringLiteral("Cannot read %1: %2\n").arg(files[0], error));
+        return kFileUnreadable;
+    }
+    quality::ShiftReportInput input;
+    QByteArray teachBytes;
+    if (!ReadTeachFile(context, teachPath, input.teach, teachBytes))
+        return kFileUnreadable;
+    input.recordPath = files[0];
+    input.columns = &review->columns;
+    input.summary = &review->summary;
+    input.teachSource = quality::ParameterFileSource(teachPath, teachBytes);
+    input.baseline = baseline;
+    input.author = quality::CurrentAuthor();
+    const quality::ShiftReport report = quality::MakeShiftReport(input);
+    QString reason;
+    if (!quality::WriteShiftReport(out, report, &reason)) {
+        context.PrintErr(quality::ReportNotWrittenText(out, reason) + QLatin1Char('\n'));
+        return kFault;
+    }
+    if (context.json()) {
+        if (!context.PrintJson({{QStringLiteral("file"), files[0]},
+                                {QStringLiteral("teach"), teachPath},
+                                {QStringLiteral("teachSha256"), quality::Sha256Hex(teachBytes)},
+                                {QStringLiteral("out"), out},
+                                {QStringLiteral("pages"), report.pages}}))
+            return kFault;
+    } else {
+        context.WriteOut(QStringLiteral("report %1 (%2 pages)\n")
+                             .arg(QDir::toNativeSeparators(out))
+                             .arg(report.pages)
+                             .toLocal8Bit());
+    }
+    return 0;
+}
+
+} // namespace cli

@@ -1,0 +1,240 @@
+// kalvoro3ctl report run as a program, with no display named, on the review
+// fixture and a parameter file: the PDF's text carries the file, its time
+// span, the teach table's SHA-256, the taught rows and the figures per
+// colour worked out here from the fixture's lines; 31 colours run over
+// numbered pages; usage errors, unreadable inputs and failed writes give
+// their exit codes and keep an old report.
+#include "config/parameter_file.h"
+#include "support/full_disk.h"
+#include "support/report_fixture.h"
+#include "support/review_fixture.h"
+#include "support/sim_process.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using testsupport::HasRow;
+using testsupport::PdfPages;
+using testsupport::PdfText;
+using testsupport::RunProgram;
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+class CtlReport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // No display and no platform named: the command finds its own way.
+        qunsetenv("DISPLAY");
+        qunsetenv("WAYLAND_DISPLAY");
+        qunsetenv("QT_QPA_PLATFORM");
+        record = dir.filePath(QStringLiteral("Line3.dat"));
+        teach = dir.filePath(QStringLiteral("Parameter.ini"));
+        out = dir.filePath(QStringLiteral("shift.pdf"));
+        ASSERT_TRUE(WriteAll(record, testsupport::ReviewFixtureBytes()));
+        ASSERT_TRUE(config::SaveParameterFile(teach, testsupport::ReviewFixtureTeach()));
+    }
+    testsupport::ProgramRun Report(QStringList more = {}) {
+        return RunProgram(QStringLiteral("kalvoro3ctl"),
+                          QStringList{QStringLiteral("report"), record, QStringLiteral("--teach"),
+                                      teach, QStringLiteral("--out"), out}
+                              << more,
+                          120000);
+    }
+    QTemporaryDir dir;
+    QString record, teach, out;
+};
+
+// Mean and sample standard deviation of one value over the fixture's lines
+// of a colour.
+struct Figures {
+    int count = 0;
+    double meanX = 0, sdX = 0;
+};
+Figures FiguresOf(std::uint16_t color) {
+    std::vector<double> xs;
+    for (const auto* run : {&testsupport::kReviewFirstRun, &testsupport::kReviewSecondRun})
+        for (const testsupport::ReviewFixtureLine& l : *run)
+            if (l.color == color)
+                xs.push_back(l.x);
+    Figures f;
+    f.count = int(xs.size());
+    for (double x : xs)
+        f.meanX += x / double(xs.size());
+    for (double x : xs)
+        f.sdX += (x - f.meanX) * (x - f.meanX);
+    f.sdX = xs.size() > 1 ? std::sqrt(f.sdX / double(xs.size() - 1)) : 0;
+    return f;
+}
+
+TEST_F(CtlReport, PdfCarriesTheFileTheTeachTableAndTheFigures) {
+    const auto run = Report({QStringLiteral("--json")});
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    const QString sha = QString::fromLatin1(
+        QCryptographicHash::hash(ReadAll(teach), QCryptographicHash::Sha256).toHex());
+    EXPECT_EQ(json[QStringLiteral("teachSha256")].toString(), sha);
+    EXPECT_EQ(json[QStringLiteral("out")].toString(), out);
+    EXPECT_EQ(json[QStringLiteral("schema")].toInt(), 2);
+    const int pages = PdfPages(out);
+    ASSERT_GT(pages, 0);
+    EXPECT_EQ(json[QStringLiteral("pages")].toInt(), pages);
+
+    const QString text = PdfText(out);
+    const auto has = [&](const QString& part) {
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
+    };
+    has(testsupport::kReviewFixturePanelId);
+    has(QDir::toNativeSeparators(record));
+    has(QStringLiteral("07-14-2021 14:02:31 to 07-14-2021 14:02:51 (0 h 00 min 20 s)"));
+    has(QStringLiteral("21 lines, 7 data lines, 5 skipped, 2 header blocks; 2 lines without a "
+                       "colour"));
+    has(sha);
+    has(QStringLiteral("the file's bytes"));
+    has(QStringLiteral(" on %1, ").arg(QSysInfo::machineHostName()));
+    has(QStringLiteral("TAUGHT ROWS (2)"));
+    for (int page = 1; page <= pages; ++page)
+        has(QStringLiteral("Page %1 of %2").arg(page).arg(pages));
+    has(QStringLiteral("Name"));
+    has(QStringLiteral("Signature"));
+    // The taught rows as the table holds them: No. X Y CTO INT ITO GROUP HOLD.
+    EXPECT_TRUE(HasRow(text, {"2", "1015", "2020", "30", "515", "40", "1", "10"})) << text.toStdString();
+    EXPECT_TRUE(HasRow(text, {"7", "3000", "1500", "80", "1200", "100", "2", "10"}));
+    // Lines per colour: count, share of the data lines, X mean and SD.
+    for (const std::uint16_t color : {std::uint16_t(2), std::uint16_t(7)}) {
+        const Figures f = FiguresOf(color);
+        EXPECT_TRUE(HasRow(text, {QString::number(color), QString::number(f.count),
+                                  QString::number(f.count / 7.0, 'f', 4),
+                                  QString::number(f.meanX, 'f', 2), QString::number(f.sdX, 'f', 2)}))
+            << color << "\n"
+            << text.toStdString();
+    }
+    EXPECT_TRUE(HasRow(text, {"255 NONE", "2", QString::number(2 / 7.0, 'f', 4)}));
+
+    const auto plain = Report();
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    EXPECT_EQ(plain.out, QStringLiteral("report %1 (%2 pages)\n").arg(out).arg(pages));
+}
+
+TEST_F(CtlReport, ThirtyOneColoursRunOverNumberedPages) {
+    config::ConfigurationModel model;
+    QByteArray bytes = record::HeaderBlock(QStringLiteral("ALL ROWS"));
+    for (int row = 0; row < config::kTeachRows; ++row) {
+        model.table[std::size_t(row)] = {std::uint16_t(100 + 97 * row), std::uint16_t(3100 - 89 * row),
+                                         40, 600, 50, 0, 10, 0};
+        for (int k = 0; k < 3; ++k) {
+            testsupport::ReviewFixtureLine line{row, 800, 900, 1000,
+                                                std::uint16_t(100 + 97 * row + k),
+                                                std::uint16_t(3100 - 89 * row - k),
+                                                600, 3, std::uint16_t(row), 0, 30};
+            bytes += record::DataLine(testsupport::FrameOf(line), testsupport::FixtureTime(row));
+        }
+    }
+    ASSERT_TRUE(WriteAll(record, bytes));
+    ASSERT_TRUE(config::SaveParameterFile(teach, model));
+    const auto run = Report();
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const int pages = PdfPages(out);
+    ASSERT_GE(pages, 3);
+    const QString text = PdfText(out);
+    for (int page = 1; page <= pages; ++page)
+        EXPECT_EQ(text.count(QStringLiteral("Page %1 of %2").arg(page).arg(pages)), 1) << page;
+    EXPECT_TRUE(text.contains(QStringLiteral("TAUGHT ROWS (31)")));
+    for (int row = 0; row < config::kTeachRows; ++row) {
+        EXPECT_TRUE(HasRow(text, {QString::number(row), QString::number(100 + 97 * row),
+                                  QString::number(3100 - 89 * row), "40", "600", "50"}))
+            << row;
+        EXPECT_TRUE(HasRow(text, {QString::number(row), "3", QString::number(3 / 93.0, 'f', 4)}))
+            << row;
+    }
+}
+
+TEST_F(CtlReport, UsageAndUnreadableInputsGiveTheirCodes) {
+    const QString missing = dir.filePath(QStringLiteral("missing.dat"));
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        int exit;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"no --teach", {"report", record, "--out", out}, 2, "--teach FILE and --out"},
+        {"no --out", {"report", record, "--teach", teach}, 2, "--teach FILE and --out"},
+        {"baseline 1", {"report", record, "--teach", teach, "--out", out, "--baseline", "1"}, 2,
+         "--baseline"},
+        {"two files", {"report", record, record, "--teach", teach, "--out", out}, 2, "one record"},
+        {"record missing", {"report", missing, "--teach", teach, "--out", out}, 3, missing},
+        {"teach missing", {"report", record, "--teach", missing, "--out", out}, 3, missing},
+        {"teach not a parameter file", {"report", record, "--teach", record, "--out", out}, 3,
+         "is not a parameter file"},
+    };
+    for (const Case& c : cases) {
+        const auto run = RunProgram(QStringLiteral("kalvoro3ctl"), c.arguments, 120000);
+        EXPECT_EQ(run.exitCode, c.exit) << c.what << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << c.what << ": " << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out)) << c.what;
+    }
+}
+
+TEST_F(CtlReport, FailedWriteIsToldAndKeepsTheOldReport) {
+    const QByteArray old = "%PDF-1.4 the report of the shift before\n";
+    const QString blocker = dir.filePath(QStringLiteral("a-file"));
+    ASSERT_TRUE(WriteAll(blocker, "not a folder"));
+    struct Case {
+        const char* what;
+        QString target;
+        qint64 sizeLimit; // 0: none
+        QString reason;
+    };
+    const std::vector<Case> cases = {
+        {"folder missing", dir.filePath(QStringLiteral("gone/shift.pdf")), 0,
+         testsupport::SystemReason(ENOENT)},
+        {"a file for a folder", blocker + QStringLiteral("/shift.pdf"), 0,
+         testsupport::SystemReason(ENOTDIR)},
+        {"disk full", out, 4096, testsupport::SystemReason(EFBIG)},
+    };
+    for (const Case& c : cases) {
+        if (c.target == out)
+            ASSERT_TRUE(WriteAll(out, old));
+        testsupport::ProgramRun run;
+        {
+            std::optional<testsupport::FileSizeLimit> limit;
+            if (c.sizeLimit > 0) {
+                limit.emplace(c.sizeLimit);
+                ASSERT_TRUE(limit->set());
+            }
+            run = RunProgram(QStringLiteral("kalvoro3ctl"),
+                             {"report", record, "--teach", teach, "--out", c.target}, 120000);
+        }
+        EXPECT_EQ(run.exitCode, 1) << c.what << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("The report could not be written to %1")
+                                         .arg(QDir::toNativeSeparators(c.target))))
+            << c.what << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.reason)) << c.what << ": " << run.err.toStdString();
+        if (c.target == out) {
+            EXPECT_EQ(ReadAll(out), old) << c.what;
+            EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("shift.pdf.*")}, QDir::Files),
+                      QStringList()) << "no temporary file left";
+        }
+    }
+}
+
+} // namespace
