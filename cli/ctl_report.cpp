@@ -18,8 +18,8 @@ namespace {
 // The teach table of a parameter file and the file's bytes; false (told)
 // when it cannot be read, is no parameter file of this version or has items
 // that cannot be read: a report against defaults would mean nothing.
-bool ReadTeachFile(CommandContext& context, const QString& path,
-                   config::ConfigurationModel& model, QByteArray& bytes) {
+bool ReadTeachFile(CommandContext& context, const QString& path, config::ConfigurationModel& model,
+                   QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         context.PrintErr(
@@ -27,8 +27,8 @@ bool ReadTeachFile(CommandContext& context, const QString& path,
         return false;
     }
     bytes = file.readAll();
-    const config::SettingsFile object =
-        config::SettingsFile::fromBytes(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    const config::SettingsFile object = config::SettingsFile::fromBytes(
+        std::string_view(bytes.constData(), std::size_t(bytes.size())));
     const config::ParameterFileHeader header = config::CheckParameterFileHeader(object);
     QString problems;
     if (!header.fileTypeMatches)

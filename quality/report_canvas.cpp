@@ -46,8 +46,8 @@ double ReportCanvas::LineHeight(const QFont& font) const {
 
 double ReportCanvas::TextHeight(const QString& text, const QFont& font, double widthMm,
                                 int flags) const {
-    const QRectF bound = QFontMetricsF(font, &device_)
-                             .boundingRect(QRectF(0, 0, Unit(widthMm), 1e6), flags, text);
+    const QRectF bound =
+        QFontMetricsF(font, &device_).boundingRect(QRectF(0, 0, Unit(widthMm), 1e6), flags, text);
     return bound.height() / unitsPerMm_;
 }
 
@@ -67,7 +67,8 @@ void ReportCanvas::Foot() {
     const QFont font = Font(7.5);
     const double top = kPageHeight - kMargin - kFootHeight + 3;
     painter_.setPen(QPen(kRule, Unit(0.2)));
-    painter_.drawLine(QPointF(Unit(kMargin), Unit(top)), QPointF(Unit(kMargin + kWidth), Unit(top)));
+    painter_.drawLine(QPointF(Unit(kMargin), Unit(top)),
+                      QPointF(Unit(kMargin + kWidth), Unit(top)));
     const QRectF line(kMargin, top + 0.8, kWidth, kFootHeight - 3.8);
     Text(line, footText_, font, Qt::AlignLeft | Qt::AlignVCenter);
     Text(line,
@@ -125,10 +126,11 @@ void ReportCanvas::Facts(const std::vector<std::pair<QString, QString>>& facts,
     for (const auto& [name, text] : facts) {
         // Words wrap at their spaces; a value without one (a path, a hash)
         // anywhere.
-        const int flags = Qt::AlignLeft | Qt::AlignTop |
-                          (text.contains(QLatin1Char(' ')) ? Qt::TextWordWrap : Qt::TextWrapAnywhere);
-        const double h = std::max(LineHeight(label),
-                                  TextHeight(text, value, kWidth - kLabelWidth, flags));
+        const int flags =
+            Qt::AlignLeft | Qt::AlignTop |
+            (text.contains(QLatin1Char(' ')) ? Qt::TextWordWrap : Qt::TextWrapAnywhere);
+        const double h =
+            std::max(LineHeight(label), TextHeight(text, value, kWidth - kLabelWidth, flags));
         Need(h);
         Text(QRectF(kMargin, y_, kLabelWidth, h), name, label, Qt::AlignLeft | Qt::AlignTop);
         Text(QRectF(kMargin + kLabelWidth, y_, kWidth - kLabelWidth, h + 1), text, value, flags);
@@ -136,8 +138,8 @@ void ReportCanvas::Facts(const std::vector<std::pair<QString, QString>>& facts,
     }
 }
 
-void ReportCanvas::Table(const std::vector<TableColumn>& columns,
-                         const std::vector<TableRow>& rows, double points) {
+void ReportCanvas::Table(const std::vector<TableColumn>& columns, const std::vector<TableRow>& rows,
+                         double points) {
     const QFont headFont = Font(points, true);
     const QFont cellFont = Font(points);
     const int headFlags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap;

@@ -91,12 +91,12 @@ void PaintColourPlane(ReportCanvas& canvas, double side, const record::RecordCol
     }
     for (double t : ticksY) {
         const QPointF left = at(x0, t);
-        canvas.Text(
-            QRectF(plane.left() - kLabelRoom, left.y() / canvas.Unit(1) - labelHeight / 2,
-                   kLabelRoom - 1, labelHeight),
-            QString::number(t, 'f', 0), font, Qt::AlignRight | Qt::AlignVCenter);
+        canvas.Text(QRectF(plane.left() - kLabelRoom, left.y() / canvas.Unit(1) - labelHeight / 2,
+                           kLabelRoom - 1, labelHeight),
+                    QString::number(t, 'f', 0), font, Qt::AlignRight | Qt::AlignVCenter);
     }
-    const bool siM = mode == config::CalculationMode::SiM2D || mode == config::CalculationMode::SiM3D;
+    const bool siM =
+        mode == config::CalculationMode::SiM2D || mode == config::CalculationMode::SiM3D;
     const QFont axisFont = canvas.Font(8, true);
     canvas.Text(QRectF(plane.left(), plane.bottom() + labelHeight + 0.5, side, labelHeight + 0.5),
                 siM ? QStringLiteral("s") : QStringLiteral("X"), axisFont, Qt::AlignCenter);
@@ -147,8 +147,8 @@ void PaintColourPlane(ReportCanvas& canvas, double side, const record::RecordCol
         p.setPen(QPen(colour, canvas.Unit(0.35)));
         p.drawEllipse(QRectF(at(f.x1, f.y2), at(f.x2, f.y1)));
         const QPointF top = at(point.x, f.y2);
-        canvas.Text(QRectF(top.x() / canvas.Unit(1) - 5, top.y() / canvas.Unit(1) - labelHeight,
-                           10, labelHeight),
+        canvas.Text(QRectF(top.x() / canvas.Unit(1) - 5, top.y() / canvas.Unit(1) - labelHeight, 10,
+                           labelHeight),
                     QString::number(row), rowFont, Qt::AlignHCenter | Qt::AlignBottom, colour);
     }
     p.setClipping(false);

@@ -32,8 +32,7 @@ TeachSource SensorSetSource(const config::ConfigurationModel& model, int set) {
 }
 
 QString Sha256Hex(const QByteArray& bytes) {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 ReportAuthor CurrentAuthor() {
@@ -85,11 +84,11 @@ void Header(ReportCanvas& canvas, const ShiftReportInput& input) {
     for (const record::ColourSummary& c : s.colours)
         if (c.color == record::kNoColour)
             noColour = c.count;
-    const QString span =
-        s.firstTime && s.lastTime
-            ? QStringLiteral("%1 to %2 (%3)")
-                  .arg(TimeOf(*s.firstTime), TimeOf(*s.lastTime), Duration(*s.lastTime - *s.firstTime))
-            : QStringLiteral("no data lines");
+    const QString span = s.firstTime && s.lastTime
+                             ? QStringLiteral("%1 to %2 (%3)")
+                                   .arg(TimeOf(*s.firstTime), TimeOf(*s.lastTime),
+                                        Duration(*s.lastTime - *s.firstTime))
+                             : QStringLiteral("no data lines");
     canvas.Facts({
         {QStringLiteral("PANEL ID"),
          ids.isEmpty() ? QStringLiteral("none") : ids.join(QStringLiteral(", "))},
@@ -117,8 +116,8 @@ void Header(ReportCanvas& canvas, const ShiftReportInput& input) {
                   input.author.host, MadeText(input.author.made))},
     });
     canvas.Facts({{QStringLiteral("SHA-256"), Sha256Hex(input.teachSource.bytes)}}, true);
-    canvas.Paragraph(QStringLiteral("The SHA-256 is taken of %1.").arg(input.teachSource.hashedBytes),
-                     8);
+    canvas.Paragraph(
+        QStringLiteral("The SHA-256 is taken of %1.").arg(input.teachSource.hashedBytes), 8);
 }
 
 void TaughtRows(ReportCanvas& canvas, const ShiftReportInput& input) {
@@ -200,9 +199,9 @@ void SignLine(ReportCanvas& canvas) {
         double x, width;
     };
     const double left = ReportCanvas::kMargin;
-    for (const Field& f : {Field{QStringLiteral("Name"), left, 60},
-                           Field{QStringLiteral("Date"), left + 68, 40},
-                           Field{QStringLiteral("Signature"), left + 116, ReportCanvas::kWidth - 116}}) {
+    for (const Field& f :
+         {Field{QStringLiteral("Name"), left, 60}, Field{QStringLiteral("Date"), left + 68, 40},
+          Field{QStringLiteral("Signature"), left + 116, ReportCanvas::kWidth - 116}}) {
         p.setPen(QPen(Qt::black, canvas.Unit(0.3)));
         p.drawLine(QPointF(canvas.Unit(f.x), canvas.Unit(canvas.y())),
                    QPointF(canvas.Unit(f.x + f.width), canvas.Unit(canvas.y())));
@@ -214,9 +213,9 @@ void SignLine(ReportCanvas& canvas) {
 
 // The pages painted on device; the count of pages they took.
 int Paint(QPdfWriter& writer, const ShiftReportInput& input, int totalPages) {
-    ReportCanvas canvas(writer,
-                        QStringLiteral("Shift report of %1").arg(QFileInfo(input.recordPath).fileName()),
-                        totalPages);
+    ReportCanvas canvas(
+        writer, QStringLiteral("Shift report of %1").arg(QFileInfo(input.recordPath).fileName()),
+        totalPages);
     Header(canvas, input);
     TaughtRows(canvas, input);
     ColourSummaries(canvas, input);

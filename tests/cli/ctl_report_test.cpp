@@ -116,14 +116,16 @@ TEST_F(CtlReport, PdfCarriesTheFileTheTeachTableAndTheFigures) {
     has(QStringLiteral("Name"));
     has(QStringLiteral("Signature"));
     // The taught rows as the table holds them: No. X Y CTO INT ITO GROUP HOLD.
-    EXPECT_TRUE(HasRow(text, {"2", "1015", "2020", "30", "515", "40", "1", "10"})) << text.toStdString();
+    EXPECT_TRUE(HasRow(text, {"2", "1015", "2020", "30", "515", "40", "1", "10"}))
+        << text.toStdString();
     EXPECT_TRUE(HasRow(text, {"7", "3000", "1500", "80", "1200", "100", "2", "10"}));
     // Lines per colour: count, share of the data lines, X mean and SD.
     for (const std::uint16_t color : {std::uint16_t(2), std::uint16_t(7)}) {
         const Figures f = FiguresOf(color);
-        EXPECT_TRUE(HasRow(text, {QString::number(color), QString::number(f.count),
-                                  QString::number(f.count / 7.0, 'f', 4),
-                                  QString::number(f.meanX, 'f', 2), QString::number(f.sdX, 'f', 2)}))
+        EXPECT_TRUE(
+            HasRow(text, {QString::number(color), QString::number(f.count),
+                          QString::number(f.count / 7.0, 'f', 4), QString::number(f.meanX, 'f', 2),
+                          QString::number(f.sdX, 'f', 2)}))
             << color << "\n"
             << text.toStdString();
     }
@@ -138,13 +140,20 @@ TEST_F(CtlReport, ThirtyOneColoursRunOverNumberedPages) {
     config::ConfigurationModel model;
     QByteArray bytes = record::HeaderBlock(QStringLiteral("ALL ROWS"));
     for (int row = 0; row < config::kTeachRows; ++row) {
-        model.table[std::size_t(row)] = {std::uint16_t(100 + 97 * row), std::uint16_t(3100 - 89 * row),
-                                         40, 600, 50, 0, 10, 0};
+        model.table[std::size_t(row)] = {
+            std::uint16_t(100 + 97 * row), std::uint16_t(3100 - 89 * row), 40, 600, 50, 0, 10, 0};
         for (int k = 0; k < 3; ++k) {
-            testsupport::ReviewFixtureLine line{row, 800, 900, 1000,
+            testsupport::ReviewFixtureLine line{row,
+                                                800,
+                                                900,
+                                                1000,
                                                 std::uint16_t(100 + 97 * row + k),
                                                 std::uint16_t(3100 - 89 * row - k),
-                                                600, 3, std::uint16_t(row), 0, 30};
+                                                600,
+                                                3,
+                                                std::uint16_t(row),
+                                                0,
+                                                30};
             bytes += record::DataLine(testsupport::FrameOf(line), testsupport::FixtureTime(row));
         }
     }
@@ -178,12 +187,16 @@ TEST_F(CtlReport, UsageAndUnreadableInputsGiveTheirCodes) {
     const std::vector<Case> cases = {
         {"no --teach", {"report", record, "--out", out}, 2, "--teach FILE and --out"},
         {"no --out", {"report", record, "--teach", teach}, 2, "--teach FILE and --out"},
-        {"baseline 1", {"report", record, "--teach", teach, "--out", out, "--baseline", "1"}, 2,
+        {"baseline 1",
+         {"report", record, "--teach", teach, "--out", out, "--baseline", "1"},
+         2,
          "--baseline"},
         {"two files", {"report", record, record, "--teach", teach, "--out", out}, 2, "one record"},
         {"record missing", {"report", missing, "--teach", teach, "--out", out}, 3, missing},
         {"teach missing", {"report", record, "--teach", missing, "--out", out}, 3, missing},
-        {"teach not a parameter file", {"report", record, "--teach", record, "--out", out}, 3,
+        {"teach not a parameter file",
+         {"report", record, "--teach", record, "--out", out},
+         3,
          "is not a parameter file"},
     };
     for (const Case& c : cases) {
@@ -232,7 +245,8 @@ TEST_F(CtlReport, FailedWriteIsToldAndKeepsTheOldReport) {
         if (c.target == out) {
             EXPECT_EQ(ReadAll(out), old) << c.what;
             EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("shift.pdf.*")}, QDir::Files),
-                      QStringList()) << "no temporary file left";
+                      QStringList())
+                << "no temporary file left";
         }
     }
 }

@@ -28,7 +28,8 @@ inline config::ConfigurationModel ReviewFixtureTeach() {
 // poppler cannot read it.
 inline QString PdfText(const QString& path) {
     QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), path, QStringLiteral("-")});
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return {};
     return QString::fromUtf8(process.readAllStandardOutput());
@@ -51,8 +52,9 @@ inline bool HasRow(const QString& text, const QStringList& cells) {
     QStringList quoted;
     for (const QString& cell : cells)
         quoted << QRegularExpression::escape(cell);
-    return QRegularExpression(QStringLiteral("(^|\\s)%1(\\s|$)").arg(quoted.join(QStringLiteral("\\s+"))),
-                              QRegularExpression::MultilineOption)
+    return QRegularExpression(
+               QStringLiteral("(^|\\s)%1(\\s|$)").arg(quoted.join(QStringLiteral("\\s+"))),
+               QRegularExpression::MultilineOption)
         .match(text)
         .hasMatch();
 }
