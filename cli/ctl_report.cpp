@@ -3,8 +3,8 @@
 // QtGui, so main() gives it a QGuiApplication (offscreen unless told).
 #include "cli/ctl_commands.h"
 
-#include "config/parameter_file.h"
 #include "quality/shift_report.h"
+#include "quality/teach_table_file.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -12,40 +12,6 @@
 #include <QJsonObject>
 
 namespace cli {
-
-namespace {
-
-// The teach table of a parameter file and the file's bytes; false (told)
-// when it cannot be read, is no parameter file of this version or has items
-// that cannot be read: a report against defaults would mean nothing.
-bool ReadTeachFile(CommandContext& context, const QString& path, config::ConfigurationModel& model,
-                   QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        context.PrintErr(
-            QStringLiteral("Cannot read parameter file %1: %2\n").arg(path, file.errorString()));
-        return false;
-    }
-    bytes = file.readAll();
-    const config::SettingsFile object = config::SettingsFile::fromBytes(
-        std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    const config::ParameterFileHeader header = config::CheckParameterFileHeader(object);
-    QString problems;
-    if (!header.fileTypeMatches)
-        problems = QStringLiteral("%1 is not a parameter file.\n").arg(path);
-    else if (!header.versionMatches)
-        problems = QStringLiteral("%1 is of another scope version.\n").arg(path);
-    const config::ParameterFileReports reports = config::ReadParameterFileItems(object, model);
-    if (!reports.parameters.isEmpty())
-        problems += path + QStringLiteral(": ") + reports.parameters;
-    if (!reports.teach.isEmpty())
-        problems += path + QStringLiteral(": ") + reports.teach;
-    if (!problems.isEmpty())
-        context.PrintErr(problems);
-    return problems.isEmpty();
-}
-
-} // namespace
 
 bool NeedsGuiApplication(int argc, char** argv) {
     return argc > 1 && QByteArrayView(argv[1]) == "report";
@@ -94,8 +60,9 @@ int RunReport(CommandContext& context, const QStringList& arguments) {
     }
     bool number = false;
     const int baseline = parser.value(QStringLiteral("baseline")).toInt(&number);
-    if (!number || baseline < 2) {
-        context.PrintErr(QStringLiteral("--baseline takes a whole number of at least 2.\n"));
+    if (!number || baseline < 2 || baseline > 1000000) {
+        context.PrintErr(QStringLiteral("--baseline takes a number of lines from 2 to "
+                                        "1000000.\n"));
         return kUsageError;
     }
 
@@ -105,10 +72,19 @@ int RunReport(CommandContext& context, const QStringList& arguments) {
         context.PrintErr(QStringLiteral("Cannot read %1: %2\n").arg(files[0], error));
         return kFileUnreadable;
     }
-    quality::ShiftReportInput input;
-    QByteArray teachBytes;
-    if (!ReadTeachFile(context, teachPath, input.teach, teachBytes))
+    // A report against defaults would mean nothing: a parameter file of
+    // another type or version, or with items that cannot be read, is refused.
+    QString problem;
+    std::optional<config::ConfigurationModel> teach =
+        quality::ReadTeachTableFile(teachPath, &problem);
+    QFile teachFile(teachPath);
+    if (!teach || !teachFile.open(QIODevice::ReadOnly)) {
+        context.PrintErr((teach ? teachFile.errorString() : problem) + QLatin1Char('\n'));
         return kFileUnreadable;
+    }
+    const QByteArray teachBytes = teachFile.readAll();
+    quality::ShiftReportInput input;
+    input.teach = *teach;
     input.recordPath = files[0];
     input.columns = &review->columns;
     input.summary = &review->summary;

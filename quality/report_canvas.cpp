@@ -9,7 +9,6 @@ namespace {
 
 const QColor kRule(0x80, 0x80, 0x80);
 const QColor kHeaderGround(0xE4, 0xE4, 0xE4);
-const QColor kAlertGround(0xFF, 0xD8, 0xD8);
 constexpr double kCellPad = 1.2; // mm left and right of a cell's text
 
 } // namespace
@@ -179,8 +178,8 @@ void ReportCanvas::Table(const std::vector<TableColumn>& columns, const std::vec
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const TableColumn& c = columns[i];
             QRectF cell(x, y_, c.width, rowHeight);
-            if (row.alert)
-                painter_.fillRect(Units(cell), kAlertGround);
+            if (row.ground)
+                painter_.fillRect(Units(cell), *row.ground);
             if (i == 0 && row.swatch) {
                 const double side = rowHeight - 1.6;
                 const QRectF swatch(x + kCellPad, y_ + 0.8, side, side);

@@ -30,7 +30,7 @@ struct TableColumn {
 struct TableRow {
     QStringList cells;
     std::optional<QColor> swatch;
-    bool alert = false; // the row is printed on a light red ground
+    std::optional<QColor> ground; // the row's background
 };
 
 class ReportCanvas {

@@ -7,6 +7,7 @@
 #include "measure/teach_figures.h"
 #include "quality/report_canvas.h"
 #include "quality/report_plane.h"
+#include "quality/report_statistics.h"
 #include "sensor/parameter_words.h"
 
 #include <QBuffer>
@@ -68,6 +69,9 @@ QString ModeText(std::uint16_t mode) {
 QString MadeText(const QDateTime& made) {
     return made.toOffsetFromUtc(made.offsetFromUtc()).toString(Qt::ISODate);
 }
+
+// A line without a colour stands out, as in the review's summary.
+const QColor kNoColourGround(0xFF, 0xD0, 0xD0);
 
 QColor SwatchOf(std::uint16_t color, const ShiftReportInput& input) {
     return QColor::fromRgb(QRgb(input.rowColours[color]));
@@ -161,7 +165,7 @@ void ColourSummaries(ReportCanvas& canvas, const ShiftReportInput& input) {
         TableRow row;
         if (c.color == record::kNoColour) {
             row.cells << QStringLiteral("255 NONE");
-            row.alert = true;
+            row.ground = kNoColourGround;
         } else {
             row.cells << QString::number(c.color);
             if (c.color < config::kTeachRows)
@@ -212,19 +216,24 @@ void SignLine(ReportCanvas& canvas) {
 }
 
 // The pages painted on device; the count of pages they took.
-int Paint(QPdfWriter& writer, const ShiftReportInput& input, int totalPages) {
+int Paint(QPdfWriter& writer, const ShiftReportInput& input, const ReportStatistics& statistics,
+          int totalPages) {
     ReportCanvas canvas(
         writer, QStringLiteral("Shift report of %1").arg(QFileInfo(input.recordPath).fileName()),
         totalPages);
     Header(canvas, input);
     TaughtRows(canvas, input);
     ColourSummaries(canvas, input);
+    const std::uint16_t mode = input.teach.word(config::Word::CalculationMode);
+    PaintQualityTables(canvas, statistics, mode, input.rowColours, std::size_t(input.baseline));
     Plane(canvas, input);
+    PaintCharts(canvas, statistics, mode);
     SignLine(canvas);
     return canvas.page();
 }
 
-QByteArray PaintToPdf(const ShiftReportInput& input, int totalPages, int* pages) {
+QByteArray PaintToPdf(const ShiftReportInput& input, const ReportStatistics& statistics,
+                      int totalPages, int* pages) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -236,7 +245,7 @@ QByteArray PaintToPdf(const ShiftReportInput& input, int totalPages, int* pages)
         writer.setResolution(300);
         writer.setTitle(QStringLiteral("Shift report of %1").arg(input.recordPath));
         writer.setCreator(QStringLiteral("KALVORO3-Scope"));
-        *pages = Paint(writer, input, totalPages);
+        *pages = Paint(writer, input, statistics, totalPages);
     }
     return bytes;
 }
@@ -245,10 +254,12 @@ QByteArray PaintToPdf(const ShiftReportInput& input, int totalPages, int* pages)
 
 ShiftReport MakeShiftReport(const ShiftReportInput& input) {
     // The foot lines name the total: a first run counts the pages.
+    const ReportStatistics statistics =
+        GatherStatistics(*input.columns, input.teach, std::size_t(input.baseline));
     int pages = 0;
-    PaintToPdf(input, 0, &pages);
+    PaintToPdf(input, statistics, 0, &pages);
     ShiftReport report;
-    report.pdf = PaintToPdf(input, pages, &report.pages);
+    report.pdf = PaintToPdf(input, statistics, pages, &report.pages);
     return report;
 }
 

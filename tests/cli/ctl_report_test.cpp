@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -134,6 +136,109 @@ TEST_F(CtlReport, PdfCarriesTheFileTheTeachTableAndTheFigures) {
     const auto plain = Report();
     ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
     EXPECT_EQ(plain.out, QStringLiteral("report %1 (%2 pages)\n").arg(out).arg(pages));
+}
+
+// COLOR 2 against row 2 (X 1000, Y 2000, CTO 30, INT 500, ITO 40) with a
+// baseline of four lines: the share in tolerance, Cp and Cpk of the worst
+// axis and the lines beyond the individuals limits of each axis, all worked
+// out here by hand's rules from the lines.
+TEST_F(CtlReport, StatisticsOfTheLinesAreOnThePages) {
+    struct Xyi {
+        int x, y, i;
+    };
+    const std::vector<Xyi> lines = {
+        {1000, 2000, 500}, {1004, 2002, 502}, {998, 1999, 499},  {1002, 2001, 501}, // baseline
+        {1001, 2000, 500}, {1020, 2025, 503}, {1000, 2001, 500}, {999, 2000, 540},
+        {985, 2000, 501},  {1001, 1998, 500},
+    };
+    constexpr int kBaseline = 4;
+    const std::array<int, 3> centre{1000, 2000, 500}, half{30, 30, 40};
+    config::ConfigurationModel model;
+    model.table[2] = {1000, 2000, 30, 500, 40, 0, 10, 0};
+    QByteArray bytes = record::HeaderBlock(QStringLiteral("SPC"));
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const testsupport::ReviewFixtureLine line{int(k),
+                                                  800,
+                                                  900,
+                                                  1000,
+                                                  std::uint16_t(lines[k].x),
+                                                  std::uint16_t(lines[k].y),
+                                                  std::uint16_t(lines[k].i),
+                                                  3,
+                                                  2,
+                                                  0,
+                                                  30};
+        bytes += record::DataLine(testsupport::FrameOf(line), testsupport::FixtureTime(int(k)));
+    }
+    ASSERT_TRUE(WriteAll(record, bytes));
+    ASSERT_TRUE(config::SaveParameterFile(teach, model));
+
+    const auto value = [&](std::size_t k, int axis) {
+        return double(axis == 0 ? lines[k].x : axis == 1 ? lines[k].y : lines[k].i);
+    };
+    int inside = 0;
+    for (const Xyi& l : lines) {
+        const int dx = l.x - centre[0], dy = l.y - centre[1];
+        inside += dx * dx + dy * dy <= 30 * 30 && std::abs(l.i - centre[2]) <= 40;
+    }
+    // Per axis: Cp and Cpk from the moving-range sigma, the baseline's limits
+    // and the lines beyond them.
+    struct Axis {
+        double cp, cpk;
+        int beyond;
+    };
+    std::vector<Axis> axes;
+    for (int a = 0; a < 3; ++a) {
+        double mean = 0, mr = 0, baseMean = 0, baseMr = 0;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            mean += value(k, a) / double(lines.size());
+            if (k > 0)
+                mr += std::abs(value(k, a) - value(k - 1, a)) / double(lines.size() - 1);
+        }
+        for (std::size_t k = 0; k < kBaseline; ++k) {
+            baseMean += value(k, a) / kBaseline;
+            if (k > 0)
+                baseMr += std::abs(value(k, a) - value(k - 1, a)) / (kBaseline - 1);
+        }
+        const double sigma = mr / 1.128;
+        const double lsl = centre[std::size_t(a)] - half[std::size_t(a)];
+        const double usl = centre[std::size_t(a)] + half[std::size_t(a)];
+        Axis axis{(usl - lsl) / (6 * sigma), std::min(usl - mean, mean - lsl) / (3 * sigma), 0};
+        for (std::size_t k = 0; k < lines.size(); ++k)
+            axis.beyond += std::abs(value(k, a) - baseMean) > 2.66 * baseMr;
+        axes.push_back(axis);
+    }
+    const int worst =
+        int(std::min_element(axes.begin(), axes.end(),
+                             [](const Axis& a, const Axis& b) { return a.cpk < b.cpk; }) -
+            axes.begin());
+    // The case is what it is meant to be: some lines outside, some beyond.
+    ASSERT_EQ(inside, 9);
+    ASSERT_EQ(axes[0].beyond, 2);
+
+    const auto run = Report({QStringLiteral("--baseline"), QString::number(kBaseline)});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString text = PdfText(out);
+    const char* const names[] = {"X", "Y", "INT"};
+    EXPECT_TRUE(HasRow(text, {"2", "10", QString::number(inside), QString::number(10 - inside),
+                              QString::number(inside / 10.0, 'f', 4)}))
+        << text.toStdString();
+    EXPECT_TRUE(HasRow(text, {QLatin1String(names[worst]), QString::number(axes[worst].cp, 'f', 2),
+                              QString::number(axes[worst].cpk, 'f', 2)}))
+        << worst << " " << text.toStdString();
+    EXPECT_TRUE(HasRow(text, {"2", QString::number(kBaseline), QString::number(axes[0].beyond),
+                              QString::number(axes[1].beyond), QString::number(axes[2].beyond)}))
+        << text.toStdString();
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("%1 of 10 lines of the taught colours").arg(10 - inside)));
+    EXPECT_TRUE(text.contains(QStringLiteral("COLOR 2, %1: Cpk %2 (Cp %3), 10 lines, %4 beyond the "
+                                             "limits")
+                                  .arg(QLatin1String(names[worst]))
+                                  .arg(axes[worst].cpk, 0, 'f', 2)
+                                  .arg(axes[worst].cp, 0, 'f', 2)
+                                  .arg(axes[worst].beyond)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("the first %1 lines of each colour").arg(kBaseline)));
 }
 
 TEST_F(CtlReport, ThirtyOneColoursRunOverNumberedPages) {
