@@ -10,8 +10,7 @@
 
 namespace quality {
 
-ChartSeries::ChartSeries(std::int64_t lines, const std::optional<ChartLimits>& limits,
-                         int columns)
+ChartSeries::ChartSeries(std::int64_t lines, const std::optional<ChartLimits>& limits, int columns)
     : lines_(std::max<std::int64_t>(lines, 1)), limits_(limits),
       columns_(std::size_t(std::max(1, columns))) {
     if (limits_)
@@ -86,10 +85,10 @@ public:
     void Frame(double baselineColumns, const QString& yLabel) {
         QPainter& p = canvas_.painter();
         if (baselineColumns > 0)
-            p.fillRect(canvas_.Units(QRectF(mm_.left(), mm_.top(),
-                                            std::min(mm_.width(), baselineColumns * mm_.width() /
-                                                                      kChartColumns),
-                                            mm_.height())),
+            p.fillRect(canvas_.Units(QRectF(
+                           mm_.left(), mm_.top(),
+                           std::min(mm_.width(), baselineColumns * mm_.width() / kChartColumns),
+                           mm_.height())),
                        kBaseline);
         const QFont font = canvas_.Font(6.5);
         const double h = canvas_.LineHeight(font);
@@ -99,8 +98,8 @@ public:
             canvas_.Text(QRectF(mm_.left() - 16, At(0, t).y() / canvas_.Unit(1) - h / 2, 15, h),
                          QString::number(t, 'g', 6), font, Qt::AlignRight | Qt::AlignVCenter);
         }
-        canvas_.Text(QRectF(mm_.left() + 1, mm_.top() + 0.3, 30, h), yLabel, canvas_.Font(6.5, true),
-                     Qt::AlignLeft | Qt::AlignTop);
+        canvas_.Text(QRectF(mm_.left() + 1, mm_.top() + 0.3, 30, h), yLabel,
+                     canvas_.Font(6.5, true), Qt::AlignLeft | Qt::AlignTop);
     }
     void Lines(const std::vector<Line>& lines) {
         QPainter& p = canvas_.painter();
@@ -153,8 +152,8 @@ public:
         p.setPen(Qt::NoPen);
         const double r = canvas_.Unit(0.55);
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            for (const auto& [mark, colour] : {std::pair{columns[c].run, kRun},
-                                               std::pair{columns[c].beyond, kControl}}) {
+            for (const auto& [mark, colour] :
+                 {std::pair{columns[c].run, kRun}, std::pair{columns[c].beyond, kControl}}) {
                 if (!mark)
                     continue;
                 p.setBrush(colour);

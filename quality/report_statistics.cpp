@@ -82,7 +82,8 @@ QString Fraction(double v) {
 
 TableRow ColourRow(const ColourFigures& c,
                    const std::array<std::uint32_t, config::kRowColourCount>& rowColours) {
-    return {{QString::number(c.colour)}, QColor::fromRgb(QRgb(rowColours[std::size_t(c.colour)])),
+    return {{QString::number(c.colour)},
+            QColor::fromRgb(QRgb(rowColours[std::size_t(c.colour)])),
             std::nullopt};
 }
 
@@ -99,8 +100,7 @@ void PaintQualityTables(ReportCanvas& canvas, const ReportStatistics& statistics
                                    "\u2264 TOL\u00b2. ")
                   : QStringLiteral("In tolerance: (X-X0)\u00b2 + (Y-Y0)\u00b2 \u2264 CTO\u00b2 and "
                                    "|INT-INT0| \u2264 ITO. ")) +
-                       QStringLiteral(
-                           "FRAC.: the distance to the taught point as a fraction of the "
+            QStringLiteral("FRAC.: the distance to the taught point as a fraction of the "
                            "tolerance. Cp, Cpk from the moving-range sigma, Pp, Ppk from the "
                            "sample SD, of the axis of lowest Cpk (WORST). Rows red: Cpk below "
                            "1.00, yellow: below 1.33."),
