@@ -17,10 +17,11 @@ ChartSeries::ChartSeries(std::int64_t lines, const std::optional<ChartLimits>& l
         rules_.emplace(*limits_);
 }
 
-void ChartSeries::Take(double value) {
+void ChartSeries::Take(double value, bool inBaseline) {
     const std::size_t c =
         std::min(columns_.size() - 1, std::size_t(taken_ * std::int64_t(columns_.size()) / lines_));
     Column& column = columns_[c];
+    column.baseline = column.baseline || inBaseline;
     if (!column.any) {
         column.low = column.high = value;
         column.any = true;
@@ -82,14 +83,22 @@ public:
         const double y = mm_.bottom() - (value - low_) / (high_ - low_) * mm_.height();
         return {canvas_.Unit(x), canvas_.Unit(std::clamp(y, mm_.top(), mm_.bottom()))};
     }
-    void Frame(double baselineColumns, const QString& yLabel) {
+    void Frame(const std::vector<ChartSeries::Column>& columns, const QString& yLabel) {
         QPainter& p = canvas_.painter();
-        if (baselineColumns > 0)
-            p.fillRect(canvas_.Units(QRectF(
-                           mm_.left(), mm_.top(),
-                           std::min(mm_.width(), baselineColumns * mm_.width() / kChartColumns),
-                           mm_.height())),
-                       kBaseline);
+        // The baseline's columns shaded, in runs.
+        for (std::size_t c = 0; c < columns.size();) {
+            if (!columns[c].baseline) {
+                ++c;
+                continue;
+            }
+            std::size_t end = c;
+            while (end < columns.size() && columns[end].baseline)
+                ++end;
+            const double x = mm_.left() + double(c) * mm_.width() / kChartColumns;
+            const double w = double(end - c) * mm_.width() / kChartColumns;
+            p.fillRect(canvas_.Units(QRectF(x, mm_.top(), w, mm_.height())), kBaseline);
+            c = end;
+        }
         const QFont font = canvas_.Font(6.5);
         const double h = canvas_.LineHeight(font);
         for (double t : AxisTicks(low_, high_, 4)) {
@@ -182,10 +191,9 @@ std::pair<double, double> Padded(double low, double high) {
 } // namespace
 
 void PaintIndividualsChart(ReportCanvas& canvas, const QString& title, const ChartSeries& series,
-                           const AxisFigures& axis, std::int64_t baselineLines,
-                           const QString& axisLabel) {
+                           const AxisFigures& axis, const QString& axisLabel) {
     canvas.Need(kChartBlockHeight);
-    const QFont titleFont = canvas.Font(9, true);
+    const QFont titleFont = canvas.Font(8.5, true);
     const double titleHeight = canvas.LineHeight(titleFont);
     const double left = ReportCanvas::kMargin + 17;
     canvas.Text(QRectF(ReportCanvas::kMargin, canvas.y(), ReportCanvas::kWidth, titleHeight), title,
@@ -217,12 +225,9 @@ void PaintIndividualsChart(ReportCanvas& canvas, const QString& title, const Cha
         rangeLines.push_back({limits->mrMean, QStringLiteral("MR"), kCentre, Qt::SolidLine});
         rangeLines.push_back({limits->mrUpper, QStringLiteral("UCL"), kControl, Qt::DashLine});
     }
-    const double baselineColumns =
-        double(std::min(baselineLines, series.lines())) * kChartColumns / double(series.lines());
-
     const auto [iLow, iHigh] = Padded(low, high);
     Panel individuals(canvas, QRectF(left, top, kChartWidth, kIndividualsHeight), iLow, iHigh);
-    individuals.Frame(baselineColumns, axisLabel);
+    individuals.Frame(columns, axisLabel);
     individuals.Lines(lines);
     individuals.Values(columns, false);
     individuals.Marks(columns);
@@ -231,7 +236,7 @@ void PaintIndividualsChart(ReportCanvas& canvas, const QString& title, const Cha
     const double rangeTop = top + kIndividualsHeight + kGap;
     Panel ranges(canvas, QRectF(left, rangeTop, kChartWidth, kRangeHeight), 0,
                  Padded(0, mrHigh).second);
-    ranges.Frame(baselineColumns, QStringLiteral("MR"));
+    ranges.Frame(columns, QStringLiteral("MR"));
     ranges.Lines(rangeLines);
     ranges.Values(columns, true);
     ranges.Border();

@@ -24,12 +24,15 @@ class ReportCanvas;
 class ChartSeries {
 public:
     ChartSeries(std::int64_t lines, const std::optional<ChartLimits>& limits, int columns);
-    void Take(double value);
+    // The next line of the colour; inBaseline: it is one of the lines that
+    // set the limits.
+    void Take(double value, bool inBaseline);
 
     struct Column {
         double low = 0, high = 0;     // values on the column
         double mrLow = 0, mrHigh = 0; // moving ranges on the column
         bool any = false, anyRange = false;
+        bool baseline = false;        // holds a line of the baseline
         std::optional<double> beyond; // a value beyond a limit (rule 1)
         std::optional<double> run;    // a value that completes rule 2, 3 or 4
     };
@@ -56,7 +59,6 @@ inline constexpr double kChartBlockHeight = 78;
 // Paints the title, the individuals chart and the moving-range chart at the
 // canvas's current height; the flow goes on below.
 void PaintIndividualsChart(ReportCanvas& canvas, const QString& title, const ChartSeries& series,
-                           const AxisFigures& axis, std::int64_t baselineLines,
-                           const QString& axisLabel);
+                           const AxisFigures& axis, const QString& axisLabel);
 
 } // namespace quality

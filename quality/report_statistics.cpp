@@ -32,12 +32,9 @@ int AxisValue(const record::RecordColumns& columns, std::size_t line, int axis) 
 
 ReportStatistics GatherStatistics(const record::RecordColumns& columns,
                                   const config::ConfigurationModel& teach,
-                                  std::size_t baselineLines) {
-    QualityOptions options;
-    options.baselineLines = baselineLines;
-    QualityStatistics statistics(teach.table, teach.word(config::Word::CalculationMode), options);
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        statistics.Add(columns.color[i], {columns.x[i], columns.y[i], columns.intensity[i]});
+                                  std::size_t baselineLines, const std::optional<LineSpan>& span) {
+    const QualityStatistics statistics = ColumnStatistics(
+        columns, teach.table, teach.word(config::Word::CalculationMode), baselineLines, span);
     ReportStatistics report;
     report.figures = statistics.Figures();
     std::array<int, config::kTeachRows> entry;
@@ -48,12 +45,22 @@ ReportStatistics GatherStatistics(const record::RecordColumns& columns,
         report.worstAxis.push_back(axis);
         report.charts.emplace_back(c.lines, c.axes[std::size_t(axis)].chart, kChartColumns);
     }
+    // Which lines are the baseline's, as the statistics took it: the span's
+    // when the colour has two lines there, else its first lines.
+    std::array<std::int64_t, config::kTeachRows> inSpan{};
+    if (span)
+        for (std::size_t i = span->begin; i < std::min(span->end, columns.size()); ++i)
+            if (columns.color[i] < config::kTeachRows)
+                ++inSpan[columns.color[i]];
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const std::uint16_t color = columns.color[i];
         if (color >= config::kTeachRows || entry[color] < 0)
             continue;
         const std::size_t e = std::size_t(entry[color]);
-        report.charts[e].Take(AxisValue(columns, i, report.worstAxis[e]));
+        ChartSeries& chart = report.charts[e];
+        const bool baseline = inSpan[color] >= 2 ? i >= span->begin && i < span->end
+                                                 : chart.taken() < std::int64_t(baselineLines);
+        chart.Take(AxisValue(columns, i, report.worstAxis[e]), baseline);
     }
     return report;
 }
@@ -92,7 +99,7 @@ TableRow ColourRow(const ColourFigures& c,
 void PaintQualityTables(ReportCanvas& canvas, const ReportStatistics& statistics,
                         std::uint16_t calculationMode,
                         const std::array<std::uint32_t, config::kRowColourCount>& rowColours,
-                        std::size_t baselineLines) {
+                        const QString& baselineText) {
     const QualityFigures& f = statistics.figures;
     canvas.Heading(QStringLiteral("CONFORMANCE AND CAPABILITY PER COLOUR"));
     canvas.Paragraph(
@@ -140,12 +147,12 @@ void PaintQualityTables(ReportCanvas& canvas, const ReportStatistics& statistics
     canvas.Heading(QStringLiteral("CONTROL PER COLOUR"));
     canvas.Paragraph(
         QStringLiteral(
-            "Baseline: the first %1 lines of each colour. Individuals charts: centre \u00b1 2.66 "
+            "Baseline: %1. Individuals charts: centre \u00b1 2.66 "
             "\u00d7 the baseline's mean moving range; BEYOND: lines beyond these limits (rule 1); "
             "rules 2 to 4 (Western Electric runs): lines flagged, summed over the three axes. "
             "T\u00b2 of (X, Y) against the baseline's mean and covariance, limit at 99.73 %: "
             "p(m+1)(m-1) / (m(m-p)) \u00b7 F(0.9973; p, m-p), p = 2, m baseline lines.")
-            .arg(baselineLines),
+            .arg(baselineText),
         7.5);
     rows.clear();
     for (const ColourFigures& c : f.colours) {
@@ -226,13 +233,13 @@ void PaintCharts(ReportCanvas& canvas, const ReportStatistics& statistics,
         const std::int64_t runs = a.rules.twoOfThree + a.rules.fourOfFive + a.rules.eightOnOneSide;
         const QString title =
             QStringLiteral("COLOR %1, %2: Cpk %3 (Cp %4), %5 lines, %6 beyond the limits, %7 "
-                           "flagged by rules 2 to 4")
+                           "by rules 2-4")
                 .arg(c.colour)
                 .arg(AxisLabel(calculationMode, axis), Figure(a.cpk), Figure(a.cp))
                 .arg(c.lines)
                 .arg(a.rules.beyond)
                 .arg(runs);
-        PaintIndividualsChart(canvas, title, statistics.charts[e], a, c.baselineLines,
+        PaintIndividualsChart(canvas, title, statistics.charts[e], a,
                               AxisLabel(calculationMode, axis));
     }
 }

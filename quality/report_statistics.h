@@ -6,6 +6,7 @@
 
 #include "config/parameter_model.h"
 #include "config/teach_table_view.h"
+#include "quality/column_statistics.h"
 #include "quality/quality_statistics.h"
 #include "quality/report_chart.h"
 #include "record/record_review.h"
@@ -24,7 +25,8 @@ class ReportCanvas;
 int WorstAxis(const ColourFigures& colour);
 
 // The figures of every colour and the chart of its worst axis, in two passes
-// over the lines.
+// over the lines. The baseline of a colour: its lines in the span when it
+// has two there, else its first baselineLines lines.
 struct ReportStatistics {
     QualityFigures figures;
     std::vector<int> worstAxis;      // per entry of figures.colours
@@ -32,15 +34,17 @@ struct ReportStatistics {
 };
 ReportStatistics GatherStatistics(const record::RecordColumns& columns,
                                   const config::ConfigurationModel& teach,
-                                  std::size_t baselineLines);
+                                  std::size_t baselineLines,
+                                  const std::optional<LineSpan>& span = std::nullopt);
 
 // "X", "Y", "INT"; "s", "i", "M" in the s i M modes.
 QString AxisLabel(std::uint16_t calculationMode, int axis);
 
+// baselineText: which lines set the control limits.
 void PaintQualityTables(ReportCanvas& canvas, const ReportStatistics& statistics,
                         std::uint16_t calculationMode,
                         const std::array<std::uint32_t, config::kRowColourCount>& rowColours,
-                        std::size_t baselineLines);
+                        const QString& baselineText);
 void PaintCharts(ReportCanvas& canvas, const ReportStatistics& statistics,
                  std::uint16_t calculationMode);
 

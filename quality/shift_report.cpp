@@ -77,6 +77,21 @@ QColor SwatchOf(std::uint16_t color, const ShiftReportInput& input) {
     return QColor::fromRgb(QRgb(input.rowColours[color]));
 }
 
+// Which lines set a colour's control limits.
+QString BaselineText(const ShiftReportInput& input) {
+    const record::RecordColumns& c = *input.columns;
+    const std::optional<LineSpan>& span = input.baselineSpan;
+    if (!span || span->empty() || span->begin >= c.size())
+        return QStringLiteral("the first %1 lines of each colour").arg(input.baseline);
+    const std::size_t last = std::min(span->end, c.size()) - 1;
+    return QStringLiteral("the lines of each colour in file lines %1 to %2 (%3 to %4), the first "
+                          "%5 lines of a colour with fewer than two there")
+        .arg(c.fileLine[span->begin])
+        .arg(c.fileLine[last])
+        .arg(TimeOf(c.time[span->begin]), TimeOf(c.time[last]))
+        .arg(input.baseline);
+}
+
 void Header(ReportCanvas& canvas, const ShiftReportInput& input) {
     const record::RecordSummary& s = *input.summary;
     canvas.Title(QStringLiteral("SHIFT REPORT"));
@@ -111,8 +126,7 @@ void Header(ReportCanvas& canvas, const ShiftReportInput& input) {
          ModeText(input.teach.word(config::Word::CalculationMode))},
         {QStringLiteral("Teach table"), input.teachSource.description},
         {QStringLiteral("Baseline"),
-         QStringLiteral("the first %1 lines of each colour set its control limits")
-             .arg(input.baseline)},
+         BaselineText(input) + QStringLiteral(" set its control limits")},
         {QStringLiteral("Made by"),
          QStringLiteral("%1 on %2, %3")
              .arg(input.author.user.isEmpty() ? QStringLiteral("(unknown user)")
@@ -225,7 +239,7 @@ int Paint(QPdfWriter& writer, const ShiftReportInput& input, const ReportStatist
     TaughtRows(canvas, input);
     ColourSummaries(canvas, input);
     const std::uint16_t mode = input.teach.word(config::Word::CalculationMode);
-    PaintQualityTables(canvas, statistics, mode, input.rowColours, std::size_t(input.baseline));
+    PaintQualityTables(canvas, statistics, mode, input.rowColours, BaselineText(input));
     Plane(canvas, input);
     PaintCharts(canvas, statistics, mode);
     SignLine(canvas);
@@ -254,8 +268,8 @@ QByteArray PaintToPdf(const ShiftReportInput& input, const ReportStatistics& sta
 
 ShiftReport MakeShiftReport(const ShiftReportInput& input) {
     // The foot lines name the total: a first run counts the pages.
-    const ReportStatistics statistics =
-        GatherStatistics(*input.columns, input.teach, std::size_t(input.baseline));
+    const ReportStatistics statistics = GatherStatistics(
+        *input.columns, input.teach, std::size_t(input.baseline), input.baselineSpan);
     int pages = 0;
     PaintToPdf(input, statistics, 0, &pages);
     ShiftReport report;

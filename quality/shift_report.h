@@ -5,6 +5,7 @@
 
 #include "config/parameter_model.h"
 #include "config/teach_table_view.h"
+#include "quality/column_statistics.h"
 #include "record/record_review.h"
 
 #include <QByteArray>
@@ -47,6 +48,9 @@ struct ShiftReportInput {
     TeachSource teachSource;
     std::array<std::uint32_t, config::kRowColourCount> rowColours = config::DefaultRowColours;
     int baseline = 100; // the first lines of each colour that set its control limits
+    // Lines chosen by hand whose lines of a colour (two at least) set its
+    // limits instead.
+    std::optional<LineSpan> baselineSpan;
     ReportAuthor author;
 };
 

@@ -241,6 +241,36 @@ TEST_F(CtlReport, StatisticsOfTheLinesAreOnThePages) {
     EXPECT_TRUE(text.contains(QStringLiteral("the first %1 lines of each colour").arg(kBaseline)));
 }
 
+// In a 3D mode the rows read X Y INT TOL and a line is in tolerance inside
+// the sphere of radius TOL; the fixture's COLOR 2 lines counted here.
+TEST_F(CtlReport, ThreeDModeReadsTheRowsAndTheSphere) {
+    config::ConfigurationModel model;
+    model.word(config::Word::CalculationMode) = config::CalculationMode::XyInt3D;
+    model.table[2] = {1015, 2020, 515, 25, 1, 1, 10, 0};
+    ASSERT_TRUE(config::SaveParameterFile(teach, model));
+    int lines = 0, inside = 0;
+    for (const auto* run : {&testsupport::kReviewFirstRun, &testsupport::kReviewSecondRun})
+        for (const testsupport::ReviewFixtureLine& l : *run)
+            if (l.color == 2) {
+                ++lines;
+                const int dx = l.x - 1015, dy = l.y - 2020, di = l.intensity - 515;
+                inside += dx * dx + dy * dy + di * di <= 25 * 25;
+            }
+    ASSERT_EQ(lines, 4);
+    ASSERT_EQ(inside, 3); // one line lies outside the sphere, inside the 2D cylinder
+    const auto run = Report();
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString text = PdfText(out);
+    EXPECT_TRUE(text.contains(QStringLiteral("X Y INT - 3D")));
+    EXPECT_TRUE(HasRow(text, {"No.", "X", "Y", "INT", "TOL", "GROUP", "HOLD"}))
+        << text.toStdString();
+    EXPECT_TRUE(HasRow(text, {"2", "1015", "2020", "515", "25", "1", "10"}));
+    EXPECT_TRUE(HasRow(text, {"2", QString::number(lines), QString::number(inside),
+                              QString::number(lines - inside),
+                              QString::number(double(inside) / lines, 'f', 4)}))
+        << text.toStdString();
+}
+
 TEST_F(CtlReport, ThirtyOneColoursRunOverNumberedPages) {
     config::ConfigurationModel model;
     QByteArray bytes = record::HeaderBlock(QStringLiteral("ALL ROWS"));
