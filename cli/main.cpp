@@ -128,7 +128,20 @@ int main(int argc, char** argv) {
     if (cli::NeedsGuiApplication(argc, argv)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Qt looks up its platform's settings as the application starts and
+        // warns when a process without a login session (cron, a service) has
+        // no XDG_RUNTIME_DIR; that says nothing about the report, and would
+        // stand on stderr beside a --json error object, so it is left out.
+        qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& where, const QString& text) {
+                if (type == QtWarningMsg &&
+                    text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+                    return;
+                std::fputs(qPrintable(qFormatLogMessage(type, where, text) + QLatin1Char('\n')),
+                           stderr);
+            });
         application = std::make_unique<QGuiApplication>(argc, argv);
+        qInstallMessageHandler(nullptr);
     } else {
         application = std::make_unique<QCoreApplication>(argc, argv);
     }

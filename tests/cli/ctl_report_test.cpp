@@ -43,10 +43,12 @@ bool WriteAll(const QString& path, const QByteArray& bytes) {
 class CtlReport : public ::testing::Test {
 protected:
     void SetUp() override {
-        // No display and no platform named: the command finds its own way.
+        // No display, no platform named and no login session (as under
+        // cron): the command finds its own way and says nothing about it.
         qunsetenv("DISPLAY");
         qunsetenv("WAYLAND_DISPLAY");
         qunsetenv("QT_QPA_PLATFORM");
+        qunsetenv("XDG_RUNTIME_DIR");
         record = dir.filePath(QStringLiteral("Line3.dat"));
         teach = dir.filePath(QStringLiteral("Parameter.ini"));
         out = dir.filePath(QStringLiteral("shift.pdf"));
@@ -90,6 +92,7 @@ TEST_F(CtlReport, PdfCarriesTheFileTheTeachTableAndTheFigures) {
     const auto run = Report({QStringLiteral("--json")});
     ASSERT_TRUE(run.finished);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, QString());
     const QJsonObject json = QJsonDocument::fromJson(run.out.toUtf8()).object();
     const QString sha = QString::fromLatin1(
         QCryptographicHash::hash(ReadAll(teach), QCryptographicHash::Sha256).toHex());
@@ -133,9 +136,12 @@ TEST_F(CtlReport, PdfCarriesTheFileTheTeachTableAndTheFigures) {
     }
     EXPECT_TRUE(HasRow(text, {"255 NONE", "2", QString::number(2 / 7.0, 'f', 4)}));
 
+    // The minimal platform paints the same pages.
+    qputenv("QT_QPA_PLATFORM", "minimal");
     const auto plain = Report();
     ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
     EXPECT_EQ(plain.out, QStringLiteral("report %1 (%2 pages)\n").arg(out).arg(pages));
+    EXPECT_EQ(PdfPages(out), pages);
 }
 
 // COLOR 2 against row 2 (X 1000, Y 2000, CTO 30, INT 500, ITO 40) with a
