@@ -278,6 +278,15 @@ ShiftReport MakeShiftReport(const ShiftReportInput& input) {
 }
 
 bool WriteShiftReport(const QString& path, const ShiftReport& report, QString* reason) {
+    // The safe replace renames a file over the target: over a device or a
+    // pipe (/dev/full, a FIFO) it would put a file in the node's place.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile()) {
+        if (reason)
+            *reason = target.isDir() ? QStringLiteral("It is a folder.")
+                                     : QStringLiteral("It is not a regular file.");
+        return false;
+    }
     return config::WriteFileAtomically(path, report.pdf, reason);
 }
 

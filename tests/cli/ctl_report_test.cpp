@@ -2,8 +2,9 @@
 // fixture and a parameter file: the PDF's text carries the file, its time
 // span, the teach table's SHA-256, the taught rows and the figures per
 // colour worked out here from the fixture's lines; 31 colours run over
-// numbered pages; usage errors, unreadable inputs and failed writes give
-// their exit codes and keep an old report.
+// numbered pages; usage errors, unreadable inputs and failed writes (a
+// missing folder, a full disk, a folder, a pipe) give their exit codes, keep
+// an old report and leave a pipe a pipe.
 #include "config/parameter_file.h"
 #include "support/full_disk.h"
 #include "support/report_fixture.h"
@@ -13,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSysInfo>
@@ -22,6 +24,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -352,19 +356,29 @@ TEST_F(CtlReport, FailedWriteIsToldAndKeepsTheOldReport) {
     const QByteArray old = "%PDF-1.4 the report of the shift before\n";
     const QString blocker = dir.filePath(QStringLiteral("a-file"));
     ASSERT_TRUE(WriteAll(blocker, "not a folder"));
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString readOnly = dir.filePath(QStringLiteral("read-only"));
+    ASSERT_TRUE(QDir().mkdir(readOnly));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));
     struct Case {
         const char* what;
         QString target;
         qint64 sizeLimit; // 0: none
         QString reason;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"folder missing", dir.filePath(QStringLiteral("gone/shift.pdf")), 0,
          testsupport::SystemReason(ENOENT)},
         {"a file for a folder", blocker + QStringLiteral("/shift.pdf"), 0,
          testsupport::SystemReason(ENOTDIR)},
         {"disk full", out, 4096, testsupport::SystemReason(EFBIG)},
+        {"a folder", dir.path(), 0, QStringLiteral("It is a folder.")},
+        {"a pipe", fifo, 0, QStringLiteral("It is not a regular file.")},
     };
+    if (::geteuid() != 0) // root writes into any folder
+        cases.push_back({"read-only folder", readOnly + QStringLiteral("/shift.pdf"), 0,
+                         testsupport::SystemReason(EACCES)});
     for (const Case& c : cases) {
         if (c.target == out)
             ASSERT_TRUE(WriteAll(out, old));
@@ -383,6 +397,8 @@ TEST_F(CtlReport, FailedWriteIsToldAndKeepsTheOldReport) {
                                          .arg(QDir::toNativeSeparators(c.target))))
             << c.what << ": " << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(c.reason)) << c.what << ": " << run.err.toStdString();
+        EXPECT_TRUE(QFileInfo(fifo).isFile() == false && QFileInfo::exists(fifo))
+            << c.what << ": the pipe stays a pipe";
         if (c.target == out) {
             EXPECT_EQ(ReadAll(out), old) << c.what;
             EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("shift.pdf.*")}, QDir::Files),
