@@ -8,7 +8,8 @@ namespace quality {
 
 QualityStatistics ColumnStatistics(const record::RecordColumns& columns,
                                    const config::TeachTable& table, std::uint16_t calculationMode,
-                                   std::size_t baselineLines, const std::optional<LineSpan>& span) {
+                                   std::size_t baselineLines,
+                                   const std::optional<record::LineRange>& span) {
     QualityStatistics statistics(table, calculationMode, {baselineLines, 0});
     const std::size_t n = columns.size();
     if (span && !span->empty()) {
@@ -26,7 +27,7 @@ QualityStatistics ColumnStatistics(const record::RecordColumns& columns,
 }
 
 std::vector<Point> SpanPoints(const record::RecordColumns& columns, int colour,
-                              const LineSpan& span) {
+                              const record::LineRange& span) {
     std::vector<Point> points;
     for (std::size_t i = span.begin; i < std::min(span.end, columns.size()); ++i)
         if (columns.color[i] == colour)

@@ -6,19 +6,13 @@
 
 #include "quality/quality_statistics.h"
 #include "record/record_review.h"
+#include "record/recorded_series.h"
 
 #include <cstddef>
 #include <optional>
 #include <vector>
 
 namespace quality {
-
-// Lines begin..end-1 of the columns.
-struct LineSpan {
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    bool empty() const { return end <= begin; }
-};
 
 // X, Y and INT of line i.
 inline Point PointOf(const record::RecordColumns& c, std::size_t i) {
@@ -31,11 +25,11 @@ inline Point PointOf(const record::RecordColumns& c, std::size_t i) {
 QualityStatistics ColumnStatistics(const record::RecordColumns& columns,
                                    const config::TeachTable& table, std::uint16_t calculationMode,
                                    std::size_t baselineLines,
-                                   const std::optional<LineSpan>& span = std::nullopt);
+                                   const std::optional<record::LineRange>& span = std::nullopt);
 
 // The points of one colour's lines in a span.
 std::vector<Point> SpanPoints(const record::RecordColumns& columns, int colour,
-                              const LineSpan& span);
+                              const record::LineRange& span);
 
 // One colour's lines in file order, numbered from 1: the axis's value, its
 // moving range (0 for the first), the rules it breaks against the figures'

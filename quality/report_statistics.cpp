@@ -32,7 +32,8 @@ int AxisValue(const record::RecordColumns& columns, std::size_t line, int axis) 
 
 ReportStatistics GatherStatistics(const record::RecordColumns& columns,
                                   const config::ConfigurationModel& teach,
-                                  std::size_t baselineLines, const std::optional<LineSpan>& span) {
+                                  std::size_t baselineLines,
+                                  const std::optional<record::LineRange>& span) {
     const QualityStatistics statistics = ColumnStatistics(
         columns, teach.table, teach.word(config::Word::CalculationMode), baselineLines, span);
     ReportStatistics report;

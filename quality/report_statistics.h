@@ -35,7 +35,7 @@ struct ReportStatistics {
 ReportStatistics GatherStatistics(const record::RecordColumns& columns,
                                   const config::ConfigurationModel& teach,
                                   std::size_t baselineLines,
-                                  const std::optional<LineSpan>& span = std::nullopt);
+                                  const std::optional<record::LineRange>& span = std::nullopt);
 
 // "X", "Y", "INT"; "s", "i", "M" in the s i M modes.
 QString AxisLabel(std::uint16_t calculationMode, int axis);

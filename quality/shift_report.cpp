@@ -80,7 +80,7 @@ QColor SwatchOf(std::uint16_t color, const ShiftReportInput& input) {
 // Which lines set a colour's control limits.
 QString BaselineText(const ShiftReportInput& input) {
     const record::RecordColumns& c = *input.columns;
-    const std::optional<LineSpan>& span = input.baselineSpan;
+    const std::optional<record::LineRange>& span = input.baselineSpan;
     if (!span || span->empty() || span->begin >= c.size())
         return QStringLiteral("the first %1 lines of each colour").arg(input.baseline);
     const std::size_t last = std::min(span->end, c.size()) - 1;

@@ -50,7 +50,7 @@ struct ShiftReportInput {
     int baseline = 100; // the first lines of each colour that set its control limits
     // Lines chosen by hand whose lines of a colour (two at least) set its
     // limits instead.
-    std::optional<LineSpan> baselineSpan;
+    std::optional<record::LineRange> baselineSpan;
     ReportAuthor author;
 };
 

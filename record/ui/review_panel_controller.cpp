@@ -59,6 +59,9 @@ ReviewPanelController::ReviewPanelController(pages::PageContext& context, QWidge
     connect(view_, &ReviewPanel::closeRequested, this,
             [this] { Q_EMIT childPanelWanted(pages::ChildPanel::Data); });
     session::Session& session = context.session;
+    connect(view_, &ReviewPanel::spanChosen, &session, &session::Session::SetReviewSpan);
+    connect(&session, &session::Session::reviewSpanChanged, this,
+            [this] { view_->ShowSpan(context_.session.reviewSpan()); });
     connect(&session, &session::Session::reviewLoaded, this, &ReviewPanelController::Show);
     // The series is one: a recording that starts replaces the file's lines.
     connect(&session, &session::Session::recordSeriesStarted, this, [this] {
@@ -111,6 +114,11 @@ void ReviewPanelController::ExportReport() {
     input.teach = session.model();
     input.teachSource = quality::SensorSetSource(session.model(), session.parameterSet());
     input.rowColours = session.settings().rows.RowColours;
+    // The span chosen with SET SPAN is each colour's baseline, as on the
+    // QUALITY tab; without one the first lines of each colour are.
+    if (const auto& span = session.reviewSpan(); span && !span->empty())
+        input.baselineSpan = span;
+    input.baseline = int(quality::kDefaultBaselineLines);
     input.author = quality::CurrentAuthor();
     QString reason;
     if (!quality::WriteShiftReport(path, quality::MakeShiftReport(input), &reason))

@@ -83,7 +83,7 @@ TEST(ColumnStatistics, SpanBaselineAndChart) {
     table[1] = {100, 200, 30, 500, 20, 0, 10, 0};
     // Baseline from the wide second half (lines 16..31 of the columns): the
     // X limits 100 +- 2.66 * 40; from the first eight lines: +- 2.66 * 4.
-    const auto wide = ColumnStatistics(c, table, 0, 8, LineSpan{16, 32}).Figures();
+    const auto wide = ColumnStatistics(c, table, 0, 8, record::LineRange{16, 32}).Figures();
     const auto first = ColumnStatistics(c, table, 0, 8).Figures();
     ASSERT_EQ(wide.colours.size(), 1u);
     EXPECT_EQ(wide.uncolouredLines, 16);
