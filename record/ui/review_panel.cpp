@@ -57,9 +57,12 @@ ReviewPanel::ReviewPanel(QWidget* parent)
     top->addWidget(span_);
     top->addWidget(clearSpan_);
     top->addWidget(whole_);
-    top->addWidget(report_);
     top->addWidget(close_);
+    // EXPORT REPORT sits at the right of the tabs, over the views it
+    // reports, so that the row above keeps room for the file's name at the
+    // design size.
     report_->setEnabled(false);
+    tabs_->setCornerWidget(report_, Qt::TopRightCorner);
 
     lines_->setModel(model_);
     lines_->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -156,6 +156,15 @@ TEST_F(ReviewPanelControllerTest, ExportReportWritesTheTeachGridsReport) {
     const int pages = testsupport::PdfPages(pdf + QStringLiteral(".pdf"));
     EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %1").arg(pages))) << pages;
 
+    // A span chosen on the traces is each colour's baseline: series lines 0
+    // to 2 are file lines 5 to 7, three lines of COLOR 2.
+    session.SetReviewSpan(record::LineRange{0, 3});
+    dialogs.fileAnswers.push_back({2, pdf + QStringLiteral(".pdf")});
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(testsupport::PdfText(pdf + QStringLiteral(".pdf"))
+                    .contains(QStringLiteral("the lines of each colour in file lines 5 to 7")));
+
     // A file in the folder's place: told with the path.
     const QString blocker = dir.filePath(QStringLiteral("blocker"));
     {
