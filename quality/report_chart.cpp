@@ -21,7 +21,13 @@ void ChartSeries::Take(double value, bool inBaseline) {
     const std::size_t c =
         std::min(columns_.size() - 1, std::size_t(taken_ * std::int64_t(columns_.size()) / lines_));
     Column& column = columns_[c];
-    column.baseline = column.baseline || inBaseline;
+    // A line of a short series stands for the columns up to the next one.
+    if (inBaseline) {
+        const std::size_t next = std::min(
+            columns_.size(), std::size_t((taken_ + 1) * std::int64_t(columns_.size()) / lines_));
+        for (std::size_t k = c; k < std::max(next, c + 1); ++k)
+            columns_[k].baseline = true;
+    }
     if (!column.any) {
         column.low = column.high = value;
         column.any = true;
@@ -130,7 +136,7 @@ public:
                          font, Qt::AlignLeft | Qt::AlignVCenter, l.colour);
         }
     }
-    void Values(const std::vector<ChartSeries::Column>& columns, bool ranges) {
+    void Values(const std::vector<ChartSeries::Column>& columns, bool ranges, bool sparse) {
         QPainter& p = canvas_.painter();
         p.setPen(QPen(kValues, canvas_.Unit(0.2)));
         QPainterPath path;
@@ -155,6 +161,16 @@ public:
         }
         p.setBrush(Qt::NoBrush);
         p.drawPath(path);
+        // Few lines: each one as a dot too, so that a lone line shows.
+        if (sparse) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(kValues);
+            const double r = canvas_.Unit(0.35);
+            for (std::size_t c = 0; c < columns.size(); ++c)
+                if (ranges ? columns[c].anyRange : columns[c].any)
+                    p.drawEllipse(At(double(c) + 0.5, ranges ? columns[c].mrHigh : columns[c].high),
+                                  r, r);
+        }
     }
     void Marks(const std::vector<ChartSeries::Column>& columns) {
         QPainter& p = canvas_.painter();
@@ -229,7 +245,9 @@ void PaintIndividualsChart(ReportCanvas& canvas, const QString& title, const Cha
     Panel individuals(canvas, QRectF(left, top, kChartWidth, kIndividualsHeight), iLow, iHigh);
     individuals.Frame(columns, axisLabel);
     individuals.Lines(lines);
-    individuals.Values(columns, false);
+    // A series of fewer lines than a fifth of the columns shows each line.
+    const bool sparse = series.lines() * 5 <= kChartColumns;
+    individuals.Values(columns, false, sparse);
     individuals.Marks(columns);
     individuals.Border();
 
@@ -238,7 +256,7 @@ void PaintIndividualsChart(ReportCanvas& canvas, const QString& title, const Cha
                  Padded(0, mrHigh).second);
     ranges.Frame(columns, QStringLiteral("MR"));
     ranges.Lines(rangeLines);
-    ranges.Values(columns, true);
+    ranges.Values(columns, true, sparse);
     ranges.Border();
 
     // The line axis under both: the colour's lines counted from 1.
@@ -246,7 +264,9 @@ void PaintIndividualsChart(ReportCanvas& canvas, const QString& title, const Cha
     const double h = canvas.LineHeight(font);
     const double axisTop = rangeTop + kRangeHeight + 0.5;
     for (double t : AxisTicks(1, double(series.lines()), 6)) {
-        const double x = left + (t - 0.5) * kChartWidth / double(series.lines());
+        // Where line t's column is drawn.
+        const double column = std::floor((t - 1) * kChartColumns / double(series.lines()));
+        const double x = left + (column + 0.5) * kChartWidth / kChartColumns;
         canvas.Text(QRectF(x - 10, axisTop, 20, h), QString::number(t, 'f', 0), font,
                     Qt::AlignHCenter | Qt::AlignTop);
     }
