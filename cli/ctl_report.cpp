@@ -2,6 +2,7 @@
 // file's teach table, written as a PDF. Needs no sensor; it paints with
 // QtGui, so main() gives it a QGuiApplication (offscreen unless told).
 #include "cli/ctl_commands.h"
+#include "cli/ctl_options.h"
 
 #include "quality/shift_report.h"
 #include "quality/teach_table_file.h"
@@ -26,7 +27,6 @@ int RunReport(CommandContext& context, const QStringList& arguments) {
         "axis, and a line to sign.\nExit code 0 when written, 1 when the report could not be "
         "written (an existing one is kept), 2 for a usage error, 3 when the record file or "
         "the parameter file cannot be read."));
-    parser.addHelpOption();
     parser.addOption({QStringLiteral("teach"),
                       QStringLiteral("The parameter file whose teach table the lines are "
                                      "judged against."),
@@ -37,16 +37,9 @@ int RunReport(CommandContext& context, const QStringList& arguments) {
                       QStringLiteral("The first N lines of each colour set the control limits "
                                      "(default 100)."),
                       QStringLiteral("N"), QStringLiteral("100")});
-    parser.addOption({QStringLiteral("json"), QStringLiteral("Print one JSON object.")});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The record file."));
-    if (!parser.parse(arguments)) {
-        context.PrintErr(parser.errorText() + QLatin1Char('\n'));
-        return kUsageError;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        context.WriteOut(parser.helpText().toLocal8Bit());
-        return 0;
-    }
+    if (const std::optional<int> end = ParseOrComplainWithoutLink(context, parser, arguments))
+        return *end;
     const QStringList files = parser.positionalArguments();
     if (files.size() != 1) {
         context.PrintErr(QStringLiteral("report takes one record file.\n"));

@@ -350,6 +350,11 @@ TEST_F(CtlReport, UsageAndUnreadableInputsGiveTheirCodes) {
         EXPECT_TRUE(run.err.contains(c.message)) << c.what << ": " << run.err.toStdString();
         EXPECT_FALSE(QFile::exists(out)) << c.what;
     }
+    const auto help = RunProgram(QStringLiteral("kalvoro3ctl"), {"report", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: kalvoro3ctl report [options] FILE")))
+        << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--baseline <N>")));
 }
 
 TEST_F(CtlReport, FailedWriteIsToldAndKeepsTheOldReport) {
