@@ -102,88 +102,94 @@ void PaintQualityTables(ReportCanvas& canvas, const ReportStatistics& statistics
                         const std::array<std::uint32_t, config::kRowColourCount>& rowColours,
                         const QString& baselineText) {
     const QualityFigures& f = statistics.figures;
-    canvas.Heading(QStringLiteral("CONFORMANCE AND CAPABILITY PER COLOUR"));
-    canvas.Paragraph(
-        (f.threeD ? QStringLiteral("In tolerance: (X-X0)\u00b2 + (Y-Y0)\u00b2 + (INT-INT0)\u00b2 "
-                                   "\u2264 TOL\u00b2. ")
-                  : QStringLiteral("In tolerance: (X-X0)\u00b2 + (Y-Y0)\u00b2 \u2264 CTO\u00b2 and "
-                                   "|INT-INT0| \u2264 ITO. ")) +
-            QStringLiteral("FRAC.: the distance to the taught point as a fraction of the "
-                           "tolerance. Cp, Cpk from the moving-range sigma, Pp, Ppk from the "
-                           "sample SD, of the axis of lowest Cpk (WORST). Rows red: Cpk below "
-                           "1.00, yellow: below 1.33."),
-        7.5);
-    std::vector<TableRow> rows;
-    for (std::size_t e = 0; e < f.colours.size(); ++e) {
-        const ColourFigures& c = f.colours[e];
-        const AxisFigures& worst = c.axes[std::size_t(statistics.worstAxis[e])];
-        TableRow row = ColourRow(c, rowColours);
-        row.cells << QString::number(c.lines) << QString::number(c.inTolerance)
-                  << QString::number(c.lines - c.inTolerance)
-                  << QString::number(c.inToleranceShare, 'f', 4) << Fraction(c.fractionMean)
-                  << Fraction(c.fractionP95) << Fraction(c.fractionMax)
-                  << AxisLabel(calculationMode, statistics.worstAxis[e]) << Figure(worst.cp)
-                  << Figure(worst.cpk) << Figure(worst.pp) << Figure(worst.ppk);
-        if (worst.cpk && *worst.cpk < kMarginal)
-            row.ground = kNotCapableGround;
-        else if (worst.cpk && *worst.cpk < kCapable)
-            row.ground = kMarginalGround;
-        rows.push_back(std::move(row));
-    }
-    canvas.Table({{QStringLiteral("COLOR"), 13, false},
-                  {QStringLiteral("LINES"), 14},
-                  {QStringLiteral("IN TOL."), 14},
-                  {QStringLiteral("OUT OF TOL."), 14},
-                  {QStringLiteral("SHARE IN"), 13},
-                  {QStringLiteral("FRAC. MEAN"), 14},
-                  {QStringLiteral("FRAC. 95 %"), 14},
-                  {QStringLiteral("FRAC. MAX"), 14},
-                  {QStringLiteral("WORST"), 14, false},
-                  {QStringLiteral("Cp"), 12},
-                  {QStringLiteral("Cpk"), 12},
-                  {QStringLiteral("Pp"), 12},
-                  {QStringLiteral("Ppk"), 12}},
-                 rows, 7.5);
-
-    canvas.Heading(QStringLiteral("CONTROL PER COLOUR"));
-    canvas.Paragraph(
-        QStringLiteral(
-            "Baseline: %1. Individuals charts: centre \u00b1 2.66 "
-            "\u00d7 the baseline's mean moving range; BEYOND: lines beyond these limits (rule 1); "
-            "rules 2 to 4 (Western Electric runs): lines flagged, summed over the three axes. "
-            "T\u00b2 of (X, Y) against the baseline's mean and covariance, limit at 99.73 %: "
-            "p(m+1)(m-1) / (m(m-p)) \u00b7 F(0.9973; p, m-p), p = 2, m baseline lines.")
-            .arg(baselineText),
-        7.5);
-    rows.clear();
-    for (const ColourFigures& c : f.colours) {
-        TableRow row = ColourRow(c, rowColours);
-        RuleCounts runs;
-        row.cells << QString::number(c.baselineLines);
-        for (const AxisFigures& a : c.axes) {
-            row.cells << QString::number(a.rules.beyond);
-            runs.twoOfThree += a.rules.twoOfThree;
-            runs.fourOfFive += a.rules.fourOfFive;
-            runs.eightOnOneSide += a.rules.eightOnOneSide;
+    if (f.colours.empty()) {
+        canvas.Heading(QStringLiteral("CONFORMANCE, CAPABILITY AND CONTROL PER COLOUR"));
+        canvas.Paragraph(QStringLiteral("No line of the file has the colour of a teach row."));
+    } else {
+        canvas.Heading(QStringLiteral("CONFORMANCE AND CAPABILITY PER COLOUR"));
+        canvas.Paragraph(
+            (f.threeD
+                 ? QStringLiteral("In tolerance: (X-X0)\u00b2 + (Y-Y0)\u00b2 + (INT-INT0)\u00b2 "
+                                  "\u2264 TOL\u00b2. ")
+                 : QStringLiteral("In tolerance: (X-X0)\u00b2 + (Y-Y0)\u00b2 \u2264 CTO\u00b2 and "
+                                  "|INT-INT0| \u2264 ITO. ")) +
+                QStringLiteral("FRAC.: the distance to the taught point as a fraction of the "
+                               "tolerance. Cp, Cpk from the moving-range sigma, Pp, Ppk from the "
+                               "sample SD, of the axis of lowest Cpk (WORST). Rows red: Cpk below "
+                               "1.00, yellow: below 1.33."),
+            7.5);
+        std::vector<TableRow> rows;
+        for (std::size_t e = 0; e < f.colours.size(); ++e) {
+            const ColourFigures& c = f.colours[e];
+            const AxisFigures& worst = c.axes[std::size_t(statistics.worstAxis[e])];
+            TableRow row = ColourRow(c, rowColours);
+            row.cells << QString::number(c.lines) << QString::number(c.inTolerance)
+                      << QString::number(c.lines - c.inTolerance)
+                      << QString::number(c.inToleranceShare, 'f', 4) << Fraction(c.fractionMean)
+                      << Fraction(c.fractionP95) << Fraction(c.fractionMax)
+                      << AxisLabel(calculationMode, statistics.worstAxis[e]) << Figure(worst.cp)
+                      << Figure(worst.cpk) << Figure(worst.pp) << Figure(worst.ppk);
+            if (worst.cpk && *worst.cpk < kMarginal)
+                row.ground = kNotCapableGround;
+            else if (worst.cpk && *worst.cpk < kCapable)
+                row.ground = kMarginalGround;
+            rows.push_back(std::move(row));
         }
-        row.cells << QString::number(runs.twoOfThree) << QString::number(runs.fourOfFive)
-                  << QString::number(runs.eightOnOneSide)
-                  << (c.t2 ? QString::number(c.t2->limit, 'f', 2) : QStringLiteral("-"))
-                  << QString::number(c.beyondT2);
-        rows.push_back(std::move(row));
-    }
-    canvas.Table({{QStringLiteral("COLOR"), 14, false},
-                  {QStringLiteral("BASELINE"), 17},
-                  {AxisLabel(calculationMode, 0) + QStringLiteral(" BEYOND"), 17},
-                  {AxisLabel(calculationMode, 1) + QStringLiteral(" BEYOND"), 17},
-                  {AxisLabel(calculationMode, 2) + QStringLiteral(" BEYOND"), 17},
-                  {QStringLiteral("RULE 2"), 15},
-                  {QStringLiteral("RULE 3"), 15},
-                  {QStringLiteral("RULE 4"), 15},
-                  {QStringLiteral("T\u00b2 LIMIT"), 17},
-                  {QStringLiteral("T\u00b2 BEYOND"), 17}},
-                 rows, 7.5);
+        canvas.Table({{QStringLiteral("COLOR"), 13, false},
+                      {QStringLiteral("LINES"), 14},
+                      {QStringLiteral("IN TOL."), 14},
+                      {QStringLiteral("OUT OF TOL."), 14},
+                      {QStringLiteral("SHARE IN"), 13},
+                      {QStringLiteral("FRAC. MEAN"), 14},
+                      {QStringLiteral("FRAC. 95 %"), 14},
+                      {QStringLiteral("FRAC. MAX"), 14},
+                      {QStringLiteral("WORST"), 14, false},
+                      {QStringLiteral("Cp"), 12},
+                      {QStringLiteral("Cpk"), 12},
+                      {QStringLiteral("Pp"), 12},
+                      {QStringLiteral("Ppk"), 12}},
+                     rows, 7.5);
 
+        canvas.Heading(QStringLiteral("CONTROL PER COLOUR"));
+        canvas.Paragraph(
+            QStringLiteral(
+                "Baseline: %1. Individuals charts: centre \u00b1 2.66 "
+                "\u00d7 the baseline's mean moving range; BEYOND: lines beyond these limits (rule "
+                "1); "
+                "rules 2 to 4 (Western Electric runs): lines flagged, summed over the three axes. "
+                "T\u00b2 of (X, Y) against the baseline's mean and covariance, limit at 99.73 %: "
+                "p(m+1)(m-1) / (m(m-p)) \u00b7 F(0.9973; p, m-p), p = 2, m baseline lines.")
+                .arg(baselineText),
+            7.5);
+        rows.clear();
+        for (const ColourFigures& c : f.colours) {
+            TableRow row = ColourRow(c, rowColours);
+            RuleCounts runs;
+            row.cells << QString::number(c.baselineLines);
+            for (const AxisFigures& a : c.axes) {
+                row.cells << QString::number(a.rules.beyond);
+                runs.twoOfThree += a.rules.twoOfThree;
+                runs.fourOfFive += a.rules.fourOfFive;
+                runs.eightOnOneSide += a.rules.eightOnOneSide;
+            }
+            row.cells << QString::number(runs.twoOfThree) << QString::number(runs.fourOfFive)
+                      << QString::number(runs.eightOnOneSide)
+                      << (c.t2 ? QString::number(c.t2->limit, 'f', 2) : QStringLiteral("-"))
+                      << QString::number(c.beyondT2);
+            rows.push_back(std::move(row));
+        }
+        canvas.Table({{QStringLiteral("COLOR"), 14, false},
+                      {QStringLiteral("BASELINE"), 17},
+                      {AxisLabel(calculationMode, 0) + QStringLiteral(" BEYOND"), 17},
+                      {AxisLabel(calculationMode, 1) + QStringLiteral(" BEYOND"), 17},
+                      {AxisLabel(calculationMode, 2) + QStringLiteral(" BEYOND"), 17},
+                      {QStringLiteral("RULE 2"), 15},
+                      {QStringLiteral("RULE 3"), 15},
+                      {QStringLiteral("RULE 4"), 15},
+                      {QStringLiteral("T\u00b2 LIMIT"), 17},
+                      {QStringLiteral("T\u00b2 BEYOND"), 17}},
+                     rows, 7.5);
+    }
     // The counts over every colour.
     std::int64_t lines = 0, outside = 0, t2 = 0;
     std::array<std::int64_t, kAxes> beyond{};

@@ -281,6 +281,19 @@ TEST_F(CtlReport, ThreeDModeReadsTheRowsAndTheSphere) {
         << text.toStdString();
 }
 
+// A recording without a line: the pages say so and still carry the rest.
+TEST_F(CtlReport, AFileWithoutDataLinesIsReportedAsSuch) {
+    ASSERT_TRUE(WriteAll(record, record::HeaderBlock(QStringLiteral("IDLE"))));
+    const auto run = Report();
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString text = PdfText(out);
+    EXPECT_TRUE(text.contains(QStringLiteral("no data lines")));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("No line of the file has the colour of a teach row.")));
+    EXPECT_TRUE(text.contains(QStringLiteral("TAUGHT ROWS (2)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Signature")));
+}
+
 TEST_F(CtlReport, ThirtyOneColoursRunOverNumberedPages) {
     config::ConfigurationModel model;
     QByteArray bytes = record::HeaderBlock(QStringLiteral("ALL ROWS"));
