@@ -36,6 +36,10 @@ int RunReview(CommandContext& context, const QStringList& arguments); // cli/ctl
 // serve: the sensors' frames as Modbus TCP input registers (cli/ctl_serve.cpp);
 // takes --sensors itself, its sensors served by one listener.
 int RunServe(CommandContext& context, const QStringList& arguments);
+// report FILE --teach FILE --out REPORT.pdf (cli/ctl_report.cpp); it paints
+// with QtGui and so needs a QGuiApplication.
+int RunReport(CommandContext& context, const QStringList& arguments);
+bool NeedsGuiApplication(int argc, char** argv);
 // measure --replay FILE (cli/ctl_replay.cpp).
 bool NamesReplay(const QStringList& arguments);
 int RunReplay(CommandContext& context, const QStringList& arguments);

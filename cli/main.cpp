@@ -6,9 +6,11 @@
 #include "link/stop_signals.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -45,9 +47,11 @@ const char* kUsage =
     "            COLOR (FILE; no sensor)\n"
     "  serve     run GO and serve the latest frames as Modbus TCP input registers\n"
     "            (--modbus HOST[:PORT], --tcp/--serial or --sensors FILE, --mqtt)\n"
+    "  report    write the shift report of a record file as PDF (FILE, --teach FILE,\n"
+    "            --out REPORT.pdf, --baseline N; no sensor)\n"
     "\n"
-    "Every command but diff and review takes --tcp HOST[:PORT] or --serial DEVICE\n"
-    "[--baud INDEX].\n"
+    "Every command but diff, review and report takes --tcp HOST[:PORT] or --serial\n"
+    "DEVICE [--baud INDEX].\n"
     "--json prints the results as JSON, one object a line, and faults as one JSON\n"
     "object {\"error\": TEXT, \"exit\": CODE} on stderr.\n"
     "info, get, send, verify, hwinfo, measure and record take --sensors FILE instead:\n"
@@ -78,6 +82,7 @@ const std::map<QString, Command>& Commands() {
         {QStringLiteral("diff"), cli::RunDiff},
         {QStringLiteral("review"), cli::RunReview},
         {QStringLiteral("serve"), cli::RunServe},
+        {QStringLiteral("report"), cli::RunReport},
     };
     return commands;
 }
@@ -119,7 +124,31 @@ int main(int argc, char** argv) {
     // of the GO loop.
     if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
         qputenv("QT_NO_GLIB", "1");
-    QCoreApplication app(argc, argv);
+    // report paints its pages with QtGui's fonts, which need a
+    // QGuiApplication; on the offscreen platform unless one is named, so
+    // that it runs without a display.
+    std::unique_ptr<QCoreApplication> application;
+    if (cli::NeedsGuiApplication(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Qt looks up its platform's settings as the application starts and
+        // warns when a process without a login session (cron, a service) has
+        // no XDG_RUNTIME_DIR; that says nothing about the report, and would
+        // stand on stderr beside a --json error object, so it is left out.
+        qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& where, const QString& text) {
+                if (type == QtWarningMsg &&
+                    text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+                    return;
+                std::fputs(qPrintable(qFormatLogMessage(type, where, text) + QLatin1Char('\n')),
+                           stderr);
+            });
+        application = std::make_unique<QGuiApplication>(argc, argv);
+        qInstallMessageHandler(nullptr);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("kalvoro3ctl"));
     QCoreApplication::setApplicationVersion(QLatin1String(kalvoro3::kVersion));
     const QStringList arguments = QCoreApplication::arguments();

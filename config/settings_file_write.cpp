@@ -1,10 +1,9 @@
 // Written form of the settings file: CR LF lines, one header per section,
 // "TAG = value" items, long values as numbered 80-byte pieces, an empty line
 // after every section. The file is replaced atomically.
+#include "config/atomic_file.h"
 #include "config/settings_file.h"
 #include "config/settings_file_text.h"
-
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -83,29 +82,10 @@ std::string SettingsFile::toBytes() const {
 }
 
 int SettingsFile::writeToFile(const QString& path, QString* reason) const {
-    // QSaveFile writes a temporary file in the target's directory and renames
-    // it over the target only on a complete write; otherwise the old file stays.
-    QSaveFile file(path);
-    const auto failed = [&] {
-        if (reason)
-            *reason = file.errorString();
-        return IniError::WriteFailed;
-    };
-    if (!file.open(QIODevice::WriteOnly)) {
-        return failed();
-    }
     const std::string bytes = toBytes();
-    const auto size = static_cast<qint64>(bytes.size());
-    // The bytes are flushed here, before commit: Qt's commit does not see a
-    // flush that fails in its own close (a full disk) and would rename the
-    // short temporary file over the target.
-    if (file.write(bytes.data(), size) != size || !file.flush()) {
-        const int result = failed();
-        file.cancelWriting();
-        file.commit(); // discards the temporary file
-        return result;
-    }
-    return file.commit() ? 0 : failed();
+    return WriteFileAtomically(path, QByteArrayView(bytes.data(), qsizetype(bytes.size())), reason)
+               ? 0
+               : IniError::WriteFailed;
 }
 
 } // namespace config

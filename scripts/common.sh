@@ -9,6 +9,7 @@ KALVORO3_PACKAGES=(
   libmosquitto-dev mosquitto mosquitto-clients
   libmodbus-dev mbpoll
   dpkg-dev file lintian
+  poppler-utils fonts-dejavu-core
 )
 
 # The programs a user runs; building these targets builds their libraries.

@@ -43,7 +43,8 @@ ReviewPanel::ReviewPanel(QWidget* parent)
       whole_(new QPushButton(QStringLiteral("WHOLE FILE"), this)),
       span_(new QPushButton(QStringLiteral("SET SPAN"), this)),
       clearSpan_(new QPushButton(QStringLiteral("CLEAR SPAN"), this)), quality_(new QWidget),
-      close_(new QPushButton(QStringLiteral("CLOSE"), this)), tabs_(new QTabWidget(this)),
+      close_(new QPushButton(QStringLiteral("CLOSE"), this)),
+      report_(new QPushButton(QStringLiteral("EXPORT REPORT"), this)), tabs_(new QTabWidget(this)),
       traces_(new ReviewTraces), lines_(new QTableView), model_(new ReviewLinesModel(this)),
       colourView_(new ReviewColourView), counts_(new QLabel), summary_(new QTableWidget),
       readout_(new QLabel(this)) {
@@ -57,6 +58,11 @@ ReviewPanel::ReviewPanel(QWidget* parent)
     top->addWidget(clearSpan_);
     top->addWidget(whole_);
     top->addWidget(close_);
+    // EXPORT REPORT sits at the right of the tabs, over the views it
+    // reports, so that the row above keeps room for the file's name at the
+    // design size.
+    report_->setEnabled(false);
+    tabs_->setCornerWidget(report_, Qt::TopRightCorner);
 
     lines_->setModel(model_);
     lines_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -118,6 +124,7 @@ ReviewPanel::ReviewPanel(QWidget* parent)
     layout->addWidget(readout_);
 
     connect(close_, &QPushButton::clicked, this, &ReviewPanel::closeRequested);
+    connect(report_, &QPushButton::clicked, this, &ReviewPanel::reportRequested);
     connect(whole_, &QPushButton::clicked, traces_, &ReviewTraces::ShowWhole);
     connect(span_, &QPushButton::clicked, this, [this] {
         const LineRange lines = traces_->LinesInView();
@@ -144,6 +151,8 @@ void ReviewPanel::Show(const RecordReview* review, const RecordedSeries* series)
                    : series != nullptr ? QStringLiteral("RECORDED FRAMES")
                                        : QString());
     file_->setToolTip(review != nullptr ? review->path : QString());
+    // A report is of a file: a recording's frames have no summary to sign.
+    report_->setEnabled(review != nullptr);
     FillSummary();
     FollowCursor(0);
     ShowSpan(std::nullopt); // a new series has no span yet

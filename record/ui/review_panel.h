@@ -69,9 +69,12 @@ public:
     // Shades the span on the traces and names it on SET SPAN's tooltip.
     void ShowSpan(const std::optional<LineRange>& span);
     QPushButton* closeButton() const { return close_; }
+    // EXPORT REPORT: the shift report of the file shown (dimmed without one).
+    QPushButton* reportButton() const { return report_; }
 
 Q_SIGNALS:
     void closeRequested();
+    void reportRequested();
     // SET SPAN: the lines shown on the traces; CLEAR SPAN: none.
     void spanChosen(const std::optional<record::LineRange>& span);
 
@@ -87,6 +90,7 @@ private:
     QPushButton* clearSpan_;
     QWidget* quality_;
     QPushButton* close_;
+    QPushButton* report_;
     QTabWidget* tabs_;
     ReviewTraces* traces_;
     QTableView* lines_;

@@ -4,6 +4,7 @@
 
 #include "config/parameter_model.h"
 #include "measure/teach_figures.h"
+#include "quality/shift_report.h"
 #include "record/ui/review_colour_view.h"
 #include "record/ui/review_panel.h"
 #include "record/ui/review_traces.h"
@@ -11,6 +12,8 @@
 #include "toolkit/dialogs.h"
 #include "toolkit/help.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -62,6 +65,7 @@ ReviewPanelController::ReviewPanelController(pages::PageContext& context, QWidge
     measure::AttachGraphExport(*view_->colourView(), context.dialogs, QStringLiteral("review-2d"),
                                summary);
 
+    connect(view_, &ReviewPanel::reportRequested, this, &ReviewPanelController::ExportReport);
     connect(view_, &ReviewPanel::closeRequested, this,
             [this] { Q_EMIT childPanelWanted(pages::ChildPanel::Data); });
     session::Session& session = context.session;
@@ -94,6 +98,42 @@ ReviewPanelController::~ReviewPanelController() = default;
 
 void ReviewPanelController::OpenReview(const QString& path) {
     context_.session.OpenReview(path);
+}
+
+void ReviewPanelController::ExportReport() {
+    session::Session& session = context_.session;
+    const RecordReview* review = session.review();
+    if (review == nullptr)
+        return;
+    const QFileInfo file(review->path);
+    const toolkit::FileChoice choice = context_.dialogs.SelectFile(
+        file.absolutePath(), file.completeBaseName() + QStringLiteral("-report.pdf"),
+        QStringLiteral("PDF document (*.pdf)"), QStringLiteral("EXPORT REPORT"),
+        toolkit::FileMode::Save);
+    QString path = QDir::fromNativeSeparators(choice.path);
+    if (choice.result == 0 || path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    // The teach grid as a save to the parameter file would take it.
+    session.ControlsToModel();
+    quality::ShiftReportInput input;
+    input.recordPath = review->path;
+    input.columns = &session.series().columns();
+    input.summary = &review->summary;
+    input.teach = session.model();
+    input.teachSource = quality::SensorSetSource(session.model(), session.parameterSet());
+    input.rowColours = session.settings().rows.RowColours;
+    // The span chosen with SET SPAN is each colour's baseline, as on the
+    // QUALITY tab; without one the first lines of each colour are.
+    if (const auto& span = session.reviewSpan(); span && !span->empty())
+        input.baselineSpan = span;
+    input.baseline = int(quality::kDefaultBaselineLines);
+    input.author = quality::CurrentAuthor();
+    QString reason;
+    if (!quality::WriteShiftReport(path, quality::MakeShiftReport(input), &reason))
+        context_.dialogs.Message(QStringLiteral("ATTENTION!"),
+                                 quality::ReportNotWrittenText(path, reason));
 }
 
 void ReviewPanelController::Show(const RecordReview& review) {

@@ -28,6 +28,9 @@ public:
     ReviewPanel& view() { return *view_; }
     // Reads the file through the session; the panel follows.
     void OpenReview(const QString& path);
+    // EXPORT REPORT: asks for the PDF's name and writes the shift report of
+    // the file against the teach grid; a failed write is told.
+    void ExportReport();
 
 private:
     void Show(const RecordReview& review);

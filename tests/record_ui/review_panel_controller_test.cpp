@@ -4,17 +4,21 @@
 // series as it grows, with colours the file had not.
 #include "record/ui/review_panel_controller.h"
 
+#include "config/parameter_file.h"
 #include "measure/ui/graph_export.h"
 #include "record/ui/review_colour_view.h"
 #include "record/ui/review_lines_model.h"
 #include "record/ui/review_panel.h"
 #include "record/ui/review_traces.h"
+#include "support/report_fixture.h"
 #include "support/review_fixture.h"
 #include "support/session_context.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -106,6 +110,83 @@ TEST_F(ReviewPanelControllerTest, TracesExportThePictureAndTheSummary) {
     EXPECT_EQ(save->Export(), png);
     QImage picture(png);
     EXPECT_FALSE(picture.isNull());
+}
+
+// EXPORT REPORT: the shift report of the file against the teach grid, its
+// SHA-256 that of the parameter file the grid saves as; a failed write is
+// told and leaves the old report. A recording's frames make no report.
+TEST_F(ReviewPanelControllerTest, ExportReportWritesTheTeachGridsReport) {
+    QPushButton* button = panel().reportButton();
+    EXPECT_EQ(button->text(), QStringLiteral("EXPORT REPORT"));
+    EXPECT_FALSE(button->isEnabled());
+    session.model() = testsupport::ReviewFixtureTeach();
+    session.ModelToControls();
+    ASSERT_TRUE(session.OpenReview(path));
+    ASSERT_TRUE(button->isEnabled());
+
+    const QString saved = dir.filePath(QStringLiteral("Saved.ini"));
+    ASSERT_TRUE(config::SaveParameterFile(saved, session.model()));
+    QFile savedFile(saved);
+    ASSERT_TRUE(savedFile.open(QIODevice::ReadOnly));
+    const QString sha = QString::fromLatin1(
+        QCryptographicHash::hash(savedFile.readAll(), QCryptographicHash::Sha256).toHex());
+
+    const auto messages = [this] {
+        std::vector<testsupport::Popup> told;
+        for (const testsupport::Popup& p : dialogs.popups)
+            if (p.kind == QLatin1String("message"))
+                told.push_back(p);
+        return told;
+    };
+    const QString pdf = dir.filePath(QStringLiteral("shift"));
+    dialogs.fileAnswers.push_back({2, pdf});
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_FALSE(dialogs.popups.empty());
+    EXPECT_EQ(dialogs.popups[0].kind, QStringLiteral("file"));
+    EXPECT_EQ(dialogs.popups[0].title, QStringLiteral("EXPORT REPORT"));
+    EXPECT_TRUE(messages().empty()) << messages().front().text.toStdString();
+    ASSERT_TRUE(QFile::exists(pdf + QStringLiteral(".pdf"))) << "the suffix is added";
+    const QString text = testsupport::PdfText(pdf + QStringLiteral(".pdf"));
+    EXPECT_TRUE(text.contains(sha)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("the teach grid, sensor set 0")));
+    EXPECT_TRUE(text.contains(QStringLiteral("the parameter file this set is saved as")));
+    EXPECT_TRUE(text.contains(testsupport::kReviewFixturePanelId));
+    EXPECT_TRUE(testsupport::HasRow(text, {"2", "1015", "2020", "30", "515", "40", "1", "10"}));
+    EXPECT_TRUE(testsupport::HasRow(text, {"2", "4", QString::number(4 / 7.0, 'f', 4)}));
+    const int pages = testsupport::PdfPages(pdf + QStringLiteral(".pdf"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %1").arg(pages))) << pages;
+
+    // A span chosen on the traces is each colour's baseline: series lines 0
+    // to 2 are file lines 5 to 7, three lines of COLOR 2.
+    session.SetReviewSpan(record::LineRange{0, 3});
+    dialogs.fileAnswers.push_back({2, pdf + QStringLiteral(".pdf")});
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(testsupport::PdfText(pdf + QStringLiteral(".pdf"))
+                    .contains(QStringLiteral("the lines of each colour in file lines 5 to 7")));
+
+    // A file in the folder's place: told with the path.
+    const QString blocker = dir.filePath(QStringLiteral("blocker"));
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString unwritable = blocker + QStringLiteral("/shift.pdf");
+    dialogs.fileAnswers.push_back({2, unwritable});
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].title, QStringLiteral("ATTENTION!"));
+    EXPECT_TRUE(messages()[0].text.startsWith(
+        QStringLiteral("The report could not be written to %1.\n").arg(unwritable)))
+        << messages()[0].text.toStdString();
+
+    // No file chosen: nothing happens.
+    dialogs.fileAnswers.push_back({0, QString()});
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(messages().size(), 1u);
+
+    session.StartRecordSeries();
+    EXPECT_FALSE(button->isEnabled());
 }
 
 TEST_F(ReviewPanelControllerTest, UnreadableFileIsToldAndTheViewStays) {
