@@ -32,7 +32,9 @@ int RunRecord(CommandContext& context, const QStringList& arguments);
 int RunTeach(CommandContext& context, const QStringList& arguments);
 int RunVerify(CommandContext& context, const QStringList& arguments);
 int RunDiff(CommandContext& context, const QStringList& arguments);
-int RunReview(CommandContext& context, const QStringList& arguments); // cli/ctl_review.cpp
+int RunReview(CommandContext& context, const QStringList& arguments);  // cli/ctl_review.cpp
+int RunApprove(CommandContext& context, const QStringList& arguments); // cli/ctl_approve.cpp
+int RunGuard(CommandContext& context, const QStringList& arguments);   // cli/ctl_guard.cpp
 // measure --replay FILE (cli/ctl_replay.cpp).
 bool NamesReplay(const QStringList& arguments);
 int RunReplay(CommandContext& context, const QStringList& arguments);

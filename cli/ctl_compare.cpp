@@ -1,6 +1,7 @@
 // kalvoro3ctl verify and diff: a parameter set of the sensor against a
 // parameter file, and two parameter files, word by word, each difference
 // named as the parameter and group pages label the word.
+#include "cli/ctl_compare.h"
 #include "cli/ctl_commands.h"
 #include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
@@ -26,35 +27,6 @@ void AddForceOption(QCommandLineParser& parser) {
 
 const char* kCodes = "Exit code 0 when equal, 1 when they differ, 2 for a usage error, 3 for a "
                      "failed link or an unreadable file.";
-
-// Reads a parameter file for a comparison. False (reported) when it cannot
-// be read, is no parameter file of this program's version, or has items
-// that cannot be read; with force, the last two only warn and such items
-// take their defaults, as for send --force.
-bool ReadForComparison(CommandContext& context, const QString& path, bool force,
-                       config::ConfigurationModel& model) {
-    config::SettingsFile object = config::Ini_New(0);
-    if (!QFileInfo(path).isFile() || config::Ini_ReadFromFile(object, path) != 0) {
-        context.PrintErr(QStringLiteral("Cannot read parameter file %1.\n").arg(path));
-        return false;
-    }
-    const config::ParameterFileHeader header = config::CheckParameterFileHeader(object);
-    QString problems;
-    if (!header.fileTypeMatches)
-        problems += QStringLiteral("%1 is not a parameter file.\n").arg(path);
-    else if (!header.versionMatches)
-        problems += QStringLiteral("%1 is of another scope version.\n").arg(path);
-    const config::ParameterFileReports reports = config::ReadParameterFileItems(object, model);
-    if (!reports.parameters.isEmpty())
-        problems += path + QStringLiteral(": ") + reports.parameters;
-    if (!reports.teach.isEmpty())
-        problems += path + QStringLiteral(": ") + reports.teach;
-    if (problems.isEmpty())
-        return true;
-    context.PrintErr(problems +
-                     (force ? QString() : QStringLiteral("Give --force to compare it anyway.\n")));
-    return force;
-}
 
 // Prints the differences (text: one line each, then a summary line; JSON:
 // one object with the fields given) and gives the exit code.
@@ -88,6 +60,31 @@ int PrintComparison(CommandContext& context, const config::ConfigurationModel& f
 }
 
 } // namespace
+
+bool ReadForComparison(CommandContext& context, const QString& path, bool force,
+                       config::ConfigurationModel& model) {
+    config::SettingsFile object = config::Ini_New(0);
+    if (!QFileInfo(path).isFile() || config::Ini_ReadFromFile(object, path) != 0) {
+        context.PrintErr(QStringLiteral("Cannot read parameter file %1.\n").arg(path));
+        return false;
+    }
+    const config::ParameterFileHeader header = config::CheckParameterFileHeader(object);
+    QString problems;
+    if (!header.fileTypeMatches)
+        problems += QStringLiteral("%1 is not a parameter file.\n").arg(path);
+    else if (!header.versionMatches)
+        problems += QStringLiteral("%1 is of another scope version.\n").arg(path);
+    const config::ParameterFileReports reports = config::ReadParameterFileItems(object, model);
+    if (!reports.parameters.isEmpty())
+        problems += path + QStringLiteral(": ") + reports.parameters;
+    if (!reports.teach.isEmpty())
+        problems += path + QStringLiteral(": ") + reports.teach;
+    if (problems.isEmpty())
+        return true;
+    context.PrintErr(problems +
+                     (force ? QString() : QStringLiteral("Give --force to compare it anyway.\n")));
+    return force;
+}
 
 int RunVerify(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;

@@ -1,6 +1,7 @@
 // kalvoro3ctl get and send: the parameter block and teach table of one set
 // between the sensor and a parameter file of the desktop program's form.
 #include "cli/ctl_commands.h"
+#include "cli/ctl_history.h"
 #include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
@@ -113,11 +114,14 @@ int RunSend(CommandContext& context, const QStringList& arguments) {
                        "store RAM into the EEPROM). The set is read first so that the words "
                        "the file does not hold go back unchanged. A file of another type or "
                        "version, or with items that cannot be read, is refused unless --force "
-                       "is given; then the defaults are sent."));
+                       "is given; then the defaults are sent. The set read before the write is "
+                       "kept in the history folder and the write is appended to its change "
+                       "log."));
     AddTransferOptions(parser);
     parser.addOption({QStringLiteral("force"),
                       QStringLiteral("Send even a file of another type or version, or one with "
                                      "unreadable items (these take their defaults).")});
+    AddHistoryOptions(parser, true);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Parameter file."));
     ConnectionChoice choice;
     if (const auto end = ParseOrComplain(context, parser, arguments, choice))
@@ -158,10 +162,17 @@ int RunSend(CommandContext& context, const QStringList& arguments) {
     session.flags().LinkOk = true;
     if (config::Get(session.link(), model, config::Memory::Ram, set, {}) != 1)
         return kFault;
+    const config::ConfigurationModel before = model;
     config::SettingsFile object = config::Ini_New(0);
     config::Ini_ReadFromFile(object, file);
     config::ReadParameterFileItems(object, model); // reports were shown above
-    if (config::Send(session.link(), model, MemoryOption(parser), set, {}) != 1)
+    const HistoryChoice historyChoice = HistoryFromOptions(parser);
+    history::SensorHistory history = HistoryOf(session, historyChoice, choice.settings);
+    const int sent = WriteWithHistory(
+        session, history, historyChoice,
+        {QStringLiteral("kalvoro3ctl send"), MemoryOption(parser), set}, before, model,
+        [&] { return config::Send(session.link(), model, MemoryOption(parser), set, {}); });
+    if (sent != 1)
         return kFault;
     if (context.json())
         context.PrintJson(

@@ -20,8 +20,10 @@ QString ResultOfExit(const QString& command, int exitCode) {
     case 0:
         return QStringLiteral("ok");
     case 1:
-        return command == QLatin1String("verify") ? QStringLiteral("differs")
-                                                  : QStringLiteral("fault");
+        if (command == QLatin1String("verify"))
+            return QStringLiteral("differs");
+        return command == QLatin1String("guard") ? QStringLiteral("drifted")
+                                                 : QStringLiteral("fault");
     case 2:
         return QStringLiteral("usage");
     case kLinkFailed:
@@ -81,8 +83,8 @@ SensorResult JudgeSensor(const QString& command, const SensorEntry& sensor, cons
     if (oneDocument)
         result.output = report.document;
     const bool printed = report.printedText || report.documents > 0;
-    if (run.exitCode != 0 &&
-        !(command == QLatin1String("verify") && run.exitCode == 1 && printed)) {
+    const bool compares = command == QLatin1String("verify") || command == QLatin1String("guard");
+    if (run.exitCode != 0 && !(compares && run.exitCode == 1 && printed)) {
         result.detail = DetailText(ErrorDetail(run));
         return result;
     }

@@ -2,6 +2,7 @@
 // as the teach page and the mean-value teach panel do, for production lines
 // without a screen. Only the teach table goes back to the sensor.
 #include "cli/ctl_commands.h"
+#include "cli/ctl_history.h"
 #include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
@@ -210,6 +211,7 @@ int RunTeach(CommandContext& context, const QStringList& arguments) {
         {QStringLiteral("tolerance-off"),
          QStringLiteral("Keep the row's tolerances (without --cto-with/--ito-with).")},
     });
+    AddHistoryOptions(parser, true);
     ConnectionChoice choice;
     if (const auto end = ParseOrComplain(context, parser, arguments, choice))
         return *end;
@@ -240,6 +242,7 @@ int RunTeach(CommandContext& context, const QStringList& arguments) {
         PrintWords(context, "distances", distances, 2);
     }
 
+    const config::ConfigurationModel before = model;
     auto& vector = model.table[static_cast<std::size_t>(request->row)];
     teach::GridRow row{};
     std::copy_n(vector.begin(), kTaughtWords, row.begin());
@@ -251,7 +254,13 @@ int RunTeach(CommandContext& context, const QStringList& arguments) {
     std::copy(row.begin(), row.end(), vector.begin());
 
     const int memory = request->eeprom ? config::Memory::Eeprom : config::Memory::Ram;
-    if (config::SendTeachTable(link, model.table, memory, request->set) != 1)
+    const HistoryChoice historyChoice = HistoryFromOptions(parser);
+    history::SensorHistory history = HistoryOf(session, historyChoice, choice.settings);
+    const int sent = WriteWithHistory(
+        session, history, historyChoice,
+        {QStringLiteral("kalvoro3ctl teach"), memory, request->set}, before, model,
+        [&] { return config::SendTeachTable(link, model.table, memory, request->set); });
+    if (sent != 1)
         return kFault;
     if (context.json()) {
         context.PrintJson(

@@ -1,0 +1,19 @@
+// Reading a parameter file to compare it with the sensor or another file
+// (verify, diff, guard).
+#pragma once
+
+#include "cli/ctl_context.h"
+#include "config/parameter_model.h"
+
+#include <QString>
+
+namespace cli {
+
+// Reads a parameter file for a comparison. False (reported) when it cannot
+// be read, is no parameter file of this program's version, or has items
+// that cannot be read; with force, the last two only warn and such items
+// take their defaults, as for send --force.
+bool ReadForComparison(CommandContext& context, const QString& path, bool force,
+                       config::ConfigurationModel& model);
+
+} // namespace cli

@@ -1,0 +1,94 @@
+// The history of sensor sets: under a root folder one folder per sensor,
+// named from the sensor's name and its firmware text, holding the sets the
+// writes replaced (parameter files) and the change log (history/change_log.h).
+// Nothing in it is ever overwritten.
+#pragma once
+
+#include "config/parameter_model.h"
+#include "history/change_log.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace history {
+
+// The sensor a write goes to.
+struct SensorIdentity {
+    QString name;     // the sensors file's name, the PANEL ID, or the connection
+    QString firmware; // the firmware text of order 7
+    QString connection;
+};
+
+// The history root when none is named: "kalvoro3/history" in the user's
+// generic data folder (QStandardPaths::GenericDataLocation, on Linux
+// $XDG_DATA_HOME or ~/.local/share), so that kalvoro3ctl and kalvoro3-scope
+// keep one history.
+QString DefaultHistoryRoot();
+
+// A text fit as one file name: letters, digits, '.', '-' and '_' stay, every
+// run of other characters becomes one '_', no leading '.' and no trailing
+// '_', at most 120 characters; "sensor" for a text with nothing left.
+QString SafeFileName(const QString& text);
+
+// The sensor's folder name: NAME_FIRMWARE, made safe.
+QString SensorFolderName(const SensorIdentity& sensor);
+
+// The parameter file kept for the set before a write and the log entry of
+// the write, in one sensor's folder.
+class SensorHistory {
+public:
+    SensorHistory(const QString& root, SensorIdentity sensor);
+
+    const SensorIdentity& sensor() const { return sensor_; }
+    QString folder() const { return folder_; }
+    QString logPath() const;
+
+    // Writes the set as a parameter file set-TIME.ini (a new name, never one
+    // that exists); the file name, or empty with error() set.
+    QString KeepSet(const config::ConfigurationModel& before, const QDateTime& time);
+    // Appends the entry; false with error() set.
+    bool Append(const ChangeEntry& entry);
+
+    std::vector<ChangeEntry> Entries() const;
+    // The path of a kept set's file name.
+    QString KeptPath(const QString& kept) const;
+
+    const QString& error() const { return error_; }
+
+private:
+    bool MakeFolder();
+
+    SensorIdentity sensor_;
+    QString folder_;
+    QString error_;
+};
+
+// Who and where: the user's login name and the host name.
+QString UserName();
+QString HostName();
+
+// One write with its history: the set before kept as the write starts, the
+// entry (with the words that changed from before to written) appended when
+// the outcome is known.
+class RecordedWrite {
+public:
+    RecordedWrite(SensorHistory& history, ChangeEntry facts)
+        : history_(history), entry_(std::move(facts)) {}
+
+    // Before the first write. False (history().error()) when the set could
+    // not be kept: the write should then not go on.
+    bool Begin(const config::ConfigurationModel& before);
+    // After the write: the result text; false when the entry could not be
+    // appended.
+    bool Finish(const config::ConfigurationModel& written, const QString& result);
+
+    const ChangeEntry& entry() const { return entry_; }
+
+private:
+    SensorHistory& history_;
+    ChangeEntry entry_;
+    config::ConfigurationModel before_;
+};
+
+} // namespace history
