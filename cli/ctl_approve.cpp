@@ -37,8 +37,8 @@ int RunApprove(CommandContext& context, const QStringList& arguments) {
     const QString user = parser.isSet(QStringLiteral("user")) ? parser.value(QStringLiteral("user"))
                                                               : history::UserName();
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const history::ApproveResult result = history::Approve(
-        file, user, history::HostName(), now, parser.isSet(QStringLiteral("replace")));
+    const history::ApproveResult result = history::Approve(file, user, history::HostName(), now,
+                                                           parser.isSet(QStringLiteral("replace")));
     if (!result.error.isEmpty()) {
         context.PrintErr(result.error + QLatin1Char('\n'));
         return kFault;

@@ -106,8 +106,8 @@ private:
             connected_ = false; // connect again for the next check
             return Fault(QStringLiteral("Cannot read the sensor's set."));
         }
-        CheckResult result{QStringLiteral("equal"), config::CompareConfigurations(sensor, approved),
-                           {}};
+        CheckResult result{
+            QStringLiteral("equal"), config::CompareConfigurations(sensor, approved), {}};
         if (result.differences.empty())
             return result;
         result.state = QStringLiteral("drifted");
@@ -155,9 +155,8 @@ private:
         for (const config::WordDifference& d : result.differences)
             words.append(config::DifferencePlace(d));
         if (context_.json()) {
-            QJsonObject document =
-                ComparisonJson(result.differences, QStringLiteral("sensor"),
-                               QStringLiteral("approved"));
+            QJsonObject document = ComparisonJson(result.differences, QStringLiteral("sensor"),
+                                                  QStringLiteral("approved"));
             document.insert(QStringLiteral("time"), time);
             document.insert(QStringLiteral("file"), options_.file);
             document.insert(QStringLiteral("memory"), MemoryName(options_.memory));
@@ -247,7 +246,8 @@ int RunGuard(CommandContext& context, const QStringList& arguments) {
     });
     AddHistoryOptions(parser, false);
     AddMqttOptions(parser);
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Approved parameter file."));
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("Approved parameter file."));
     ConnectionChoice choice;
     if (const auto end = ParseOrComplain(context, parser, arguments, choice))
         return *end;

@@ -1,10 +1,10 @@
 #include "history/approved_set.h"
 
 #include <QCryptographicHash>
-#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace history {
 

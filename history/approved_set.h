@@ -19,10 +19,10 @@ QByteArray ApprovalText(const QByteArray& fileBytes, const QString& fileName, co
                         const QString& host, const QDateTime& time);
 
 enum class ApprovalCheck {
-    Matches,    // the sidecar's checksum is the file's
+    Matches,     // the sidecar's checksum is the file's
     NotApproved, // no sidecar
-    Tampered,   // the file's bytes are not the approved ones
-    Unreadable, // the file or the sidecar cannot be read, or the sidecar is malformed
+    Tampered,    // the file's bytes are not the approved ones
+    Unreadable,  // the file or the sidecar cannot be read, or the sidecar is malformed
 };
 
 struct ApprovalStatus {

@@ -4,8 +4,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSysInfo>
 #include <QStandardPaths>
+#include <QSysInfo>
 
 namespace history {
 
