@@ -9,6 +9,7 @@
 #include "cli/ctl_mqtt.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
+#include "config/checked_write.h"
 #include "config/parameter_file.h"
 #include "config/parameter_transfer.h"
 #include "history/approved_set.h"
@@ -116,34 +117,24 @@ private:
         return result;
     }
 
-    // Writes the approved set back (the spare words as the sensor holds
-    // them), keeps the set it replaces, and reads it back.
+    // Writes the approved set back through the checked write (the spare
+    // words as the sensor holds them, RAM read back, the EEPROM stored and
+    // read back with --memory eeprom), the set it replaces kept in the history.
     void Restore(const config::ConfigurationModel& sensor, CheckResult& result) {
-        config::ConfigurationModel restored = sensor;
+        config::ConfigurationModel approved = sensor;
         config::SettingsFile object = config::Ini_New(0);
         config::Ini_ReadFromFile(object, options_.file);
-        config::ReadParameterFileItems(object, restored);
-        history::SensorHistory history = HistoryOf(session_, options_.history, options_.settings);
-        const int faults = session_.faults();
-        const int sent = WriteWithHistory(
-            session_, history, options_.history,
-            {QStringLiteral("kalvoro3ctl guard --restore"), options_.memory, options_.set}, sensor,
-            restored,
-            [&] { return config::Send(link(), restored, options_.memory, options_.set, {}); });
-        config::ConfigurationModel back;
-        if (sent != 1 || session_.faults() != faults ||
-            config::Get(link(), back, config::Memory::Ram, options_.set, {}) != 1) {
-            connected_ = session_.faults() == faults;
-            result = Fault(QStringLiteral("The approved set could not be written back."));
-            return;
-        }
-        const std::vector<config::WordDifference> left =
-            config::CompareConfigurations(back, restored);
-        if (!left.empty()) {
-            result = Fault(QStringLiteral("The approved set was written back, but %1 words read "
-                                          "back otherwise.")
-                               .arg(left.size()));
-            result.differences = left;
+        config::ReadParameterFileItems(object, approved);
+        history::WriteRecorder history =
+            HistoryRecorder(session_, options_.history, options_.settings,
+                            QStringLiteral("kalvoro3ctl guard --restore"));
+        const config::CheckedWrite write = config::WriteCheckedOver(
+            link(), sensor, approved, {options_.memory, options_.set}, history.Observer());
+        if (!write.outcome.succeeded()) {
+            const std::vector<config::WordDifference> differences = write.outcome.differences;
+            result = Fault(config::WriteOutcomeText(write.outcome));
+            result.differences = differences;
+            connected_ = false; // connect again for the next check
             return;
         }
         result.state = QStringLiteral("restored");

@@ -1,6 +1,5 @@
 #include "cli/ctl_history.h"
 
-#include "cli/ctl_json.h"
 #include "cli/ctl_session.h"
 
 #include <QCoreApplication>
@@ -48,26 +47,16 @@ history::SensorHistory HistoryOf(CtlSession& session, const HistoryChoice& choic
     return history::SensorHistory(choice.root, sensor);
 }
 
-int WriteWithHistory(CtlSession& session, history::SensorHistory& history,
-                     const HistoryChoice& choice, const WriteFacts& facts,
-                     const config::ConfigurationModel& before,
-                     const config::ConfigurationModel& written, const std::function<int()>& write) {
-    history::ChangeEntry entry;
-    entry.program = facts.program;
-    entry.memory = MemoryName(facts.memory);
-    entry.set = facts.set;
-    entry.reason = choice.reason;
-    history::RecordedWrite recorded(history, entry);
-    if (!recorded.Begin(before)) {
-        session.context().PrintErr(history.error() + QStringLiteral(" Nothing written.\n"));
-        return -1;
-    }
-    const int faultsBefore = session.faults();
-    const int result = write();
-    const bool clean = result == 1 && session.faults() == faultsBefore;
-    if (!recorded.Finish(written, clean ? QStringLiteral("written") : QStringLiteral("failed")))
-        session.context().PrintErr(history.error() + QLatin1Char('\n'));
-    return result;
+history::WriteRecorder HistoryRecorder(CtlSession& session, const HistoryChoice& choice,
+                                       const com232::ComSettings& settings,
+                                       const QString& program) {
+    history::ChangeEntry facts;
+    facts.program = program;
+    facts.reason = choice.reason;
+    CommandContext& context = session.context();
+    return history::WriteRecorder(
+        HistoryOf(session, choice, settings), facts,
+        [&context](const QString& text) { context.PrintErr(text + QLatin1Char('\n')); });
 }
 
 } // namespace cli

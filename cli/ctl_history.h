@@ -4,13 +4,11 @@
 #pragma once
 
 #include "config/parameter_model.h"
-#include "history/history_store.h"
+#include "history/write_recorder.h"
 #include "link/com_settings.h"
 
 #include <QCommandLineParser>
 #include <QString>
-
-#include <functional>
 
 namespace cli {
 
@@ -34,20 +32,11 @@ QString ConnectionText(const com232::ComSettings& settings);
 history::SensorHistory HistoryOf(CtlSession& session, const HistoryChoice& choice,
                                  const com232::ComSettings& settings);
 
-// What one write is, for its log entry.
-struct WriteFacts {
-    QString program; // "kalvoro3ctl send"
-    int memory = 0;
-    int set = 0;
-};
-
-// A write with its history: keeps before, runs write (1: done), appends the
-// entry with the words from before to written and the result. A set that
-// cannot be kept is reported and nothing is written (-1); a log entry that
-// cannot be appended is reported after the write.
-int WriteWithHistory(CtlSession& session, history::SensorHistory& history,
-                     const HistoryChoice& choice, const WriteFacts& facts,
-                     const config::ConfigurationModel& before,
-                     const config::ConfigurationModel& written, const std::function<int()>& write);
+// The recorder of a command's checked writes to the connected sensor
+// (history/write_recorder.h): its observer keeps the set before the first
+// write and appends each write's entry; what cannot be kept or appended is
+// reported on the command's stderr.
+history::WriteRecorder HistoryRecorder(CtlSession& session, const HistoryChoice& choice,
+                                       const com232::ComSettings& settings, const QString& program);
 
 } // namespace cli

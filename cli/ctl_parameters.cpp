@@ -5,6 +5,7 @@
 #include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
+#include "config/checked_write.h"
 #include "config/parameter_file.h"
 #include "config/parameter_transfer.h"
 
@@ -158,21 +159,19 @@ int RunSend(CommandContext& context, const QStringList& arguments) {
     if (!session.Connect(choice.settings))
         return kFault;
     // The sensor's own set first, so that the spare words go back as it holds them.
-    config::ConfigurationModel model;
+    config::ConfigurationModel before;
     session.flags().LinkOk = true;
-    if (config::Get(session.link(), model, config::Memory::Ram, set, {}) != 1)
+    if (config::Get(session.link(), before, config::Memory::Ram, set, {}) != 1)
         return kFault;
-    const config::ConfigurationModel before = model;
+    config::ConfigurationModel model = before;
     config::SettingsFile object = config::Ini_New(0);
     config::Ini_ReadFromFile(object, file);
     config::ReadParameterFileItems(object, model); // reports were shown above
-    const HistoryChoice historyChoice = HistoryFromOptions(parser);
-    history::SensorHistory history = HistoryOf(session, historyChoice, choice.settings);
-    const int sent = WriteWithHistory(
-        session, history, historyChoice,
-        {QStringLiteral("kalvoro3ctl send"), MemoryOption(parser), set}, before, model,
-        [&] { return config::Send(session.link(), model, MemoryOption(parser), set, {}); });
-    if (sent != 1)
+    history::WriteRecorder history = HistoryRecorder(
+        session, HistoryFromOptions(parser), choice.settings, QStringLiteral("kalvoro3ctl send"));
+    const config::CheckedWrite write = config::WriteCheckedOver(
+        session.link(), before, model, {MemoryOption(parser), set}, history.Observer());
+    if (!write.outcome.succeeded())
         return kFault;
     if (context.json())
         context.PrintJson(

@@ -6,6 +6,7 @@
 #include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
+#include "config/checked_write.h"
 #include "config/parameter_transfer.h"
 #include "measure/go_loop.h"
 #include "measure/measurement_frame.h"
@@ -227,6 +228,7 @@ int RunTeach(CommandContext& context, const QStringList& arguments) {
     session.flags().LinkOk = true;
     if (config::Get(link, model, config::Memory::Ram, request->set, {}) != 1)
         return kFault;
+    const config::ConfigurationModel before = model;
 
     const auto frames = CaptureFrames(link, session.flags(), request->frames);
     if (static_cast<int>(frames.size()) != request->frames)
@@ -242,7 +244,6 @@ int RunTeach(CommandContext& context, const QStringList& arguments) {
         PrintWords(context, "distances", distances, 2);
     }
 
-    const config::ConfigurationModel before = model;
     auto& vector = model.table[static_cast<std::size_t>(request->row)];
     teach::GridRow row{};
     std::copy_n(vector.begin(), kTaughtWords, row.begin());
@@ -254,13 +255,11 @@ int RunTeach(CommandContext& context, const QStringList& arguments) {
     std::copy(row.begin(), row.end(), vector.begin());
 
     const int memory = request->eeprom ? config::Memory::Eeprom : config::Memory::Ram;
-    const HistoryChoice historyChoice = HistoryFromOptions(parser);
-    history::SensorHistory history = HistoryOf(session, historyChoice, choice.settings);
-    const int sent = WriteWithHistory(
-        session, history, historyChoice,
-        {QStringLiteral("kalvoro3ctl teach"), memory, request->set}, before, model,
-        [&] { return config::SendTeachTable(link, model.table, memory, request->set); });
-    if (sent != 1)
+    history::WriteRecorder history = HistoryRecorder(
+        session, HistoryFromOptions(parser), choice.settings, QStringLiteral("kalvoro3ctl teach"));
+    const config::CheckedWrite write = config::WriteCheckedOver(
+        link, before, model, {memory, request->set, false, true}, history.Observer());
+    if (!write.outcome.succeeded())
         return kFault;
     if (context.json()) {
         context.PrintJson(

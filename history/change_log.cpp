@@ -59,6 +59,7 @@ QJsonObject ChangeEntryJson(const ChangeEntry& e) {
             {QStringLiteral("kept"), e.kept},
             {QStringLiteral("changes"), changes},
             {QStringLiteral("result"), e.result},
+            {QStringLiteral("detail"), e.detail},
             {QStringLiteral("reason"), e.reason},
             {publish::kJsonSchemaKey, publish::kJsonSchema}};
 }
@@ -78,6 +79,7 @@ ChangeEntry ChangeEntryFromJson(const QJsonObject& o) {
     for (const QJsonValue& change : o.value(QStringLiteral("changes")).toArray())
         e.changes.push_back(ChangeFromJson(change.toObject()));
     e.result = o.value(QStringLiteral("result")).toString();
+    e.detail = o.value(QStringLiteral("detail")).toString();
     e.reason = o.value(QStringLiteral("reason")).toString();
     return e;
 }

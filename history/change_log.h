@@ -29,7 +29,8 @@ struct ChangeEntry {
     // Every word the write changed: first the sensor's value before, second
     // the value written.
     std::vector<config::WordDifference> changes;
-    QString result; // "written", "failed: ...", "restored", ...
+    QString result; // "written", "failed", "rolled back", "rollback failed"
+    QString detail; // the outcome for the operator: "SENT TO RAM, READ BACK EQUAL", ...
     QString reason; // the operator's reason; may be empty
 };
 

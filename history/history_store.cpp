@@ -101,25 +101,4 @@ QString HostName() {
     return QSysInfo::machineHostName();
 }
 
-bool RecordedWrite::Begin(const config::ConfigurationModel& before) {
-    before_ = before;
-    if (!entry_.time.isValid())
-        entry_.time = QDateTime::currentDateTimeUtc();
-    if (entry_.user.isEmpty())
-        entry_.user = UserName();
-    if (entry_.host.isEmpty())
-        entry_.host = HostName();
-    entry_.sensor = history_.sensor().name;
-    entry_.firmware = history_.sensor().firmware;
-    entry_.connection = history_.sensor().connection;
-    entry_.kept = history_.KeepSet(before, entry_.time);
-    return !entry_.kept.isEmpty();
-}
-
-bool RecordedWrite::Finish(const config::ConfigurationModel& written, const QString& result) {
-    entry_.changes = config::CompareConfigurations(before_, written);
-    entry_.result = result;
-    return history_.Append(entry_);
-}
-
 } // namespace history

@@ -68,27 +68,4 @@ private:
 QString UserName();
 QString HostName();
 
-// One write with its history: the set before kept as the write starts, the
-// entry (with the words that changed from before to written) appended when
-// the outcome is known.
-class RecordedWrite {
-public:
-    RecordedWrite(SensorHistory& history, ChangeEntry facts)
-        : history_(history), entry_(std::move(facts)) {}
-
-    // Before the first write. False (history().error()) when the set could
-    // not be kept: the write should then not go on.
-    bool Begin(const config::ConfigurationModel& before);
-    // After the write: the result text; false when the entry could not be
-    // appended.
-    bool Finish(const config::ConfigurationModel& written, const QString& result);
-
-    const ChangeEntry& entry() const { return entry_; }
-
-private:
-    SensorHistory& history_;
-    ChangeEntry entry_;
-    config::ConfigurationModel before_;
-};
-
 } // namespace history

@@ -34,6 +34,7 @@ int main(int argc, char* argv[]) {
         {options->firmware.toStdString(), options->accessValue, options->seed}, eeprom,
         sim::Scenario(options->seed, options->holdFrames));
     handler.State().baudIndex = options->baudIndex;
+    handler.SetStoreChangesWord(options->storeChangesWord);
     if (!options->eepromPath.isEmpty()) {
         handler.SetEepromWriter([path = options->eepromPath](const sim::SensorMemory& memory) {
             QString writeError;

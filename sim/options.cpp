@@ -2,6 +2,7 @@
 
 #include "kalvoro3/version.h"
 #include "link/connection_options.h"
+#include "sensor/parameter_codes.h"
 
 #include <QCommandLineParser>
 
@@ -68,9 +69,14 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* me
     const QCommandLineOption every(QStringLiteral("fault-every"),
                                    "Repeat the fault plan every N counted requests (0: once).", "N",
                                    "0");
-    p.addOptions({version,  port,  noTcp, pty,   paceTcp, baud,    eeprom,
-                  firmware, seed,  hold,  rate,  access,  verbose, logOrders,
-                  stdinEof, fault, after, count, order,   drip,    every});
+    const QCommandLineOption storeChanges(
+        QStringLiteral("store-changes-word"),
+        "A faulty EEPROM store: order 3 stores parameter word N (0..16) of each set one higher "
+        "than RAM holds it.",
+        "N");
+    p.addOptions({version, port,  noTcp, pty,    paceTcp, baud,        eeprom,   firmware,
+                  seed,    hold,  rate,  access, verbose, logOrders,   stdinEof, fault,
+                  after,   count, order, drip,   every,   storeChanges});
 
     *exitCode = 2;
     if (!p.parse(arguments)) {
@@ -164,6 +170,11 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* me
     if (!number(every, 1000000000))
         return std::nullopt;
     o.fault.every = static_cast<int>(v);
+    if (p.isSet(storeChanges)) {
+        if (!number(storeChanges, config::kParameterWords - 1))
+            return std::nullopt;
+        o.storeChangesWord = static_cast<int>(v);
+    }
     if (!o.tcp && !o.pty) {
         *message = QStringLiteral("nothing to serve: --no-tcp without --pty");
         return std::nullopt;

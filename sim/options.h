@@ -28,6 +28,7 @@ struct SimOptions {
     QString orderLogPath;
     bool exitOnStdinEof = false;
     FaultPlan fault;
+    int storeChangesWord = -1; // parameter word the EEPROM store changes, -1: none
 };
 
 // Parses the arguments (argv[0] first); on an error or --help returns nothing

@@ -71,6 +71,17 @@ int OrderHandler::LoadEepromIntoRam() {
     return changed;
 }
 
+void OrderHandler::StoreRamIntoEeprom() {
+    state_.eeprom.sets = state_.ram.sets;
+    if (storeChangesWord_ >= 0) {
+        for (ParameterSet& set : state_.eeprom.sets) {
+            auto& word = set.block[static_cast<std::size_t>(storeChangesWord_)];
+            word = static_cast<std::uint16_t>(word + 1);
+        }
+    }
+    EepromChanged();
+}
+
 void OrderHandler::EepromChanged() {
     if (eepromWriter_)
         eepromWriter_(state_.eeprom);
@@ -91,8 +102,7 @@ OrderResult OrderHandler::Handle(const Request& request) {
     case Order::ReadBlock:
         return ReadBlock(request);
     case Order::StoreEeprom:
-        state_.eeprom.sets = state_.ram.sets;
-        EepromChanged();
+        StoreRamIntoEeprom();
         return Normal(request.order);
     case Order::LoadEeprom:
         return Normal(request.order, static_cast<std::uint16_t>(LoadEepromIntoRam()));

@@ -56,6 +56,10 @@ public:
         eepromWriter_ = std::move(writer);
     }
 
+    // A faulty store: order 3 puts word `word` of each set's parameter block
+    // into the EEPROM one higher than RAM holds it (-1: a faithful store).
+    void SetStoreChangesWord(int word) { storeChangesWord_ = word; }
+
     SensorState& State() { return state_; }
     const SensorState& State() const { return state_; }
 
@@ -67,12 +71,14 @@ private:
     OrderResult ReadBlock(const Request& request) const;
     OrderResult WriteCalibration(const Request& request);
     int LoadEepromIntoRam();
+    void StoreRamIntoEeprom();
     void EepromChanged();
 
     SensorIdentity identity_;
     SensorState state_;
     Scenario scenario_;
     std::function<void(const SensorMemory&)> eepromWriter_;
+    int storeChangesWord_ = -1;
 };
 
 } // namespace sim

@@ -1,13 +1,10 @@
-// SEND and GET against the simulator: the orders on the wire, the
-// plausibility notices, the flags and what a failed read leaves in the model.
+// SEND and GET against the simulator: the orders on the wire (a send reads
+// the set first and reads it back after writing), the plausibility notices,
+// the flags and what a failed read leaves in the model.
 #include "config/parameter_transfer.h"
-#include "support/sim_process.h"
+#include "sim_link.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
@@ -15,46 +12,7 @@ using config::ConfigurationModel;
 using config::Memory::Eeprom;
 using config::Memory::File;
 using config::Memory::Ram;
-
-// A connected link to a simulator that logs every request.
-class SimLink : public ::testing::Test {
-protected:
-    void Start(QStringList options = {}) {
-        logPath = logDir.filePath(QStringLiteral("orders.log"));
-        sim = std::make_unique<testsupport::SimProcess>(options << QStringLiteral("--log-orders")
-                                                                << logPath);
-        ASSERT_TRUE(sim->ok()) << sim->errorOutput().toStdString();
-        link = std::make_unique<com232::Com232>(flags);
-        QObject::connect(link.get(), &com232::Com232::linkErrorReported,
-                         [this](const QString& text) { reports << text; });
-        com232::ComSettings settings;
-        settings.protocol = com232::TcpIp;
-        settings.server = QStringLiteral("127.0.0.1");
-        settings.portText = QString::number(sim->tcpPort());
-        link->TryToConnect(settings);
-        ASSERT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
-        ordersBefore = Orders().size();
-        flags.LinkOk = true;
-    }
-
-    // Requests logged so far, one "order argument length" a line.
-    QStringList Orders() const {
-        QFile file(logPath);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    // Requests since the connection was made.
-    QStringList NewOrders() const { return Orders().mid(ordersBefore); }
-
-    QTemporaryDir logDir;
-    QString logPath;
-    std::unique_ptr<testsupport::SimProcess> sim;
-    com232::SharedFlags flags;
-    std::unique_ptr<com232::Com232> link;
-    QStringList reports;
-    qsizetype ordersBefore = 0;
-};
+using testsupport::SimLink;
 
 enum class Op { Send, Get };
 
@@ -66,10 +24,16 @@ struct OrderCase {
 };
 
 const OrderCase kOrderCases[] = {
-    {Op::Send, Ram, 0, {"1 0 34", "1 2 496"}},
-    {Op::Send, Ram, 1, {"1 1 34", "1 3 496"}},
-    {Op::Send, Eeprom, 0, {"1 0 34", "1 2 496", "3 0 0"}},
-    {Op::Send, Eeprom, 1, {"1 1 34", "1 3 496", "3 0 0"}},
+    {Op::Send, Ram, 0, {"2 0 0", "2 2 0", "1 0 34", "1 2 496", "2 0 0", "2 2 0"}},
+    {Op::Send, Ram, 1, {"2 1 0", "2 3 0", "1 1 34", "1 3 496", "2 1 0", "2 3 0"}},
+    {Op::Send,
+     Eeprom,
+     0,
+     {"2 0 0", "2 2 0", "1 0 34", "1 2 496", "2 0 0", "2 2 0", "3 0 0", "4 0 0", "2 0 0", "2 2 0"}},
+    {Op::Send,
+     Eeprom,
+     1,
+     {"2 1 0", "2 3 0", "1 1 34", "1 3 496", "2 1 0", "2 3 0", "3 0 0", "4 0 0", "2 1 0", "2 3 0"}},
     {Op::Send, File, 1, {}},
     {Op::Get, Ram, 0, {"2 0 0", "2 2 0"}},
     {Op::Get, Ram, 1, {"2 1 0", "2 3 0"}},
@@ -138,7 +102,7 @@ TEST_F(SimLink, SentModelComesBackWordForWordIncludingTheSpareWords) {
     EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(SimLink, ImplausibleBlockIsReportedOnceAndTheTableAndStoreStillFollow) {
+TEST_F(SimLink, ImplausibleBlockIsReportedOnceTheTableFollowsAndNothingIsStored) {
     Start();
     ConfigurationModel model;
     ASSERT_EQ(config::Get(*link, model, Ram, 0, {}), 1);
@@ -148,12 +112,13 @@ TEST_F(SimLink, ImplausibleBlockIsReportedOnceAndTheTableAndStoreStillFollow) {
     ordersBefore = Orders().size();
     flags.GoRunning = true;
 
-    EXPECT_EQ(config::Send(*link, model, Eeprom, 0, {}), 1);
+    EXPECT_EQ(config::Send(*link, model, Eeprom, 0, {}), -1);
 
     EXPECT_EQ(reports, QStringList{QStringLiteral(
                            "INFO!\n3 PARAMETER IN RAM DID NOT PASS PLAUSIBILITY CHECK AND WERE "
                            "SET TO DEFAULT VALUE!")});
-    EXPECT_EQ(NewOrders(), (QStringList{"1 0 34", "1 2 496", "3 0 0"}));
+    // The set read back holds the sensor's defaults: it is not stored.
+    EXPECT_EQ(NewOrders(), (QStringList{"2 0 0", "2 2 0", "1 0 34", "1 2 496", "2 0 0", "2 2 0"}));
     EXPECT_FALSE(flags.GoRunning);
     EXPECT_FALSE(flags.LinkOk);
 }

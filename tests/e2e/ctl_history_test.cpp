@@ -79,9 +79,7 @@ protected:
         return testsupport::RunProgram(QStringLiteral("kalvoro3ctl"),
                                        {QStringLiteral("approve"), file});
     }
-    int VerifyApproved() {
-        return Ctl({QStringLiteral("verify"), approved}).exitCode;
-    }
+    int VerifyApproved() { return Ctl({QStringLiteral("verify"), approved}).exitCode; }
 
     QString history;
     QString approved;
@@ -114,6 +112,7 @@ TEST_F(CtlHistory, SendKeepsTheReplacedSetAndLogsTheChange) {
     EXPECT_EQ(entry.value("memory").toString(), QStringLiteral("ram"));
     EXPECT_EQ(entry.value("set").toInt(-1), 0);
     EXPECT_EQ(entry.value("result").toString(), QStringLiteral("written"));
+    EXPECT_EQ(entry.value("detail").toString(), QStringLiteral("SENT TO RAM, READ BACK EQUAL"));
     EXPECT_EQ(entry.value("reason").toString(), QStringLiteral("batch 12: more light"));
     EXPECT_FALSE(entry.value("user").toString().isEmpty());
     EXPECT_FALSE(entry.value("host").toString().isEmpty());
@@ -130,8 +129,8 @@ TEST_F(CtlHistory, SendKeepsTheReplacedSetAndLogsTheChange) {
                                                   {"column", 3},
                                                   {"old", cellBefore},
                                                   {"new", 77}}));
-    const QString kept = QDir(history).filePath(kOvenFolder + QLatin1Char('/') +
-                                                entry.value("kept").toString());
+    const QString kept =
+        QDir(history).filePath(kOvenFolder + QLatin1Char('/') + entry.value("kept").toString());
     EXPECT_EQ(ReadAll(kept), ReadAll(approved));
 
     const QByteArray firstLine = ReadAll(OvenLog());
@@ -146,11 +145,44 @@ TEST_F(CtlHistory, SendKeepsTheReplacedSetAndLogsTheChange) {
     EXPECT_EQ(entries[1].value("changes").toArray().size(), 2);
 }
 
+// A write that fails half-way is logged as failed with the stage it reached;
+// the set it replaced is kept all the same.
+TEST_F(CtlHistory, AFailedWriteIsLoggedWithItsStage) {
+    // The second write order of the send (the teach table) is refused.
+    testsupport::SimProcess failing({QStringLiteral("--firmware"), kFirmware,
+                                     QStringLiteral("--fault"), QStringLiteral("error1"),
+                                     QStringLiteral("--fault-order"), QStringLiteral("1"),
+                                     QStringLiteral("--fault-after"), QStringLiteral("1")});
+    ASSERT_TRUE(failing.ok());
+    const QString before = File("before.ini");
+    ASSERT_EQ(testsupport::RunProgram(QStringLiteral("kalvoro3ctl"),
+                                      {QStringLiteral("get"), QStringLiteral("--out"), before,
+                                       QStringLiteral("--tcp"), failing.tcpTarget()})
+                  .exitCode,
+              0);
+    const auto run =
+        testsupport::RunProgram(QStringLiteral("kalvoro3ctl"),
+                                {QStringLiteral("send"), drifted, QStringLiteral("--history"),
+                                 history, QStringLiteral("--sensor-name"), QStringLiteral("oven"),
+                                 QStringLiteral("--tcp"), failing.tcpTarget()});
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<QJsonObject> entries = LogEntries(OvenLog());
+    ASSERT_EQ(entries.size(), 1u) << run.err.toStdString();
+    EXPECT_EQ(entries[0].value("result").toString(), QStringLiteral("failed"));
+    EXPECT_EQ(entries[0].value("detail").toString(),
+              QStringLiteral("NOT SENT, TEACH TABLE FAILED: PARAMETER BLOCK WRITTEN, TEACH TABLE "
+                             "NOT WRITTEN"));
+    EXPECT_EQ(entries[0].value("changes").toArray().size(), 1);
+    EXPECT_EQ(ReadAll(QDir(history).filePath(kOvenFolder + QLatin1Char('/') +
+                                             entries[0].value("kept").toString())),
+              ReadAll(before));
+}
+
 struct GuardCase {
     const char* name;
-    bool drift;        // the sensor holds drifted.ini before the guard
-    bool restore;      // --restore
-    bool tamper;       // the approved file changes after its approval
+    bool drift;   // the sensor holds drifted.ini before the guard
+    bool restore; // --restore
+    bool tamper;  // the approved file changes after its approval
     int exitCode;
     const char* state; // the end of the state line
     int verifyAfter;   // verify against the approved file afterwards
@@ -167,17 +199,16 @@ TEST_P(CtlGuard, ChecksTheSensorAgainstItsApprovedSet) {
     const auto approval = Approve(approved);
     ASSERT_EQ(approval.exitCode, 0) << approval.err.toStdString();
     EXPECT_EQ(Lines(QString::fromLatin1(ReadAll(approved + QStringLiteral(".sha256")))).value(0),
-              QString::fromLatin1(QCryptographicHash::hash(ReadAll(approved),
-                                                           QCryptographicHash::Sha256)
-                                      .toHex()) +
+              QString::fromLatin1(
+                  QCryptographicHash::hash(ReadAll(approved), QCryptographicHash::Sha256).toHex()) +
                   QStringLiteral("  approved.ini"));
     if (c.drift)
         ASSERT_EQ(Send(drifted).exitCode, 0);
     if (c.tamper)
         WriteEdited(approved, approved, {{"PARAMETER", "POWER", 600}});
     NewOrders();
-    QStringList arguments{QStringLiteral("guard"), approved, QStringLiteral("--once"),
-                          QStringLiteral("--history"), history, QStringLiteral("--sensor-name"),
+    QStringList arguments{QStringLiteral("guard"),     approved, QStringLiteral("--once"),
+                          QStringLiteral("--history"), history,  QStringLiteral("--sensor-name"),
                           QStringLiteral("oven")};
     if (c.restore)
         arguments << QStringLiteral("--restore");
@@ -201,8 +232,9 @@ TEST_P(CtlGuard, ChecksTheSensorAgainstItsApprovedSet) {
     if (c.restore && !c.tamper) {
         EXPECT_EQ(entries.back().value("program").toString(),
                   QStringLiteral("kalvoro3ctl guard --restore"));
-        EXPECT_EQ(entries.back().value("changes").toArray(),
-                  (QJsonArray{QJsonObject{{"word", "POWER"}, {"index", 0}, {"old", 777}, {"new", 500}}}));
+        EXPECT_EQ(
+            entries.back().value("changes").toArray(),
+            (QJsonArray{QJsonObject{{"word", "POWER"}, {"index", 0}, {"old", 777}, {"new", 500}}}));
     }
 }
 
@@ -211,8 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GuardCase{"equal", false, false, false, 0, "equal", 0},
                       GuardCase{"drifted", true, false, false, 1, "drifted (1 word)", 1},
                       GuardCase{"restored", true, true, false, 1, "restored (1 word)", 0},
-                      GuardCase{"tampered", true, true, true, 3,
-                                ".sha256): refused.", 1}),
+                      GuardCase{"tampered", true, true, true, 3, ".sha256): refused.", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Without --once the guard checks every S seconds until SIGTERM, and each
@@ -281,10 +312,10 @@ TEST_F(CtlHistory, GuardOverASensorsFileChecksEachAgainstItsOwnFile) {
                    .arg(sim->tcpTarget(), second.tcpTarget())
                    .toLatin1());
     list.close();
-    const auto run = testsupport::RunProgram(
-        QStringLiteral("kalvoro3ctl"),
-        {QStringLiteral("guard"), File("sets/{name}.ini"), QStringLiteral("--sensors"), sensors,
-         QStringLiteral("--once")});
+    const auto run =
+        testsupport::RunProgram(QStringLiteral("kalvoro3ctl"),
+                                {QStringLiteral("guard"), File("sets/{name}.ini"),
+                                 QStringLiteral("--sensors"), sensors, QStringLiteral("--once")});
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     const QStringList lines = Lines(run.out);
     EXPECT_TRUE(lines.filter(QStringLiteral("left")).filter(QStringLiteral(" equal")).size() == 1)

@@ -32,7 +32,7 @@ TEST_F(CtlParameters, GetThenSendLeavesTheSensorAsItWas) {
     const auto sent = Ctl({QStringLiteral("send"), File("A.ini")});
     ASSERT_EQ(sent.exitCode, 0) << sent.err.toStdString();
     EXPECT_TRUE(sent.err.isEmpty()) << sent.err.toStdString();
-    EXPECT_EQ(NewOrders(), (QStringList{"2 0 0", "2 2 0", "1 0 34", "1 2 496"}));
+    EXPECT_EQ(NewOrders(), (QStringList{"2 0 0", "2 2 0", "1 0 34", "1 2 496", "2 0 0", "2 2 0"}));
 
     const auto again = Ctl({QStringLiteral("get"), QStringLiteral("--out"), File("B.ini")});
     ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
@@ -59,7 +59,8 @@ TEST_F(CtlParameters, SendWritesTheFileIntoTheChosenSetAndStoresIt) {
     const auto sent = Ctl({QStringLiteral("send"), File("edited.ini"), QStringLiteral("--eeprom"),
                            QStringLiteral("--set"), QStringLiteral("1")});
     ASSERT_EQ(sent.exitCode, 0) << sent.err.toStdString();
-    EXPECT_EQ(NewOrders(), (QStringList{"2 1 0", "2 3 0", "1 1 34", "1 3 496", "3 0 0"}));
+    EXPECT_EQ(NewOrders(), (QStringList{"2 1 0", "2 3 0", "1 1 34", "1 3 496", "2 1 0", "2 3 0",
+                                        "3 0 0", "4 0 0", "2 1 0", "2 3 0"}));
 
     const auto got =
         Ctl({QStringLiteral("get"), QStringLiteral("--eeprom"), QStringLiteral("--set"),
@@ -106,7 +107,8 @@ TEST_F(CtlParameters, QuestionableFilesAreRefusedUnlessForced) {
         const auto forced =
             Ctl({QStringLiteral("send"), File("doubtful.ini"), QStringLiteral("--force")});
         EXPECT_EQ(forced.exitCode, 0) << forced.err.toStdString();
-        EXPECT_EQ(NewOrders(), (QStringList{"2 0 0", "2 2 0", "1 0 34", "1 2 496"}));
+        EXPECT_EQ(NewOrders(),
+                  (QStringList{"2 0 0", "2 2 0", "1 0 34", "1 2 496", "2 0 0", "2 2 0"}));
     }
     const auto missing =
         Ctl({QStringLiteral("send"), File("absent.ini"), QStringLiteral("--force")});

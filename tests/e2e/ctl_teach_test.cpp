@@ -165,32 +165,32 @@ protected:
 // clang-format off
 const TeachCase kCases[] = {
     {"default tolerances", {"--row", "7", "--frames", "3"}, 7, 3, 0,
-     {"2 0 0", "2 2 0", "8 0 0", "8 0 0", "8 0 0", "1 2 496"},
+     {"2 0 0", "2 2 0", "8 0 0", "8 0 0", "8 0 0", "1 2 496", "2 0 0", "2 2 0"},
      [](const Expected& e, const config::TeachVector&) {
          return Words{e.means[3], e.means[4], 200, e.means[5], 200};
      }},
     {"tolerance off, set 1, EEPROM",
      {"--row", "2", "--set", "1", "--eeprom", "--tolerance-off"}, 2, 1, 1,
-     {"2 1 0", "2 3 0", "8 0 0", "1 3 496", "3 0 0"},
+     {"2 1 0", "2 3 0", "8 0 0", "1 3 496", "2 1 0", "2 3 0", "3 0 0", "4 0 0", "2 1 0", "2 3 0"},
      [](const Expected& e, const config::TeachVector& b) {
          return Words{e.means[3], e.means[4], b[2], e.means[5], b[4]};
      }},
     {"colour sum, intensity distance",
      {"--row", "30", "--frames", "5", "--cto-with", "sum", "--cto", "30", "--ito-with",
       "distance"},
-     30, 5, 0, {"2 0 0", "2 2 0", "8 0 0", "8 0 0", "8 0 0", "8 0 0", "8 0 0", "1 2 496"},
+     30, 5, 0, {"2 0 0", "2 2 0", "8 0 0", "8 0 0", "8 0 0", "8 0 0", "8 0 0", "1 2 496", "2 0 0", "2 2 0"},
      [](const Expected& e, const config::TeachVector&) {
          return Words{e.means[3], e.means[4], 30 + e.distance, e.means[5], e.intensityDistance};
      }},
     {"intensity ring alone keeps the colour tolerance",
      {"--row", "0", "--frames", "2", "--ito-with", "value", "--ito", "123"}, 0, 2, 0,
-     {"2 0 0", "2 2 0", "8 0 0", "8 0 0", "1 2 496"},
+     {"2 0 0", "2 2 0", "8 0 0", "8 0 0", "1 2 496", "2 0 0", "2 2 0"},
      [](const Expected& e, const config::TeachVector& b) {
          return Words{e.means[3], e.means[4], b[2], e.means[5], 123};
      }},
     {"colour ring alone keeps the intensity tolerance",
      {"--row", "1", "--frames", "2", "--cto-with", "distance"}, 1, 2, 0,
-     {"2 0 0", "2 2 0", "8 0 0", "8 0 0", "1 2 496"},
+     {"2 0 0", "2 2 0", "8 0 0", "8 0 0", "1 2 496", "2 0 0", "2 2 0"},
      [](const Expected& e, const config::TeachVector& b) {
          return Words{e.means[3], e.means[4], e.distance, e.means[5], b[4]};
      }},
@@ -209,12 +209,12 @@ TEST_F(CtlTeach, TeachesTheMeansIntoOneRowAndWritesOnlyTheTable) {
 // clang-format off
 const TeachCase k3DCases[] = {
     {"3D defaults", {"--row", "6", "--set", "1", "--frames", "3"}, 6, 3, 1,
-     {"2 1 0", "2 3 0", "8 0 0", "8 0 0", "8 0 0", "1 3 496"},
+     {"2 1 0", "2 3 0", "8 0 0", "8 0 0", "8 0 0", "1 3 496", "2 1 0", "2 3 0"},
      [](const Expected& e, const config::TeachVector&) {
          return Words{e.means[3], e.means[4], e.means[5], 40, 1};
      }},
     {"3D mean teach", {"--row", "3", "--set", "1", "--frames", "4", "--cto-with", "distance"},
-     3, 4, 1, {"2 1 0", "2 3 0", "8 0 0", "8 0 0", "8 0 0", "8 0 0", "1 3 496"},
+     3, 4, 1, {"2 1 0", "2 3 0", "8 0 0", "8 0 0", "8 0 0", "8 0 0", "1 3 496", "2 1 0", "2 3 0"},
      [](const Expected& e, const config::TeachVector& b) {
          return Words{e.means[3], e.means[4], e.means[5], 40, b[4]};
      }},

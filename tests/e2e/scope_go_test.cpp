@@ -149,11 +149,14 @@ TEST_F(ScopeGo, SendPressedTwiceDuringGoIsServedOnceBetweenFrames) {
     const QStringList orders = Orders();
     EXPECT_EQ(orders.count(QStringLiteral("1 0 34")), 1);
     EXPECT_EQ(orders.count(QStringLiteral("1 2 496")), 1);
+    // Between two frames: the set read, written, read back.
     const auto at = orders.indexOf(QStringLiteral("1 0 34"));
-    ASSERT_GT(at, 0);
-    EXPECT_EQ(orders[at - 1], QStringLiteral("8 0 0"));
-    EXPECT_EQ(orders[at + 1], QStringLiteral("1 2 496"));
-    EXPECT_EQ(orders[at + 2], QStringLiteral("8 0 0")) << "GO goes on after the send";
+    ASSERT_GT(at, 2);
+    ASSERT_LT(at + 4, orders.size());
+    EXPECT_EQ(orders[at - 3], QStringLiteral("8 0 0"));
+    EXPECT_EQ(orders.mid(at - 2, 6),
+              (QStringList{"2 0 0", "2 2 0", "1 0 34", "1 2 496", "2 0 0", "2 2 0"}));
+    EXPECT_EQ(orders[at + 4], QStringLiteral("8 0 0")) << "GO goes on after the send";
     EXPECT_FALSE(shell->session().flags().SendRequested);
 }
 

@@ -248,7 +248,8 @@ TEST_F(ScopePendingEdit, SendSendsAndGetReplacesAValueTypedButNotConfirmed) {
                 EXPECT_FALSE(shell->session().unsentChanges());
             } else {
                 const QStringList orders = Orders().mid(ordersBefore);
-                EXPECT_EQ(orders, (QStringList{"1 0 34", "1 2 496"}));
+                EXPECT_EQ(orders,
+                          (QStringList{"2 0 0", "2 2 0", "1 0 34", "1 2 496", "2 0 0", "2 2 0"}));
                 EXPECT_EQ(field.shown(), typed);
                 EXPECT_EQ(field.word(SensorRam()), typed) << "the sensor holds the typed value";
             }

@@ -247,7 +247,8 @@ TEST_F(ScopeUnsentChanges, SendClearsTheMarkOnlyWhenTheSensorTookIt) {
     Click(main.eeprom);
     NewOrders();
     Click(main.send);
-    EXPECT_EQ(NewOrders(), (QStringList{"1 0 34", "1 2 496", "3 0 0"}));
+    EXPECT_EQ(NewOrders(), (QStringList{"2 0 0", "2 2 0", "1 0 34", "1 2 496", "2 0 0", "2 2 0",
+                                        "3 0 0", "4 0 0", "2 0 0", "2 2 0"}));
     EXPECT_FALSE(Marked());
 
     // A closed dynamic window does not pass the sensor's plausibility check:
@@ -256,7 +257,7 @@ TEST_F(ScopeUnsentChanges, SendClearsTheMarkOnlyWhenTheSensorTookIt) {
     parameters().dynWinLo->setValue(parameters().dynWinHi->value());
     ASSERT_TRUE(Marked());
     Click(main.send);
-    EXPECT_EQ(NewOrders(), (QStringList{"1 0 34", "1 2 496"}));
+    EXPECT_EQ(NewOrders(), (QStringList{"2 0 0", "2 2 0", "1 0 34", "1 2 496", "2 0 0", "2 2 0"}));
     EXPECT_FALSE(shell->session().flags().LinkOk) << "the notice was reported";
     EXPECT_TRUE(Marked());
 

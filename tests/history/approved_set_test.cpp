@@ -39,7 +39,8 @@ TEST(Approve, WritesAChecksumLineSha256sumChecksThenWhoAndWhen) {
               hex + "  oven.ini\napproved-by: anna@pc4\napproved-at: 2027-01-04T06:00:00Z\n");
     QProcess sha256sum;
     sha256sum.setWorkingDirectory(dir.path());
-    sha256sum.start(QStringLiteral("sha256sum"), {QStringLiteral("-c"), QStringLiteral("oven.ini.sha256")});
+    sha256sum.start(QStringLiteral("sha256sum"),
+                    {QStringLiteral("-c"), QStringLiteral("oven.ini.sha256")});
     ASSERT_TRUE(sha256sum.waitForFinished());
     EXPECT_EQ(sha256sum.exitCode(), 0);
     EXPECT_TRUE(sha256sum.readAllStandardOutput().startsWith("oven.ini: OK"));
@@ -85,9 +86,9 @@ TEST(Approve, NeverReplacesAnotherApprovalUnlessTold) {
     const QString file = dir.filePath(QStringLiteral("oven.ini"));
     const QString sidecar = file + QStringLiteral(".sha256");
     Write(file, "a\n");
-    ASSERT_EQ(history::Approve(file, QStringLiteral("anna"), QStringLiteral("pc"), kTime, false)
-                  .error,
-              QString());
+    ASSERT_EQ(
+        history::Approve(file, QStringLiteral("anna"), QStringLiteral("pc"), kTime, false).error,
+        QString());
     const QByteArray first = Read(sidecar);
     const history::ApproveResult again = history::Approve(
         file, QStringLiteral("ben"), QStringLiteral("pc"), kTime.addDays(1), false);
@@ -95,9 +96,8 @@ TEST(Approve, NeverReplacesAnotherApprovalUnlessTold) {
     EXPECT_EQ(Read(sidecar), first);
 
     Write(file, "b\n");
-    EXPECT_FALSE(
-        history::Approve(file, QStringLiteral("ben"), QStringLiteral("pc"), kTime, false)
-            .error.isEmpty());
+    EXPECT_FALSE(history::Approve(file, QStringLiteral("ben"), QStringLiteral("pc"), kTime, false)
+                     .error.isEmpty());
     EXPECT_EQ(Read(sidecar), first);
     EXPECT_EQ(history::CheckApproval(file).check, history::ApprovalCheck::Tampered);
     ASSERT_EQ(

@@ -2,6 +2,7 @@
 // kept sets that never overwrite each other.
 #include "config/parameter_file.h"
 #include "history/history_store.h"
+#include "history/write_recorder.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,25 +123,64 @@ TEST(SensorHistory, KeepsEverySetUnderANameOfItsOwn) {
     }
 }
 
-// A write recorded: the set before kept, the entry with the words changed.
-TEST(RecordedWrite, KeepsTheSetBeforeAndLogsTheChangedWords) {
+// The recorder's observer: the set before kept as the write begins, the
+// entry with the words of the plan's parts and the outcome; a set that
+// cannot be kept stops the write before its first stage and is reported.
+TEST(WriteRecorder, KeepsTheSetBeforeAndLogsTheWrite) {
     QTemporaryDir dir;
-    history::SensorHistory store(dir.path(), {QStringLiteral("oven"), QStringLiteral("FW"),
-                                              QStringLiteral("serial /dev/ttyUSB0")});
     config::ConfigurationModel before;
-    config::ConfigurationModel written = before;
-    written.word(0) = 777; // POWER
+    config::ConfigurationModel wanted = before;
+    wanted.word(0) = 777;      // POWER: in the block
+    wanted.table[2][1] = 1234; // a teach word: the plan leaves the table out
+    const config::WritePlan plan{config::Memory::Eeprom, 1, true, false};
+    QStringList reports;
     history::ChangeEntry facts;
     facts.program = QStringLiteral("kalvoro3-scope");
-    history::RecordedWrite write(store, facts);
-    ASSERT_TRUE(write.Begin(before));
-    ASSERT_TRUE(write.Finish(written, QStringLiteral("written")));
-    const std::vector<history::ChangeEntry> entries = store.Entries();
+    facts.reason = QStringLiteral("brighter caps");
+    history::WriteRecorder recorder(
+        history::SensorHistory(dir.path(), {QStringLiteral("oven"), QStringLiteral("FW"),
+                                            QStringLiteral("serial /dev/ttyUSB0")}),
+        facts, [&reports](const QString& text) { reports << text; });
+    const config::WriteObserver observer = recorder.Observer();
+    observer.BeforeFirstWrite(before, wanted, plan);
+    EXPECT_FALSE(observer.StopRequested());
+    config::WriteOutcome outcome;
+    outcome.plan = plan;
+    outcome.reached = config::WriteStage::Done;
+    observer.AfterWrite(before, outcome);
+
+    const std::vector<history::ChangeEntry> entries = recorder.history().Entries();
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].connection, QStringLiteral("serial /dev/ttyUSB0"));
-    EXPECT_EQ(entries[0].changes.size(), 1u);
-    EXPECT_EQ(entries[0].changes[0].second, 777);
-    EXPECT_TRUE(QFile::exists(store.KeptPath(entries[0].kept)));
+    const history::ChangeEntry& entry = entries[0];
+    EXPECT_EQ(entry.program, QStringLiteral("kalvoro3-scope"));
+    EXPECT_EQ(entry.reason, QStringLiteral("brighter caps"));
+    EXPECT_EQ(entry.connection, QStringLiteral("serial /dev/ttyUSB0"));
+    EXPECT_EQ(entry.memory, QStringLiteral("eeprom"));
+    EXPECT_EQ(entry.set, 1);
+    EXPECT_EQ(entry.result, QStringLiteral("written"));
+    EXPECT_EQ(entry.detail, QStringLiteral("SENT TO EEPROM, READ BACK EQUAL"));
+    ASSERT_EQ(entry.changes.size(), 1u);
+    EXPECT_EQ(entry.changes[0],
+              (config::WordDifference{-1, 0, 0, QStringLiteral("POWER"), 0, 777}));
+    QFile kept(recorder.history().KeptPath(entry.kept));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll().toStdString(), config::ParameterFileObject(before).toBytes());
+    EXPECT_TRUE(reports.isEmpty());
+
+    // A history folder that cannot be made: the write is stopped, no entry.
+    QFile blocker(dir.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    history::WriteRecorder blocked(
+        history::SensorHistory(blocker.fileName(), {QStringLiteral("oven"), {}, {}}), facts,
+        [&reports](const QString& text) { reports << text; });
+    const config::WriteObserver stopped = blocked.Observer();
+    stopped.BeforeFirstWrite(before, wanted, plan);
+    EXPECT_TRUE(stopped.StopRequested());
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].endsWith(QStringLiteral("Nothing written.")))
+        << reports[0].toStdString();
+    EXPECT_TRUE(blocked.history().Entries().empty());
 }
 
 } // namespace
