@@ -271,7 +271,7 @@ int RunGuard(CommandContext& context, const QStringList& arguments) {
     const bool once = parser.isSet(QStringLiteral("once"));
     // The sensor's name in the history as in the topics: --sensors gives
     // each sensor's name with --sensor-name.
-    const QString connection = ConnectionText(options.settings);
+    const QString connection = com232::ConnectionText(options.settings);
     if (options.history.sensorName.isEmpty())
         options.history.sensorName = connection;
     MqttChoice mqtt;

@@ -31,15 +31,9 @@ HistoryChoice HistoryFromOptions(const QCommandLineParser& parser) {
     return choice;
 }
 
-QString ConnectionText(const com232::ComSettings& settings) {
-    if (settings.protocol == com232::TcpIp)
-        return QStringLiteral("tcp %1:%2").arg(settings.server, settings.portText);
-    return QStringLiteral("serial %1").arg(com232::SerialDeviceOf(settings));
-}
-
 history::SensorHistory HistoryOf(CtlSession& session, const HistoryChoice& choice,
                                  const com232::ComSettings& settings) {
-    const QString connection = ConnectionText(settings);
+    const QString connection = com232::ConnectionText(settings);
     history::SensorIdentity sensor;
     sensor.name = choice.sensorName.isEmpty() ? connection : choice.sensorName;
     sensor.firmware = QString::fromLatin1(session.link().FirmwareVersion).trimmed();

@@ -25,9 +25,6 @@ struct HistoryChoice {
 };
 HistoryChoice HistoryFromOptions(const QCommandLineParser& parser);
 
-// "tcp HOST:PORT" or "serial DEVICE".
-QString ConnectionText(const com232::ComSettings& settings);
-
 // The sensor's history as the connected session names it.
 history::SensorHistory HistoryOf(CtlSession& session, const HistoryChoice& choice,
                                  const com232::ComSettings& settings);

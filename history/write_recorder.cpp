@@ -53,7 +53,7 @@ void WriteRecorder::BeforeFirstWrite(const config::ConfigurationModel& before,
     current_.firmware = history_.sensor().firmware;
     current_.connection = history_.sensor().connection;
     current_.memory = plan.memoryTarget == config::Memory::Eeprom ? QStringLiteral("eeprom")
-                                                                   : QStringLiteral("ram");
+                                                                  : QStringLiteral("ram");
     current_.set = plan.parameterSet;
     current_.kept = history_.KeepSet(before, current_.time);
     kept_ = !current_.kept.isEmpty();
@@ -78,8 +78,8 @@ void WriteRecorder::AfterRollback(const config::RollbackOutcome& outcome) {
     ChangeEntry entry = current_;
     entry.time = QDateTime::currentDateTimeUtc();
     entry.changes = config::CompareConfigurations(expected_, before_);
-    entry.result = outcome.asBefore ? QStringLiteral("rolled back")
-                                    : QStringLiteral("rollback failed");
+    entry.result =
+        outcome.asBefore ? QStringLiteral("rolled back") : QStringLiteral("rollback failed");
     entry.detail = config::RollbackOutcomeText(outcome);
     Append(std::move(entry));
 }

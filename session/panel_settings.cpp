@@ -54,6 +54,11 @@ constexpr std::string_view kMqttHost = "BROKER HOST";
 constexpr std::string_view kMqttPort = "BROKER PORT";
 constexpr std::string_view kMqttPrefix = "TOPIC PREFIX";
 
+// The history of sensor sets, after the publishing.
+constexpr std::string_view kHistory = "SET HISTORY";
+constexpr std::string_view kHistoryKeep = "KEEP HISTORY";
+constexpr std::string_view kHistoryFolder = "HISTORY FOLDER";
+
 constexpr qsizetype kMaxFileTypeLength = 1023;
 constexpr qsizetype kMaxServerEntryLength = 1023;
 constexpr qsizetype kMaxServerLength = 255;
@@ -117,6 +122,15 @@ void ReadMqttItems(const config::SettingsFile& file, PublishChoice& mqtt) {
     }
 }
 
+// Kept unless the file says 0; a folder that cannot be read is the default.
+void ReadHistoryItems(const config::SettingsFile& file, HistorySetting& history) {
+    int keep = 1;
+    GetInt(file, kHistory, kHistoryKeep, keep);
+    history.keep = keep != 0;
+    if (!GetPath(file, kHistory, kHistoryFolder, kMaxPathLength, history.folder))
+        history.folder.clear();
+}
+
 } // namespace
 
 PanelSettings DefaultPanelSettings(const QString& programDir) {
@@ -177,6 +191,7 @@ PanelSettingsRead ReadPanelSettings(const QString& path, const QString& programD
 
     ReadComItems(file, s.com);
     ReadMqttItems(file, s.mqtt);
+    ReadHistoryItems(file, s.history);
     teach::ReadTableAttributes(file, s.rows); // silent: failures keep the defaults
     return read;
 }
@@ -215,6 +230,9 @@ config::SettingsFile PanelSettingsObject(const PanelSettings& s) {
     PutText(file, kMqtt, kMqttHost, s.mqtt.host);
     config::Ini_PutInt(file, kMqtt, kMqttPort, s.mqtt.port);
     PutText(file, kMqtt, kMqttPrefix, s.mqtt.topicPrefix);
+
+    config::Ini_PutInt(file, kHistory, kHistoryKeep, s.history.keep ? 1 : 0);
+    PutPath(file, kHistory, kHistoryFolder, s.history.folder);
 
     teach::WriteTableAttributes(file, s.rows);
     return file;

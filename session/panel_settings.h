@@ -47,6 +47,14 @@ struct PublishChoice {
     friend bool operator==(const PublishChoice&, const PublishChoice&) = default;
 };
 
+// The history of sensor sets (history/history_store.h): on by default; an
+// empty folder is the default history root.
+struct HistorySetting {
+    bool keep = true;
+    QString folder;
+    friend bool operator==(const HistorySetting&, const HistorySetting&) = default;
+};
+
 struct PanelSettings {
     QString PanelId; // at most 99 characters are read back
     // Full paths with the platform's separator.
@@ -58,6 +66,7 @@ struct PanelSettings {
     QStringList recentServers; // most recent first; at most 10 are written
     com232::ComSettings com;
     PublishChoice mqtt;
+    HistorySetting history;
     teach::RowAttributes rows;
 };
 

@@ -64,6 +64,8 @@ void Session::FollowLink() {
     connect(&link_, &Com232::linkErrorReported, this, &Session::linkErrorReported);
     connect(&link_, &Com232::statusFieldChanged, this, &Session::statusFieldChanged);
     connect(&link_, &Com232::connectionTargetShown, this, &Session::connectionTargetShown);
+    connect(&link_, &Com232::connectionTargetShown, this,
+            [this](const com232::ComSettings& settings) { connection_ = settings; });
     connect(&link_, &Com232::linkButtonsEnabled, this, &Session::linkButtonsEnabled);
     connect(&link_, &Com232::connectFailed, this, &Session::connectFailed);
     connect(&link_, &Com232::waitCursor, this, &Session::waitCursor);
@@ -110,7 +112,15 @@ void Session::Send() {
     // A send the sensor took whole (no fault, no plausibility notice that
     // it put defaults in place of values sent) leaves no unsent changes.
     const bool done = Transfer(true, [this] {
-        return config::Send(link_, model_, memoryTarget_, parameterSet(), transferHooks_);
+        config::TransferHooks hooks = transferHooks_;
+        std::optional<history::WriteRecorder> recorder =
+            WriteHistory(QStringLiteral("kalvoro3-scope"));
+        if (recorder)
+            hooks.write = recorder->Observer(hooks.write);
+        const int sent = config::Send(link_, model_, memoryTarget_, parameterSet(), hooks);
+        if (recorder && memoryTarget_ != config::Memory::File)
+            Q_EMIT historyAppended();
+        return sent;
     });
     if (done && memoryTarget_ != config::Memory::File) {
         // The controls were read into the model as the send began.

@@ -9,6 +9,7 @@
 
 #include "config/parameter_model.h"
 #include "config/parameter_transfer.h"
+#include "history/write_recorder.h"
 #include "link/com232.h"
 #include "measure/history.h"
 #include "measure/measurement_frame.h"
@@ -29,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace toolkit {
 class Dialogs;
@@ -122,6 +124,22 @@ public:
     // parameter file changes nothing there.
     void Send();
     void Get();
+    // --- history of sensor sets (session_history.cpp) ------------------------
+    // With the history kept (settings().history), every SEND keeps the set
+    // it replaces and appends its entry, with the reason given here.
+    // The history root in force: the setting's folder, else the default.
+    QString HistoryRoot() const;
+    // The connected sensor's history: named by the PANEL ID (else the
+    // connection) and the firmware text of the last connect.
+    history::SensorHistory ConnectedSensorHistory() const;
+    void SetWriteReason(const QString& reason) { writeReason_ = reason; }
+    const QString& writeReason() const { return writeReason_; }
+    // Writes a kept set back into the given memory and set through the
+    // checked write (its history kept as for SEND); the panels then show
+    // what the sensor holds. The outcome says how far it came.
+    config::WriteOutcome RestoreSet(const config::ConfigurationModel& kept, int memory,
+                                    int parameterSet);
+
     // While GO runs: SEND or GET between two frames.
     void RequestSend();
     void RequestGet();
@@ -291,6 +309,8 @@ Q_SIGNALS:
     void teachRowChanged(int row);
     // The PANEL ID changed.
     void panelIdChanged(const QString& id);
+    // An entry went to the connected sensor's change log.
+    void historyAppended();
     // The calculation mode the views label and scale their graphs by.
     void calculationModeChanged(int mode);
 
@@ -316,6 +336,8 @@ private:
     // Runs a SEND or GET (its result 1 or -1); true and transferDone when it
     // returned 1 and the link reported nothing meanwhile.
     bool Transfer(bool send, const std::function<int()>& transfer);
+    // The recorder of one write's history, when the history is kept.
+    std::optional<history::WriteRecorder> WriteHistory(const QString& program);
     // The frame held into the file, and frameRecorded.
     record::WriteResult WriteHeldFrame(const QString& file);
     // One line of a recording, counted in result.
@@ -334,6 +356,8 @@ private:
     config::TransferHooks transferHooks_;
     config::ConfigurationModel sensorConfiguration_;
     bool unsentChanges_ = false;
+    QString writeReason_;
+    com232::ComSettings connection_; // of the last connect
 
     measure::MeasurementFrame frame_{};
     measure::History history_;
