@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <algorithm>
 
 namespace history {
 
@@ -86,6 +87,30 @@ bool SensorHistory::Append(const ChangeEntry& entry) {
 
 std::vector<ChangeEntry> SensorHistory::Entries() const {
     return ReadChangeLog(logPath());
+}
+
+std::vector<KeptEntry> EntriesOfSensor(const QString& root, const QString& name) {
+    std::vector<KeptEntry> all;
+    // Folders NAME_FIRMWARE; another sensor's name may start the same way,
+    // so each entry's own sensor name decides.
+    const QString prefix = SafeFileName(name.trimmed()) + QLatin1Char('_');
+    const QDir dir(root);
+    for (const QString& folder : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!folder.startsWith(prefix) && folder != SafeFileName(name.trimmed()))
+            continue;
+        const QDir sensorDir(dir.filePath(folder));
+        for (ChangeEntry& entry :
+             ReadChangeLog(sensorDir.filePath(QLatin1String(kChangeLogName)))) {
+            if (entry.sensor != name)
+                continue;
+            const QString kept = sensorDir.filePath(entry.kept);
+            all.push_back({std::move(entry), kept});
+        }
+    }
+    std::stable_sort(all.begin(), all.end(), [](const KeptEntry& a, const KeptEntry& b) {
+        return a.entry.time < b.entry.time;
+    });
+    return all;
 }
 
 QString UserName() {

@@ -64,6 +64,16 @@ private:
     QString error_;
 };
 
+// An entry of a sensor's change log with the path of the set it kept.
+struct KeptEntry {
+    ChangeEntry entry;
+    QString keptPath;
+};
+
+// Every entry of the sensor of this name under the root, of whatever
+// firmware (each firmware text has a folder of its own), oldest first.
+std::vector<KeptEntry> EntriesOfSensor(const QString& root, const QString& name);
+
 // Who and where: the user's login name and the host name.
 QString UserName();
 QString HostName();
