@@ -73,6 +73,7 @@ HistoryPageController::HistoryPageController(pages::PageContext& context, QWidge
     c.entries->setHeaderLabels(
         {QStringLiteral("TIME (UTC)"), QStringLiteral("RESULT"), QStringLiteral("WORDS")});
     c.entries->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    c.entries->header()->setSectionResizeMode(2, QHeaderView::Stretch);
     c.details = new QPlainTextEdit(split);
     c.details->setReadOnly(true);
     split->setStretchFactor(0, 1);
@@ -89,8 +90,7 @@ HistoryPageController::HistoryPageController(pages::PageContext& context, QWidge
     context.help.Attach(c.keep, QStringLiteral("Before every write to the sensor, keep the set it "
                                                "replaces and log the write."));
     context.help.Attach(c.folder, QStringLiteral("History folder; empty: the default folder."));
-    context.help.Attach(c.reason,
-                        QStringLiteral("Logged with every write until it is changed."));
+    context.help.Attach(c.reason, QStringLiteral("Logged with every write until it is changed."));
     context.help.Attach(c.restore, QStringLiteral("Write the set kept before the selected "
                                                   "write back into the sensor."));
     context.busy.Register(c.restore, toolkit::BusyState::DimRule::Always);
@@ -101,8 +101,7 @@ HistoryPageController::HistoryPageController(pages::PageContext& context, QWidge
     connect(c.reason, &QLineEdit::textChanged, &session, &session::Session::SetWriteReason);
     connect(c.refresh, &QPushButton::clicked, this, &HistoryPageController::Refresh);
     connect(c.restore, &QPushButton::clicked, this, &HistoryPageController::CBF_ButtonRestore);
-    connect(c.entries, &QTreeWidget::currentItemChanged, this,
-            &HistoryPageController::ShowDetails);
+    connect(c.entries, &QTreeWidget::currentItemChanged, this, &HistoryPageController::ShowDetails);
     const auto stale = [this] { refreshWhenShown_.Request(); };
     connect(&session, &session::Session::historyAppended, this, stale);
     connect(&session, &session::Session::panelIdChanged, this, stale);
@@ -127,8 +126,8 @@ void HistoryPageController::TakeSetting() {
 void HistoryPageController::Refresh() {
     session::Session& session = context_.session;
     const SensorHistory sensor = session.ConnectedSensorHistory();
-    controls_.sensor->setText(QStringLiteral("%1\n%2")
-                                  .arg(sensor.sensor().name, sensor.sensor().firmware));
+    controls_.sensor->setText(
+        QStringLiteral("%1\n%2").arg(sensor.sensor().name, sensor.sensor().firmware));
     controls_.sensor->setToolTip(sensor.folder());
     std::vector<KeptEntry> entries = EntriesOfSensor(session.HistoryRoot(), sensor.sensor().name);
     shown_.assign(entries.rbegin(), entries.rend());
@@ -136,9 +135,9 @@ void HistoryPageController::Refresh() {
     list.clear();
     for (const KeptEntry& kept : shown_) {
         const ChangeEntry& e = kept.entry;
-        auto* item = new QTreeWidgetItem(
-            {e.time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), e.result.toUpper(),
-             QString::number(e.changes.size())});
+        auto* item =
+            new QTreeWidgetItem({e.time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                                 e.result.toUpper(), QString::number(e.changes.size())});
         item->setToolTip(0, e.program + QLatin1Char(' ') + e.reason);
         list.addTopLevelItem(item);
     }
@@ -149,8 +148,7 @@ void HistoryPageController::Refresh() {
 
 const KeptEntry* HistoryPageController::Selected() const {
     const int row = controls_.entries->indexOfTopLevelItem(controls_.entries->currentItem());
-    return row >= 0 && row < static_cast<int>(shown_.size()) ? &shown_[std::size_t(row)]
-                                                             : nullptr;
+    return row >= 0 && row < static_cast<int>(shown_.size()) ? &shown_[std::size_t(row)] : nullptr;
 }
 
 void HistoryPageController::ShowDetails() {
@@ -161,9 +159,8 @@ void HistoryPageController::ShowDetails() {
         return;
     }
     const ChangeEntry& e = kept->entry;
-    const QString sensor = e.sensor == e.connection
-                               ? e.sensor
-                               : QStringLiteral("%1 (%2)").arg(e.sensor, e.connection);
+    const QString sensor =
+        e.sensor == e.connection ? e.sensor : QStringLiteral("%1 (%2)").arg(e.sensor, e.connection);
     QString text = QStringLiteral("%1\n%2@%3\n%4\nSENSOR %5\nFIRMWARE %6\n%7: %8\n%9\n")
                        .arg(TimeText(e.time), e.user, e.host, e.program, sensor, e.firmware,
                             MemoryText(e), e.result.toUpper(), e.detail);
@@ -193,9 +190,9 @@ void HistoryPageController::CBF_ButtonRestore() {
     config::SettingsFile file = config::Ini_New(0);
     if (!QFileInfo(kept.keptPath).isFile() || config::Ini_ReadFromFile(file, kept.keptPath) != 0 ||
         !config::ReadParameterFileItems(file, set).clean()) {
-        dialogs.Message(kRestoreTitle,
-                        QStringLiteral("The kept set %1 cannot be read. Nothing written.")
-                            .arg(kept.keptPath));
+        dialogs.Message(
+            kRestoreTitle,
+            QStringLiteral("The kept set %1 cannot be read. Nothing written.").arg(kept.keptPath));
         return;
     }
     const QString question =
@@ -211,8 +208,8 @@ void HistoryPageController::CBF_ButtonRestore() {
                                        "\"%2\". Restore it all the same?")
                             .arg(e.firmware, firmware)) != 1)
         return;
-    const int memory = e.memory == QLatin1String("eeprom") ? config::Memory::Eeprom
-                                                           : config::Memory::Ram;
+    const int memory =
+        e.memory == QLatin1String("eeprom") ? config::Memory::Eeprom : config::Memory::Ram;
     config::WriteOutcome outcome;
     context_.busy.RunExclusive([&] { outcome = session.RestoreSet(set, memory, e.set); });
     dialogs.Message(kRestoreTitle, config::WriteOutcomeText(outcome));

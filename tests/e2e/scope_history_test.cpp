@@ -4,9 +4,9 @@
 // (declined: nothing written), and a set kept from another firmware needs a
 // second confirmation.
 #include "app/ui/communication_page.h"
+#include "config/checked_write.h"
 #include "config/ui/parameter_page.h"
 #include "history/ui/history_page_controller.h"
-#include "config/checked_write.h"
 #include "support/scope_options.h"
 #include "support/scripted_dialogs.h"
 #include "support/shell_pages.h"
@@ -82,7 +82,8 @@ TEST(ScopeHistory, SendIsKeptAndRestoreWritesTheKeptSetBack) {
     EXPECT_EQ(dialogs.popups[0].title, QStringLiteral("RESTORE"));
     EXPECT_TRUE(dialogs.popups[0].text.startsWith(QStringLiteral("Write the set kept at ")))
         << dialogs.popups[0].text.toStdString();
-    EXPECT_TRUE(dialogs.popups[0].text.endsWith(QStringLiteral("back into the sensor's RAM, SET 0?")));
+    EXPECT_TRUE(
+        dialogs.popups[0].text.endsWith(QStringLiteral("back into the sensor's RAM, SET 0?")));
     EXPECT_EQ(SensorPower(shell), 777);
     EXPECT_EQ(c.entries->topLevelItemCount(), 1);
 
@@ -111,13 +112,13 @@ TEST(ScopeHistory, SendIsKeptAndRestoreWritesTheKeptSetBack) {
                                        QStringLiteral("--tcp"), other.tcpTarget()})
                   .exitCode,
               0);
-    ASSERT_EQ(testsupport::RunProgram(
-                  QStringLiteral("kalvoro3ctl"),
-                  {QStringLiteral("send"), file, QStringLiteral("--history"), root,
-                   QStringLiteral("--sensor-name"), QStringLiteral("oven"),
-                   QStringLiteral("--tcp"), other.tcpTarget()})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        testsupport::RunProgram(QStringLiteral("kalvoro3ctl"),
+                                {QStringLiteral("send"), file, QStringLiteral("--history"), root,
+                                 QStringLiteral("--sensor-name"), QStringLiteral("oven"),
+                                 QStringLiteral("--tcp"), other.tcpTarget()})
+            .exitCode,
+        0);
     QTest::mouseClick(c.refresh, Qt::LeftButton);
     ASSERT_EQ(c.entries->topLevelItemCount(), 3);
     EXPECT_TRUE(c.details->toPlainText().contains(QStringLiteral("FIRMWARE OTHER FW 9")));
