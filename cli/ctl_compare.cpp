@@ -7,6 +7,7 @@
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
 
+#include "config/eeprom_read.h"
 #include "config/parameter_compare.h"
 #include "config/parameter_file.h"
 #include "config/parameter_transfer.h"
@@ -30,11 +31,12 @@ const char* kCodes = "Exit code 0 when equal, 1 when they differ, 2 for a usage 
 
 // Prints the differences (text: one line each, then a summary line; JSON:
 // one object with the fields given) and gives the exit code.
-int PrintComparison(CommandContext& context, const config::ConfigurationModel& first,
-                    const config::ConfigurationModel& second, const QString& firstKey,
-                    const QString& secondKey, QJsonObject fields) {
-    const std::vector<config::WordDifference> differences =
-        config::CompareConfigurations(first, second);
+int PrintComparison(CommandContext& context, const Compared& first, const Compared& second,
+                    const QString& firstKey, const QString& secondKey, QJsonObject fields) {
+    std::vector<config::WordDifference> differences =
+        config::CompareConfigurations(first.model, second.model);
+    config::AddValuesOutOfRange(differences, first.model, first.outOfRange, second.model,
+                                second.outOfRange);
     if (context.json()) {
         const QJsonObject comparison = ComparisonJson(differences, firstKey, secondKey);
         for (auto it = comparison.begin(); it != comparison.end(); ++it)
@@ -44,10 +46,8 @@ int PrintComparison(CommandContext& context, const config::ConfigurationModel& f
         QString text;
         for (const config::WordDifference& d : differences)
             text += QStringLiteral("%1: %2 %3, %4 %5\n")
-                        .arg(config::DifferencePlace(d), firstKey)
-                        .arg(d.first)
-                        .arg(secondKey)
-                        .arg(d.second);
+                        .arg(config::DifferencePlace(d), firstKey, config::DifferenceValue(d, true),
+                             secondKey, config::DifferenceValue(d, false));
         if (differences.empty())
             text += QStringLiteral("equal\n");
         else if (differences.size() == 1)
@@ -62,7 +62,8 @@ int PrintComparison(CommandContext& context, const config::ConfigurationModel& f
 } // namespace
 
 bool ReadForComparison(CommandContext& context, const QString& path, bool force,
-                       config::ConfigurationModel& model) {
+                       Compared& compared) {
+    config::ConfigurationModel& model = compared.model;
     config::SettingsFile object = config::Ini_New(0);
     if (!QFileInfo(path).isFile() || config::Ini_ReadFromFile(object, path) != 0) {
         context.PrintErr(QStringLiteral("Cannot read parameter file %1.\n").arg(path));
@@ -75,6 +76,7 @@ bool ReadForComparison(CommandContext& context, const QString& path, bool force,
     else if (!header.versionMatches)
         problems += QStringLiteral("%1 is of another scope version.\n").arg(path);
     const config::ParameterFileReports reports = config::ReadParameterFileItems(object, model);
+    compared.outOfRange = reports.outOfRange;
     if (!reports.parameters.isEmpty())
         problems += path + QStringLiteral(": ") + reports.parameters;
     if (!reports.teach.isEmpty())
@@ -94,10 +96,12 @@ int RunVerify(CommandContext& context, const QStringList& arguments) {
                        "teach vectors (the file holds no spare words). Each difference is "
                        "printed as 'NAME: sensor V, file W', named as the parameter page labels "
                        "the word ('row N column C LABEL' for a teach grid cell, 'row N GROUP' "
-                       "and 'row N HOLD'), then 'equal' or 'K words differ'.\n"
-                       "--memory eeprom loads the EEPROM into RAM first (order 4), as GET does: "
-                       "the only way the sensor gives its EEPROM, so RAM then holds the EEPROM's "
-                       "set.\n") +
+                       "and 'row N HOLD'), a coded word's value with its ring text, a file "
+                       "value outside 0 to 65535 as such, then 'equal' or 'K words differ'.\n"
+                       "--memory eeprom reads the RAM's sets first, loads the EEPROM into RAM "
+                       "(order 4, the only way the sensor gives its EEPROM), reads and compares, "
+                       "then writes the RAM's sets back and reads them back: RAM stays as it "
+                       "was.\n") +
         QLatin1String(kCodes));
     parser.addOption({QStringLiteral("memory"), QStringLiteral("ram (default) or eeprom."),
                       QStringLiteral("MEMORY"), QStringLiteral("ram")});
@@ -125,24 +129,36 @@ int RunVerify(CommandContext& context, const QStringList& arguments) {
         memoryText == QLatin1String("eeprom") ? config::Memory::Eeprom : config::Memory::Ram;
 
     // The file first: an unreadable one costs no exchange with the sensor.
-    config::ConfigurationModel fromFile;
+    Compared fromFile;
     if (!ReadForComparison(context, file, parser.isSet(QStringLiteral("force")), fromFile))
         return kFileUnreadable;
     CtlSession session(context, parser.isSet(QStringLiteral("verbose")));
     if (!session.Connect(choice.settings))
         return kLinkFailed;
-    config::ConfigurationModel fromSensor;
+    Compared fromSensor;
+    bool ramKept = true;
     session.flags().LinkOk = true;
-    if (config::Get(session.link(), fromSensor, memory, set, {}) != 1)
+    QJsonObject fields{{QStringLiteral("file"), file},
+                       {QStringLiteral("memory"), MemoryName(memory)},
+                       {QStringLiteral("set"), set}};
+    if (memory == config::Memory::Eeprom) {
+        const config::EepromRead read =
+            config::ReadEeprom(session.link(), set, false, fromSensor.model);
+        if (!read.ramRestored)
+            context.PrintErr(config::EepromReadText(read, false) + QLatin1Char('\n'));
+        if (!read.read)
+            return kLinkFailed;
+        fields.insert(QStringLiteral("ramKept"), read.ramRestored);
+        ramKept = read.ramRestored;
+    } else if (config::Get(session.link(), fromSensor.model, memory, set, {}) != 1) {
         return kLinkFailed;
+    }
     const int result = PrintComparison(context, fromSensor, fromFile, QStringLiteral("sensor"),
-                                       QStringLiteral("file"),
-                                       {{QStringLiteral("file"), file},
-                                        {QStringLiteral("memory"), MemoryName(memory)},
-                                        {QStringLiteral("set"), set}});
+                                       QStringLiteral("file"), fields);
     // A plausibility notice of the sensor (the EEPROM's set was replaced by
-    // defaults) makes the comparison doubtful: it is reported, and so is the link.
-    return session.faults() == 0 ? result : kLinkFailed;
+    // defaults) makes the comparison doubtful: it is reported, and so is the
+    // link and a RAM that could not be kept.
+    return session.faults() == 0 && ramKept ? result : kLinkFailed;
 }
 
 int RunDiff(CommandContext& context, const QStringList& arguments) {
@@ -150,21 +166,39 @@ int RunDiff(CommandContext& context, const QStringList& arguments) {
     parser.setApplicationDescription(
         QStringLiteral("Compare two parameter files word by word, as verify compares the sensor "
                        "with a file: each difference as 'NAME: a V, b W', then 'equal' or 'K "
-                       "words differ'. Teach words are named under the calculation mode of A.\n") +
+                       "words differ'. Teach words are named under the calculation mode of A. "
+                       "--defaults FILE compares one file with the file defaults (the values "
+                       "missing items take): 'NAME: defaults V, file W'.\n") +
         QLatin1String(kCodes));
     AddForceOption(parser);
+    parser.addOption({QStringLiteral("defaults"),
+                      QStringLiteral("Compare the one file named with the file defaults.")});
     parser.addPositionalArgument(QStringLiteral("A"), QStringLiteral("First parameter file."));
     parser.addPositionalArgument(QStringLiteral("B"), QStringLiteral("Second parameter file."));
     if (const auto end = ParseOrComplainWithoutLink(context, parser, arguments))
         return *end;
     const QStringList files = parser.positionalArguments();
-    if (files.size() != 2) {
+    const bool defaults = parser.isSet(QStringLiteral("defaults"));
+    if (defaults && files.size() != 1) {
+        context.PrintErr(QStringLiteral("Name one parameter file with --defaults.\n"));
+        return kUsageError;
+    }
+    if (!defaults && files.size() != 2) {
         context.PrintErr(QStringLiteral("Name two parameter files.\n"));
         return kUsageError;
     }
     const bool force = parser.isSet(QStringLiteral("force"));
-    config::ConfigurationModel first;
-    config::ConfigurationModel second;
+    if (defaults) {
+        Compared fileDefaults{config::FileDefaultsModel(), {}};
+        Compared second;
+        if (!ReadForComparison(context, files[0], force, second))
+            return kFileUnreadable;
+        return PrintComparison(
+            context, fileDefaults, second, QStringLiteral("defaults"), QStringLiteral("file"),
+            {{QStringLiteral("defaults"), true}, {QStringLiteral("file"), files[0]}});
+    }
+    Compared first;
+    Compared second;
     // Both files are read, so that every unreadable one is reported.
     const bool firstRead = ReadForComparison(context, files[0], force, first);
     const bool secondRead = ReadForComparison(context, files[1], force, second);

@@ -10,6 +10,7 @@
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
 #include "config/checked_write.h"
+#include "config/eeprom_read.h"
 #include "config/parameter_file.h"
 #include "config/parameter_transfer.h"
 #include "history/approved_set.h"
@@ -91,7 +92,7 @@ private:
         const history::ApprovalStatus approval = history::CheckApproval(options_.file);
         if (!approval.ok())
             return Fault(approval.text);
-        config::ConfigurationModel approved;
+        Compared approved;
         if (!ReadForComparison(context_, options_.file, options_.force, approved))
             return Fault(QStringLiteral("Cannot use %1.").arg(options_.file));
         if (!connected_) {
@@ -102,13 +103,22 @@ private:
         const int faults = session_.faults();
         config::ConfigurationModel sensor;
         session_.flags().LinkOk = true;
-        if (config::Get(link(), sensor, options_.memory, options_.set, {}) != 1 ||
-            session_.faults() != faults) {
+        if (options_.memory == config::Memory::Eeprom) {
+            // The EEPROM through RAM, the RAM's sets written back afterwards.
+            const config::EepromRead read = config::ReadEeprom(link(), options_.set, false, sensor);
+            if (!read.read || !read.ramRestored || session_.faults() != faults) {
+                connected_ = false;
+                return Fault(read.read ? config::EepromReadText(read, false)
+                                       : QStringLiteral("Cannot read the sensor's EEPROM."));
+            }
+        } else if (!config::ReadSet(link(), options_.set, sensor) || session_.faults() != faults) {
             connected_ = false; // connect again for the next check
             return Fault(QStringLiteral("Cannot read the sensor's set."));
         }
         CheckResult result{
-            QStringLiteral("equal"), config::CompareConfigurations(sensor, approved), {}};
+            QStringLiteral("equal"), config::CompareConfigurations(sensor, approved.model), {}};
+        config::AddValuesOutOfRange(result.differences, sensor, {}, approved.model,
+                                    approved.outOfRange);
         if (result.differences.empty())
             return result;
         result.state = QStringLiteral("drifted");
@@ -125,11 +135,25 @@ private:
         config::SettingsFile object = config::Ini_New(0);
         config::Ini_ReadFromFile(object, options_.file);
         config::ReadParameterFileItems(object, approved);
+        // A set read from another firmware goes back only with --force.
+        const QString fileFirmware = config::ParameterFileFirmware(object).trimmed();
+        const QString firmware = QString::fromLatin1(link().FirmwareVersion).trimmed();
+        if (!fileFirmware.isEmpty() && fileFirmware != firmware && !options_.force) {
+            result = Fault(QStringLiteral("%1 was read from firmware \"%2\", the sensor has "
+                                          "\"%3\": not restored without --force.")
+                               .arg(options_.file, fileFirmware, firmware));
+            result.differences = {};
+            return;
+        }
         history::WriteRecorder history =
             HistoryRecorder(session_, options_.history, options_.settings,
                             QStringLiteral("kalvoro3ctl guard --restore"));
-        const config::CheckedWrite write = config::WriteCheckedOver(
-            link(), sensor, approved, {options_.memory, options_.set}, history.Observer());
+        // The EEPROM's set is not what RAM holds: the write reads RAM itself.
+        const config::WritePlan plan{options_.memory, options_.set};
+        const config::CheckedWrite write =
+            options_.memory == config::Memory::Eeprom
+                ? config::WriteChecked(link(), approved, plan, history.Observer())
+                : config::WriteCheckedOver(link(), sensor, approved, plan, history.Observer());
         if (!write.outcome.succeeded()) {
             const std::vector<config::WordDifference> differences = write.outcome.differences;
             result = Fault(config::WriteOutcomeText(write.outcome));

@@ -33,6 +33,9 @@ QJsonObject WordNames(int row, int word, const QString& label) {
                 {QStringLiteral("tag"), config::TableText(names.tag)},
                 {QStringLiteral("label"), label}};
     }
+    if (word >= config::kStoredTeachWords) // the spare word: in no file
+        return {{QStringLiteral("word"), QStringLiteral("spare%1").arg(word)},
+                {QStringLiteral("label"), label}};
     return {{QStringLiteral("word"), TeachWordJsonName(word)},
             {QStringLiteral("tag"),
              QString::fromLatin1(config::kTeachVectorTags[static_cast<std::size_t>(word)])},
@@ -68,8 +71,21 @@ QJsonObject ComparisonJson(const std::vector<config::WordDifference>& difference
     for (const config::WordDifference& d : differences) {
         QJsonObject entry = WordNames(d.row, d.word, d.name);
         entry.insert(QStringLiteral("index"), d.word);
-        entry.insert(firstKey, d.first);
-        entry.insert(secondKey, d.second);
+        const auto side = [&entry, &d](const QString& key, bool first) {
+            const std::optional<qint64>& outOfRange =
+                first ? d.firstOutOfRange : d.secondOutOfRange;
+            if (outOfRange) {
+                entry.insert(key, *outOfRange);
+                entry.insert(key + QStringLiteral("OutOfRange"), true);
+                return;
+            }
+            entry.insert(key, first ? d.first : d.second);
+            const QString ring = config::RingText(d, first);
+            if (!ring.isEmpty())
+                entry.insert(key + QStringLiteral("Text"), ring);
+        };
+        side(firstKey, true);
+        side(secondKey, false);
         if (d.row >= 0)
             entry.insert(QStringLiteral("row"), d.row);
         if (d.column > 0)

@@ -30,7 +30,9 @@ QJsonObject ConfigurationJson(const config::ConfigurationModel& model);
 // "equal" and "differences": [{"word", "tag", "label", "index", "row"?,
 // "column"?, firstKey, secondKey}]; "index" is the place in the parameter
 // block or the teach vector, "row" only for teach words, "column" only for
-// teach grid words.
+// teach grid words. A coded word's value also gives its ring text as
+// firstKey + "Text" (e.g. "sensorText"); a file value outside 0 to 65535
+// stands as it is with firstKey + "OutOfRange": true.
 QJsonObject ComparisonJson(const std::vector<config::WordDifference>& differences,
                            const QString& firstKey, const QString& secondKey);
 // "ram" or "eeprom".

@@ -2,6 +2,7 @@
 
 #include "cli/ctl_commands.h"
 
+#include "config/parameter_model.h"
 #include "link/connection_options.h"
 
 #include <QCoreApplication>
@@ -71,6 +72,17 @@ std::optional<int> ParseOrComplain(CommandContext& context, QCommandLineParser& 
         return kUsageError;
     }
     return std::nullopt;
+}
+
+void AddTransferOptions(QCommandLineParser& parser) {
+    parser.addOption(
+        {QStringLiteral("eeprom"), QStringLiteral("Use the sensor's EEPROM instead of its RAM.")});
+    parser.addOption({QStringLiteral("set"), QStringLiteral("Parameter set 0 (default) or 1."),
+                      QStringLiteral("N"), QStringLiteral("0")});
+}
+
+int MemoryOption(const QCommandLineParser& parser) {
+    return parser.isSet(QStringLiteral("eeprom")) ? config::Memory::Eeprom : config::Memory::Ram;
 }
 
 int ParameterSetOption(CommandContext& context, const QCommandLineParser& parser) {

@@ -28,6 +28,11 @@ std::optional<int> ParseOrComplain(CommandContext& context, QCommandLineParser& 
 std::optional<int> ParseOrComplainWithoutLink(CommandContext& context, QCommandLineParser& parser,
                                               const QStringList& arguments);
 
+// get and send: --eeprom and --set N.
+void AddTransferOptions(QCommandLineParser& parser);
+// config::Memory::Eeprom with --eeprom, else config::Memory::Ram.
+int MemoryOption(const QCommandLineParser& parser);
+
 // The parameter set that --set names, or -1 (reported) when it is not 0 or 1.
 int ParameterSetOption(CommandContext& context, const QCommandLineParser& parser);
 

@@ -1,11 +1,10 @@
-// kalvoro3ctl get and send: the parameter block and teach table of one set
-// between the sensor and a parameter file of the desktop program's form.
+// kalvoro3ctl get: the parameter block and teach table of one set from the
+// sensor into a parameter file of the desktop program's form.
 #include "cli/ctl_commands.h"
-#include "cli/ctl_history.h"
 #include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
-#include "config/checked_write.h"
+#include "config/eeprom_read.h"
 #include "config/parameter_file.h"
 #include "config/parameter_transfer.h"
 
@@ -15,57 +14,15 @@
 
 namespace cli {
 
-namespace {
-
-// The load's popups on stderr: each as its title line and its text. The
-// questions are answered by --force; the file is the one named on the
-// command line.
-class StderrDialogs : public toolkit::Dialogs {
-public:
-    StderrDialogs(CommandContext& context, QString file, bool force)
-        : context_(context), file_(std::move(file)), force_(force) {}
-
-    void Message(const QString& title, const QString& text) override {
-        context_.PrintErr(title + QLatin1Char('\n') + text + QLatin1Char('\n'));
-    }
-    int Confirm(const QString& title, const QString& text) override {
-        context_.PrintErr(title + QLatin1Char('\n') + text +
-                          (force_ ? QStringLiteral(" yes (--force)\n") : QStringLiteral(" no\n")));
-        return force_ ? 1 : 0;
-    }
-    std::optional<QString> Prompt(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    toolkit::FileChoice SelectFile(const QString&, const QString&, const QString&, const QString&,
-                                   toolkit::FileMode) override {
-        return {QFileInfo(file_).isFile() ? 1 : 2, file_};
-    }
-
-private:
-    CommandContext& context_;
-    QString file_;
-    bool force_;
-};
-
-void AddTransferOptions(QCommandLineParser& parser) {
-    parser.addOption(
-        {QStringLiteral("eeprom"), QStringLiteral("Use the sensor's EEPROM instead of its RAM.")});
-    parser.addOption({QStringLiteral("set"), QStringLiteral("Parameter set 0 (default) or 1."),
-                      QStringLiteral("N"), QStringLiteral("0")});
-}
-
-int MemoryOption(const QCommandLineParser& parser) {
-    return parser.isSet(QStringLiteral("eeprom")) ? config::Memory::Eeprom : config::Memory::Ram;
-}
-
-} // namespace
-
 int RunGet(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Read the parameter block and teach table of one set from the sensor "
-                       "(--eeprom: load the EEPROM into RAM first) and write them as a "
-                       "parameter file, to stdout when --out is not given. With --json the "
+                       "and write them as a parameter file, to stdout when --out is not given; "
+                       "the file's GENERAL INFO also names the sensor's firmware (FIRMWARE:). "
+                       "--eeprom reads the RAM's sets first, loads the EEPROM into RAM, reads "
+                       "the set, then writes the RAM's sets back and reads them back (RAM stays "
+                       "as it was); with --load the RAM keeps the EEPROM's set. With --json the "
                        "words are printed as one object instead: memory, set, file (with --out), "
                        "parameters (the 17 words, each {word, tag, label, value}: its JSON name, "
                        "parameter file tag, page label and value) and teach (31 objects {row, "
@@ -73,6 +30,8 @@ int RunGet(CommandContext& context, const QStringList& arguments) {
     AddTransferOptions(parser);
     parser.addOption({QStringLiteral("out"), QStringLiteral("Parameter file to write."),
                       QStringLiteral("FILE")});
+    parser.addOption(
+        {QStringLiteral("load"), QStringLiteral("With --eeprom: leave the EEPROM's set in RAM.")});
     ConnectionChoice choice;
     if (const auto end = ParseOrComplain(context, parser, arguments, choice))
         return *end;
@@ -85,101 +44,43 @@ int RunGet(CommandContext& context, const QStringList& arguments) {
         return kFault;
     config::ConfigurationModel model;
     session.flags().LinkOk = true;
-    if (config::Get(session.link(), model, MemoryOption(parser), set, {}) != 1)
+    const int memory = MemoryOption(parser);
+    const bool load = parser.isSet(QStringLiteral("load"));
+    std::optional<bool> ramKept;
+    if (memory == config::Memory::Eeprom) {
+        const config::EepromRead read = config::ReadEeprom(session.link(), set, load, model);
+        if (!load && !read.ramRestored)
+            context.PrintErr(config::EepromReadText(read, false) + QLatin1Char('\n'));
+        if (!read.read)
+            return kFault;
+        if (!load)
+            ramKept = read.ramRestored;
+    } else if (config::Get(session.link(), model, memory, set, {}) != 1) {
         return kFault;
+    }
+    const QString firmware = QString::fromLatin1(session.link().FirmwareVersion);
 
     const bool toFile = parser.isSet(QStringLiteral("out"));
     const QString out = parser.value(QStringLiteral("out"));
-    if (toFile && !config::SaveParameterFile(out, model)) {
+    if (toFile && !config::SaveParameterFile(out, model, firmware)) {
         context.PrintErr(QStringLiteral("Cannot write %1\n").arg(out));
         return kFault;
     }
     if (context.json()) {
         QJsonObject result = ConfigurationJson(model);
-        result.insert(QStringLiteral("memory"), MemoryName(MemoryOption(parser)));
+        result.insert(QStringLiteral("memory"), MemoryName(memory));
         result.insert(QStringLiteral("set"), set);
+        result.insert(QStringLiteral("firmware"), firmware);
+        if (ramKept)
+            result.insert(QStringLiteral("ramKept"), *ramKept);
         if (toFile)
             result.insert(QStringLiteral("file"), out);
         context.PrintJson(result);
     } else if (!toFile) {
-        const std::string bytes = config::ParameterFileObject(model).toBytes();
+        const std::string bytes = config::ParameterFileObject(model, firmware).toBytes();
         context.WriteOut(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     }
-    return session.faults() == 0 ? 0 : kFault;
-}
-
-int RunSend(CommandContext& context, const QStringList& arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Write a parameter file into one set of the sensor's RAM (--eeprom: and "
-                       "store RAM into the EEPROM). The set is read first so that the words "
-                       "the file does not hold go back unchanged. A file of another type or "
-                       "version, or with items that cannot be read, is refused unless --force "
-                       "is given; then the defaults are sent. The set read before the write is "
-                       "kept in the history folder and the write is appended to its change "
-                       "log."));
-    AddTransferOptions(parser);
-    parser.addOption({QStringLiteral("force"),
-                      QStringLiteral("Send even a file of another type or version, or one with "
-                                     "unreadable items (these take their defaults).")});
-    AddHistoryOptions(parser, true);
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Parameter file."));
-    ConnectionChoice choice;
-    if (const auto end = ParseOrComplain(context, parser, arguments, choice))
-        return *end;
-    if (parser.positionalArguments().size() != 1) {
-        context.PrintErr(QStringLiteral("Name one parameter file.\n"));
-        return kUsageError;
-    }
-    const int set = ParameterSetOption(context, parser);
-    if (set < 0)
-        return kUsageError;
-    const QString file = parser.positionalArguments().front();
-    const bool force = parser.isSet(QStringLiteral("force"));
-    if (!QFileInfo(file).isFile()) {
-        context.PrintErr(QStringLiteral("Parameter file %1 not found. Nothing sent.\n").arg(file));
-        return kFault;
-    }
-
-    // Check the file before anything reaches the sensor.
-    StderrDialogs dialogs(context, file, force);
-    QString rememberedPath = file;
-    config::ConfigurationModel fromFile;
-    const config::LoadOutcome outcome =
-        config::LoadParameterFileWithDialog(dialogs, rememberedPath, fromFile, {});
-    const bool refused = outcome == config::LoadOutcome::NotSelected ||
-                         outcome == config::LoadOutcome::Declined ||
-                         (outcome == config::LoadOutcome::LoadedWithDefaults && !force);
-    if (refused) {
-        context.PrintErr(QStringLiteral("Nothing sent.\n"));
-        return kFault;
-    }
-
-    CtlSession session(context, parser.isSet(QStringLiteral("verbose")));
-    if (!session.Connect(choice.settings))
-        return kFault;
-    // The sensor's own set first, so that the spare words go back as it holds them.
-    config::ConfigurationModel before;
-    session.flags().LinkOk = true;
-    if (config::Get(session.link(), before, config::Memory::Ram, set, {}) != 1)
-        return kFault;
-    config::ConfigurationModel model = before;
-    config::SettingsFile object = config::Ini_New(0);
-    config::Ini_ReadFromFile(object, file);
-    config::ReadParameterFileItems(object, model); // reports were shown above
-    history::WriteRecorder history = HistoryRecorder(
-        session, HistoryFromOptions(parser), choice.settings, QStringLiteral("kalvoro3ctl send"));
-    const config::CheckedWrite write = config::WriteCheckedOver(
-        session.link(), before, model, {MemoryOption(parser), set}, history.Observer());
-    if (!write.outcome.succeeded())
-        return kFault;
-    if (context.json())
-        context.PrintJson(
-            {{QStringLiteral("file"), file},
-             {QStringLiteral("memory"), MemoryName(MemoryOption(parser))},
-             {QStringLiteral("set"), set},
-             {QStringLiteral("sent"), true}}); // a notice of the sensor: see the exit code
-    return session.faults() == 0 ? 0 : kFault;
+    return session.faults() == 0 && ramKept.value_or(true) ? 0 : kFault;
 }
 
 } // namespace cli

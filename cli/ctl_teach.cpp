@@ -6,6 +6,7 @@
 #include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
+#include "cli/ctl_write_report.h"
 #include "config/checked_write.h"
 #include "config/parameter_transfer.h"
 #include "measure/go_loop.h"
@@ -258,9 +259,12 @@ int RunTeach(CommandContext& context, const QStringList& arguments) {
     history::WriteRecorder history = HistoryRecorder(
         session, HistoryFromOptions(parser), choice.settings, QStringLiteral("kalvoro3ctl teach"));
     const config::CheckedWrite write = config::WriteCheckedOver(
-        link, before, model, {memory, request->set, false, true}, history.Observer());
-    if (!write.outcome.succeeded())
+        link, before, model, {memory, request->set, false, true},
+        history.Observer(CtlWriteObserver(context, parser.isSet(QStringLiteral("verbose")))));
+    if (!write.outcome.succeeded()) {
+        ReportFailedWrite(context, write.outcome, std::nullopt);
         return kFault;
+    }
     if (context.json()) {
         context.PrintJson(
             {{QStringLiteral("means"), WordsJson(mean.means.data(), mean.means.size())},

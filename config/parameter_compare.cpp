@@ -3,6 +3,9 @@
 #include "config/parameter_file.h"
 #include "config/parameter_labels.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace config {
 
 std::vector<WordDifference> CompareConfigurations(const ConfigurationModel& first,
@@ -21,6 +24,61 @@ std::vector<WordDifference> CompareConfigurations(const ConfigurationModel& firs
         }
     }
     return differences;
+}
+
+void AddValuesOutOfRange(std::vector<WordDifference>& differences, const ConfigurationModel& first,
+                         const std::vector<ValueOutOfRange>& firstOutOfRange,
+                         const ConfigurationModel& second,
+                         const std::vector<ValueOutOfRange>& secondOutOfRange) {
+    const int mode = first.word(Word::CalculationMode);
+    const auto entry = [&](int row, int word) -> WordDifference& {
+        for (WordDifference& d : differences)
+            if (d.row == row && d.word == word)
+                return d;
+        WordDifference added{row, word};
+        if (row < 0) {
+            added.name = ParameterLabel(word);
+            added.first = first.word(word);
+            added.second = second.word(word);
+        } else {
+            added.column = TeachGridColumn(word);
+            added.name = TeachWordLabel(mode, word);
+            added.first = first.teach(row, word);
+            added.second = second.teach(row, word);
+        }
+        differences.push_back(added);
+        return differences.back();
+    };
+    for (const ValueOutOfRange& item : firstOutOfRange)
+        entry(item.row, item.word).firstOutOfRange = item.value;
+    for (const ValueOutOfRange& item : secondOutOfRange)
+        entry(item.row, item.word).secondOutOfRange = item.value;
+    // Parameter words (row -1) first, then the vectors; each in word order.
+    std::stable_sort(differences.begin(), differences.end(),
+                     [](const WordDifference& a, const WordDifference& b) {
+                         return std::pair(a.row, a.word) < std::pair(b.row, b.word);
+                     });
+}
+
+QString RingText(const WordDifference& difference, bool first) {
+    if (difference.row >= 0)
+        return {};
+    const std::optional<qint64>& outOfRange =
+        first ? difference.firstOutOfRange : difference.secondOutOfRange;
+    if (outOfRange)
+        return {};
+    return TableText(
+        sensor::RingTextOf(difference.word, first ? difference.first : difference.second));
+}
+
+QString DifferenceValue(const WordDifference& difference, bool first) {
+    const std::optional<qint64>& outOfRange =
+        first ? difference.firstOutOfRange : difference.secondOutOfRange;
+    if (outOfRange)
+        return QStringLiteral("%1 (outside 0 to 65535)").arg(*outOfRange);
+    const QString value = QString::number(first ? difference.first : difference.second);
+    const QString ring = RingText(difference, first);
+    return ring.isEmpty() ? value : value + QStringLiteral(" (") + ring + QLatin1Char(')');
 }
 
 QString DifferencePlace(const WordDifference& difference) {

@@ -3,11 +3,13 @@
 // spare word 7 is not in a file and is not compared).
 #pragma once
 
+#include "config/parameter_file.h"
 #include "config/parameter_model.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace config {
@@ -20,6 +22,9 @@ struct WordDifference {
     QString name;   // POWER, MAXCOL-No., CTO, GROUP, HOLD, ...
     std::uint16_t first = 0;
     std::uint16_t second = 0;
+    // A file's value outside 0 to 65535 in place of first or second.
+    std::optional<qint64> firstOutOfRange;
+    std::optional<qint64> secondOutOfRange;
 
     friend bool operator==(const WordDifference&, const WordDifference&) = default;
 };
@@ -31,7 +36,21 @@ struct WordDifference {
 std::vector<WordDifference> CompareConfigurations(const ConfigurationModel& first,
                                                   const ConfigurationModel& second);
 
+// Makes each file value outside 0 to 65535 a difference of its own (the
+// file's word holds its default): found in first or second, it replaces
+// any difference of that word. The list stays in word order.
+void AddValuesOutOfRange(std::vector<WordDifference>& differences, const ConfigurationModel& first,
+                         const std::vector<ValueOutOfRange>& firstOutOfRange,
+                         const ConfigurationModel& second,
+                         const std::vector<ValueOutOfRange>& secondOutOfRange);
+
 // Where a difference is: "POWER", "row 3 column 3 CTO", "row 3 GROUP".
 QString DifferencePlace(const WordDifference& difference);
+
+// One side's value as printed: "2", "2 (X Y INT - 3D)" for a coded word,
+// "66036 (outside 0 to 65535)".
+QString DifferenceValue(const WordDifference& difference, bool first);
+// The ring text of a coded parameter word's value; empty for other words.
+QString RingText(const WordDifference& difference, bool first);
 
 } // namespace config

@@ -1,5 +1,7 @@
 #include "config/parameter_file.h"
+#include "config/parameter_labels.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -28,16 +30,19 @@ QString ReportName(int index) {
     return QString::fromLatin1(tag.data(), static_cast<qsizetype>(tag.size()));
 }
 
-// One integer item into a word: its low 16 bits when readable, else the default.
-bool ReadWord(const SettingsFile& object, std::string_view section, std::string_view tag,
-              std::uint16_t fallback, std::uint16_t& word) {
-    int value = 0;
-    if (Ini_GetInt(object, section, tag, value) == 1) {
-        word = static_cast<std::uint16_t>(value); // modulo 65536
-        return true;
-    }
+enum class ItemRead { Read, Unreadable, OutOfRange };
+
+// One integer item into a word; the default for a missing or unreadable
+// item and for a value outside 0 to 65535 (kept in value).
+ItemRead ReadWord(const SettingsFile& object, std::string_view section, std::string_view tag,
+                  std::uint16_t fallback, std::uint16_t& word, int& value) {
     word = fallback;
-    return false;
+    if (Ini_GetInt(object, section, tag, value) != 1)
+        return ItemRead::Unreadable;
+    if (value < 0 || value > 0xFFFF)
+        return ItemRead::OutOfRange;
+    word = static_cast<std::uint16_t>(value);
+    return ItemRead::Read;
 }
 
 constexpr SettingsFileKind kParameterFileKind{Txt::DialogTitle, Txt::DefaultName,
@@ -54,6 +59,8 @@ LoadOutcome ReadWithQuestions(toolkit::Dialogs& dialogs, const SettingsFile& obj
         dialogs.Message(Latin1(Txt::ReportTitle), reports.parameters);
     if (!reports.teach.isEmpty())
         dialogs.Message(Latin1(Txt::ReportTitle), reports.teach);
+    if (!reports.outOfRangeText.isEmpty())
+        dialogs.Message(Latin1(Txt::ReportTitle), reports.outOfRangeText);
     return reports.clean() ? LoadOutcome::Loaded : LoadOutcome::LoadedWithDefaults;
 }
 
@@ -77,17 +84,41 @@ void WriteTeachVectorSections(SettingsFile& object, const TeachTable& table) {
     }
 }
 
-SettingsFile ParameterFileObject(const ConfigurationModel& model) {
+SettingsFile ParameterFileObject(const ConfigurationModel& model, const QString& firmware) {
     SettingsFile object = Ini_New(0);
     Ini_PutString(object, kGeneralInfoSection, kFileTypeTag, kParameterFileType);
     Ini_PutString(object, kGeneralInfoSection, kScopeVersionTag, kScopeVersion);
+    if (!firmware.isEmpty())
+        PutText(object, kGeneralInfoSection, kFirmwareTag, firmware);
     WriteParameterSection(object, model.block);
     WriteTeachVectorSections(object, model.table);
     return object;
 }
 
-bool SaveParameterFile(const QString& path, const ConfigurationModel& model) {
-    return Ini_WriteToFile(ParameterFileObject(model), path) == 0;
+bool SaveParameterFile(const QString& path, const ConfigurationModel& model,
+                       const QString& firmware) {
+    return Ini_WriteToFile(ParameterFileObject(model, firmware), path) == 0;
+}
+
+QString ParameterFileFirmware(const SettingsFile& object) {
+    QString firmware;
+    GetText(object, kGeneralInfoSection, kFirmwareTag, kMaxFirmwareChars, firmware);
+    return firmware;
+}
+
+ConfigurationModel FileDefaultsModel() {
+    ConfigurationModel model;
+    model.block = kParameterFileDefaults;
+    for (auto& vector : model.table)
+        std::copy(kTeachDefaults.begin(), kTeachDefaults.end(), vector.begin());
+    return model;
+}
+
+QString OutOfRangePlace(const ValueOutOfRange& item) {
+    if (item.row < 0)
+        return TableText(sensor::ParameterWordAt(item.word).tag);
+    return QString::fromStdString(TeachVectorSectionName(item.row)) + QLatin1Char(' ') +
+           Latin1(kTeachVectorTags[static_cast<std::size_t>(item.word)]);
 }
 
 ParameterFileHeader CheckParameterFileHeader(const SettingsFile& object) {
@@ -96,11 +127,22 @@ ParameterFileHeader CheckParameterFileHeader(const SettingsFile& object) {
 }
 
 ParameterFileReports ReadParameterFileItems(const SettingsFile& object, ConfigurationModel& model) {
+    ParameterFileReports reports;
+    QString outOfRangeLines;
+    const auto outOfRange = [&](int row, int word, int value) {
+        reports.outOfRange.push_back({row, word, value});
+        outOfRangeLines +=
+            QStringLiteral("%1 %2\n").arg(OutOfRangePlace(reports.outOfRange.back())).arg(value);
+    };
     QString parameterLines;
+    int value = 0;
     for (const sensor::ParameterWord& w : sensor::kParameterWordTable) {
-        if (!ReadWord(object, kParameterSection, w.tag, w.fileDefault,
-                      model.block[static_cast<std::size_t>(w.index)]))
+        const ItemRead read = ReadWord(object, kParameterSection, w.tag, w.fileDefault,
+                                       model.block[static_cast<std::size_t>(w.index)], value);
+        if (read == ItemRead::Unreadable)
             parameterLines += ReportName(w.index) + QLatin1Char('\n');
+        else if (read == ItemRead::OutOfRange)
+            outOfRange(-1, w.index, value);
     }
     QString teachLines;
     for (int row = 0; row < kTeachRows; ++row) {
@@ -108,14 +150,19 @@ ParameterFileReports ReadParameterFileItems(const SettingsFile& object, Configur
         bool failed = false;
         for (int w = 0; w < kStoredTeachWords; ++w) {
             const std::size_t at = static_cast<std::size_t>(w);
-            if (!ReadWord(object, section, kTeachVectorTags[at], kTeachDefaults[at],
-                          model.table[static_cast<std::size_t>(row)][at]))
+            const ItemRead read =
+                ReadWord(object, section, kTeachVectorTags[at], kTeachDefaults[at],
+                         model.table[static_cast<std::size_t>(row)][at], value);
+            if (read == ItemRead::Unreadable)
                 failed = true;
+            else if (read == ItemRead::OutOfRange)
+                outOfRange(row, w, value);
         }
         if (failed)
             teachLines += QStringLiteral("TEACH VECTOR %1\n").arg(row);
     }
-    ParameterFileReports reports;
+    if (!outOfRangeLines.isEmpty())
+        reports.outOfRangeText = Latin1(Txt::OutOfRangeReportHeader) + outOfRangeLines;
     if (!parameterLines.isEmpty())
         reports.parameters = Latin1(Txt::ParameterReportHeader) + parameterLines;
     if (!teachLines.isEmpty())

@@ -17,6 +17,10 @@ namespace config {
 inline constexpr const char* kParameterFileType = "Parameter File";
 inline constexpr const char* kParameterSection = "PARAMETER";
 inline constexpr const char* kTeachVectorSectionPrefix = "TEACH VECTOR ";
+// The sensor's firmware text in "GENERAL INFO" of a file read from a sensor;
+// readers of the set ignore it.
+inline constexpr const char* kFirmwareTag = "FIRMWARE:";
+inline constexpr qsizetype kMaxFirmwareChars = 71;
 
 // Words 0 to 6 of a teach vector are stored, under these tags; the spare
 // word 7 stays out of the file.
@@ -40,6 +44,8 @@ inline constexpr const char* ParameterReportHeader =
     "Following parameter could not be read \nand where set to default value:\n\n";
 inline constexpr const char* TeachReportHeader =
     "Following teach vectors could not be read \nand where set to default value:\n\n";
+inline constexpr const char* OutOfRangeReportHeader =
+    "Following values are outside 0 to 65535 \nand were set to default value:\n\n";
 } // namespace ParameterFileText
 
 // Section name of teach vector n: "TEACH VECTOR n".
@@ -51,10 +57,15 @@ void WriteParameterSection(SettingsFile& object, const ParameterBlock& block);
 // The spare word 7 is not stored.
 void WriteTeachVectorSections(SettingsFile& object, const TeachTable& table);
 
-// The complete settings object of a parameter file for the model.
-SettingsFile ParameterFileObject(const ConfigurationModel& model);
+// The complete settings object of a parameter file for the model; a
+// firmware text (of the sensor the set was read from) goes into "GENERAL
+// INFO" as "FIRMWARE:".
+SettingsFile ParameterFileObject(const ConfigurationModel& model, const QString& firmware = {});
 // Writes it to path (atomic replace); false when the write failed.
-bool SaveParameterFile(const QString& path, const ConfigurationModel& model);
+bool SaveParameterFile(const QString& path, const ConfigurationModel& model,
+                       const QString& firmware = {});
+// The file's "FIRMWARE:" text; empty when it has none.
+QString ParameterFileFirmware(const SettingsFile& object);
 
 // Whether "GENERAL INFO" names this file type and scope version exactly
 // (letter case counts; a missing item reads as empty text).
@@ -64,16 +75,33 @@ struct ParameterFileHeader {
 };
 ParameterFileHeader CheckParameterFileHeader(const SettingsFile& object);
 
-// The two reports of a read: empty when every item was read, otherwise the
-// header text followed by one line per failed item or vector.
+// An item whose integer lies outside 0 to 65535: the word takes its
+// default, the value is kept here.
+struct ValueOutOfRange {
+    int row = -1; // teach vector 0 to 30; -1 for a parameter word
+    int word = 0; // index in the parameter block or in the vector
+    qint64 value = 0;
+    friend bool operator==(const ValueOutOfRange&, const ValueOutOfRange&) = default;
+};
+
+// The reports of a read: empty when every item was read, otherwise the
+// header text followed by one line per failed item or vector; the values
+// outside 0 to 65535 once more as a list.
 struct ParameterFileReports {
     QString parameters;
     QString teach;
-    bool clean() const { return parameters.isEmpty() && teach.isEmpty(); }
+    QString outOfRangeText;
+    std::vector<ValueOutOfRange> outOfRange;
+    bool clean() const { return parameters.isEmpty() && teach.isEmpty() && outOfRange.empty(); }
 };
-// Reads the 17 parameters and the 31 vectors into the model. Values keep
-// their low 16 bits; missing or invalid items get their defaults. Word 7 of
-// the vectors is left as it is.
+// The set a file without any items reads as: every word at its file default.
+ConfigurationModel FileDefaultsModel();
+
+// Where a value out of range stands: "POWER", "TEACH VECTOR 3 CELL 2".
+QString OutOfRangePlace(const ValueOutOfRange& item);
+// Reads the 17 parameters and the 31 vectors into the model. Missing or
+// invalid items, and values outside 0 to 65535, get their defaults. Word 7
+// of the vectors is left as it is.
 ParameterFileReports ReadParameterFileItems(const SettingsFile& object, ConfigurationModel& model);
 
 // What an interactive load came to.

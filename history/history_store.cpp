@@ -68,7 +68,8 @@ QString SensorHistory::KeepSet(const config::ConfigurationModel& before, const Q
     QString name = stem + QStringLiteral(".ini");
     for (int n = 2; QFileInfo::exists(KeptPath(name)); ++n)
         name = stem + QStringLiteral("-%1.ini").arg(n);
-    if (!config::SaveParameterFile(KeptPath(name), before)) {
+    // The firmware text in GENERAL INFO, as get writes it.
+    if (!config::SaveParameterFile(KeptPath(name), before, sensor_.firmware)) {
         error_ = QStringLiteral("Cannot write %1.").arg(KeptPath(name));
         return {};
     }

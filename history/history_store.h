@@ -44,8 +44,9 @@ public:
     QString folder() const { return folder_; }
     QString logPath() const;
 
-    // Writes the set as a parameter file set-TIME.ini (a new name, never one
-    // that exists); the file name, or empty with error() set.
+    // Writes the set as a parameter file set-TIME.ini with the sensor's
+    // firmware text, as get writes it (a new name, never one that exists); the file name, or empty
+    // with error() set.
     QString KeepSet(const config::ConfigurationModel& before, const QDateTime& time);
     // Appends the entry; false with error() set.
     bool Append(const ChangeEntry& entry);

@@ -145,15 +145,17 @@ const LoadCase kLoadCases[] = {
      {QStringLiteral("Following parameter could not be read \nand where set to default "
                      "value:\n\nEXTEACH\n")}},
     {"lower case and extra blanks", HandWritten, [](ConfigurationModel&) {}, {}},
+    // Not wrapped into 16 bits: reported, and the defaults take their place.
     {"values beyond 16 bits",
      [](const std::string& s) {
          return Replace(Replace(s, "POWER = 777", "POWER = -1"), "CELL 2 = 504", "CELL 2 = 70000");
      },
      [](ConfigurationModel& m) {
-         m.word(config::Word::Power) = 65535;
-         m.teach(5, 2) = 4464;
+         m.word(config::Word::Power) = 500;
+         m.teach(5, 2) = 1;
      },
-     {}},
+     {QStringLiteral("Following values are outside 0 to 65535 \nand were set to default "
+                     "value:\n\nPOWER -1\nTEACH VECTOR 5 CELL 2 70000\n")}},
     {"invalid integers",
      [](const std::string& s) {
          return Replace(Replace(Replace(s, "DIGITAL OUTMODE = 1", "DIGITAL OUTMODE = 0x1"),

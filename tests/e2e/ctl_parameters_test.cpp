@@ -66,7 +66,9 @@ TEST_F(CtlParameters, SendWritesTheFileIntoTheChosenSetAndStoresIt) {
         Ctl({QStringLiteral("get"), QStringLiteral("--eeprom"), QStringLiteral("--set"),
              QStringLiteral("1"), QStringLiteral("--out"), File("B.ini")});
     ASSERT_EQ(got.exitCode, 0) << got.err.toStdString();
-    EXPECT_EQ(NewOrders(), (QStringList{"4 0 0", "2 1 0", "2 3 0"}));
+    // RAM kept: both sets read first; the load changed neither, so nothing is written back.
+    EXPECT_EQ(NewOrders(), (QStringList{"2 0 0", "2 2 0", "2 1 0", "2 3 0", "4 0 0", "2 1 0",
+                                        "2 3 0", "2 0 0", "2 2 0"}));
     EXPECT_EQ(ReadAll(File("B.ini")), edited);
 }
 
@@ -127,8 +129,14 @@ TEST_F(CtlParameters, PlausibilityNoticeIsPrintedAndGivesExitOne) {
 
     const auto sent = Ctl({QStringLiteral("send"), File("implausible.ini")});
     EXPECT_EQ(sent.exitCode, 1);
+    // The word the sensor replaced comes back other than sent: nothing is
+    // stored, and stderr says what the sensor holds.
     EXPECT_EQ(sent.err, QStringLiteral("INFO!\n1 PARAMETER IN RAM DID NOT PASS PLAUSIBILITY "
-                                       "CHECK AND WERE SET TO DEFAULT VALUE!\n"));
+                                       "CHECK AND WERE SET TO DEFAULT VALUE!\n"
+                                       "NOT SENT, READ BACK DIFFERS IN 1 WORD: PARAMETER BLOCK "
+                                       "WRITTEN, TEACH TABLE WRITTEN\n"
+                                       "GAIN: sent 9, read back 5 (AMP6)\n"
+                                       "the sensor holds a mix, left at read back\n"));
     const auto usage =
         Ctl({QStringLiteral("send"), File("A.ini"), QStringLiteral("--set"), QStringLiteral("2")});
     EXPECT_EQ(usage.exitCode, 2);

@@ -4,6 +4,7 @@
 // codes of equal, differing, unreadable, unreachable and usage.
 #include "config/settings_file.h"
 #include "support/ctl_rig.h"
+#include "support/sensor_ram.h"
 #include "support/ser2net_process.h"
 #include "support/sim_process.h"
 
@@ -123,8 +124,15 @@ TEST_P(CtlVerify, PrintsEachDifferingWordAndExitsOneOnlyWhenTheyDiffer) {
     const QString set = QString::fromLatin1(c.set);
     QStringList orders{QStringLiteral("2 %1 0").arg(set),
                        QStringLiteral("2 %1 0").arg(set.toInt() + 2)};
-    if (eeprom)
-        orders.prepend(QStringLiteral("4 0 0"));
+    if (eeprom) {
+        // Both RAM sets first, the EEPROM loaded and read, the other set
+        // read to see whether the load changed it (here it did not: nothing
+        // is written back).
+        const int other = 1 - set.toInt();
+        orders = QStringList{"2 0 0", "2 2 0", "2 1 0", "2 3 0", "4 0 0"} + orders +
+                 QStringList{QStringLiteral("2 %1 0").arg(other),
+                             QStringLiteral("2 %1 0").arg(other + 2)};
+    }
     EXPECT_EQ(NewOrders(), orders);
 }
 
@@ -248,6 +256,132 @@ TEST_F(CtlDiff, ComparesTwoFilesWithTheSameLinesAndCodes) {
         diff({File("a.ini"), File("b.ini"), QStringLiteral("--tcp"), sim->tcpTarget()}).exitCode,
         2);
     EXPECT_TRUE(NewOrders().isEmpty()); // no sensor involved
+}
+
+// RAM holds a set the EEPROM does not (POWER 777 sent to RAM only).
+class CtlEepromRead : public testsupport::CtlRig {
+protected:
+    void SetUp() override {
+        CtlRig::SetUp();
+        ASSERT_EQ(
+            Ctl({QStringLiteral("get"), QStringLiteral("--out"), File("eeprom.ini")}).exitCode, 0);
+        QByteArray bytes = testsupport::ReadAll(File("eeprom.ini"));
+        ASSERT_TRUE(bytes.contains("\r\nPOWER = 500\r\n"));
+        bytes.replace("\r\nPOWER = 500\r\n", "\r\nPOWER = 777\r\n");
+        QFile ram(File("ram.ini"));
+        ASSERT_TRUE(ram.open(QIODevice::WriteOnly));
+        ram.write(bytes);
+        ram.close();
+        ASSERT_EQ(Ctl({QStringLiteral("send"), File("ram.ini")}).exitCode, 0);
+        NewOrders();
+    }
+    int RamPower() {
+        config::ConfigurationModel ram;
+        EXPECT_EQ(testsupport::ReadSensorRam(sim->tcpPort(), ram), 1);
+        return ram.word(config::Word::Power);
+    }
+};
+
+TEST_F(CtlEepromRead, VerifyAndGetOfTheEepromKeepTheRamSetUnlessLoadAsksOtherwise) {
+    const auto verified = Ctl({QStringLiteral("verify"), File("eeprom.ini"),
+                               QStringLiteral("--memory"), QStringLiteral("eeprom")});
+    EXPECT_EQ(verified.exitCode, 0) << verified.err.toStdString();
+    EXPECT_EQ(verified.out, QStringLiteral("equal\n"));
+    // Both RAM sets read, the EEPROM loaded and set 0 read, set 0 written
+    // back and read back; set 1 read, which the load did not change.
+    EXPECT_EQ(NewOrders(),
+              (QStringList{"2 0 0", "2 2 0", "2 1 0", "2 3 0", "4 0 0", "2 0 0", "2 2 0", "1 0 34",
+                           "1 2 496", "2 0 0", "2 2 0", "2 1 0", "2 3 0"}));
+    EXPECT_EQ(RamPower(), 777);
+
+    const auto differs = Ctl({QStringLiteral("verify"), File("ram.ini"), QStringLiteral("--memory"),
+                              QStringLiteral("eeprom"), QStringLiteral("--json")});
+    EXPECT_EQ(differs.exitCode, 1) << differs.err.toStdString();
+    EXPECT_TRUE(differs.out.contains(QLatin1String("\"ramKept\":true")))
+        << differs.out.toStdString();
+    EXPECT_EQ(RamPower(), 777);
+
+    const auto got = Ctl({QStringLiteral("get"), QStringLiteral("--eeprom")});
+    EXPECT_EQ(got.exitCode, 0) << got.err.toStdString();
+    EXPECT_TRUE(got.out.contains(QLatin1String("\r\nPOWER = 500\r\n")));
+    EXPECT_EQ(RamPower(), 777);
+
+    const auto loaded = Ctl({QStringLiteral("get"), QStringLiteral("--eeprom"),
+                             QStringLiteral("--load"), QStringLiteral("--out"), File("e.ini")});
+    EXPECT_EQ(loaded.exitCode, 0) << loaded.err.toStdString();
+    EXPECT_EQ(RamPower(), 500) << "--load leaves the EEPROM's set in RAM";
+}
+
+TEST_F(CtlEepromRead, ARamSetThatCannotBeWrittenBackIsReportedWithExitThree) {
+    sim.reset();
+    seen = 0;
+    QFile::remove(logPath);
+    sim = std::make_unique<SimProcess>(
+        QStringList{QStringLiteral("--log-orders"), logPath, QStringLiteral("--fault"),
+                    QStringLiteral("error1"), QStringLiteral("--fault-order"), QStringLiteral("1"),
+                    QStringLiteral("--fault-after"), QStringLiteral("2")});
+    ASSERT_TRUE(sim->ok());
+    ASSERT_EQ(Ctl({QStringLiteral("send"), File("ram.ini")}).exitCode, 0);
+
+    const auto verified = Ctl({QStringLiteral("verify"), File("eeprom.ini"),
+                               QStringLiteral("--memory"), QStringLiteral("eeprom")});
+    EXPECT_EQ(verified.exitCode, 3);
+    EXPECT_EQ(verified.out, QStringLiteral("equal\n"));
+    EXPECT_TRUE(verified.err.contains(QLatin1String(
+        "RAM NOT KEPT: WRITING ITS SET BACK FAILED: NOT SENT, PARAMETER BLOCK FAILED")))
+        << verified.err.toStdString();
+    EXPECT_EQ(RamPower(), 500);
+}
+
+TEST_F(CtlDiff, DefaultsRingTextsAndValuesOutOfRangeAreShownAndCounted) {
+    ASSERT_EQ(Ctl({QStringLiteral("get"), QStringLiteral("--out"), File("a.ini")}).exitCode, 0);
+    QByteArray bytes = testsupport::ReadAll(File("a.ini"));
+    for (const auto& [from, to] :
+         {std::pair{"\r\nPOWER = 500\r\n", "\r\nPOWER = 66036\r\n"},
+          std::pair{"\r\nCALCULATION MODE = 0\r\n", "\r\nCALCULATION MODE = 2\r\n"}}) {
+        ASSERT_TRUE(bytes.contains(from)) << from;
+        bytes.replace(from, to);
+    }
+    QFile b(File("b.ini"));
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    b.write(bytes);
+    b.close();
+    const auto diff = [](const QStringList& arguments) {
+        return RunProgram(QStringLiteral("kalvoro3ctl"),
+                          QStringList{QStringLiteral("diff")} + arguments);
+    };
+
+    // POWER 66036 is not 500 wrapped: it differs from the sensor's 500.
+    const auto differ = diff({File("a.ini"), File("b.ini")});
+    EXPECT_EQ(differ.exitCode, 1) << differ.err.toStdString();
+    EXPECT_EQ(differ.out, QStringLiteral("POWER: a 500, b 66036 (outside 0 to 65535)\n"
+                                         "CALCMODE: a 0 (X Y INT - 2D), b 2 (X Y INT - 3D)\n"
+                                         "2 words differ\n"));
+    const auto verified = Ctl({QStringLiteral("verify"), File("b.ini"), QStringLiteral("--json")});
+    EXPECT_EQ(verified.exitCode, 1);
+    EXPECT_TRUE(verified.out.contains(QLatin1String("\"file\":66036,\"fileOutOfRange\":true")))
+        << verified.out.toStdString();
+    EXPECT_TRUE(verified.out.contains(QLatin1String("\"sensorText\":\"X Y INT - 2D\"")))
+        << verified.out.toStdString();
+
+    // The file defaults: every word a file without items would take.
+    QFile empty(File("defaults.ini"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.write("[GENERAL INFO]\r\nFILE TYPE: = \"Parameter File\"\r\n"
+                "SCOPE VERSION: = \"KALVORO3-Scope V4.0\"\r\n");
+    empty.close();
+    const auto none =
+        diff({QStringLiteral("--defaults"), File("defaults.ini"), QStringLiteral("--force")});
+    EXPECT_EQ(none.exitCode, 0) << none.err.toStdString();
+    EXPECT_EQ(none.out, QStringLiteral("equal\n"));
+    const auto some = diff({QStringLiteral("--defaults"), File("b.ini")});
+    EXPECT_EQ(some.exitCode, 1) << some.err.toStdString();
+    EXPECT_TRUE(some.out.startsWith(
+        QLatin1String("POWER: defaults 500, file 66036 (outside 0 to 65535)\n")))
+        << some.out.toStdString();
+    EXPECT_TRUE(some.out.contains(
+        QLatin1String("CALCMODE: defaults 0 (X Y INT - 2D), file 2 (X Y INT - 3D)\n")));
+    EXPECT_EQ(diff({QStringLiteral("--defaults"), File("a.ini"), File("b.ini")}).exitCode, 2);
 }
 
 TEST(CtlVerifyHelp, TheHelpTextsSayTheExitCodes) {

@@ -118,7 +118,8 @@ TEST(SensorHistory, KeepsEverySetUnderANameOfItsOwn) {
     for (const auto& [name, model] : {std::pair{a, first}, std::pair{b, second}}) {
         QFile kept(store.KeptPath(name));
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-        const std::string bytes = config::ParameterFileObject(model).toBytes();
+        const std::string bytes =
+            config::ParameterFileObject(model, QStringLiteral("FW 1")).toBytes();
         EXPECT_EQ(kept.readAll().toStdString(), bytes);
     }
 }
@@ -164,7 +165,8 @@ TEST(WriteRecorder, KeepsTheSetBeforeAndLogsTheWrite) {
               (config::WordDifference{-1, 0, 0, QStringLiteral("POWER"), 0, 777}));
     QFile kept(recorder.history().KeptPath(entry.kept));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll().toStdString(), config::ParameterFileObject(before).toBytes());
+    EXPECT_EQ(kept.readAll().toStdString(),
+              config::ParameterFileObject(before, QStringLiteral("FW")).toBytes());
     EXPECT_TRUE(reports.isEmpty());
 
     // A history folder that cannot be made: the write is stopped, no entry.
