@@ -139,10 +139,11 @@ private:
         const QString fileFirmware = config::ParameterFileFirmware(object).trimmed();
         const QString firmware = QString::fromLatin1(link().FirmwareVersion).trimmed();
         if (!fileFirmware.isEmpty() && fileFirmware != firmware && !options_.force) {
+            const std::vector<config::WordDifference> drift = result.differences;
             result = Fault(QStringLiteral("%1 was read from firmware \"%2\", the sensor has "
                                           "\"%3\": not restored without --force.")
                                .arg(options_.file, fileFirmware, firmware));
-            result.differences = {};
+            result.differences = drift;
             return;
         }
         history::WriteRecorder history =

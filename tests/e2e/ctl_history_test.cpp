@@ -2,6 +2,7 @@
 // replaces kept byte for byte with its change-log entry; approve and guard
 // on an equal, a drifted, a restored and a tampered approved set; guard until
 // stopped, over --sensors, and its retained MQTT state.
+#include "config/parameter_file.h"
 #include "config/settings_file.h"
 #include "support/ctl_rig.h"
 #include "support/mqtt_broker.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string_view>
 #include <vector>
 
 using testsupport::MqttBroker;
@@ -26,7 +28,8 @@ using testsupport::WaitUntil;
 
 namespace {
 
-const QString kFirmware = QStringLiteral("KALVORO3 HISTORY 4.1/a");
+const char* const kSimFirmware = "KALVORO3 HISTORY 4.1/a";
+const QString kFirmware = QString::fromLatin1(kSimFirmware);
 // The sensor's history folder: the name, then the firmware text made safe.
 const QString kOvenFolder = QStringLiteral("oven_KALVORO3_HISTORY_4.1_a");
 
@@ -145,8 +148,8 @@ TEST_F(CtlHistory, SendKeepsTheReplacedSetAndLogsTheChange) {
     EXPECT_EQ(entries[1].value("changes").toArray().size(), 2);
 }
 
-// A write that fails half-way is logged as failed with the stage it reached;
-// the set it replaced is kept all the same.
+// A write that fails half-way is logged as failed with the stage it reached,
+// the set it replaced kept all the same; its rollback is an entry of its own.
 TEST_F(CtlHistory, AFailedWriteIsLoggedWithItsStage) {
     // The second write order of the send (the teach table) is refused.
     testsupport::SimProcess failing({QStringLiteral("--firmware"), kFirmware,
@@ -160,14 +163,14 @@ TEST_F(CtlHistory, AFailedWriteIsLoggedWithItsStage) {
                                        QStringLiteral("--tcp"), failing.tcpTarget()})
                   .exitCode,
               0);
-    const auto run =
-        testsupport::RunProgram(QStringLiteral("kalvoro3ctl"),
-                                {QStringLiteral("send"), drifted, QStringLiteral("--history"),
-                                 history, QStringLiteral("--sensor-name"), QStringLiteral("oven"),
-                                 QStringLiteral("--tcp"), failing.tcpTarget()});
+    const auto run = testsupport::RunProgram(
+        QStringLiteral("kalvoro3ctl"),
+        {QStringLiteral("send"), drifted, QStringLiteral("--history"), history,
+         QStringLiteral("--sensor-name"), QStringLiteral("oven"), QStringLiteral("--rollback"),
+         QStringLiteral("--tcp"), failing.tcpTarget()});
     EXPECT_EQ(run.exitCode, 1);
     const std::vector<QJsonObject> entries = LogEntries(OvenLog());
-    ASSERT_EQ(entries.size(), 1u) << run.err.toStdString();
+    ASSERT_EQ(entries.size(), 2u) << run.err.toStdString();
     EXPECT_EQ(entries[0].value("result").toString(), QStringLiteral("failed"));
     EXPECT_EQ(entries[0].value("detail").toString(),
               QStringLiteral("NOT SENT, TEACH TABLE FAILED: PARAMETER BLOCK WRITTEN, TEACH TABLE "
@@ -176,13 +179,20 @@ TEST_F(CtlHistory, AFailedWriteIsLoggedWithItsStage) {
     EXPECT_EQ(ReadAll(QDir(history).filePath(kOvenFolder + QLatin1Char('/') +
                                              entries[0].value("kept").toString())),
               ReadAll(before));
+    EXPECT_EQ(entries[1].value("result").toString(), QStringLiteral("rolled back"));
+    EXPECT_EQ(entries[1].value("kept"), entries[0].value("kept"));
+    EXPECT_EQ(
+        entries[1].value("changes").toArray(),
+        (QJsonArray{QJsonObject{{"word", "POWER"}, {"index", 0}, {"old", 777}, {"new", 500}}}));
 }
 
 struct GuardCase {
     const char* name;
-    bool drift;   // the sensor holds drifted.ini before the guard
-    bool restore; // --restore
-    bool tamper;  // the approved file changes after its approval
+    bool drift;           // the sensor holds drifted.ini (in RAM only) before the guard
+    bool restore;         // --restore
+    bool tamper;          // the approved file changes after its approval
+    const char* memory;   // --memory
+    const char* firmware; // the approved file's firmware text
     int exitCode;
     const char* state; // the end of the state line
     int verifyAfter;   // verify against the approved file afterwards
@@ -196,6 +206,12 @@ class CtlGuard : public CtlHistory, public ::testing::WithParamInterface<GuardCa
 
 TEST_P(CtlGuard, ChecksTheSensorAgainstItsApprovedSet) {
     const GuardCase& c = GetParam();
+    {
+        config::SettingsFile object;
+        ASSERT_EQ(object.readFromFile(approved), 0);
+        object.putString("GENERAL INFO", config::kFirmwareTag, c.firmware);
+        ASSERT_EQ(object.writeToFile(approved), 0);
+    }
     const auto approval = Approve(approved);
     ASSERT_EQ(approval.exitCode, 0) << approval.err.toStdString();
     EXPECT_EQ(Lines(QString::fromLatin1(ReadAll(approved + QStringLiteral(".sha256")))).value(0),
@@ -210,14 +226,16 @@ TEST_P(CtlGuard, ChecksTheSensorAgainstItsApprovedSet) {
     QStringList arguments{QStringLiteral("guard"),     approved, QStringLiteral("--once"),
                           QStringLiteral("--history"), history,  QStringLiteral("--sensor-name"),
                           QStringLiteral("oven")};
+    arguments << QStringLiteral("--memory") << QString::fromLatin1(c.memory);
     if (c.restore)
         arguments << QStringLiteral("--restore");
     const auto run = Ctl(arguments);
-    EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString() << run.out.toStdString();
     const QStringList lines = Lines(run.out);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_THAT(lines.last().toStdString(), ::testing::EndsWith(c.state));
-    if (c.drift && !c.tamper)
+    const bool compared = c.drift && !c.tamper && std::string_view(c.memory) == "ram";
+    if (compared)
         EXPECT_EQ(lines.value(0), QStringLiteral("POWER: sensor 777, approved 500"));
     if (c.tamper) {
         EXPECT_THAT(run.err.toStdString(),
@@ -226,10 +244,11 @@ TEST_P(CtlGuard, ChecksTheSensorAgainstItsApprovedSet) {
         WriteEdited(approved, approved, {{"PARAMETER", "POWER", 500}});
     }
     EXPECT_EQ(VerifyApproved(), c.verifyAfter);
-    // Two sends of the set-up, and the restore: each with the set it replaced.
+    // The send of the set-up and the restore, each with the set it replaced.
     const std::vector<QJsonObject> entries = LogEntries(OvenLog());
-    ASSERT_EQ(entries.size(), (c.drift ? 1u : 0u) + (c.restore && !c.tamper ? 1u : 0u));
-    if (c.restore && !c.tamper) {
+    const bool restored = std::string_view(c.state) == "restored (1 word)";
+    ASSERT_EQ(entries.size(), (c.drift ? 1u : 0u) + (restored ? 1u : 0u));
+    if (restored) {
         EXPECT_EQ(entries.back().value("program").toString(),
                   QStringLiteral("kalvoro3ctl guard --restore"));
         EXPECT_EQ(
@@ -240,10 +259,16 @@ TEST_P(CtlGuard, ChecksTheSensorAgainstItsApprovedSet) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, CtlGuard,
-    ::testing::Values(GuardCase{"equal", false, false, false, 0, "equal", 0},
-                      GuardCase{"drifted", true, false, false, 1, "drifted (1 word)", 1},
-                      GuardCase{"restored", true, true, false, 1, "restored (1 word)", 0},
-                      GuardCase{"tampered", true, true, true, 3, ".sha256): refused.", 1}),
+    ::testing::Values(
+        GuardCase{"equal", false, false, false, "ram", kSimFirmware, 0, "equal", 0},
+        GuardCase{"drifted", true, false, false, "ram", kSimFirmware, 1, "drifted (1 word)", 1},
+        GuardCase{"restored", true, true, false, "ram", kSimFirmware, 1, "restored (1 word)", 0},
+        GuardCase{"tampered", true, true, true, "ram", kSimFirmware, 3, ".sha256): refused.", 1},
+        // The EEPROM holds the approved set; RAM's drift stays in RAM.
+        GuardCase{"eeprom", true, true, false, "eeprom", kSimFirmware, 0, "equal", 1},
+        // A set read from another firmware is not restored without --force.
+        GuardCase{"otherFirmware", true, true, false, "ram", "KALVORO3 OLD 3.9", 3,
+                  "not restored without --force.", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Without --once the guard checks every S seconds until SIGTERM, and each
