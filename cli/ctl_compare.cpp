@@ -45,9 +45,7 @@ int PrintComparison(CommandContext& context, const Compared& first, const Compar
     } else {
         QString text;
         for (const config::WordDifference& d : differences)
-            text += QStringLiteral("%1: %2 %3, %4 %5\n")
-                        .arg(config::DifferencePlace(d), firstKey, config::DifferenceValue(d, true),
-                             secondKey, config::DifferenceValue(d, false));
+            text += config::DifferenceLine(d, firstKey, secondKey) + QLatin1Char('\n');
         if (differences.empty())
             text += QStringLiteral("equal\n");
         else if (differences.size() == 1)

@@ -67,6 +67,9 @@ struct CommandReport {
     bool printedText = false;
     // The last line of its messages (not blank), in plain text also with --json.
     QString lastMessage;
+    // Its exit code 1 says that it found differences (a dry run that would
+    // change words), not that it failed.
+    bool differs = false;
 };
 
 class CommandContext {
@@ -116,6 +119,8 @@ public:
     int FinishOutput(int exitCode);
 
     const CommandReport& report() const { return report_; }
+    // The command found differences: its exit code 1 says so.
+    void NoteDiffers() { report_.differs = true; }
 
 private:
     void NoteText(QByteArrayView bytes);

@@ -123,9 +123,8 @@ int PrintDryRun(CommandContext& context, const config::ConfigurationModel& senso
     } else {
         QString text;
         for (const config::WordDifference& d : differences)
-            text += QStringLiteral("%1: sensor %2, file %3\n")
-                        .arg(config::DifferencePlace(d), config::DifferenceValue(d, true),
-                             config::DifferenceValue(d, false));
+            text += config::DifferenceLine(d, QStringLiteral("sensor"), QStringLiteral("file")) +
+                    QLatin1Char('\n');
         if (differences.empty())
             text += QStringLiteral("nothing would change\n");
         else if (differences.size() == 1)
@@ -134,7 +133,10 @@ int PrintDryRun(CommandContext& context, const config::ConfigurationModel& senso
             text += QStringLiteral("%1 words would change\n").arg(differences.size());
         context.WriteOut(text.toLocal8Bit());
     }
-    return differences.empty() ? 0 : kDiffers;
+    if (differences.empty())
+        return 0;
+    context.NoteDiffers();
+    return kDiffers;
 }
 
 } // namespace

@@ -15,15 +15,14 @@ namespace {
 
 constexpr qsizetype kMaxDetail = 160;
 
-QString ResultOfExit(const QString& command, int exitCode) {
+QString ResultOfExit(bool differs, bool drifted, int exitCode) {
     switch (exitCode) {
     case 0:
         return QStringLiteral("ok");
     case 1:
-        if (command == QLatin1String("verify"))
-            return QStringLiteral("differs");
-        return command == QLatin1String("guard") ? QStringLiteral("drifted")
-                                                 : QStringLiteral("fault");
+        if (drifted)
+            return QStringLiteral("drifted");
+        return differs ? QStringLiteral("differs") : QStringLiteral("fault");
     case 2:
         return QStringLiteral("usage");
     case kLinkFailed:
@@ -76,19 +75,20 @@ SensorResult JudgeSensor(const QString& command, const SensorEntry& sensor, cons
         break;
     }
     result.exit = run.exitCode;
-    result.result = ResultOfExit(command, run.exitCode);
+    const bool differs = command == QLatin1String("verify") || run.report.differs;
+    const bool drifted = command == QLatin1String("guard");
+    result.result = ResultOfExit(differs, drifted, run.exitCode);
     const CommandReport& report = run.report;
     // The document is the result when it is the only thing printed.
     const bool oneDocument = report.documents == 1 && !report.printedText;
     if (oneDocument)
         result.output = report.document;
     const bool printed = report.printedText || report.documents > 0;
-    const bool compares = command == QLatin1String("verify") || command == QLatin1String("guard");
-    if (run.exitCode != 0 && !(compares && run.exitCode == 1 && printed)) {
+    if (run.exitCode != 0 && !((differs || drifted) && run.exitCode == 1 && printed)) {
         result.detail = DetailText(ErrorDetail(run));
         return result;
     }
-    // Success, or a verify that found differences and printed them.
+    // Success, or a verify (or a dry run) that found differences and printed them.
     if (oneDocument) {
         result.detail = DetailText(
             QString::fromUtf8(QJsonDocument(report.document).toJson(QJsonDocument::Compact)));

@@ -43,8 +43,9 @@ struct SensorResult {
     bool ok() const { return result == QLatin1String("ok"); }
 };
 
-// The result of one sensor. Exit 0 is "ok"; 1 is "differs" for verify,
-// "drifted" for guard and "fault" otherwise; 2 "usage"; 3 "link failed". The detail is the JSON
+// The result of one sensor. Exit 0 is "ok"; 1 is "differs" for verify and
+// for a command that noted differences (send --dry-run), "drifted" for guard,
+// "fault" otherwise; 2 "usage"; 3 "link failed". The detail is the JSON
 // document or the first line the command printed on success (or the path
 // written, given as outPath, when it printed none), the last line of its
 // messages on failure.

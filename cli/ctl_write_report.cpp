@@ -11,9 +11,7 @@ QString DifferenceLines(const std::vector<config::WordDifference>& differences,
                         const QString& firstKey, const QString& secondKey) {
     QString text;
     for (const config::WordDifference& d : differences)
-        text += QStringLiteral("%1: %2 %3, %4 %5\n")
-                    .arg(config::DifferencePlace(d), firstKey, config::DifferenceValue(d, true),
-                         secondKey, config::DifferenceValue(d, false));
+        text += config::DifferenceLine(d, firstKey, secondKey) + QLatin1Char('\n');
     return text;
 }
 

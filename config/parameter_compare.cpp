@@ -81,6 +81,13 @@ QString DifferenceValue(const WordDifference& difference, bool first) {
     return ring.isEmpty() ? value : value + QStringLiteral(" (") + ring + QLatin1Char(')');
 }
 
+QString DifferenceLine(const WordDifference& difference, const QString& firstKey,
+                       const QString& secondKey) {
+    return QStringLiteral("%1: %2 %3, %4 %5")
+        .arg(DifferencePlace(difference), firstKey, DifferenceValue(difference, true), secondKey,
+             DifferenceValue(difference, false));
+}
+
 QString DifferencePlace(const WordDifference& difference) {
     if (difference.row < 0)
         return difference.name;

@@ -50,6 +50,10 @@ QString DifferencePlace(const WordDifference& difference);
 // One side's value as printed: "2", "2 (X Y INT - 3D)" for a coded word,
 // "66036 (outside 0 to 65535)".
 QString DifferenceValue(const WordDifference& difference, bool first);
+// One line for a difference: "NAME: firstKey V, secondKey W", each value as
+// DifferenceValue gives it.
+QString DifferenceLine(const WordDifference& difference, const QString& firstKey,
+                       const QString& secondKey);
 // The ring text of a coded parameter word's value; empty for other words.
 QString RingText(const WordDifference& difference, bool first);
 

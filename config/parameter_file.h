@@ -110,6 +110,7 @@ enum class LoadOutcome {
     Declined,           // the operator declined a header question
     Loaded,             // every item read into the model
     LoadedWithDefaults, // read, but some items took their defaults (reports shown)
+    Cancelled,          // read, but the operator did not take it (the model is as it was)
 };
 
 // Save with the file dialog: asks for a path (stored as the remembered path),

@@ -108,27 +108,6 @@ void Session::SetTransferHooks(config::TransferHooks hooks) {
     };
 }
 
-void Session::Send() {
-    // A send the sensor took whole (no fault, no plausibility notice that
-    // it put defaults in place of values sent) leaves no unsent changes.
-    const bool done = Transfer(true, [this] {
-        config::TransferHooks hooks = transferHooks_;
-        std::optional<history::WriteRecorder> recorder =
-            WriteHistory(QStringLiteral("kalvoro3-scope"));
-        if (recorder)
-            hooks.write = recorder->Observer(hooks.write);
-        const int sent = config::Send(link_, model_, memoryTarget_, parameterSet(), hooks);
-        if (recorder && memoryTarget_ != config::Memory::File)
-            Q_EMIT historyAppended();
-        return sent;
-    });
-    if (done && memoryTarget_ != config::Memory::File) {
-        // The controls were read into the model as the send began.
-        sensorConfiguration_ = model_;
-        SetUnsentChanges(false);
-    }
-}
-
 void Session::SetSensorConfiguration(const config::ConfigurationModel& configuration) {
     sensorConfiguration_ = configuration;
 }
@@ -144,12 +123,6 @@ void Session::SetUnsentChanges(bool unsent) {
         return;
     unsentChanges_ = unsent;
     Q_EMIT unsentChangesChanged(unsent);
-}
-
-void Session::Get() {
-    Transfer(false, [this] {
-        return config::Get(link_, model_, memoryTarget_, parameterSet(), transferHooks_);
-    });
 }
 
 bool Session::Transfer(bool send, const std::function<int()>& transfer) {

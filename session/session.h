@@ -140,6 +140,16 @@ public:
     config::WriteOutcome RestoreSet(const config::ConfigurationModel& kept, int memory,
                                     int parameterSet);
 
+    // The last SEND to RAM or EEPROM as it went (config/checked_write.h):
+    // the set it replaced and its outcome; none before the first.
+    const std::optional<config::CheckedWrite>& lastWrite() const { return lastWrite_; }
+    // Writes the set the last SEND replaced back, reads it back, tells the
+    // status log and rollbackEnded. Nothing is written when it wrote nothing.
+    config::RollbackOutcome RollBackLastWrite();
+    // A SEND that failed after its first write asks through dialogs (after
+    // writeEnded) whether to put the earlier set back, and on yes rolls back.
+    // None: nothing is asked.
+    void AskRollbackThrough(toolkit::Dialogs* dialogs) { rollbackDialogs_ = dialogs; }
     // While GO runs: SEND or GET between two frames.
     void RequestSend();
     void RequestGet();
@@ -305,6 +315,10 @@ Q_SIGNALS:
     // A SEND or GET worked (a fault or a plausibility notice on the way is
     // reported instead, and this does not come).
     void transferDone(const session::TransferDone& done);
+    // A SEND to RAM or EEPROM ended, whatever its stage (lastWrite() holds it).
+    void writeEnded(const config::WriteOutcome& outcome);
+    // A rollback of the last SEND ended.
+    void rollbackEnded(const config::RollbackOutcome& outcome);
     // The history's intensity band moved to another teach row.
     void teachRowChanged(int row);
     // The PANEL ID changed.
@@ -358,6 +372,10 @@ private:
     bool unsentChanges_ = false;
     QString writeReason_;
     com232::ComSettings connection_; // of the last connect
+    std::optional<config::CheckedWrite> lastWrite_;
+    toolkit::Dialogs* rollbackDialogs_ = nullptr;
+    // The history of the last SEND, for its rollback's entry.
+    std::optional<history::WriteRecorder> lastRecorder_;
 
     measure::MeasurementFrame frame_{};
     measure::History history_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -26,6 +27,12 @@ public:
     virtual void ShowHelp(const QString& title, const QString& text) { Message(title, text); }
     // Yes returns 1, no returns 0.
     virtual int Confirm(const QString& title, const QString& text) = 0;
+    // A text above a list of lines (one item a line) with Accept and Cancel:
+    // accept returns 1, cancel 0. Without a list of its own, a question with
+    // the lines below the text.
+    virtual int ConfirmList(const QString& title, const QString& text, const QStringList& items) {
+        return Confirm(title, text + QStringLiteral("\n\n") + items.join(QLatin1Char('\n')));
+    }
     // A text from the operator; nullopt when cancelled.
     virtual std::optional<QString> Prompt(const QString& title, const QString& text,
                                           const QString& initial) = 0;

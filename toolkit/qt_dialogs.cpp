@@ -1,10 +1,12 @@
 #include "toolkit/qt_dialogs.h"
 
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -67,6 +69,34 @@ int QtDialogs::Confirm(const QString& title, const QString& text) {
                     parent_);
     box.setDefaultButton(QMessageBox::No);
     return Run(box) == QMessageBox::Yes ? 1 : 0;
+}
+
+int QtDialogs::ConfirmList(const QString& title, const QString& text, const QStringList& items) {
+    QDialog dialog(parent_);
+    dialog.setWindowTitle(title);
+    auto* label = new QLabel(text, &dialog);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    auto* list = new QListWidget(&dialog);
+    list->addItems(items);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    // Wide enough for the longest line, at most as tall as the screen allows.
+    const int width = list->sizeHintForColumn(0) + 2 * list->frameWidth() + 24;
+    list->setMinimumWidth(std::min(width, 720));
+    list->setMinimumHeight(
+        std::min(list->sizeHintForRow(0) * std::max(4, int(items.size())) + 8, 360));
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* accept =
+        buttons->addButton(QStringLiteral("Accept"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    accept->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(label);
+    layout->addWidget(list, 1);
+    layout->addWidget(buttons);
+    return Run(dialog) == QDialog::Accepted ? 1 : 0;
 }
 
 std::optional<QString> QtDialogs::Prompt(const QString& title, const QString& text,

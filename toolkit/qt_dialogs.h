@@ -23,6 +23,8 @@ public:
     void ShowHelp(const QString& title, const QString& text) override;
     QWidget* helpWindow() const { return help_; }
     int Confirm(const QString& title, const QString& text) override;
+    // The text, the items in a list that scrolls, Accept (the default) and Cancel.
+    int ConfirmList(const QString& title, const QString& text, const QStringList& items) override;
     std::optional<QString> Prompt(const QString& title, const QString& text,
                                   const QString& initial) override;
     FileChoice SelectFile(const QString& directory, const QString& defaultName,

@@ -33,6 +33,9 @@ CommandBar::CommandBar(pages::PageContext& context, MainPanel& main)
             [&main](const config::RuleEffects& effects) {
                 config::ApplyParameterSetRule(effects, main.set0, main.set1);
             });
+    // A SEND that failed after its first write asks whether to put the
+    // earlier set back (during GO too, between the same two frames).
+    session.AskRollbackThrough(&context.dialogs);
     // The mark beside SEND: the panels hold changes the sensor has not.
     main.unsentMark->setVisible(session.unsentChanges());
     connect(&session, &session::Session::unsentChangesChanged, main.unsentMark,

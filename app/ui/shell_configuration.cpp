@@ -2,7 +2,7 @@
 // and the opening of the two teach panels.
 #include "app/ui/command_bar.h"
 #include "app/ui/shell.h"
-#include "config/parameter_file.h"
+#include "config/parameter_file_review.h"
 #include "teach/ui/graph_teach_panel_controller.h"
 #include "teach/ui/mean_value_panel_controller.h"
 #include "teach/ui/teach_page_controller.h"
@@ -20,9 +20,13 @@ void Shell::SetUpTransfers() {
                                                    session.model(),
                                                    [&session] { session.ControlsToModel(); });
     };
+    // The file's set replaces the panels' only once the operator saw how it
+    // differs from the sensor's (known once a sensor answered a connect).
     hooks.LoadParameterFile = [&session, &dialogs] {
-        return config::LoadParameterFileWithDialog(
+        const QString firmware = QString::fromLatin1(session.link().FirmwareVersion);
+        return config::LoadParameterFileAfterReview(
                    dialogs, session.settings().parameterFile, session.model(),
+                   firmware.isEmpty() ? nullptr : &session.sensorConfiguration(), firmware,
                    [&session] { session.ModelToControls(); }) == config::LoadOutcome::Loaded;
     };
     session.SetTransferHooks(std::move(hooks));

@@ -28,7 +28,8 @@ QString MemoryName(int memory) {
     }
 }
 
-// "SENT TO RAM", "READ FROM EEPROM (SET 1)", "SAVED TO FILE Parameter.ini".
+// "SENT TO RAM, READ BACK EQUAL", "READ FROM EEPROM INTO RAM (SET 1)",
+// "SAVED TO FILE Parameter.ini".
 QString TransferWords(const session::TransferDone& done) {
     const bool file = done.memory == config::Memory::File;
     QString text = done.send
@@ -37,6 +38,10 @@ QString TransferWords(const session::TransferDone& done) {
     text += MemoryName(done.memory);
     if (file && !done.file.isEmpty())
         text += QLatin1Char(' ') + QFileInfo(done.file).fileName();
+    if (done.send && !file)
+        text += QStringLiteral(", READ BACK EQUAL");
+    if (!done.send && done.memory == config::Memory::Eeprom)
+        text += QStringLiteral(" INTO RAM");
     if (done.parameterSet != 0)
         text += QStringLiteral(" (SET %1)").arg(done.parameterSet);
     return text;
@@ -88,7 +93,24 @@ StateIndicator::StateIndicator(session::Session& session, toolkit::BusyState& bu
         Show();
     });
     connect(&session, &session::Session::transferDone, this,
-            [this](const session::TransferDone& done) { ShowNotice(TransferWords(done)); });
+            [this](const session::TransferDone& done) {
+                write_.clear();
+                ShowNotice(TransferWords(done));
+            });
+    connect(&session, &session::Session::writeEnded, this,
+            [this](const config::WriteOutcome& outcome) {
+                if (outcome.succeeded())
+                    return; // said by transferDone
+                write_ = QStringLiteral("\u2718 ") + config::WriteOutcomeText(outcome);
+                writeColour_ = "#B00000";
+                ShowNotice({}); // the failure is the last word
+            });
+    connect(&session, &session::Session::rollbackEnded, this,
+            [this](const config::RollbackOutcome& rollback) {
+                write_ = config::RollbackOutcomeText(rollback);
+                writeColour_ = rollback.asBefore ? "#006400" : "#B00000";
+                Show();
+            });
 
     // The operation by its name; unnamed ones are GO or just busy.
     const auto showOperation = [this, &busy] {
@@ -193,6 +215,8 @@ void StateIndicator::Show() {
         parts.emplace_back(mqtt_, mqttColour_);
     if (!notice_.isEmpty())
         parts.emplace_back(QStringLiteral("\u2714 ") + notice_, "#006400");
+    if (!write_.isEmpty())
+        parts.emplace_back(write_, writeColour_);
     if (link_ == Link::Fault && !fault_.isEmpty())
         parts.emplace_back(fault_, "#B00000");
 

@@ -2,7 +2,9 @@
 // (connected to what, or not, and after a failed connect why), the running
 // operation by name (GO, a recording with its count, a teach loop, a
 // calibration), while frames are published to an MQTT broker the broker's
-// state, and, for a few seconds, the word that a SEND or GET worked.
+// state, and, for a few seconds, the word that a SEND or GET worked; a SEND
+// that failed (the stage it reached) and its rollback stay until the next
+// transfer that works.
 // It adds to the specified texts and changes none of them.
 #pragma once
 
@@ -48,7 +50,9 @@ private:
     QString fault_;     // the plain line of a failed connect
     QString operation_; // empty when idle
     QString notice_;    // the word of a finished transfer
-    QString mqtt_;      // the broker's state; empty while publishing is off
+    QString write_;     // a SEND that failed, or its rollback: until the next transfer
+    const char* writeColour_ = "#B00000";
+    QString mqtt_; // the broker's state; empty while publishing is off
     const char* mqttColour_ = "#404040";
     QString mqttFault_; // why the broker is retried: in the tooltip only
     QTimer noticeTimer_;

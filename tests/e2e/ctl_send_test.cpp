@@ -6,6 +6,7 @@
 #include "support/ctl_rig.h"
 #include "support/sensor_ram.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -342,6 +343,103 @@ TEST_F(CtlSend, AValueOutOfRangeOrAnotherFirmwareIsRefusedBeforeAnythingIsSent) 
     EXPECT_TRUE(forced.err.contains(QLatin1String("was read from a sensor with firmware \"OLD ")))
         << forced.err.toStdString();
     EXPECT_EQ(Ram().word(config::Word::Power), 777);
+}
+
+// A line of two sensors, the right one failing its teach-table write: the
+// table says what each holds after the run, in text and JSON.
+TEST(CtlSendLine, TheSummarySaysWhatEachSensorHoldsAfterTheRun) {
+    QTemporaryDir dir;
+    testsupport::SimProcess left;
+    ASSERT_TRUE(left.ok());
+    std::unique_ptr<testsupport::SimProcess> right;
+    const QString sensors = dir.filePath(QStringLiteral("line.txt"));
+    // A fresh right sensor for each run: its table write fails once.
+    const auto restartRight = [&] {
+        right.reset();
+        right = std::make_unique<testsupport::SimProcess>(
+            QStringList{kFault, kError, kOrder, QStringLiteral("1"),
+                        QStringLiteral("--fault-after"), QStringLiteral("1")});
+        ASSERT_TRUE(right->ok());
+        WriteAll(sensors, QStringLiteral("left tcp %1\nright tcp %2\n")
+                              .arg(left.tcpTarget(), right->tcpTarget())
+                              .toUtf8());
+    };
+    QDir(dir.path()).mkdir(QStringLiteral("sets"));
+    const QString leftFile = dir.filePath(QStringLiteral("sets/left.ini"));
+    ASSERT_EQ(testsupport::RunProgram(QStringLiteral("kalvoro3ctl"),
+                                      {QStringLiteral("get"), QStringLiteral("--out"), leftFile,
+                                       QStringLiteral("--tcp"), left.tcpTarget()})
+                  .exitCode,
+              0);
+    const QByteArray edited =
+        Replaced(ReadAll(leftFile), "\r\nPOWER = 500\r\n", "\r\nPOWER = 777\r\n");
+    WriteAll(leftFile, edited);
+    WriteAll(dir.filePath(QStringLiteral("sets/right.ini")), edited);
+
+    struct Case {
+        const char* name;
+        QStringList options;
+        const char* leftResult;
+        const char* leftDetail;
+        const char* rightResult;
+        const char* rightDetail;
+    };
+    const Case cases[] = {
+        {"dry run",
+         {QStringLiteral("--dry-run")},
+         "differs",
+         "POWER: sensor 500, file 777",
+         "differs",
+         "POWER: sensor 500, file 777"},
+        {"rolled back",
+         {QStringLiteral("--rollback")},
+         "ok",
+         "SENT TO RAM, READ BACK EQUAL: the sensor holds the new set (read back equal)",
+         "fault",
+         "the sensor holds the earlier set (rolled back)"},
+        // The left one holds POWER 777 now: sent again, and read back equal.
+        {"left as it failed",
+         {},
+         "ok",
+         "SENT TO RAM, READ BACK EQUAL: the sensor holds the new set (read back equal)",
+         "fault",
+         "the sensor holds a mix, left at teach table"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(restartRight());
+        const auto run = testsupport::RunProgram(
+            QStringLiteral("kalvoro3ctl"),
+            QStringList{QStringLiteral("send"), dir.filePath(QStringLiteral("sets/{name}.ini")),
+                        QStringLiteral("--sensors"), sensors} +
+                c.options);
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        const QStringList rows = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(rows.size(), 3) << run.out.toStdString();
+        EXPECT_EQ(rows[1].simplified(), QStringLiteral("left tcp %1 %2 %3")
+                                            .arg(left.tcpTarget(), QLatin1String(c.leftResult),
+                                                 QLatin1String(c.leftDetail)));
+        EXPECT_EQ(rows[2].simplified(), QStringLiteral("right tcp %1 %2 %3")
+                                            .arg(right->tcpTarget(), QLatin1String(c.rightResult),
+                                                 QLatin1String(c.rightDetail)));
+    }
+
+    ASSERT_NO_FATAL_FAILURE(restartRight());
+    const auto json = testsupport::RunProgram(
+        QStringLiteral("kalvoro3ctl"),
+        {QStringLiteral("send"), dir.filePath(QStringLiteral("sets/{name}.ini")),
+         QStringLiteral("--sensors"), sensors, QStringLiteral("--json"),
+         QStringLiteral("--rollback")});
+    const QJsonArray rows = JsonOf(json.out).value(QStringLiteral("sensors")).toArray();
+    ASSERT_EQ(rows.size(), 2) << json.out.toStdString();
+    const auto output = [&rows](int i) {
+        return rows[i].toObject().value(QStringLiteral("output")).toObject();
+    };
+    EXPECT_EQ(output(0).value(QStringLiteral("holds")), QStringLiteral("new"));
+    EXPECT_EQ(output(0).value(QStringLiteral("sent")), true);
+    EXPECT_EQ(output(1).value(QStringLiteral("holds")), QStringLiteral("earlier"));
+    EXPECT_EQ(output(1).value(QStringLiteral("stage")), QStringLiteral("teachTable"));
+    EXPECT_EQ(output(1).value(QStringLiteral("sent")), false);
 }
 
 } // namespace ctl_send_test

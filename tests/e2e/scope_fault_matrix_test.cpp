@@ -108,6 +108,7 @@ void RunGet(ScopeFaultMatrix& t) {
     t.shell->commands().CBF_ButtonGet();
 }
 void RunSend(ScopeFaultMatrix& t) {
+    t.dialogs.confirmAnswers.push_back(0); // the earlier set stays out: one exchange faulted
     t.shell->commands().CBF_ButtonSend();
 }
 void RunGo(ScopeFaultMatrix& t) {

@@ -256,7 +256,10 @@ TEST_F(ScopeUnsentChanges, SendClearsTheMarkOnlyWhenTheSensorTookIt) {
     Click(main.ram);
     parameters().dynWinLo->setValue(parameters().dynWinHi->value());
     ASSERT_TRUE(Marked());
+    dialogs.confirmAnswers.push_back(0); // the failed send's set stays
     Click(main.send);
+    ASSERT_FALSE(dialogs.popups.empty());
+    EXPECT_TRUE(dialogs.popups.back().text.endsWith(QLatin1String("put the earlier set back?")));
     EXPECT_EQ(NewOrders(), (QStringList{"2 0 0", "2 2 0", "1 0 34", "1 2 496", "2 0 0", "2 2 0"}));
     EXPECT_FALSE(shell->session().flags().LinkOk) << "the notice was reported";
     EXPECT_TRUE(Marked());

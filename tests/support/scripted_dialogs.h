@@ -1,6 +1,6 @@
 // Popups answered from a script: every popup's kind, title and text is
 // recorded, and confirmations, prompts and file selections take their
-// answers from queues (confirm: yes, prompt: cancel, file: nothing chosen,
+// answers from queues (confirm and list: yes, prompt: cancel, file: nothing chosen,
 // colour: cancel when a queue is empty). After CloseAll every popup is still
 // recorded but gets its cancel answer, as the real ones do. No test ever
 // waits on a real dialog.
@@ -16,9 +16,10 @@
 namespace testsupport {
 
 struct Popup {
-    QString kind; // "message", "confirm", "prompt", "file", "colour"
+    QString kind; // "message", "confirm", "list", "prompt", "file", "colour"
     QString title;
     QString text;
+    QStringList items; // the lines of a list
 };
 
 class ScriptedDialogs : public toolkit::Dialogs {
@@ -34,6 +35,17 @@ public:
             return 1;
         const int answer = confirmAnswers.front();
         confirmAnswers.pop_front();
+        return answer;
+    }
+    // Answered from listAnswers (accept when empty).
+    int ConfirmList(const QString& title, const QString& text, const QStringList& items) override {
+        popups.push_back({QStringLiteral("list"), title, text, items});
+        if (closedAll)
+            return 0;
+        if (listAnswers.empty())
+            return 1;
+        const int answer = listAnswers.front();
+        listAnswers.pop_front();
         return answer;
     }
     std::optional<QString> Prompt(const QString& title, const QString& text,
@@ -70,6 +82,7 @@ public:
     std::vector<Popup> popups;
     bool closedAll = false;
     std::deque<int> confirmAnswers;
+    std::deque<int> listAnswers;
     std::deque<std::optional<QString>> promptAnswers;
     std::deque<toolkit::FileChoice> fileAnswers;
     std::deque<std::optional<std::uint32_t>> colourAnswers;

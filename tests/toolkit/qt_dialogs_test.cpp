@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -43,6 +44,11 @@ const std::vector<Kind>& Kinds() {
          [](QtDialogs& d, const QString&) {
              return d.Confirm(QStringLiteral("ATTENTION!"),
                               QStringLiteral("Do you really want to reset the table?")) == 0;
+         }},
+        {"Parameter",
+         [](QtDialogs& d, const QString&) {
+             return d.ConfirmList(QStringLiteral("Parameter"), QStringLiteral("set.ini differs."),
+                                  {QStringLiteral("POWER: sensor 500, file 777")}) == 0;
          }},
         {"PANEL ID",
          [](QtDialogs& d, const QString&) {
@@ -158,6 +164,21 @@ TEST(QtDialogs, AnswersWhatTheOperatorChose) {
             static_cast<QMessageBox&>(open).button(QMessageBox::Yes)->click();
         });
         EXPECT_EQ(dialogs.Confirm(QStringLiteral("ATTENTION!"), QStringLiteral("Sure?")), 1);
+    }
+    for (const bool accepted : {true, false}) {
+        QStringList shown;
+        PopupWatch watch([&](QDialog& open) {
+            const auto* list = open.findChild<QListWidget*>();
+            for (int i = 0; list && i < list->count(); ++i)
+                shown << list->item(i)->text();
+            accepted ? open.accept() : open.reject();
+        });
+        const QStringList lines{QStringLiteral("POWER: sensor 500, file 777"),
+                                QStringLiteral("row 3 column 1 X: sensor 1, file 1234")};
+        EXPECT_EQ(
+            dialogs.ConfirmList(QStringLiteral("Parameter"), QStringLiteral("Differs."), lines),
+            accepted ? 1 : 0);
+        EXPECT_EQ(shown, lines);
     }
     {
         PopupWatch watch(accept);
