@@ -137,3 +137,36 @@ TEST(ScopeHistory, SendIsKeptAndRestoreWritesTheKeptSetBack) {
     EXPECT_EQ(c.entries->topLevelItemCount(), 4);
     shell.Shutdown();
 }
+
+// A SEND that fails past its first write is logged as failed, and the
+// rollback the operator asks for is an entry of its own.
+TEST(ScopeHistory, AFailedSendAndItsRollbackAreBothLogged) {
+    QTemporaryDir dir;
+    // The second write order of the SEND (the teach table) is refused.
+    testsupport::SimProcess sim({QStringLiteral("--fault"), QStringLiteral("error1"),
+                                 QStringLiteral("--fault-order"), QStringLiteral("1"),
+                                 QStringLiteral("--fault-after"), QStringLiteral("1")});
+    ASSERT_TRUE(sim.ok());
+    testsupport::ScriptedDialogs dialogs;
+    app::Shell shell(dialogs, testsupport::ScopeOptions(dir, sim.tcpPort()));
+    shell.InitProgram();
+    ASSERT_TRUE(shell.session().flags().LinkOk);
+    auto& history = shell.page<history::HistoryPageController>();
+    const auto& c = history.controls();
+    c.folder->setText(dir.filePath(QStringLiteral("history")));
+    QTest::keyClick(c.folder, Qt::Key_Return);
+
+    shell.page<config::ParameterPageController>().view().power->setValue(777);
+    dialogs.confirmAnswers = {1}; // put the earlier set back
+    QTest::mouseClick(shell.mainPanel().send, Qt::LeftButton);
+    ASSERT_EQ(dialogs.popups.size(), 1u);
+    EXPECT_TRUE(dialogs.popups[0].text.endsWith(QStringLiteral("put the earlier set back?")));
+
+    QTest::mouseClick(c.refresh, Qt::LeftButton);
+    EXPECT_EQ(Column(*c.entries, 1),
+              (QStringList{QStringLiteral("ROLLED BACK"), QStringLiteral("FAILED")}));
+    EXPECT_TRUE(c.details->toPlainText().contains(QStringLiteral("\nPOWER: 777 -> 500\n")))
+        << c.details->toPlainText().toStdString();
+    EXPECT_EQ(SensorPower(shell), 500);
+    shell.Shutdown();
+}
