@@ -85,6 +85,12 @@ public:
 
     com232::Com232& link() { return session_.link(); }
 
+    // The last state again, for a broker that came back.
+    void Republish() {
+        if (publisher_ && !lastMessage_.isEmpty())
+            publisher_->PublishRetained(QStringLiteral("guard"), lastMessage_);
+    }
+
 private:
     static CheckResult Fault(const QString& text) { return {QStringLiteral("fault"), {}, text}; }
 
@@ -185,9 +191,8 @@ private:
             QString text;
             for (const config::WordDifference& d : result.differences)
                 text += QStringLiteral("%1: sensor %2, approved %3\n")
-                            .arg(config::DifferencePlace(d))
-                            .arg(d.first)
-                            .arg(d.second);
+                            .arg(config::DifferencePlace(d), config::DifferenceValue(d, true),
+                                 config::DifferenceValue(d, false));
             text += time + QLatin1Char(' ') + result.state;
             if (result.state == QLatin1String("fault"))
                 text += QStringLiteral(": ") + result.text;
@@ -212,14 +217,6 @@ private:
         }
     }
 
-public:
-    // The last state again, for a broker that came back.
-    void Republish() {
-        if (publisher_ && !lastMessage_.isEmpty())
-            publisher_->PublishRetained(QStringLiteral("guard"), lastMessage_);
-    }
-
-private:
     CommandContext& context_;
     const GuardOptions& options_;
     CtlSession session_;
@@ -258,7 +255,8 @@ int RunGuard(CommandContext& context, const QStringList& arguments) {
         {QStringLiteral("restore"), QStringLiteral("Write the approved set back on drift.")},
         {QStringLiteral("force"),
          QStringLiteral("Use also an approved file of another type or version, or one with "
-                        "unreadable items (these take their defaults).")},
+                        "unreadable items (these take their defaults); restore also one read "
+                        "from a sensor of another firmware.")},
     });
     AddHistoryOptions(parser, false);
     AddMqttOptions(parser);
