@@ -6,6 +6,7 @@
 #include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
+#include "cli/ctl_write_report.h"
 
 #include "config/eeprom_read.h"
 #include "config/parameter_compare.h"
@@ -141,7 +142,8 @@ int RunVerify(CommandContext& context, const QStringList& arguments) {
                        {QStringLiteral("set"), set}};
     if (memory == config::Memory::Eeprom) {
         const config::EepromRead read =
-            config::ReadEeprom(session.link(), set, false, fromSensor.model);
+            config::ReadEeprom(session.link(), set, false, fromSensor.model,
+                               CtlWriteObserver(context, parser.isSet(QStringLiteral("verbose"))));
         if (!read.ramRestored)
             context.PrintErr(config::EepromReadText(read, false) + QLatin1Char('\n'));
         if (!read.read)

@@ -9,6 +9,7 @@
 #include "cli/ctl_mqtt.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
+#include "cli/ctl_write_report.h"
 #include "config/checked_write.h"
 #include "config/eeprom_read.h"
 #include "config/parameter_file.h"
@@ -73,7 +74,7 @@ struct CheckResult {
 class Guard {
 public:
     Guard(CommandContext& context, const GuardOptions& options, bool verbose)
-        : context_(context), options_(options), session_(context, verbose) {}
+        : context_(context), options_(options), session_(context, verbose), verbose_(verbose) {}
 
     void UsePublisher(publish::MqttPublisher* publisher) { publisher_ = publisher; }
 
@@ -111,7 +112,8 @@ private:
         session_.flags().LinkOk = true;
         if (options_.memory == config::Memory::Eeprom) {
             // The EEPROM through RAM, the RAM's sets written back afterwards.
-            const config::EepromRead read = config::ReadEeprom(link(), options_.set, false, sensor);
+            const config::EepromRead read = config::ReadEeprom(
+                link(), options_.set, false, sensor, CtlWriteObserver(context_, verbose_));
             if (!read.read || !read.ramRestored || session_.faults() != faults) {
                 connected_ = false;
                 return Fault(read.read ? config::EepromReadText(read, false)
@@ -157,10 +159,12 @@ private:
                             QStringLiteral("kalvoro3ctl guard --restore"));
         // The EEPROM's set is not what RAM holds: the write reads RAM itself.
         const config::WritePlan plan{options_.memory, options_.set};
+        const config::WriteObserver observer =
+            history.Observer(CtlWriteObserver(context_, verbose_));
         const config::CheckedWrite write =
             options_.memory == config::Memory::Eeprom
-                ? config::WriteChecked(link(), approved, plan, history.Observer())
-                : config::WriteCheckedOver(link(), sensor, approved, plan, history.Observer());
+                ? config::WriteChecked(link(), approved, plan, observer)
+                : config::WriteCheckedOver(link(), sensor, approved, plan, observer);
         if (!write.outcome.succeeded()) {
             const std::vector<config::WordDifference> differences = write.outcome.differences;
             result = Fault(config::WriteOutcomeText(write.outcome));
@@ -220,6 +224,7 @@ private:
     CommandContext& context_;
     const GuardOptions& options_;
     CtlSession session_;
+    bool verbose_;
     bool connected_ = false;
     publish::MqttPublisher* publisher_ = nullptr;
     QByteArray lastMessage_;

@@ -72,14 +72,12 @@ QJsonObject ComparisonJson(const std::vector<config::WordDifference>& difference
         QJsonObject entry = WordNames(d.row, d.word, d.name);
         entry.insert(QStringLiteral("index"), d.word);
         const auto side = [&entry, &d](const QString& key, bool first) {
-            const std::optional<qint64>& outOfRange =
-                first ? d.firstOutOfRange : d.secondOutOfRange;
-            if (outOfRange) {
-                entry.insert(key, *outOfRange);
+            const qint64 value = first ? d.first : d.second;
+            entry.insert(key, value);
+            if (config::OutOfWordRange(value)) {
                 entry.insert(key + QStringLiteral("OutOfRange"), true);
                 return;
             }
-            entry.insert(key, first ? d.first : d.second);
             const QString ring = config::RingText(d, first);
             if (!ring.isEmpty())
                 entry.insert(key + QStringLiteral("Text"), ring);

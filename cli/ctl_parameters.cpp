@@ -4,6 +4,7 @@
 #include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
+#include "cli/ctl_write_report.h"
 #include "config/eeprom_read.h"
 #include "config/parameter_file.h"
 #include "config/parameter_transfer.h"
@@ -48,7 +49,9 @@ int RunGet(CommandContext& context, const QStringList& arguments) {
     const bool load = parser.isSet(QStringLiteral("load"));
     std::optional<bool> ramKept;
     if (memory == config::Memory::Eeprom) {
-        const config::EepromRead read = config::ReadEeprom(session.link(), set, load, model);
+        const config::EepromRead read =
+            config::ReadEeprom(session.link(), set, load, model,
+                               CtlWriteObserver(context, parser.isSet(QStringLiteral("verbose"))));
         if (!load && !read.ramRestored)
             context.PrintErr(config::EepromReadText(read, false) + QLatin1Char('\n'));
         if (!read.read)

@@ -45,8 +45,12 @@ QString HoldsText(const config::WriteOutcome& outcome,
         return rollback && rollback->attempted
                    ? QStringLiteral("the sensor holds the earlier set (rolled back)")
                    : QStringLiteral("the sensor holds the earlier set (nothing written)");
-    QString text = QStringLiteral("the sensor holds a mix, left at %1")
-                       .arg(config::StageText(outcome.reached).toLower());
+    // Unanswered: the one write that failed may or may not have been taken.
+    const bool certain =
+        !outcome.unanswered || outcome.blockWritten || outcome.tableWritten || rollback;
+    QString text = QStringLiteral("the sensor %1 a mix, left at %2")
+                       .arg(certain ? QStringLiteral("holds") : QStringLiteral("may hold"),
+                            config::StageText(outcome.reached).toLower());
     if (rollback)
         text += QStringLiteral(" and a rollback that failed");
     return text;
@@ -81,6 +85,8 @@ QJsonObject WriteJson(const config::WriteOutcome& outcome,
                                    QStringLiteral("readBack")));
     if (outcome.stopped)
         json.insert(QStringLiteral("stopped"), true);
+    if (outcome.unanswered)
+        json.insert(QStringLiteral("unanswered"), true);
     if (rollback) {
         QJsonObject back = ComparisonJson(rollback->differences, QStringLiteral("earlier"),
                                           QStringLiteral("readBack"));

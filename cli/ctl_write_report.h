@@ -13,8 +13,10 @@
 
 namespace cli {
 
-// Verbose: each stage passed as a line on stderr. A stop request of the
-// context ends the write between two stages.
+// The observer of every write kalvoro3ctl makes (send, teach, the RAM sets
+// an EEPROM read writes back, the rollback). Verbose: each stage passed as a
+// line on stderr. A stop request of the context ends the write between two
+// stages.
 config::WriteObserver CtlWriteObserver(CommandContext& context, bool verbose);
 
 // What the sensor holds after the write (and the rollback, when there was

@@ -1,6 +1,7 @@
 #include "config/checked_write.h"
 
 #include "config/parameter_file.h"
+#include "link/frame_codec.h"
 
 namespace config {
 
@@ -26,6 +27,13 @@ bool WriteTable(com232::Com232& link, int set, const TeachTable& table) {
         return false;
     CheckPlausibility(link, TransferText::RamNotPlausible);
     return true;
+}
+
+// After a failed write: whether the sensor answered it with an error reply,
+// refusing the order (the reply's header arrived and is valid).
+bool Refused(const com232::Com232& link) {
+    const std::uint8_t* header = link.buffers.RxBuffer.data();
+    return com232::HeaderIsValid(header) && com232::DecodeHeader(header).order == 0;
 }
 
 bool Store(com232::Com232& link) {
@@ -151,11 +159,15 @@ CheckedWrite Write(com232::Com232& link, const ConfigurationModel* readBefore,
         if (observer.BeforeFirstWrite)
             observer.BeforeFirstWrite(write.before, expected, plan);
         if (plan.block && !stages.Run(WriteStage::ParameterBlock, [&] {
-                return outcome.blockWritten = WriteBlock(link, set, expected.block);
+                outcome.blockWritten = WriteBlock(link, set, expected.block);
+                outcome.unanswered = !outcome.blockWritten && !Refused(link);
+                return outcome.blockWritten;
             }))
             return false;
         if (plan.table && !stages.Run(WriteStage::TeachTable, [&] {
-                return outcome.tableWritten = WriteTable(link, set, expected.table);
+                outcome.tableWritten = WriteTable(link, set, expected.table);
+                outcome.unanswered = !outcome.tableWritten && !Refused(link);
+                return outcome.tableWritten;
             }))
             return false;
         if (!stages.Run(WriteStage::ReadBack, [&] {
@@ -286,13 +298,20 @@ QString WriteOutcomeText(const WriteOutcome& outcome) {
                           : QStringLiteral(" DIFFERS IN %1 WORDS").arg(count));
     else
         why = StageText(outcome.reached) + QStringLiteral(" FAILED");
+    // A write without an answer may have reached the sensor all the same.
+    const auto part = [&outcome](const char* name, bool written, WriteStage stage) {
+        const QString text = QString::fromLatin1(name);
+        if (written)
+            return text + QStringLiteral(" WRITTEN");
+        if (outcome.unanswered && outcome.reached == stage)
+            return text + QStringLiteral(" UNANSWERED");
+        return text + QStringLiteral(" NOT WRITTEN");
+    };
     QStringList parts;
     if (outcome.plan.block)
-        parts << (outcome.blockWritten ? QStringLiteral("PARAMETER BLOCK WRITTEN")
-                                       : QStringLiteral("PARAMETER BLOCK NOT WRITTEN"));
+        parts << part("PARAMETER BLOCK", outcome.blockWritten, WriteStage::ParameterBlock);
     if (outcome.plan.table)
-        parts << (outcome.tableWritten ? QStringLiteral("TEACH TABLE WRITTEN")
-                                       : QStringLiteral("TEACH TABLE NOT WRITTEN"));
+        parts << part("TEACH TABLE", outcome.tableWritten, WriteStage::TeachTable);
     if (eeprom)
         parts << (outcome.stored ? QStringLiteral("EEPROM STORED")
                                  : QStringLiteral("EEPROM NOT STORED"));

@@ -55,13 +55,20 @@ struct WriteOutcome {
     bool storeAttempted = false;
     bool stored = false;
     bool stopped = false; // a stop request ended the write between two stages
+    // The failed write got no answer (a time-out, a bad or lost reply), so the
+    // sensor may have carried it out; a write it refused with an error reply
+    // it did not.
+    bool unanswered = false;
     // Where the set read back differs from the set written (ReadBack or
     // EepromReadBack failed): first what was sent, second what came back.
     std::vector<WordDifference> differences;
 
     bool succeeded() const { return reached == WriteStage::Done; }
-    // Whether anything reached the sensor (then a rollback has work to do).
-    bool anythingWritten() const { return blockWritten || tableWritten || storeAttempted; }
+    // Whether anything may have reached the sensor (then a rollback has work
+    // to do).
+    bool anythingWritten() const {
+        return blockWritten || tableWritten || storeAttempted || unanswered;
+    }
 };
 
 struct RollbackOutcome {

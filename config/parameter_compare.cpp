@@ -35,7 +35,7 @@ void AddValuesOutOfRange(std::vector<WordDifference>& differences, const Configu
         for (WordDifference& d : differences)
             if (d.row == row && d.word == word)
                 return d;
-        WordDifference added{row, word};
+        WordDifference added{row, word, 0, {}, 0, 0};
         if (row < 0) {
             added.name = ParameterLabel(word);
             added.first = first.word(word);
@@ -50,9 +50,9 @@ void AddValuesOutOfRange(std::vector<WordDifference>& differences, const Configu
         return differences.back();
     };
     for (const ValueOutOfRange& item : firstOutOfRange)
-        entry(item.row, item.word).firstOutOfRange = item.value;
+        entry(item.row, item.word).first = item.value;
     for (const ValueOutOfRange& item : secondOutOfRange)
-        entry(item.row, item.word).secondOutOfRange = item.value;
+        entry(item.row, item.word).second = item.value;
     // Parameter words (row -1) first, then the vectors; each in word order.
     std::stable_sort(differences.begin(), differences.end(),
                      [](const WordDifference& a, const WordDifference& b) {
@@ -61,22 +61,17 @@ void AddValuesOutOfRange(std::vector<WordDifference>& differences, const Configu
 }
 
 QString RingText(const WordDifference& difference, bool first) {
-    if (difference.row >= 0)
+    const qint64 value = first ? difference.first : difference.second;
+    if (difference.row >= 0 || OutOfWordRange(value))
         return {};
-    const std::optional<qint64>& outOfRange =
-        first ? difference.firstOutOfRange : difference.secondOutOfRange;
-    if (outOfRange)
-        return {};
-    return TableText(
-        sensor::RingTextOf(difference.word, first ? difference.first : difference.second));
+    return TableText(sensor::RingTextOf(difference.word, static_cast<std::uint16_t>(value)));
 }
 
 QString DifferenceValue(const WordDifference& difference, bool first) {
-    const std::optional<qint64>& outOfRange =
-        first ? difference.firstOutOfRange : difference.secondOutOfRange;
-    if (outOfRange)
-        return QStringLiteral("%1 (outside 0 to 65535)").arg(*outOfRange);
-    const QString value = QString::number(first ? difference.first : difference.second);
+    const qint64 number = first ? difference.first : difference.second;
+    if (OutOfWordRange(number))
+        return QStringLiteral("%1 (outside 0 to 65535)").arg(number);
+    const QString value = QString::number(number);
     const QString ring = RingText(difference, first);
     return ring.isEmpty() ? value : value + QStringLiteral(" (") + ring + QLatin1Char(')');
 }

@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace config {
@@ -20,11 +19,10 @@ struct WordDifference {
     int word = 0;   // index in the parameter block or in the vector
     int column = 0; // teach grid column 1 to 5 of teach words 0 to 4, else 0
     QString name;   // POWER, MAXCOL-No., CTO, GROUP, HOLD, ...
-    std::uint16_t first = 0;
-    std::uint16_t second = 0;
-    // A file's value outside 0 to 65535 in place of first or second.
-    std::optional<qint64> firstOutOfRange;
-    std::optional<qint64> secondOutOfRange;
+    // The two values; a file's value outside 0 to 65535 stands as the file
+    // gives it.
+    qint64 first = 0;
+    qint64 second = 0;
 
     friend bool operator==(const WordDifference&, const WordDifference&) = default;
 };
@@ -46,6 +44,11 @@ void AddValuesOutOfRange(std::vector<WordDifference>& differences, const Configu
 
 // Where a difference is: "POWER", "row 3 column 3 CTO", "row 3 GROUP".
 QString DifferencePlace(const WordDifference& difference);
+
+// Whether a value lies outside the words' 0 to 65535 (a file's value).
+constexpr bool OutOfWordRange(qint64 value) {
+    return value < 0 || value > 0xFFFF;
+}
 
 // One side's value as printed: "2", "2 (X Y INT - 3D)" for a coded word,
 // "66036 (outside 0 to 65535)".

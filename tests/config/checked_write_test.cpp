@@ -39,6 +39,7 @@ struct StageCase {
     bool rollbackAttempted; // whether the rollback had anything to write (an undo after success)
     bool asBefore;          // what the rollback found
     Holdings afterRollback;
+    bool unanswered; // the failed write got no answer
 };
 
 const QString kFault = QStringLiteral("--fault");
@@ -59,7 +60,23 @@ const StageCase kStageCases[] = {
      {Holds::Before, Holds::Before, Holds::Before},
      false,
      true,
-     {Holds::Before, Holds::Before, Holds::Before}},
+     {Holds::Before, Holds::Before, Holds::Before},
+     false},
+    // No answer to the block write: the sensor took it all the same.
+    {"block write unanswered",
+     {kFault, QStringLiteral("drop"), kOrder, "1"},
+     Eeprom,
+     false,
+     WriteStage::ParameterBlock,
+     false,
+     false,
+     false,
+     0,
+     {Holds::New, Holds::Before, Holds::Before},
+     true,
+     true,
+     {Holds::Before, Holds::Before, Holds::Before},
+     true},
     {"table write fails",
      {kFault, kError, kOrder, "1", kAfter, "1"},
      Eeprom,
@@ -72,7 +89,8 @@ const StageCase kStageCases[] = {
      {Holds::New, Holds::Before, Holds::Before},
      true,
      true,
-     {Holds::Before, Holds::Before, Holds::Before}},
+     {Holds::Before, Holds::Before, Holds::Before},
+     false},
     {"read back differs",
      {},
      Eeprom,
@@ -85,7 +103,8 @@ const StageCase kStageCases[] = {
      {Holds::Other, Holds::New, Holds::Before},
      true,
      true,
-     {Holds::Before, Holds::Before, Holds::Before}},
+     {Holds::Before, Holds::Before, Holds::Before},
+     false},
     {"store fails",
      {kFault, kError, kOrder, "3"},
      Eeprom,
@@ -98,7 +117,8 @@ const StageCase kStageCases[] = {
      {Holds::New, Holds::New, Holds::Before},
      true,
      true,
-     {Holds::Before, Holds::Before, Holds::Before}},
+     {Holds::Before, Holds::Before, Holds::Before},
+     false},
     // The faulty store changes the earlier set as well: the rollback says so.
     {"store changes a word",
      {QStringLiteral("--store-changes-word"), "2"},
@@ -112,7 +132,8 @@ const StageCase kStageCases[] = {
      {Holds::Other, Holds::New, Holds::Other},
      true,
      false,
-     {Holds::Other, Holds::Before, Holds::Other}},
+     {Holds::Other, Holds::Before, Holds::Other},
+     false},
     {"RAM written and read back",
      {},
      Ram,
@@ -125,7 +146,8 @@ const StageCase kStageCases[] = {
      {Holds::New, Holds::New, Holds::Before},
      true,
      true,
-     {Holds::Before, Holds::Before, Holds::Before}},
+     {Holds::Before, Holds::Before, Holds::Before},
+     false},
     {"EEPROM stored and read back",
      {},
      Eeprom,
@@ -138,7 +160,8 @@ const StageCase kStageCases[] = {
      {Holds::New, Holds::New, Holds::New},
      true,
      true,
-     {Holds::Before, Holds::Before, Holds::Before}},
+     {Holds::Before, Holds::Before, Holds::Before},
+     false},
 };
 
 template <typename Part> Holds Compare(const Part& part, const Part& before, const Part& written) {
@@ -162,6 +185,7 @@ protected:
 };
 
 TEST_F(CheckedWriteTest, EachStageFailingInTurnLeavesWhatTheOutcomeSaysAndTheRollbackUndoesIt) {
+    phaseLimit = std::chrono::milliseconds(1000); // the unanswered write waits this long
     for (const StageCase& c : kStageCases) {
         for (const bool rollBack : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (rollBack ? ", rolled back" : ""));
@@ -202,6 +226,7 @@ TEST_F(CheckedWriteTest, EachStageFailingInTurnLeavesWhatTheOutcomeSaysAndTheRol
             EXPECT_EQ(outcome.tableWritten, c.tableWritten);
             EXPECT_EQ(outcome.stored, c.stored);
             EXPECT_FALSE(outcome.stopped);
+            EXPECT_EQ(outcome.unanswered, c.unanswered);
             EXPECT_EQ(outcome.differences.size(), c.differences);
             if (!rollBack) {
                 EXPECT_EQ(Read(sensor, wanted), c.after);

@@ -60,7 +60,8 @@ TEST_F(SimLink, EachTargetAndSetGivesItsOrdersAndHooksAndClearsTheFlag) {
                                           [&] {
                                               hooksRun << QStringLiteral("load");
                                               return true;
-                                          }};
+                                          },
+                                          {}};
         ConfigurationModel model;
         if (c.op == Op::Send)
             config::Get(*link, model, Ram, c.set, {}); // valid values to write back
@@ -133,7 +134,7 @@ TEST_F(SimLink, FailedTableReadKeepsTheNewBlockAndTheOldTable) {
     const config::TeachTable oldTable = model.table;
     bool shown = false;
 
-    EXPECT_EQ(config::Get(*link, model, Ram, 0, {{}, [&shown] { shown = true; }, {}, {}}), -1);
+    EXPECT_EQ(config::Get(*link, model, Ram, 0, {{}, [&shown] { shown = true; }, {}, {}, {}}), -1);
 
     EXPECT_EQ(NewOrders(), (QStringList{"2 0 0", "2 2 0"}));
     EXPECT_EQ(reports.size(), 1);

@@ -25,7 +25,7 @@ protected:
         sim = std::make_unique<testsupport::SimProcess>(options << QStringLiteral("--log-orders")
                                                                 << logPath);
         ASSERT_TRUE(sim->ok()) << sim->errorOutput().toStdString();
-        link = std::make_unique<com232::Com232>(flags);
+        link = std::make_unique<com232::Com232>(flags, phaseLimit);
         QObject::connect(link.get(), &com232::Com232::linkErrorReported,
                          [this](const QString& text) { reports << text; });
         com232::ComSettings settings;
@@ -48,6 +48,7 @@ protected:
     // Requests since the connection was made.
     QStringList NewOrders() const { return Orders().mid(ordersBefore); }
 
+    std::chrono::milliseconds phaseLimit = com232::Com232::LinkTimeout;
     QTemporaryDir logDir;
     QString logPath;
     std::unique_ptr<testsupport::SimProcess> sim;

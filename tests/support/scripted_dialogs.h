@@ -25,10 +25,10 @@ struct Popup {
 class ScriptedDialogs : public toolkit::Dialogs {
 public:
     void Message(const QString& title, const QString& text) override {
-        popups.push_back({QStringLiteral("message"), title, text});
+        popups.push_back({QStringLiteral("message"), title, text, {}});
     }
     int Confirm(const QString& title, const QString& text) override {
-        popups.push_back({QStringLiteral("confirm"), title, text});
+        popups.push_back({QStringLiteral("confirm"), title, text, {}});
         if (closedAll)
             return 0;
         if (confirmAnswers.empty())
@@ -50,7 +50,7 @@ public:
     }
     std::optional<QString> Prompt(const QString& title, const QString& text,
                                   const QString&) override {
-        popups.push_back({QStringLiteral("prompt"), title, text});
+        popups.push_back({QStringLiteral("prompt"), title, text, {}});
         if (closedAll || promptAnswers.empty())
             return std::nullopt;
         const bool given = promptAnswers.front().has_value();
@@ -61,8 +61,10 @@ public:
     toolkit::FileChoice SelectFile(const QString& directory, const QString& defaultName,
                                    const QString& filter, const QString& title,
                                    toolkit::FileMode) override {
-        popups.push_back({QStringLiteral("file"), title,
-                          directory + QLatin1Char('|') + defaultName + QLatin1Char('|') + filter});
+        popups.push_back({QStringLiteral("file"),
+                          title,
+                          directory + QLatin1Char('|') + defaultName + QLatin1Char('|') + filter,
+                          {}});
         if (closedAll || fileAnswers.empty())
             return {};
         auto answer = fileAnswers.front();
@@ -70,7 +72,7 @@ public:
         return answer;
     }
     std::optional<std::uint32_t> SelectColour(const QString& title, std::uint32_t) override {
-        popups.push_back({QStringLiteral("colour"), title, QString()});
+        popups.push_back({QStringLiteral("colour"), title, QString(), {}});
         if (closedAll || colourAnswers.empty())
             return std::nullopt;
         const std::optional<std::uint32_t> answer = colourAnswers.front();
