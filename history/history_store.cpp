@@ -19,8 +19,8 @@ QString SafeFileName(const QString& text) {
     QString safe;
     bool replaced = false;
     for (const QChar c : text) {
-        const bool fit = (c.unicode() < 128 && c.isLetterOrNumber()) || c == QLatin1Char('.') ||
-                         c == QLatin1Char('-') || c == QLatin1Char('_');
+        const bool fit = c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('-') ||
+                         c == QLatin1Char('_');
         if (fit) {
             safe += c;
             replaced = false;

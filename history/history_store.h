@@ -26,9 +26,10 @@ struct SensorIdentity {
 // keep one history.
 QString DefaultHistoryRoot();
 
-// A text fit as one file name: letters, digits, '.', '-' and '_' stay, every
-// run of other characters becomes one '_', no leading '.' and no trailing
-// '_', at most 120 characters; "sensor" for a text with nothing left.
+// A text fit as one file name: letters and digits of any script, '.', '-'
+// and '_' stay, every run of other characters becomes one '_', no leading
+// '.' and no trailing '_', at most 120 characters; "sensor" for a text with
+// nothing left.
 QString SafeFileName(const QString& text);
 
 // The sensor's folder name: NAME_FIRMWARE, made safe.

@@ -24,14 +24,15 @@ TEST(SensorFolderName, KeepsTheSafeCharactersAndReplacesEveryOtherRun) {
         {"tcp 10.0.0.5:4001", "FW (b)", "tcp_10.0.0.5_4001_FW_b"},
         {"../../etc", "x", "_.._etc_x"},
         {"..hidden", "", "hidden"},
-        {"Öfen/links", "ß", "_fen_links"},
+        {"Öfen/links", "ß", "Öfen_links_ß"},
+        {"oven\tleft", "FW\r\n", "oven_left_FW"},
         {"", "", "sensor"},
         {"///", "***", "sensor"},
     };
     for (const NameCase& c : cases)
         EXPECT_EQ(history::SensorFolderName(
                       {QString::fromUtf8(c.name), QString::fromUtf8(c.firmware), {}}),
-                  QString::fromLatin1(c.folder))
+                  QString::fromUtf8(c.folder))
             << c.name;
     EXPECT_EQ(history::SafeFileName(QString(300, QLatin1Char('a'))).size(), 120);
 }
