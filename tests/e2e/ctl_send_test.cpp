@@ -345,6 +345,38 @@ TEST_F(CtlSend, AValueOutOfRangeOrAnotherFirmwareIsRefusedBeforeAnythingIsSent) 
     EXPECT_EQ(Ram().word(config::Word::Power), 777);
 }
 
+// teach writes its table through the same checked write: a failed write
+// names its stage, and a word the sensor does not take comes back other.
+TEST_F(CtlSend, TeachSaysTheStageItsTableWriteReached) {
+    struct Case {
+        const char* name;
+        QStringList simOptions;
+        QStringList options;
+        const char* ending;
+    };
+    const Case cases[] = {
+        {"refused",
+         {kFault, kError, kOrder, QStringLiteral("1")},
+         {},
+         "NOT SENT, TEACH TABLE FAILED: TEACH TABLE NOT WRITTEN\n"
+         "the sensor holds the earlier set (nothing written)\n"},
+        {"store refused",
+         {kFault, kError, kOrder, QStringLiteral("3")},
+         {QStringLiteral("--eeprom")},
+         "NOT SENT, EEPROM STORE FAILED: TEACH TABLE WRITTEN, EEPROM NOT STORED\n"
+         "the sensor holds a mix, left at eeprom store\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartWith(c.simOptions);
+        const auto taught =
+            Ctl(QStringList{QStringLiteral("teach"), QStringLiteral("--row"), QStringLiteral("3")} +
+                c.options);
+        EXPECT_EQ(taught.exitCode, 1);
+        EXPECT_TRUE(taught.err.endsWith(QLatin1String(c.ending))) << taught.err.toStdString();
+    }
+}
+
 // A line of two sensors, the right one failing its teach-table write: the
 // table says what each holds after the run, in text and JSON.
 TEST(CtlSendLine, TheSummarySaysWhatEachSensorHoldsAfterTheRun) {
