@@ -271,6 +271,36 @@ INSTANTIATE_TEST_SUITE_P(
                   "not restored without --force.", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// With --json each check is one object; approve's too.
+TEST_F(CtlHistory, GuardAndApprovePrintTheirJsonDocuments) {
+    const auto approval =
+        testsupport::RunProgram(QStringLiteral("kalvoro3ctl"),
+                                {QStringLiteral("approve"), approved, QStringLiteral("--json")});
+    ASSERT_EQ(approval.exitCode, 0);
+    const QJsonObject approvedDocument = QJsonDocument::fromJson(approval.out.toUtf8()).object();
+    EXPECT_EQ(approvedDocument.value("sha256").toString(),
+              QString::fromLatin1(
+                  QCryptographicHash::hash(ReadAll(approved), QCryptographicHash::Sha256).toHex()));
+    EXPECT_EQ(approvedDocument.value("sidecar").toString(), approved + QStringLiteral(".sha256"));
+    EXPECT_FALSE(approvedDocument.value("alreadyApproved").toBool(true));
+    ASSERT_EQ(Send(drifted).exitCode, 0);
+    const auto run = Ctl(
+        {QStringLiteral("guard"), approved, QStringLiteral("--once"), QStringLiteral("--json")});
+    EXPECT_EQ(run.exitCode, 1);
+    const QStringList lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 1) << run.out.toStdString();
+    const QJsonObject check = QJsonDocument::fromJson(lines[0].toUtf8()).object();
+    EXPECT_EQ(check.value("state").toString(), QStringLiteral("drifted"));
+    EXPECT_FALSE(check.value("equal").toBool(true));
+    EXPECT_EQ(check.value("memory").toString(), QStringLiteral("ram"));
+    EXPECT_EQ(check.value("schema").toInt(), 2);
+    const QJsonArray differences = check.value("differences").toArray();
+    ASSERT_EQ(differences.size(), 1);
+    EXPECT_EQ(differences[0].toObject().value("tag").toString(), QStringLiteral("POWER"));
+    EXPECT_EQ(differences[0].toObject().value("sensor").toInt(), 777);
+    EXPECT_EQ(differences[0].toObject().value("approved").toInt(), 500);
+}
+
 // Without --once the guard checks every S seconds until SIGTERM, and each
 // check's state stands retained on PREFIX/SENSOR/guard: a subscriber that
 // comes after the end sees the last one.
