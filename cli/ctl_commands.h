@@ -40,6 +40,8 @@ int RunServe(CommandContext& context, const QStringList& arguments);
 // with QtGui and so needs a QGuiApplication.
 int RunReport(CommandContext& context, const QStringList& arguments);
 bool NeedsGuiApplication(int argc, char** argv);
+int RunApprove(CommandContext& context, const QStringList& arguments); // cli/ctl_approve.cpp
+int RunGuard(CommandContext& context, const QStringList& arguments);   // cli/ctl_guard.cpp
 // measure --replay FILE (cli/ctl_replay.cpp).
 bool NamesReplay(const QStringList& arguments);
 int RunReplay(CommandContext& context, const QStringList& arguments);

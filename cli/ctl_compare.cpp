@@ -1,6 +1,7 @@
 // kalvoro3ctl verify and diff: a parameter set of the sensor against a
 // parameter file, and two parameter files, word by word, each difference
 // named as the parameter and group pages label the word.
+#include "cli/ctl_compare.h"
 #include "cli/ctl_commands.h"
 #include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
@@ -28,44 +29,6 @@ void AddForceOption(QCommandLineParser& parser) {
 
 const char* kCodes = "Exit code 0 when equal, 1 when they differ, 2 for a usage error, 3 for a "
                      "failed link or an unreadable file.";
-
-// One side of a comparison: the words and the file's values outside 0 to
-// 65535 (which are differences whatever the other side holds).
-struct Compared {
-    config::ConfigurationModel model;
-    std::vector<config::ValueOutOfRange> outOfRange;
-};
-
-// Reads a parameter file for a comparison. False (reported) when it cannot
-// be read, is no parameter file of this program's version, or has items
-// that cannot be read; with force, the last two only warn and such items
-// take their defaults, as for send --force.
-bool ReadForComparison(CommandContext& context, const QString& path, bool force,
-                       Compared& compared) {
-    config::ConfigurationModel& model = compared.model;
-    config::SettingsFile object = config::Ini_New(0);
-    if (!QFileInfo(path).isFile() || config::Ini_ReadFromFile(object, path) != 0) {
-        context.PrintErr(QStringLiteral("Cannot read parameter file %1.\n").arg(path));
-        return false;
-    }
-    const config::ParameterFileHeader header = config::CheckParameterFileHeader(object);
-    QString problems;
-    if (!header.fileTypeMatches)
-        problems += QStringLiteral("%1 is not a parameter file.\n").arg(path);
-    else if (!header.versionMatches)
-        problems += QStringLiteral("%1 is of another scope version.\n").arg(path);
-    const config::ParameterFileReports reports = config::ReadParameterFileItems(object, model);
-    compared.outOfRange = reports.outOfRange;
-    if (!reports.parameters.isEmpty())
-        problems += path + QStringLiteral(": ") + reports.parameters;
-    if (!reports.teach.isEmpty())
-        problems += path + QStringLiteral(": ") + reports.teach;
-    if (problems.isEmpty())
-        return true;
-    context.PrintErr(problems +
-                     (force ? QString() : QStringLiteral("Give --force to compare it anyway.\n")));
-    return force;
-}
 
 // Prints the differences (text: one line each, then a summary line; JSON:
 // one object with the fields given) and gives the exit code.
@@ -96,6 +59,33 @@ int PrintComparison(CommandContext& context, const Compared& first, const Compar
 }
 
 } // namespace
+
+bool ReadForComparison(CommandContext& context, const QString& path, bool force,
+                       Compared& compared) {
+    config::ConfigurationModel& model = compared.model;
+    config::SettingsFile object = config::Ini_New(0);
+    if (!QFileInfo(path).isFile() || config::Ini_ReadFromFile(object, path) != 0) {
+        context.PrintErr(QStringLiteral("Cannot read parameter file %1.\n").arg(path));
+        return false;
+    }
+    const config::ParameterFileHeader header = config::CheckParameterFileHeader(object);
+    QString problems;
+    if (!header.fileTypeMatches)
+        problems += QStringLiteral("%1 is not a parameter file.\n").arg(path);
+    else if (!header.versionMatches)
+        problems += QStringLiteral("%1 is of another scope version.\n").arg(path);
+    const config::ParameterFileReports reports = config::ReadParameterFileItems(object, model);
+    compared.outOfRange = reports.outOfRange;
+    if (!reports.parameters.isEmpty())
+        problems += path + QStringLiteral(": ") + reports.parameters;
+    if (!reports.teach.isEmpty())
+        problems += path + QStringLiteral(": ") + reports.teach;
+    if (problems.isEmpty())
+        return true;
+    context.PrintErr(problems +
+                     (force ? QString() : QStringLiteral("Give --force to compare it anyway.\n")));
+    return force;
+}
 
 int RunVerify(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;

@@ -1,6 +1,7 @@
 // kalvoro3ctl send: a parameter file into one set of the sensor through the
 // checked write, or with --dry-run what it would change.
 #include "cli/ctl_commands.h"
+#include "cli/ctl_history.h"
 #include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
@@ -153,7 +154,8 @@ int RunSend(CommandContext& context, const QStringList& arguments) {
         "are sent. A file value outside 0 to 65535 is refused always, and so is a file read "
         "from a sensor of another firmware unless --force is given. Exit code 0 when sent (with "
         "--dry-run: nothing would change), 1 after a fault (--dry-run: something would "
-        "change), 2 for a usage error."));
+        "change), 2 for a usage error. The set read before the write is kept in the history "
+        "folder and the write appended to its change log."));
     AddTransferOptions(parser);
     parser.addOption({QStringLiteral("force"),
                       QStringLiteral("Send even a file of another type or version, one with "
@@ -170,6 +172,7 @@ int RunSend(CommandContext& context, const QStringList& arguments) {
                       QStringLiteral("Write only these words (tags, labels or JSON names; teach "
                                      "for the teach table); the rest as the sensor holds them."),
                       QStringLiteral("WORD[,WORD...]")});
+    AddHistoryOptions(parser, true);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Parameter file."));
     ConnectionChoice choice;
     if (const auto end = ParseOrComplain(context, parser, arguments, choice))
@@ -250,8 +253,12 @@ int RunSend(CommandContext& context, const QStringList& arguments) {
 
     const config::WritePlan plan{memory, set, !only || !only->parameters.empty(),
                                  !only || only->teach};
+    // The set read before is kept in the history and the write logged, its
+    // rollback too.
+    history::WriteRecorder history = HistoryRecorder(
+        session, HistoryFromOptions(parser), choice.settings, QStringLiteral("kalvoro3ctl send"));
     const config::WriteObserver observer =
-        CtlWriteObserver(context, parser.isSet(QStringLiteral("verbose")));
+        history.Observer(CtlWriteObserver(context, parser.isSet(QStringLiteral("verbose"))));
     const config::CheckedWrite write =
         config::WriteCheckedOver(session.link(), before, wanted, plan, observer);
     std::optional<config::RollbackOutcome> rollback;

@@ -25,14 +25,15 @@ const char* kHelp =
     "Usage: kalvoro3ctl COMMAND --sensors FILE [--sensor-timeout SECONDS] [--json]\n"
     "                   [the command's options]\n"
     "\n"
-    "Runs info, get, send, verify, hwinfo, measure or record on every sensor FILE\n"
-    "names, all at once, with the command's options and that sensor's connection\n"
-    "(one thread a sensor, in one process). Prints one table (NAME CONNECTION\n"
-    "RESULT DETAIL) or, with --json, one JSON document.\n"
-    "measure and record pass each sensor's output on as it comes, each line headed\n"
-    "by the sensor's name (with --json: each object's first field \"sensor\"), run\n"
-    "until their count or SIGINT/SIGTERM (which lets every sensor finish its file)\n"
-    "and print the table on stderr (with --json: the document as the last line).\n"
+    "Runs info, get, send, verify, hwinfo, measure, record or guard on every sensor\n"
+    "FILE names, all at once, with the command's options and that sensor's\n"
+    "connection (one thread a sensor, in one process). Prints one table (NAME\n"
+    "CONNECTION RESULT DETAIL) or, with --json, one JSON document.\n"
+    "measure, record and guard pass each sensor's output on as it comes, each line\n"
+    "headed by the sensor's name (with --json: each object's first field \"sensor\"),\n"
+    "run until their count (guard: --once) or SIGINT/SIGTERM (which lets every\n"
+    "sensor finish its file) and print the table on stderr (with --json: the\n"
+    "document as the last line).\n"
     "With --mqtt each sensor publishes under its name: PREFIX/NAME/frame.\n"
     "\n"
     "FILE has one sensor a line; '#' starts a comment, blank lines are ignored:\n"
@@ -142,7 +143,7 @@ int RunForSensors(const QString& command, const QStringList& arguments,
         // measure's documents are its frames; record's last is its summary.
         if (command == QLatin1String("measure"))
             report.documents = 0;
-        else if (command == QLatin1String("record"))
+        else if (command == QLatin1String("record") || command == QLatin1String("guard"))
             report.documents = std::min(report.documents, 1);
         SensorResult result =
             JudgeSensor(command, sensor, runs[i], SensorOutPath(plan, sensor.name), plan.limitMs);

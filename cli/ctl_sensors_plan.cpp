@@ -45,7 +45,7 @@ const QStringList& ManySensorCommands() {
     static const QStringList commands{QStringLiteral("info"),   QStringLiteral("get"),
                                       QStringLiteral("send"),   QStringLiteral("verify"),
                                       QStringLiteral("hwinfo"), QStringLiteral("measure"),
-                                      QStringLiteral("record")};
+                                      QStringLiteral("record"), QStringLiteral("guard")};
     return commands;
 }
 
@@ -54,7 +54,8 @@ bool RunsOnManySensors(const QString& command) {
 }
 
 bool StreamsFrames(const QString& command) {
-    return command == QLatin1String("measure") || command == QLatin1String("record");
+    return command == QLatin1String("measure") || command == QLatin1String("record") ||
+           command == QLatin1String("guard");
 }
 
 FanOutPlan PlanFanOut(const QString& command, const QStringList& arguments) {
@@ -144,8 +145,12 @@ QStringList SensorArguments(const FanOutPlan& plan, const SensorEntry& sensor, b
     arguments << sensor.connectionOptions;
     if (childJson)
         arguments << QStringLiteral("--json");
-    if (HasOption(plan.arguments, QStringLiteral("mqtt")) &&
-        !HasOption(plan.arguments, QStringLiteral("sensor-name")))
+    // send and guard keep the set a write replaces in the sensor's history
+    // folder, named from the sensor's name.
+    const bool namesSensor = HasOption(plan.arguments, QStringLiteral("mqtt")) ||
+                             plan.command == QLatin1String("send") ||
+                             plan.command == QLatin1String("guard");
+    if (namesSensor && !HasOption(plan.arguments, QStringLiteral("sensor-name")))
         arguments << QStringLiteral("--sensor-name") << sensor.name;
     return arguments + Named(plan.tail, sensor.name);
 }

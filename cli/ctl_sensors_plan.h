@@ -12,7 +12,7 @@ namespace cli {
 // The commands that run on many sensors at once.
 const QStringList& ManySensorCommands();
 bool RunsOnManySensors(const QString& command);
-// measure and record: they run until their count or a stop signal, their
+// measure, record and guard: they run until their count or a stop signal, their
 // output is passed on as it comes, one line a frame with the sensor's name,
 // and a sensor's process has no time limit unless one is given.
 bool StreamsFrames(const QString& command);
@@ -51,8 +51,9 @@ QString SensorOutPath(const FanOutPlan& plan, const QString& name);
 
 // One sensor's command line (without the program): the command, the
 // arguments with {name} replaced by the sensor's name, its --out path, its
-// connection options, --json when childJson, and with --mqtt the sensor's
-// name as --sensor-name (its topics), unless the arguments name it.
+// connection options, --json when childJson, and with --mqtt, send and guard
+// the sensor's name as --sensor-name (its topics, its history folder), unless
+// the arguments name it.
 QStringList SensorArguments(const FanOutPlan& plan, const SensorEntry& sensor, bool childJson);
 
 } // namespace cli

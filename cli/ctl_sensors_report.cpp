@@ -15,11 +15,13 @@ namespace {
 
 constexpr qsizetype kMaxDetail = 160;
 
-QString ResultOfExit(bool differs, int exitCode) {
+QString ResultOfExit(bool differs, bool drifted, int exitCode) {
     switch (exitCode) {
     case 0:
         return QStringLiteral("ok");
     case 1:
+        if (drifted)
+            return QStringLiteral("drifted");
         return differs ? QStringLiteral("differs") : QStringLiteral("fault");
     case 2:
         return QStringLiteral("usage");
@@ -74,14 +76,15 @@ SensorResult JudgeSensor(const QString& command, const SensorEntry& sensor, cons
     }
     result.exit = run.exitCode;
     const bool differs = command == QLatin1String("verify") || run.report.differs;
-    result.result = ResultOfExit(differs, run.exitCode);
+    const bool drifted = command == QLatin1String("guard");
+    result.result = ResultOfExit(differs, drifted, run.exitCode);
     const CommandReport& report = run.report;
     // The document is the result when it is the only thing printed.
     const bool oneDocument = report.documents == 1 && !report.printedText;
     if (oneDocument)
         result.output = report.document;
     const bool printed = report.printedText || report.documents > 0;
-    if (run.exitCode != 0 && !(differs && run.exitCode == 1 && printed)) {
+    if (run.exitCode != 0 && !((differs || drifted) && run.exitCode == 1 && printed)) {
         result.detail = DetailText(ErrorDetail(run));
         return result;
     }

@@ -44,9 +44,11 @@ struct SensorResult {
 };
 
 // The result of one sensor. Exit 0 is "ok"; 1 is "differs" for verify and
-// for a command that noted differences (send --dry-run), "fault" otherwise; 2 "usage"; 3 "link
-// failed". The detail is the JSON document or the first line the command printed on success (or the
-// path written, given as outPath, when it printed none), the last line of its messages on failure.
+// for a command that noted differences (send --dry-run), "drifted" for guard,
+// "fault" otherwise; 2 "usage"; 3 "link failed". The detail is the JSON
+// document or the first line the command printed on success (or the path
+// written, given as outPath, when it printed none), the last line of its
+// messages on failure.
 SensorResult JudgeSensor(const QString& command, const SensorEntry& sensor, const SensorRun& run,
                          const QString& outPath, int limitMs);
 

@@ -51,14 +51,6 @@ struct ServedSensor {
     com232::ComSettings settings;
 };
 
-QString ConnectionText(const com232::ComSettings& settings) {
-    if (settings.protocol == com232::TcpIp)
-        return QStringLiteral("tcp %1:%2").arg(settings.server, settings.portText);
-    return QStringLiteral("serial %1 %2")
-        .arg(com232::SerialDeviceOf(settings))
-        .arg(settings.baudIndex);
-}
-
 // Waits ms or until the stop comes; false when it came.
 bool WaitUnlessStopped(CommandContext& context, int ms) {
     QEventLoop wait;
@@ -320,7 +312,7 @@ int RunServe(CommandContext& context, const QStringList& arguments) {
                              .arg(publish::ModbusAddressText(options.host, options.port), reason));
         return kListenFailed;
     }
-    const ServedSensor sensor{1, QString(), ConnectionText(choice.settings), choice.settings};
+    const ServedSensor sensor{1, QString(), com232::ConnectionText(choice.settings), choice.settings};
     PrintServing(context, publish::ModbusAddressText(options.host, server.port()), {sensor});
     return ServeSensor(context, sensor, bank, options);
 }

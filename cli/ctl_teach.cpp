@@ -2,6 +2,7 @@
 // as the teach page and the mean-value teach panel do, for production lines
 // without a screen. Only the teach table goes back to the sensor.
 #include "cli/ctl_commands.h"
+#include "cli/ctl_history.h"
 #include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
@@ -212,6 +213,7 @@ int RunTeach(CommandContext& context, const QStringList& arguments) {
         {QStringLiteral("tolerance-off"),
          QStringLiteral("Keep the row's tolerances (without --cto-with/--ito-with).")},
     });
+    AddHistoryOptions(parser, true);
     ConnectionChoice choice;
     if (const auto end = ParseOrComplain(context, parser, arguments, choice))
         return *end;
@@ -254,9 +256,11 @@ int RunTeach(CommandContext& context, const QStringList& arguments) {
     std::copy(row.begin(), row.end(), vector.begin());
 
     const int memory = request->eeprom ? config::Memory::Eeprom : config::Memory::Ram;
+    history::WriteRecorder history = HistoryRecorder(
+        session, HistoryFromOptions(parser), choice.settings, QStringLiteral("kalvoro3ctl teach"));
     const config::CheckedWrite write = config::WriteCheckedOver(
         link, before, model, {memory, request->set, false, true},
-        CtlWriteObserver(context, parser.isSet(QStringLiteral("verbose"))));
+        history.Observer(CtlWriteObserver(context, parser.isSet(QStringLiteral("verbose")))));
     if (!write.outcome.succeeded()) {
         ReportFailedWrite(context, write.outcome, std::nullopt);
         return kFault;

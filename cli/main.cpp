@@ -24,7 +24,7 @@ const char* kUsage =
     "  get       read a parameter set into a parameter file (--out FILE, --eeprom,\n"
     "            --set 0|1); without --out the file goes to stdout\n"
     "  send      write a parameter file into a parameter set (FILE, --eeprom,\n"
-    "            --set 0|1, --force)\n"
+    "            --set 0|1, --force, --history DIR, --reason TEXT)\n"
     "  record    record frames into a record file (--out FILE, --count N,\n"
     "            --interval S, --continuous | --triggered, --panel-id TEXT,\n"
     "            --append | --replace)\n"
@@ -49,19 +49,27 @@ const char* kUsage =
     "            (--modbus HOST[:PORT], --tcp/--serial or --sensors FILE, --mqtt)\n"
     "  report    write the shift report of a record file as PDF (FILE, --teach FILE,\n"
     "            --out REPORT.pdf, --baseline N; no sensor)\n"
+    "  approve   approve a parameter file: its SHA-256 into FILE.sha256 (FILE,\n"
+    "            --replace, --user NAME; no sensor)\n"
+    "  guard     check the sensor against an approved parameter file, once (--once)\n"
+    "            or every S seconds (--interval S), write it back on drift\n"
+    "            (--restore), publish the state (--mqtt HOST)\n"
     "\n"
-    "Every command but diff, review and report takes --tcp HOST[:PORT] or --serial\n"
-    "DEVICE [--baud INDEX].\n"
+    "Every command but diff, review, report and approve takes --tcp HOST[:PORT] or\n"
+    "--serial DEVICE [--baud INDEX].\n"
     "--json prints the results as JSON, one object a line, and faults as one JSON\n"
     "object {\"error\": TEXT, \"exit\": CODE} on stderr.\n"
-    "info, get, send, verify, hwinfo, measure and record take --sensors FILE instead:\n"
-    "the command on every sensor the file names, at once ('kalvoro3ctl info --sensors\n"
-    "--help'); serve takes it too, every sensor behind its one listener.\n"
+    "info, get, send, verify, hwinfo, measure, record and guard take --sensors FILE\n"
+    "instead: the command on every sensor the file names, at once ('kalvoro3ctl info\n"
+    "--sensors --help'); serve takes it too, every sensor behind its one listener.\n"
     "Run 'kalvoro3ctl COMMAND --help' for a command's options, 'kalvoro3ctl --version'\n"
     "for the version.\n"
     "Faults are printed on stderr; the exit code is 0 on success, 1 after a fault\n"
     "and 2 for a usage error. verify and diff: 0 equal, 1 differ, 2 usage error,\n"
-    "3 failed link or unreadable file.\n";
+    "3 failed link or unreadable file. guard: 0 equal, 1 drifted, 3 fault or a\n"
+    "tampered approved file.\n"
+    "send, teach and guard --restore keep the set they replace and a change log in\n"
+    "the history folder (--history DIR).\n";
 
 using Command = std::function<int(cli::CommandContext&, const QStringList&)>;
 
@@ -83,6 +91,8 @@ const std::map<QString, Command>& Commands() {
         {QStringLiteral("review"), cli::RunReview},
         {QStringLiteral("serve"), cli::RunServe},
         {QStringLiteral("report"), cli::RunReport},
+        {QStringLiteral("approve"), cli::RunApprove},
+        {QStringLiteral("guard"), cli::RunGuard},
     };
     return commands;
 }

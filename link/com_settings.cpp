@@ -116,4 +116,10 @@ QString ConnectFailureText(const ComSettings& settings, ConnectStage stage, cons
     return text;
 }
 
+QString ConnectionText(const ComSettings& settings) {
+    if (settings.protocol == TcpIp)
+        return QStringLiteral("tcp %1:%2").arg(settings.server, settings.portText);
+    return QStringLiteral("serial %1").arg(SerialDeviceOf(settings));
+}
+
 } // namespace com232

@@ -32,6 +32,9 @@ QString DeviceForComPort(int comPort);
 // The device the settings select: the kept path, else the one derived from the number.
 QString SerialDeviceOf(const ComSettings& settings);
 
+// The connection in one line: "tcp HOST:PORT" or "serial DEVICE".
+QString ConnectionText(const ComSettings& settings);
+
 // Splits "HOST[:PORT]" (IPv6 literals in brackets: "[::1]:10001"); no port
 // gives defaultPort. False when a '[' has no ']' or what follows the ']' is
 // not ":PORT" (host and port are then still set as best they can be).

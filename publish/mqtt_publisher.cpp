@@ -393,6 +393,18 @@ void MqttPublisher::PublishState(const QByteArray& json) {
         writer_->setEnabled(mosquitto_want_write(client_));
 }
 
+void MqttPublisher::PublishRetained(const QString& level, const QByteArray& json) {
+    if (!connected_)
+        return;
+    const QByteArray topic = (settings_.topicPrefix + QLatin1Char('/') +
+                              TopicLevel(settings_.sensor) + QLatin1Char('/') + level)
+                                 .toUtf8();
+    mosquitto_publish(client_, nullptr, topic.constData(), static_cast<int>(json.size()),
+                      json.constData(), 1, true);
+    if (writer_)
+        writer_->setEnabled(mosquitto_want_write(client_));
+}
+
 void MqttPublisher::PublishFault(const QString& text) {
     if (connected_)
         PublishState(StateJson("fault", text));

@@ -65,6 +65,9 @@ public:
     void PublishFrames(const std::vector<QByteArray>& jsons);
     // The retained state {"state":"fault","text":TEXT}.
     void PublishFault(const QString& text);
+    // A retained message at QoS 1 to PREFIX/SENSOR/LEVEL (as the guard's
+    // state at PREFIX/SENSOR/guard); not published while the broker is away.
+    void PublishRetained(const QString& level, const QByteArray& json);
     // Waits up to timeout for the frames still on their way, then says
     // "offline" on the state topic and disconnects. What is still on its way
     // then is counted as not published.

@@ -60,6 +60,10 @@ constexpr std::string_view kModbus = "MODBUS SERVER";
 constexpr std::string_view kModbusOn = "SERVE";
 constexpr std::string_view kModbusHost = "LISTEN ADDRESS";
 constexpr std::string_view kModbusPort = "LISTEN PORT";
+// The history of sensor sets, after the publishing.
+constexpr std::string_view kHistory = "SET HISTORY";
+constexpr std::string_view kHistoryKeep = "KEEP HISTORY";
+constexpr std::string_view kHistoryFolder = "HISTORY FOLDER";
 
 constexpr qsizetype kMaxFileTypeLength = 1023;
 constexpr qsizetype kMaxServerEntryLength = 1023;
@@ -141,6 +145,15 @@ void ReadModbusItems(const config::SettingsFile& file, ServeChoice& modbus) {
     }
 }
 
+// Kept unless the file says 0; a folder that cannot be read is the default.
+void ReadHistoryItems(const config::SettingsFile& file, HistorySetting& history) {
+    int keep = 1;
+    GetInt(file, kHistory, kHistoryKeep, keep);
+    history.keep = keep != 0;
+    if (!GetPath(file, kHistory, kHistoryFolder, kMaxPathLength, history.folder))
+        history.folder.clear();
+}
+
 } // namespace
 
 PanelSettings DefaultPanelSettings(const QString& programDir) {
@@ -201,6 +214,7 @@ PanelSettingsRead ReadPanelSettings(const QString& path, const QString& programD
 
     ReadComItems(file, s.com);
     ReadMqttItems(file, s.mqtt);
+    ReadHistoryItems(file, s.history);
     teach::ReadTableAttributes(file, s.rows); // silent: failures keep the defaults
     ReadModbusItems(file, s.modbus);
     return read;
@@ -240,6 +254,9 @@ config::SettingsFile PanelSettingsObject(const PanelSettings& s) {
     PutText(file, kMqtt, kMqttHost, s.mqtt.host);
     config::Ini_PutInt(file, kMqtt, kMqttPort, s.mqtt.port);
     PutText(file, kMqtt, kMqttPrefix, s.mqtt.topicPrefix);
+
+    config::Ini_PutInt(file, kHistory, kHistoryKeep, s.history.keep ? 1 : 0);
+    PutPath(file, kHistory, kHistoryFolder, s.history.folder);
 
     teach::WriteTableAttributes(file, s.rows);
 

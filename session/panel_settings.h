@@ -58,6 +58,14 @@ struct ServeChoice {
     friend bool operator==(const ServeChoice&, const ServeChoice&) = default;
 };
 
+// The history of sensor sets (history/history_store.h): on by default; an
+// empty folder is the default history root.
+struct HistorySetting {
+    bool keep = true;
+    QString folder;
+    friend bool operator==(const HistorySetting&, const HistorySetting&) = default;
+};
+
 struct PanelSettings {
     QString PanelId; // at most 99 characters are read back
     // Full paths with the platform's separator.
@@ -70,6 +78,7 @@ struct PanelSettings {
     com232::ComSettings com;
     PublishChoice mqtt;
     ServeChoice modbus;
+    HistorySetting history;
     teach::RowAttributes rows;
 };
 

@@ -66,6 +66,8 @@ void Session::FollowLink() {
     connect(&link_, &Com232::linkErrorReported, this, &Session::linkErrorReported);
     connect(&link_, &Com232::statusFieldChanged, this, &Session::statusFieldChanged);
     connect(&link_, &Com232::connectionTargetShown, this, &Session::connectionTargetShown);
+    connect(&link_, &Com232::connectionTargetShown, this,
+            [this](const com232::ComSettings& settings) { connection_ = settings; });
     connect(&link_, &Com232::linkButtonsEnabled, this, &Session::linkButtonsEnabled);
     connect(&link_, &Com232::connectFailed, this, &Session::connectFailed);
     connect(&link_, &Com232::waitCursor, this, &Session::waitCursor);

@@ -9,6 +9,7 @@
 
 #include "config/parameter_model.h"
 #include "config/parameter_transfer.h"
+#include "history/write_recorder.h"
 #include "link/com232.h"
 #include "measure/history.h"
 #include "measure/measurement_frame.h"
@@ -128,6 +129,22 @@ public:
     // parameter file changes nothing there.
     void Send();
     void Get();
+    // --- history of sensor sets (session_history.cpp) ------------------------
+    // With the history kept (settings().history), every SEND keeps the set
+    // it replaces and appends its entry, with the reason given here.
+    // The history root in force: the setting's folder, else the default.
+    QString HistoryRoot() const;
+    // The connected sensor's history: named by the PANEL ID (else the
+    // connection) and the firmware text of the last connect.
+    history::SensorHistory ConnectedSensorHistory() const;
+    void SetWriteReason(const QString& reason) { writeReason_ = reason; }
+    const QString& writeReason() const { return writeReason_; }
+    // Writes a kept set back into the given memory and set through the
+    // checked write (its history kept as for SEND); the panels then show
+    // what the sensor holds. The outcome says how far it came.
+    config::WriteOutcome RestoreSet(const config::ConfigurationModel& kept, int memory,
+                                    int parameterSet);
+
     // The last SEND to RAM or EEPROM as it went (config/checked_write.h):
     // the set it replaced and its outcome; none before the first.
     const std::optional<config::CheckedWrite>& lastWrite() const { return lastWrite_; }
@@ -320,6 +337,8 @@ Q_SIGNALS:
     void teachRowChanged(int row);
     // The PANEL ID changed.
     void panelIdChanged(const QString& id);
+    // An entry went to the connected sensor's change log.
+    void historyAppended();
     // The calculation mode the views label and scale their graphs by.
     void calculationModeChanged(int mode);
 
@@ -350,6 +369,8 @@ private:
     // Runs a SEND or GET (its result 1 or -1); true and transferDone when it
     // returned 1 and the link reported nothing meanwhile.
     bool Transfer(bool send, const std::function<int()>& transfer);
+    // The recorder of one write's history, when the history is kept.
+    std::optional<history::WriteRecorder> WriteHistory(const QString& program);
     // The frame held into the file, and frameRecorded.
     record::WriteResult WriteHeldFrame(const QString& file);
     // One line of a recording, counted in result.
@@ -368,8 +389,12 @@ private:
     config::TransferHooks transferHooks_;
     config::ConfigurationModel sensorConfiguration_;
     bool unsentChanges_ = false;
+    QString writeReason_;
+    com232::ComSettings connection_; // of the last connect
     std::optional<config::CheckedWrite> lastWrite_;
     toolkit::Dialogs* rollbackDialogs_ = nullptr;
+    // The history of the last SEND, for its rollback's entry.
+    std::optional<history::WriteRecorder> lastRecorder_;
 
     measure::MeasurementFrame frame_{};
     measure::History history_;

@@ -8,12 +8,16 @@
 namespace session {
 
 void Session::Send() {
-    // The write's outcome is kept here, and the owner's observer still hears it.
+    // The write's outcome is kept here, and the owner's observer still hears
+    // it; with the history kept, the set before is kept and the write logged.
     config::TransferHooks hooks = transferHooks_;
+    lastRecorder_ = WriteHistory(QStringLiteral("kalvoro3-scope"));
+    if (lastRecorder_)
+        hooks.write = lastRecorder_->Observer(hooks.write);
     std::optional<config::CheckedWrite> write;
     hooks.write.AfterWrite =
-        [&write, owner = transferHooks_.write.AfterWrite](const config::ConfigurationModel& before,
-                                                          const config::WriteOutcome& outcome) {
+        [&write, owner = hooks.write.AfterWrite](const config::ConfigurationModel& before,
+                                                 const config::WriteOutcome& outcome) {
             write = config::CheckedWrite{before, outcome};
             if (owner)
                 owner(before, outcome);
@@ -30,6 +34,8 @@ void Session::Send() {
     }
     if (!write)
         return;
+    if (lastRecorder_)
+        Q_EMIT historyAppended();
     lastWrite_ = write;
     QString text = config::WriteOutcomeText(write->outcome) + QLatin1Char('\n');
     for (const config::WordDifference& d : write->outcome.differences)
@@ -48,8 +54,11 @@ void Session::Send() {
 config::RollbackOutcome Session::RollBackLastWrite() {
     if (!lastWrite_)
         return {};
-    const config::RollbackOutcome rollback =
-        config::RollBack(link_, *lastWrite_, transferHooks_.write);
+    const config::RollbackOutcome rollback = config::RollBack(
+        link_, *lastWrite_,
+        lastRecorder_ ? lastRecorder_->Observer(transferHooks_.write) : transferHooks_.write);
+    if (lastRecorder_ && rollback.attempted)
+        Q_EMIT historyAppended();
     statusLog_.Append(config::RollbackOutcomeText(rollback) + QStringLiteral("\n\n"));
     if (rollback.attempted && rollback.asBefore) {
         sensorConfiguration_ = lastWrite_->before;

@@ -51,6 +51,7 @@ void Shell::BuildPages() {
     p.AddTab<service::CalibrationPageController>(QStringLiteral("CALIB"));
     p.AddTab<service::ServicePageController>(QStringLiteral("INFO"));
     p.AddTab<service::OffsetPageController>(QStringLiteral("OFFSET"));
+    p.AddTab<history::HistoryPageController>(QStringLiteral("HISTORY"));
     p.AddPart<teach::TableAttributesController>(
         p.Find<service::ServicePageController>().attributesArea());
     p.AddChildPanel<measure::DataPanelController>(pages::ChildPanel::Data, QStringLiteral("DATAP"));

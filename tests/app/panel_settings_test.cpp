@@ -47,6 +47,7 @@ PanelSettings KnownSettings() {
     s.com.serialDevice = QStringLiteral("/dev/ttyUSB0");
     s.mqtt = {true, QStringLiteral("broker.plant"), 8883, QStringLiteral("plant/line4")};
     s.modbus = {true, QStringLiteral("10.0.0.2"), 1502};
+    s.history = {false, QStringLiteral("/srv/kalvoro3/history")};
     s.rows.RowColours[0] = 0x123456;
     s.rows.descriptions[0] = QStringLiteral("Cap A");
     s.rows.descriptions[30] = QStringLiteral("Last");
@@ -96,6 +97,10 @@ TEST(WritePanelSettings, ExactSectionsAndItems) {
         "BROKER HOST = \"broker.plant\"",
         "BROKER PORT = 8883",
         "TOPIC PREFIX = \"plant/line4\"",
+        "",
+        "[SET HISTORY]",
+        "KEEP HISTORY = 0",
+        "HISTORY FOLDER = \"/srv/kalvoro3/history\"",
         "",
         "[TABLE ATTR OF TEACH VECTOR 0]",
         "Row color = 1193046",
@@ -154,8 +159,37 @@ TEST(DefaultPanelSettings, PathsFromProgramDirectory) {
     EXPECT_EQ(s.placement, (session::PanelPlacement{0, 10, 40, 790, 548}));
     EXPECT_TRUE(s.recentServers.isEmpty());
     EXPECT_EQ(s.mqtt, (session::PublishChoice{false, {}, 1883, QStringLiteral("kalvoro3")}));
+    EXPECT_EQ(s.history, (session::HistorySetting{true, {}}));
     EXPECT_EQ(s.rows, teach::RowAttributes{});
     EXPECT_EQ(s.modbus, (session::ServeChoice{false, QStringLiteral("127.0.0.1"), 502}));
+}
+
+// The history is kept unless the file says 0; the folder is read as a path.
+TEST(ReadPanelSettings, HistoryItems) {
+    const std::string panel = Lines({"[GENERAL INFO]", "FILE TYPE: = \"Panel Settings\"", ""});
+    struct Case {
+        const char* name;
+        std::string items;
+        session::HistorySetting expected;
+    };
+    const Case cases[] = {
+        {"None", "", {true, {}}},
+        {"Off",
+         Lines({"[SET HISTORY]", "KEEP HISTORY = 0", "HISTORY FOLDER = \"/h\""}),
+         {false, QStringLiteral("/h")}},
+        {"NotANumber", Lines({"[SET HISTORY]", "KEEP HISTORY = no"}), {true, {}}},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("PanelSettings.cfg"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const std::string bytes = panel + c.items;
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        file.close();
+        EXPECT_EQ(session::ReadPanelSettings(path, dir.path()).settings.history, c.expected);
+    }
 }
 
 // Each MQTT item falls back to its default alone: publishing stays off

@@ -48,8 +48,17 @@ TEST(SensorsPlan, GivesEachSensorTheCommandItsArgumentsItsFileAndItsConnection) 
         {"send",
          {"params/{name}.ini", "--set", "1", "--sensors", "s.txt"},
          false,
-         {"send", "params/left.ini", "--set", "1", "--tcp", "10.0.0.5:4001"},
-         {"send", "params/bench.ini", "--set", "1", "--serial", "/dev/ttyUSB0", "--baud", "2"}},
+         // send names each sensor's folder in the history.
+         {"send", "params/left.ini", "--set", "1", "--tcp", "10.0.0.5:4001", "--sensor-name",
+          "left"},
+         {"send", "params/bench.ini", "--set", "1", "--serial", "/dev/ttyUSB0", "--baud", "2",
+          "--sensor-name", "bench"}},
+        {"guard",
+         {"sets/{name}.ini", "--sensors", "s.txt", "--once"},
+         false,
+         {"guard", "sets/left.ini", "--once", "--tcp", "10.0.0.5:4001", "--sensor-name", "left"},
+         {"guard", "sets/bench.ini", "--once", "--serial", "/dev/ttyUSB0", "--baud", "2",
+          "--sensor-name", "bench"}},
         {"verify",
          {"--sensors", "s.txt", "--", "-odd-{name}.ini"},
          false,
@@ -97,7 +106,7 @@ TEST(SensorsPlan, RefusesWhatCannotGoToManySensors) {
     const std::tuple<const char*, QStringList, QString> cases[] = {
         {"teach",
          {"--sensors", "s"},
-         "--sensors works with info, get, send, verify, hwinfo, measure, record, not with "
+         "--sensors works with info, get, send, verify, hwinfo, measure, record, guard, not with "
          "teach."},
         {"record",
          {"--sensors", "s", "--count", "3"},
