@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <qcustomplot.h>
 
+#include <cmath>
+
 namespace measure {
 namespace {
 
@@ -32,7 +34,9 @@ QByteArray CsvText(const GraphTable& table) {
             if (i > 0)
                 text += ',';
             // QByteArray::number ignores the locale: always '.' as decimal point.
-            text += QByteArray::number(row[i], 'g', 15);
+            // NaN stands for no value: an empty field.
+            if (!std::isnan(row[i]))
+                text += QByteArray::number(row[i], 'g', 15);
         }
         text += '\n';
     }

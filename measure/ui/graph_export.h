@@ -35,7 +35,8 @@ struct GraphTable {
 using GraphTableSource = std::function<GraphTable()>;
 
 // The CSV text of a table: the column names, then one line per row; '.' as
-// decimal point, ',' between fields, '\n' after every line.
+// decimal point, ',' between fields, '\n' after every line; a NaN (no
+// value) gives an empty field.
 QByteArray CsvText(const GraphTable& table);
 
 class GraphExport : public QObject {

@@ -223,7 +223,7 @@ void ReviewPanel::FillSummary() {
                           QString::number(c.count), QString::number(c.share * 100, 'f', 2)};
         for (const ValueStats* v : {&c.x, &c.y, &c.intensity})
             cells << QString::number(v->mean, 'f', 2) << QString::number(v->min)
-                  << QString::number(v->max) << QString::number(v->sd, 'f', 2);
+                  << QString::number(v->max) << SdText(v->sd);
         for (int col = 0; col < cells.size(); ++col) {
             auto* item = new QTableWidgetItem(cells[col]);
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -10,7 +10,9 @@
 #include "toolkit/help.h"
 
 #include <QTimer>
+
 #include <QVBoxLayout>
+#include <limits>
 
 namespace record {
 
@@ -25,7 +27,8 @@ measure::GraphTable SummaryTable(const RecordReview& review) {
     for (const ColourSummary& c : review.summary.colours) {
         std::vector<double> row{double(c.color), double(c.count), c.share * 100};
         for (const ValueStats* v : {&c.x, &c.y, &c.intensity})
-            row.insert(row.end(), {v->mean, double(v->min), double(v->max), v->sd});
+            row.insert(row.end(), {v->mean, double(v->min), double(v->max),
+                                   v->sd.value_or(std::numeric_limits<double>::quiet_NaN())});
         table.rows.push_back(std::move(row));
     }
     return table;

@@ -59,6 +59,12 @@ TEST_F(ReviewPanelControllerTest, SummaryColourPlaneAndTracesShowTheFile) {
     EXPECT_EQ(summary->item(0, 1)->text(), QStringLiteral("4"));
     EXPECT_EQ(summary->item(0, 3)->text(), QStringLiteral("1015.00"));
     EXPECT_EQ(summary->item(2, 0)->text(), QStringLiteral("255 NONE"));
+    // COLOR 7 has one line: its standard deviations are undefined.
+    EXPECT_EQ(summary->item(1, 0)->text(), QStringLiteral("7"));
+    for (int sd : {6, 10, 14}) {
+        EXPECT_EQ(summary->item(1, sd)->text(), QStringLiteral("-")) << sd;
+        EXPECT_NE(summary->item(0, sd)->text(), QStringLiteral("-")) << sd;
+    }
     // The COLOR cell and the points take the colour of their teach row.
     const std::uint32_t row2 = session.settings().rows.RowColours[2];
     EXPECT_EQ(summary->item(0, 0)->background().color().rgb() & 0xFFFFFFu, row2);
@@ -99,6 +105,13 @@ TEST_F(ReviewPanelControllerTest, TracesExportThePictureAndTheSummary) {
     EXPECT_TRUE(lines[0].startsWith("COLOR,COUNT,SHARE,X MEAN,X MIN,X MAX,X SD,"))
         << lines[0].constData();
     EXPECT_TRUE(lines[1].startsWith("2,4,")) << lines[1].constData();
+    // The undefined standard deviations of COLOR 7 are empty fields.
+    const QList<QByteArray> one = lines[2].split(',');
+    ASSERT_EQ(one.size(), 15) << lines[2].constData();
+    EXPECT_EQ(one[0], "7");
+    for (int sd : {6, 10, 14})
+        EXPECT_TRUE(one[sd].isEmpty()) << sd;
+    EXPECT_EQ(one[7], "1500");
     EXPECT_TRUE(lines[3].startsWith("255,2,")) << lines[3].constData();
 
     const QString png = dir.filePath(QStringLiteral("review.png"));
