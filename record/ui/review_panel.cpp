@@ -181,6 +181,19 @@ QString ReviewPanel::ReadoutText(std::size_t line) const {
     return parts.join(QStringLiteral("   "));
 }
 
+QString ReviewPanel::Subject() const {
+    QString subject = file_->text();
+    if (series_ == nullptr || series_->size() == 0)
+        return subject;
+    const std::vector<std::int64_t>& time = series_->columns().time;
+    const QString firstDate = DateText(time.front());
+    const QString lastDate = DateText(time.back());
+    subject += QStringLiteral("   %1 %2 TO ").arg(firstDate, TimeText(time.front()));
+    if (lastDate != firstDate)
+        subject += lastDate + QLatin1Char(' ');
+    return subject + TimeText(time.back());
+}
+
 // The cursor moved on the traces: the table's row, the colour plane's
 // crosshair and the readout go with it.
 void ReviewPanel::FollowCursor(std::size_t line) {

@@ -44,6 +44,9 @@ public:
 
     // The readout of a line: its number in the file, date, time and every column.
     QString ReadoutText(std::size_t line) const;
+    // What the panel shows, for an export's caption: the file's name (or
+    // "RECORDED FRAMES") and the time of its first and last line.
+    QString Subject() const;
 
     ReviewTraces* traces() const { return traces_; }
     ReviewColourView* colourView() const { return colourView_; }

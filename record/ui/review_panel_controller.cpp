@@ -50,10 +50,13 @@ ReviewPanelController::ReviewPanelController(pages::PageContext& context, QWidge
         const RecordReview* review = context_.session.review();
         return review != nullptr ? SummaryTable(*review) : measure::GraphTable{};
     };
-    measure::AttachGraphExport(*view_->traces(), context.dialogs, QStringLiteral("review"),
-                               summary);
+    // The pictures name the file and its time span.
+    const auto subject = [this] { return view_->Subject(); };
+    measure::AttachGraphExport(*view_->traces(), context.dialogs, QStringLiteral("review"), summary)
+        .SetSubject(subject);
     measure::AttachGraphExport(*view_->colourView(), context.dialogs, QStringLiteral("review-2d"),
-                               summary);
+                               summary)
+        .SetSubject(subject);
 
     connect(view_, &ReviewPanel::closeRequested, this,
             [this] { Q_EMIT childPanelWanted(pages::ChildPanel::Data); });

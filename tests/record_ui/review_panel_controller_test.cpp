@@ -119,6 +119,11 @@ TEST_F(ReviewPanelControllerTest, TracesExportThePictureAndTheSummary) {
     EXPECT_EQ(save->Export(), png);
     QImage picture(png);
     EXPECT_FALSE(picture.isNull());
+    // The caption names the file and its time span; the message the path.
+    EXPECT_EQ(picture.text(QStringLiteral("Title")),
+              QStringLiteral("REVIEW   Line3.dat   07-14-2021 14:02:31 TO 14:02:51"));
+    EXPECT_EQ(dialogs.popups.back().text,
+              QStringLiteral("File has been saved!\n") + QDir::toNativeSeparators(png));
 }
 
 TEST_F(ReviewPanelControllerTest, UnreadableFileIsToldAndTheViewStays) {
