@@ -14,6 +14,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -32,6 +33,8 @@ const QStringList kSummaryColumns = {
     QStringLiteral("X SD"),    QStringLiteral("Y MEAN"),  QStringLiteral("Y MIN"),
     QStringLiteral("Y MAX"),   QStringLiteral("Y SD"),    QStringLiteral("INT MEAN"),
     QStringLiteral("INT MIN"), QStringLiteral("INT MAX"), QStringLiteral("INT SD")};
+
+constexpr int kLinesSeen = 6;
 
 // A line without a colour stands out in the summary.
 const QColor kNoColourBackground(0xFF, 0xD0, 0xD0);
@@ -81,8 +84,14 @@ ReviewPanel::ReviewPanel(QWidget* parent)
     auto* split = new QSplitter(Qt::Vertical);
     split->addWidget(traces_);
     split->addWidget(lines_);
+    // Traces and table share the height alike: the table shows six lines or
+    // more, also at the design size.
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
+    lines_->setMinimumHeight(lines_->horizontalHeader()->sizeHint().height() +
+                             kLinesSeen * lines_->verticalHeader()->defaultSectionSize() +
+                             lines_->horizontalScrollBar()->sizeHint().height() +
+                             2 * lines_->frameWidth());
     tabs_->addTab(split, QStringLiteral("TRACES"));
     tabs_->addTab(colourView_, QStringLiteral("2D VIEW"));
 
@@ -101,7 +110,7 @@ ReviewPanel::ReviewPanel(QWidget* parent)
     tabs_->addTab(summaryPage, QStringLiteral("SUMMARY"));
 
     readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    readout_->setWordWrap(true);
+    readout_->setWordWrap(false); // two lines of its own, never broken inside a field
     readout_->setFrameShape(QFrame::StyledPanel);
     readout_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
@@ -172,13 +181,25 @@ std::size_t ReviewPanel::cursorLine() const {
 QString ReviewPanel::ReadoutText(std::size_t line) const {
     if (series_ == nullptr || line >= series_->size())
         return QStringLiteral("NO LINES");
-    QStringList parts;
-    parts << QStringLiteral("LINE %1").arg(model_->Text(line, ReviewLinesModel::Line))
-          << model_->Text(line, ReviewLinesModel::Date) + QLatin1Char(' ') +
-                 model_->Text(line, ReviewLinesModel::Time);
-    for (int c = ReviewLinesModel::Red; c < ReviewLinesModel::kColumns; ++c)
-        parts << ReviewLinesModel::ColumnName(c) + QLatin1Char(' ') + model_->Text(line, c);
-    return parts.join(QStringLiteral("   "));
+    // Two lines of about equal length, so that the readout fits the panel at
+    // the design size: the line, its time, the raw values and the colour
+    // found; then the colour coordinates, delta C and the other columns.
+    using M = ReviewLinesModel;
+    const auto field = [&](int c) {
+        return M::ColumnName(c) + QLatin1Char(' ') + model_->Text(line, c);
+    };
+    const QString separator = QStringLiteral("  ");
+    const QStringList first{QStringLiteral("LINE %1").arg(model_->Text(line, M::Line)),
+                            model_->Text(line, M::Date) + QLatin1Char(' ') +
+                                model_->Text(line, M::Time),
+                            field(M::Red),
+                            field(M::Green),
+                            field(M::Blue),
+                            field(M::Color)};
+    QStringList second;
+    for (int c : {M::X, M::Y, M::Int, M::DeltaC, M::Group, M::Trigger, M::Temp})
+        second << field(c);
+    return first.join(separator) + QLatin1Char('\n') + second.join(separator);
 }
 
 QString ReviewPanel::Subject() const {
@@ -247,7 +268,7 @@ void ReviewPanel::FillSummary() {
         if (c.color < config::kTeachRows) {
             const QColor colour = measure::ColourOf(colours_[c.color]);
             summary_->item(row, 0)->setBackground(colour);
-            summary_->item(row, 0)->setForeground(colour.lightness() < 128 ? Qt::white : Qt::black);
+            summary_->item(row, 0)->setForeground(TextColourOn(colour));
         }
         ++row;
     }

@@ -89,7 +89,32 @@ TEST_F(ReviewPanelControllerTest, SummaryColourPlaneAndTracesShowTheFile) {
         QStringLiteral("255"));
 }
 
-// The save button of the traces: the view as PNG, the summary as CSV.
+// The digits on a COLOR cell: black or white by the background's
+// luminance, in the table and in the summary.
+TEST_F(ReviewPanelControllerTest, ColourCellsTakeTheDigitsThatStandOut) {
+    struct Case {
+        QRgb background;
+        Qt::GlobalColor digits;
+    };
+    for (const Case& c :
+         {Case{0xFF0000, Qt::black}, Case{0x80FF00, Qt::black}, Case{0xFFFF00, Qt::black},
+          Case{0xFF00FF, Qt::black}, Case{0x80FFFF, Qt::black}, Case{0x0000FF, Qt::white},
+          Case{0x400080, Qt::white}, Case{0x008000, Qt::white}, Case{0x000000, Qt::white},
+          Case{0x800000, Qt::white}})
+        EXPECT_EQ(record::TextColourOn(QColor(c.background)), QColor(c.digits))
+            << std::hex << c.background;
+
+    // Row 2 pure blue: white digits on its cells (black ones before).
+    session.settings().rows.RowColours[2] = 0x0000FF;
+    ASSERT_TRUE(session.OpenReview(path));
+    session.SetCalculationMode(session.calculationMode()); // the views take the colours anew
+    const QModelIndex cell = panel().linesModel()->index(0, record::ReviewLinesModel::Color);
+    ASSERT_EQ(cell.data(Qt::DisplayRole).toString(), QStringLiteral("2"));
+    EXPECT_EQ(cell.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::white));
+    ASSERT_EQ(panel().summary()->item(0, 0)->text(), QStringLiteral("2"));
+    EXPECT_EQ(panel().summary()->item(0, 0)->foreground().color(), QColor(Qt::white));
+}
+
 // The save button of the traces: the view as PNG, the summary as CSV.
 TEST_F(ReviewPanelControllerTest, TracesExportThePictureAndTheSummary) {
     ASSERT_TRUE(session.OpenReview(path));
