@@ -84,10 +84,9 @@ ReviewPanel::ReviewPanel(QWidget* parent)
     auto* split = new QSplitter(Qt::Vertical);
     split->addWidget(traces_);
     split->addWidget(lines_);
-    // Traces and table share the height alike: the table shows six lines or
-    // more, also at the design size.
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
+    // The table shows six lines or more, also at the design size.
     lines_->setMinimumHeight(lines_->horizontalHeader()->sizeHint().height() +
                              kLinesSeen * lines_->verticalHeader()->defaultSectionSize() +
                              lines_->horizontalScrollBar()->sizeHint().height() +
