@@ -312,7 +312,8 @@ int RunServe(CommandContext& context, const QStringList& arguments) {
                              .arg(publish::ModbusAddressText(options.host, options.port), reason));
         return kListenFailed;
     }
-    const ServedSensor sensor{1, QString(), com232::ConnectionText(choice.settings), choice.settings};
+    const ServedSensor sensor{1, QString(), com232::ConnectionText(choice.settings),
+                              choice.settings};
     PrintServing(context, publish::ModbusAddressText(options.host, server.port()), {sensor});
     return ServeSensor(context, sensor, bank, options);
 }

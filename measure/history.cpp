@@ -24,9 +24,11 @@ void Append(std::array<double, kHistoryLength>& buffer, double a, double b, doub
 } // namespace
 
 void UpdateHistory(History& history, const MeasurementFrame& frame, std::uint16_t upper,
-                   std::uint16_t lower) {
+                   std::uint16_t lower, std::int64_t time) {
     Append(history.RgbHistory, frame.red, frame.green, frame.blue);
     Append(history.IntHistory, frame.intensity, upper, lower);
+    std::shift_left(history.Times.begin(), history.Times.end(), 1);
+    history.Times.back() = time;
 }
 
 TeachIntensity RowIntensity(std::span<const std::uint16_t> valueWords,

@@ -14,13 +14,17 @@
 namespace measure {
 
 inline constexpr std::size_t kHistoryLength = 300; // 100 triples
+inline constexpr std::size_t kHistorySamples = kHistoryLength / 3;
 inline constexpr std::uint16_t kHistoryBandMax = sensor::kFullScale;
 
 // Both buffers are zero until the first frame; the newest triple sits at
-// elements 297..299.
+// elements 297..299. Times holds the time of each triple's frame as the
+// recorded series counts it (wall-clock seconds since 1970 counted as UTC),
+// newest last, 0 before the first frame.
 struct History {
     std::array<double, kHistoryLength> RgbHistory{};
     std::array<double, kHistoryLength> IntHistory{};
+    std::array<std::int64_t, kHistorySamples> Times{};
 };
 
 struct Band {
@@ -34,9 +38,10 @@ struct Band {
 Band IntensityBand(std::uint16_t teachInt, std::uint16_t tolerance);
 
 // Shifts both buffers three places towards index 0 and puts (RED, GREEN,
-// BLUE) and (INT M, upper, lower) at elements 297..299.
+// BLUE) and (INT M, upper, lower) at elements 297..299, and the frame's
+// time last in Times.
 void UpdateHistory(History& history, const MeasurementFrame& frame, std::uint16_t upper,
-                   std::uint16_t lower);
+                   std::uint16_t lower, std::int64_t time = 0);
 
 struct TeachIntensity {
     std::uint16_t intensity = 0;

@@ -187,7 +187,7 @@ void ColourSummaries(ReportCanvas& canvas, const ShiftReportInput& input) {
         }
         row.cells << QString::number(c.count) << QString::number(c.share, 'f', 4);
         for (const record::ValueStats* v : {&c.x, &c.y, &c.intensity})
-            row.cells << QString::number(v->mean, 'f', 2) << QString::number(v->sd, 'f', 2);
+            row.cells << QString::number(v->mean, 'f', 2) << record::SdText(v->sd);
         rows.push_back(std::move(row));
     }
     canvas.Table(columns, rows);

@@ -12,14 +12,19 @@ namespace record {
 namespace {
 const QString kAttention = QStringLiteral("ATTENTION!");
 
-// Whether the file's last line is a header's column line: the file has been
-// chosen (or started) and nothing recorded into it since.
-bool EndsWithHeader(QFile& file) {
+// Whether the file holds one header block and nothing else: it has been
+// chosen (or started) and nothing recorded into it since. A header block is
+// a few hundred bytes; a larger file holds lines.
+bool HoldsOnlyHeader(QFile& file) {
+    constexpr qint64 kLargestHeader = 4096;
+    if (file.size() > kLargestHeader || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
     const QByteArray header = HeaderBlock(QString());
+    const QByteArray start = header.left(header.indexOf(':') + 1); // "\nRECORD RESULTS OF:"
     const QByteArray columns = header.mid(header.lastIndexOf('\n', header.size() - 2) + 1);
-    const qint64 size = file.size();
-    return size >= columns.size() && file.seek(size - columns.size()) &&
-           file.read(columns.size()) == columns;
+    return bytes.startsWith(start) && bytes.endsWith(columns) &&
+           bytes.indexOf(columns) == bytes.size() - columns.size() && bytes.indexOf(start, 1) < 0;
 }
 } // namespace
 
@@ -30,9 +35,9 @@ QString RecordStartQuestion(const QString& path) {
     text += QDir::toNativeSeparators(path) + QLatin1Char('\n');
     QFile file(path);
     if (!file.exists() || file.size() == 0)
-        return text + QStringLiteral("\nThe file is created.");
-    if (file.open(QIODevice::ReadOnly) && EndsWithHeader(file))
-        return text;
+        return text + QStringLiteral("\nNew file: it is created.");
+    if (HoldsOnlyHeader(file))
+        return text + QStringLiteral("\nNew file: the lines follow its header.");
     return text + QStringLiteral("\nThe file holds earlier lines: the new ones are appended.");
 }
 

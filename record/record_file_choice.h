@@ -20,7 +20,8 @@ inline constexpr const char* kFileNotOpenWarning =
 
 // The question before a recording starts: "Are you sure, that you have
 // selected the right file name?" with the file on a line of its own, and
-// whether the lines go into a new file, are appended after earlier
+// whether the lines go into a new file (one still to be created, or one
+// that holds only its header block), are appended after earlier
 // recordings, or are not written because no file was chosen.
 QString RecordStartQuestion(const QString& path);
 

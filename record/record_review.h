@@ -51,12 +51,12 @@ struct RecordColumns {
 };
 
 // One value's statistics over a set of lines; sd is the sample standard
-// deviation (n - 1), 0 for a single line.
+// deviation (n - 1), none for a single line (where it is undefined).
 struct ValueStats {
     double mean = 0;
     std::uint16_t min = 0;
     std::uint16_t max = 0;
-    double sd = 0;
+    std::optional<double> sd;
 };
 
 struct ColourSummary {
@@ -145,6 +145,8 @@ QString UnreadableFileText(const QString& path, const QString& reason);
 // "MM-DD-YYYY" and "HH:MM:SS" of a time of RecordColumns.
 QString DateText(std::int64_t time);
 QString TimeText(std::int64_t time);
+// A standard deviation with two decimals, "-" where it is undefined.
+QString SdText(const std::optional<double>& sd);
 
 // The summary as one JSON object with stable field names (kalvoro3ctl review
 // --json and anyone who wants the same shape).

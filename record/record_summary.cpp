@@ -19,7 +19,7 @@ QJsonObject StatsToJson(const ValueStats& s) {
     return QJsonObject{{QStringLiteral("mean"), s.mean},
                        {QStringLiteral("min"), s.min},
                        {QStringLiteral("max"), s.max},
-                       {QStringLiteral("sd"), s.sd}};
+                       {QStringLiteral("sd"), s.sd ? QJsonValue(*s.sd) : QJsonValue()}};
 }
 
 // A time of the file (the recording machine's wall clock) in ISO 8601 with
@@ -48,6 +48,10 @@ QString Fixed(double value, int decimals) {
 }
 
 } // namespace
+
+QString SdText(const std::optional<double>& sd) {
+    return sd ? Fixed(*sd, 2) : QStringLiteral("-");
+}
 
 QJsonObject SummaryToJson(const RecordReview& review) {
     const RecordSummary& s = review.summary;
@@ -131,7 +135,7 @@ QString SummaryText(const RecordReview& review) {
                         .arg(Fixed(v->mean, 2), 9)
                         .arg(v->min, 5)
                         .arg(v->max, 5)
-                        .arg(Fixed(v->sd, 2), 8);
+                        .arg(SdText(v->sd), 8);
         if (c.color == kNoColour)
             line += QStringLiteral("  no colour");
         text += line + QLatin1Char('\n');

@@ -168,6 +168,7 @@ void Session::TakeFrame(const measure::MeasurementFrame& frame) {
 
 void Session::ReplayFrame(const measure::MeasurementFrame& frame, std::int64_t time) {
     takingReplayedFrame_ = true;
+    replayedTime_ = time;
     TakeFrame(frame);
     takingReplayedFrame_ = false;
     if (seriesHoldsFile_)
@@ -179,7 +180,10 @@ void Session::ReplayFrame(const measure::MeasurementFrame& frame, std::int64_t t
 void Session::UpdateHistory() {
     const auto teach = TeachRowIntensity();
     const auto band = measure::IntensityBand(teach.intensity, teach.tolerance);
-    measure::UpdateHistory(history_, frame_, band.upper, band.lower);
+    // A replayed frame keeps the time of its line.
+    const std::int64_t time =
+        takingReplayedFrame_ ? replayedTime_ : record::SeriesTime(QDateTime::currentDateTime());
+    measure::UpdateHistory(history_, frame_, band.upper, band.lower, time);
 }
 
 void Session::Stop() {

@@ -407,7 +407,8 @@ private:
     int linkReports_ = 0;      // faults and notices the link has reported
     bool stopPending_ = false; // STOP since the operation began
     bool takingReplayedFrame_ = false;
-    bool seriesHoldsFile_ = false; // the series holds a reviewed file's lines
+    std::int64_t replayedTime_ = 0; // the line's time of the frame replayed
+    bool seriesHoldsFile_ = false;  // the series holds a reviewed file's lines
 };
 
 } // namespace session

@@ -10,6 +10,10 @@ namespace toolkit {
 namespace {
 
 constexpr int kMaxWord = 65535;
+// The editor takes five digits whatever they make, so that a value above the
+// range is refused visibly instead of losing its last digit as typed.
+constexpr int kMaxTyped = 99999;
+const QString kOverRangeStyle = QStringLiteral("background-color: #FF8080;");
 
 QColor ToColor(std::uint32_t rgb) {
     return QColor::fromRgb(static_cast<QRgb>(rgb & 0xFFFFFFu));
@@ -18,18 +22,24 @@ std::uint32_t FromColor(const QColor& colour) {
     return colour.rgb() & 0xFFFFFFu;
 }
 
-// Edits a word cell in a spin box limited to 0..65535, so that an entry
-// above the range is refused instead of wrapped.
+// Edits a word cell in a spin box of five digits; a value above 65535 turns
+// the editor red while typed and is refused (not wrapped) when committed,
+// which the table reports through valueRefused.
 class WordCellDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit WordCellDelegate(WordTable* table) : QStyledItemDelegate(table), table_(table) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
                           const QModelIndex&) const override {
         auto* editor = new QSpinBox(parent);
-        editor->setRange(0, kMaxWord);
+        editor->setRange(0, kMaxTyped);
         editor->setFrame(false);
         editor->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        QObject::connect(editor, &QSpinBox::valueChanged, editor, [editor](int value) {
+            const bool over = value > kMaxWord;
+            editor->setStyleSheet(over ? kOverRangeStyle : QString());
+            editor->setToolTip(over ? WordRefusedText(value) : QString());
+        });
         return editor;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
@@ -40,13 +50,25 @@ public:
         auto* spin = static_cast<QSpinBox*>(editor);
         spin->interpretText();
         const int value = spin->value();
-        if (value < 0 || value > kMaxWord)
+        if (value > kMaxWord) {
+            Q_EMIT table_->valueRefused(index.row(), index.column(), value);
             return;
-        model->setData(index, value, Qt::EditRole);
+        }
+        if (value >= 0)
+            model->setData(index, value, Qt::EditRole);
     }
+
+private:
+    WordTable* table_;
 };
 
 } // namespace
+
+QString WordRefusedText(int typed) {
+    return QStringLiteral("%1 IS ABOVE %2! \nA cell takes 0 to %2; it keeps its value.")
+        .arg(typed)
+        .arg(kMaxWord);
+}
 
 WordTable::WordTable(const QStringList& rowLabels, const QStringList& valueLabels,
                      std::uint16_t initialValue, QWidget* parent)

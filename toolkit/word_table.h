@@ -1,6 +1,7 @@
 // A table of unsigned 16-bit word cells with a colour column at its right:
 // the teach grid and the group and hold tables. Cells
-// accept only 0 to 65535; the colour column shows a row colour and is not
+// accept only 0 to 65535 (a five-digit entry above that is refused, and
+// valueRefused says so); the colour column shows a row colour and is not
 // editable. Programmatic writes are silent; valueEdited reports operator
 // edits only.
 #pragma once
@@ -11,6 +12,9 @@
 #include <cstdint>
 
 namespace toolkit {
+
+// The message for an entry above 65535 that a cell refused.
+QString WordRefusedText(int typed);
 
 class WordTable : public QTableWidget {
     Q_OBJECT
@@ -59,6 +63,9 @@ public:
 Q_SIGNALS:
     // A value cell was changed by the operator.
     void valueEdited(int row, int column);
+    // The operator entered a value above 65535 into a value cell; the cell
+    // kept its value.
+    void valueRefused(int row, int column, int typed);
 
 private:
     QTableWidgetItem* ValueItem(int row, int column) const;

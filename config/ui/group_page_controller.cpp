@@ -37,6 +37,15 @@ void GroupPageController::Bind() {
             [this](int row, int) { context_.session.panels().EditGroup(row, view_->Group(row)); });
     connect(g.holdTable, &toolkit::WordTable::valueEdited, this,
             [this](int row, int) { context_.session.panels().EditHold(row, view_->Hold(row)); });
+    // Told once the editor has closed, not inside its commit.
+    for (toolkit::WordTable* table : {g.groupTable, g.holdTable})
+        connect(
+            table, &toolkit::WordTable::valueRefused, this,
+            [this](int, int, int typed) {
+                context_.dialogs.Message(QStringLiteral("ATTENTION!"),
+                                         toolkit::WordRefusedText(typed));
+            },
+            Qt::QueuedConnection);
     connect(g.resetGroupButton, &QPushButton::clicked, this,
             &GroupPageController::CBF_ButtonResetGroupTable);
     connect(g.resetHoldButton, &QPushButton::clicked, this,

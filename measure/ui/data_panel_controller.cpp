@@ -199,6 +199,8 @@ void DataPanelController::RefreshLiveGraphs() {
     const MeasurementFrame& frame = context_.session.frame();
     rgbChart_->SetHistory(history.RgbHistory);
     intChart_->SetHistory(history.IntHistory);
+    for (StripChart* chart : {rgbChart_, intChart_, view3D_->rgbChart()})
+        chart->SetTimes(history.Times);
     // Before the first frame the frame held is no measurement: the axes
     // hold the taught area alone (a point at its corner lies inside it).
     const Extents& e = teachExtents_;

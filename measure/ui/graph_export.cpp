@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <qcustomplot.h>
 
+#include <cmath>
+
 namespace measure {
 namespace {
 
@@ -32,7 +34,9 @@ QByteArray CsvText(const GraphTable& table) {
             if (i > 0)
                 text += ',';
             // QByteArray::number ignores the locale: always '.' as decimal point.
-            text += QByteArray::number(row[i], 'g', 15);
+            // NaN stands for no value: an empty field.
+            if (!std::isnan(row[i]))
+                text += QByteArray::number(row[i], 'g', 15);
         }
         text += '\n';
     }
@@ -123,17 +127,24 @@ QString GraphExport::Export() {
         written = table_ && suffix == QLatin1String("csv") ? SaveCsv(path) : SavePng(path);
         directory_ = QFileInfo(path).absolutePath();
     }
+    if (written)
+        dialogs_.Message(QStringLiteral("INFO!"),
+                         QStringLiteral("File has been saved!\n") + QDir::toNativeSeparators(path));
     exporting_ = false;
     return written ? path : QString();
 }
 
 QString GraphExport::Title() const {
     // The plot's own title when it has one, else the name of its file.
+    QString title = QString(fileStem_).replace(QLatin1Char('-'), QLatin1Char(' ')).toUpper();
     for (int i = 0; i < plot_.plotLayout()->elementCount(); ++i)
-        if (const auto* title = qobject_cast<QCPTextElement*>(plot_.plotLayout()->elementAt(i));
-            title && !title->text().isEmpty())
-            return title->text();
-    return QString(fileStem_).replace(QLatin1Char('-'), QLatin1Char(' ')).toUpper();
+        if (const auto* own = qobject_cast<QCPTextElement*>(plot_.plotLayout()->elementAt(i));
+            own && !own->text().isEmpty()) {
+            title = own->text();
+            break;
+        }
+    const QString subject = subject_ ? subject_() : QString();
+    return subject.isEmpty() ? title : title + QStringLiteral("   ") + subject;
 }
 
 QImage GraphExport::Picture(const QDateTime& taken) const {
@@ -152,7 +163,10 @@ QImage GraphExport::Picture(const QDateTime& taken) const {
     painter.setFont(font);
     painter.setPen(Qt::black);
     const QRect caption(6, 0, plot.width() - 12, band);
-    painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter, title);
+    // A long title gives way to the time: cut with "..." short of it.
+    const int room = caption.width() - metrics.horizontalAdvance(time) - 12;
+    painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(title, Qt::ElideRight, room));
     painter.drawText(caption, Qt::AlignRight | Qt::AlignVCenter, time);
     painter.drawPixmap(0, band, plot);
     painter.end();

@@ -3,7 +3,8 @@
 // through the popups interface and writes the plot as a PNG picture (captioned
 // with the graph's title and the time it was taken) or, when the graph
 // has a table source and the name ends in .csv, its data as CSV. Files are
-// written atomically; a failed write is reported with a message.
+// written atomically; "File has been saved!" with the path, or the failure,
+// is told in a message.
 //
 //     AttachGraphExport(plot, dialogs, "rgb-chart", [&] { return chart.table(); });
 #pragma once
@@ -35,7 +36,8 @@ struct GraphTable {
 using GraphTableSource = std::function<GraphTable()>;
 
 // The CSV text of a table: the column names, then one line per row; '.' as
-// decimal point, ',' between fields, '\n' after every line.
+// decimal point, ',' between fields, '\n' after every line; a NaN (no
+// value) gives an empty field.
 QByteArray CsvText(const GraphTable& table);
 
 class GraphExport : public QObject {
@@ -50,8 +52,11 @@ public:
     // The gesture: asks for the file and writes it. Returns the path written,
     // empty when cancelled or failed.
     QString Export();
+    // What the graph shows beyond its title (a file and its time span, say),
+    // asked for at each export; it follows the title in the caption.
+    void SetSubject(std::function<QString()> subject) { subject_ = std::move(subject); }
     // The graph's title: the plot's own, else the file stem in capitals
-    // ("int-chart" gives "INT CHART").
+    // ("int-chart" gives "INT CHART"), followed by the subject if there is one.
     QString Title() const;
     // The PNG's picture: a caption with the title and the time taken above
     // the plot, both also in the picture's "Title" and "Creation Time" texts.
@@ -73,6 +78,7 @@ private:
     toolkit::Dialogs& dialogs_;
     QString fileStem_;
     GraphTableSource table_;
+    std::function<QString()> subject_;
     QToolButton* button_;
     QString directory_; // where the last file went
     bool watchingKeys_ = false;

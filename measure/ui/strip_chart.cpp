@@ -5,6 +5,8 @@
 
 #include <QMouseEvent>
 
+#include <limits>
+
 namespace measure {
 
 StripChart::StripChart(const std::array<TraceStyle, kStripTraces>& traces,
@@ -96,11 +98,15 @@ void StripChart::AttachHelp(toolkit::Help& help) {
 GraphTable StripChart::table() const {
     constexpr int samples = static_cast<int>(kHistoryLength) / kStripTraces;
     GraphTable table;
-    table.columns << QStringLiteral("sample");
+    table.columns << QStringLiteral("sample") << QStringLiteral("time");
     for (int t = 0; t < kStripTraces; ++t)
         table.columns << graph(t)->name();
     for (int i = 0; i < samples; ++i) {
-        std::vector<double> row{static_cast<double>(i)};
+        // A sample before the first frame has no time: an empty field.
+        const std::int64_t time = times_[static_cast<std::size_t>(i)];
+        std::vector<double> row{static_cast<double>(i),
+                                time != 0 ? static_cast<double>(time)
+                                          : std::numeric_limits<double>::quiet_NaN()};
         for (int t = 0; t < kStripTraces; ++t)
             row.push_back(history_[static_cast<std::size_t>(i * kStripTraces + t)]);
         table.rows.push_back(std::move(row));

@@ -36,6 +36,8 @@ public:
 
     // Stores the history; the traces receive it at the next repaint.
     void SetHistory(const std::array<double, kHistoryLength>& history);
+    // The time of each sample (History::Times) for the table; 0: none.
+    void SetTimes(const std::array<std::int64_t, kHistorySamples>& times) { times_ = times; }
 
     // Y axis scaling.
     void SetFixedRange(AxisRange range);
@@ -80,6 +82,7 @@ private:
     void ApplyYScaling();
 
     std::array<double, kHistoryLength> history_{};
+    std::array<std::int64_t, kHistorySamples> times_{};
     std::function<AxisRange()> fixedRange_;
     AxisRange fixed_ = kRgbChartRange;
     bool autoscale_ = false;

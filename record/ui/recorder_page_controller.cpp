@@ -272,9 +272,10 @@ QString RecorderPageController::RecordingStoppedText(const session::RecordResult
 
 void RecorderPageController::CBF_ButtonStartRecord() {
     context_.busy.RunExclusive([this] {
-        context_.session.StartRecordSeries();
+        // "No" leaves the signal graphs and the series as they were.
         if (context_.dialogs.Confirm(kAttention, RecordStartQuestion(recordFile_)) != 1)
             return;
+        context_.session.StartRecordSeries();
         context_.dialogs.Message(kAttention, QString::fromLatin1(kFileNotOpenWarning));
         RunRecordLoop();
     });

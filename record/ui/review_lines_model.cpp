@@ -6,7 +6,23 @@
 #include <QColor>
 #include <QFont>
 
+#include <cmath>
+
 namespace record {
+
+QColor TextColourOn(const QColor& background) {
+    // Relative luminance of sRGB; the contrast ratio with black is
+    // (L + 0.05) / 0.05, with white 1.05 / (L + 0.05).
+    const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double luminance = 0.2126 * linear(background.redF()) +
+                             0.7152 * linear(background.greenF()) +
+                             0.0722 * linear(background.blueF());
+    const double onBlack = (luminance + 0.05) / 0.05;
+    const double onWhite = 1.05 / (luminance + 0.05);
+    return onBlack >= onWhite ? QColor(Qt::black) : QColor(Qt::white);
+}
 
 ReviewLinesModel::ReviewLinesModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -94,8 +110,7 @@ QVariant ReviewLinesModel::data(const QModelIndex& index, int role) const {
         if (colour == kNoColour)
             return QBrush(QColor(0xC0, 0, 0));
         if (index.column() == Color && colour < config::kTeachRows)
-            return QBrush(QColor(QRgb(rowColours_[colour])).lightness() < 128 ? Qt::white
-                                                                              : Qt::black);
+            return QBrush(TextColourOn(QColor(QRgb(rowColours_[colour]))));
         return {};
     case Qt::FontRole:
         if (colour == kNoColour && index.column() == Color) {

@@ -9,8 +9,14 @@
 #include "record/record_review.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 
 namespace record {
+
+// Black or white, whichever stands out more on the background by its
+// relative luminance (so red, yellow and lime take black digits, blue,
+// dark green and purple white ones).
+QColor TextColourOn(const QColor& background);
 
 class ReviewLinesModel : public QAbstractTableModel {
     Q_OBJECT

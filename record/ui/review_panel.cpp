@@ -14,6 +14,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -32,6 +33,8 @@ const QStringList kSummaryColumns = {
     QStringLiteral("X SD"),    QStringLiteral("Y MEAN"),  QStringLiteral("Y MIN"),
     QStringLiteral("Y MAX"),   QStringLiteral("Y SD"),    QStringLiteral("INT MEAN"),
     QStringLiteral("INT MIN"), QStringLiteral("INT MAX"), QStringLiteral("INT SD")};
+
+constexpr int kLinesSeen = 6;
 
 // A line without a colour stands out in the summary.
 const QColor kNoColourBackground(0xFF, 0xD0, 0xD0);
@@ -93,6 +96,11 @@ ReviewPanel::ReviewPanel(QWidget* parent)
     split->addWidget(lines_);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
+    // The table shows six lines or more, also at the design size.
+    lines_->setMinimumHeight(lines_->horizontalHeader()->sizeHint().height() +
+                             kLinesSeen * lines_->verticalHeader()->defaultSectionSize() +
+                             lines_->horizontalScrollBar()->sizeHint().height() +
+                             2 * lines_->frameWidth());
     tabs_->addTab(split, QStringLiteral("TRACES"));
     tabs_->addTab(colourView_, QStringLiteral("2D VIEW"));
 
@@ -113,7 +121,7 @@ ReviewPanel::ReviewPanel(QWidget* parent)
     clearSpan_->setEnabled(false);
 
     readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    readout_->setWordWrap(true);
+    readout_->setWordWrap(false); // two lines of its own, never broken inside a field
     readout_->setFrameShape(QFrame::StyledPanel);
     readout_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
@@ -208,13 +216,38 @@ std::size_t ReviewPanel::cursorLine() const {
 QString ReviewPanel::ReadoutText(std::size_t line) const {
     if (series_ == nullptr || line >= series_->size())
         return QStringLiteral("NO LINES");
-    QStringList parts;
-    parts << QStringLiteral("LINE %1").arg(model_->Text(line, ReviewLinesModel::Line))
-          << model_->Text(line, ReviewLinesModel::Date) + QLatin1Char(' ') +
-                 model_->Text(line, ReviewLinesModel::Time);
-    for (int c = ReviewLinesModel::Red; c < ReviewLinesModel::kColumns; ++c)
-        parts << ReviewLinesModel::ColumnName(c) + QLatin1Char(' ') + model_->Text(line, c);
-    return parts.join(QStringLiteral("   "));
+    // Two lines of about equal length, so that the readout fits the panel at
+    // the design size: the line, its time, the raw values and the colour
+    // found; then the colour coordinates, delta C and the other columns.
+    using M = ReviewLinesModel;
+    const auto field = [&](int c) {
+        return M::ColumnName(c) + QLatin1Char(' ') + model_->Text(line, c);
+    };
+    const QString separator = QStringLiteral("  ");
+    const QStringList first{QStringLiteral("LINE %1").arg(model_->Text(line, M::Line)),
+                            model_->Text(line, M::Date) + QLatin1Char(' ') +
+                                model_->Text(line, M::Time),
+                            field(M::Red),
+                            field(M::Green),
+                            field(M::Blue),
+                            field(M::Color)};
+    QStringList second;
+    for (int c : {M::X, M::Y, M::Int, M::DeltaC, M::Group, M::Trigger, M::Temp})
+        second << field(c);
+    return first.join(separator) + QLatin1Char('\n') + second.join(separator);
+}
+
+QString ReviewPanel::Subject() const {
+    QString subject = file_->text();
+    if (series_ == nullptr || series_->size() == 0)
+        return subject;
+    const std::vector<std::int64_t>& time = series_->columns().time;
+    const QString firstDate = DateText(time.front());
+    const QString lastDate = DateText(time.back());
+    subject += QStringLiteral("   %1 %2 TO ").arg(firstDate, TimeText(time.front()));
+    if (lastDate != firstDate)
+        subject += lastDate + QLatin1Char(' ');
+    return subject + TimeText(time.back());
 }
 
 // The cursor moved on the traces: the table's row, the colour plane's
@@ -259,7 +292,7 @@ void ReviewPanel::FillSummary() {
                           QString::number(c.count), QString::number(c.share * 100, 'f', 2)};
         for (const ValueStats* v : {&c.x, &c.y, &c.intensity})
             cells << QString::number(v->mean, 'f', 2) << QString::number(v->min)
-                  << QString::number(v->max) << QString::number(v->sd, 'f', 2);
+                  << QString::number(v->max) << SdText(v->sd);
         for (int col = 0; col < cells.size(); ++col) {
             auto* item = new QTableWidgetItem(cells[col]);
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -270,7 +303,7 @@ void ReviewPanel::FillSummary() {
         if (c.color < config::kTeachRows) {
             const QColor colour = measure::ColourOf(colours_[c.color]);
             summary_->item(row, 0)->setBackground(colour);
-            summary_->item(row, 0)->setForeground(colour.lightness() < 128 ? Qt::white : Qt::black);
+            summary_->item(row, 0)->setForeground(TextColourOn(colour));
         }
         ++row;
     }

@@ -49,8 +49,12 @@ public:
     void SetCursorLine(std::size_t line);
     std::size_t cursorLine() const;
 
-    // The readout of a line: its number in the file, date, time and every column.
+    // The readout of a line in two lines: its number in the file, date, time
+    // and every column.
     QString ReadoutText(std::size_t line) const;
+    // What the panel shows, for an export's caption: the file's name (or
+    // "RECORDED FRAMES") and the time of its first and last line.
+    QString Subject() const;
 
     ReviewTraces* traces() const { return traces_; }
     ReviewColourView* colourView() const { return colourView_; }

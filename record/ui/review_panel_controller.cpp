@@ -15,7 +15,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+
 #include <QVBoxLayout>
+#include <limits>
 
 namespace record {
 
@@ -30,7 +32,8 @@ measure::GraphTable SummaryTable(const RecordReview& review) {
     for (const ColourSummary& c : review.summary.colours) {
         std::vector<double> row{double(c.color), double(c.count), c.share * 100};
         for (const ValueStats* v : {&c.x, &c.y, &c.intensity})
-            row.insert(row.end(), {v->mean, double(v->min), double(v->max), v->sd});
+            row.insert(row.end(), {v->mean, double(v->min), double(v->max),
+                                   v->sd.value_or(std::numeric_limits<double>::quiet_NaN())});
         table.rows.push_back(std::move(row));
     }
     return table;
@@ -60,10 +63,13 @@ ReviewPanelController::ReviewPanelController(pages::PageContext& context, QWidge
         const RecordReview* review = context_.session.review();
         return review != nullptr ? SummaryTable(*review) : measure::GraphTable{};
     };
-    measure::AttachGraphExport(*view_->traces(), context.dialogs, QStringLiteral("review"),
-                               summary);
+    // The pictures name the file and its time span.
+    const auto subject = [this] { return view_->Subject(); };
+    measure::AttachGraphExport(*view_->traces(), context.dialogs, QStringLiteral("review"), summary)
+        .SetSubject(subject);
     measure::AttachGraphExport(*view_->colourView(), context.dialogs, QStringLiteral("review-2d"),
-                               summary);
+                               summary)
+        .SetSubject(subject);
 
     connect(view_, &ReviewPanel::reportRequested, this, &ReviewPanelController::ExportReport);
     connect(view_, &ReviewPanel::closeRequested, this,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace record {
 
@@ -42,6 +43,31 @@ QString TraceName(Trace t, int calculationMode) {
     return {};
 }
 
+// Value ticks at least `apart` pixels from each other in the graph as it is
+// drawn, so that a low graph shows two labels instead of five crowded ones:
+// the step is the smallest 1, 2, 2.5 or 5 times a power of ten that keeps
+// them so.
+class SpacedTicker : public QCPAxisTicker {
+public:
+    SpacedTicker(const QCPAxis& axis, int apart) : axis_(axis), apart_(apart) {}
+
+protected:
+    double getTickStep(const QCPRange& range) override {
+        const double least = range.size() * apart_ / std::max(1, axis_.axisRect()->height());
+        if (!(least > 0))
+            return 1;
+        const double power = std::pow(10.0, std::floor(std::log10(least)));
+        for (double mantissa : {1.0, 2.0, 2.5, 5.0})
+            if (mantissa * power >= least)
+                return mantissa * power;
+        return 10 * power;
+    }
+
+private:
+    const QCPAxis& axis_;
+    int apart_;
+};
+
 } // namespace
 
 ReviewTraces::ReviewTraces(QWidget* parent) : QCustomPlot(parent) {
@@ -58,6 +84,9 @@ ReviewTraces::ReviewTraces(QWidget* parent) : QCustomPlot(parent) {
         rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
         rect->setRangeDrag(Qt::Horizontal);
         rect->setRangeZoom(Qt::Horizontal);
+        QCPAxis* values = rect->axis(QCPAxis::atLeft);
+        values->setTicker(QSharedPointer<SpacedTicker>::create(
+            *values, 2 * QFontMetrics(values->tickLabelFont()).height()));
         QCPAxis* time = rect->axis(QCPAxis::atBottom);
         time->setTicker(ticker);
         time->setTickLabels(i + 1 == rects_.size());
@@ -128,7 +157,8 @@ void ReviewTraces::ApplyLabels(int calculationMode) {
 void ReviewTraces::SetIndex(const RecordedSeries* index) {
     index_ = index;
     cursor_ = 0;
-    if (index_ == nullptr || index_->empty()) {
+    viewFitted_ = index_ != nullptr && !index_->empty();
+    if (!viewFitted_) {
         for (QCPGraph* g : graphs_)
             g->data()->clear();
         replot(rpQueuedReplot);
@@ -142,7 +172,9 @@ void ReviewTraces::SetIndex(const RecordedSeries* index) {
 void ReviewTraces::SeriesGrew() {
     if (index_ == nullptr || index_->empty())
         return;
-    const bool first = graphs_[0]->data()->isEmpty();
+    // The first lines of an empty series: the view starts at them (the
+    // graphs may already hold the gaps of a decimation after a resize).
+    const bool first = !std::exchange(viewFitted_, true);
     const bool atEnd = view().upper >= shownEnd_;
     FitValueAxes();
     if (first || atEnd) {
@@ -344,6 +376,9 @@ void ReviewTraces::resizeEvent(QResizeEvent* event) {
     // As many time labels as fit side by side (a date is about 80 px wide).
     timeAxis(0)->ticker()->setTickCount(std::max(2, width() / kTimeLabelSpacing));
     Decimate();
+    // The value ticks are placed before the layout of a replot, by the
+    // graphs' previous heights: once more with the heights of this size.
+    replot(rpQueuedReplot);
 }
 
 } // namespace record

@@ -81,7 +81,8 @@ private:
     std::array<QCPItemRect*, 3> spanShades_{};
     QCPLayer* cursorLayer_ = nullptr;
     std::size_t cursor_ = 0;
-    double shownEnd_ = 0; // the key of the last line when the view was last fitted
+    double shownEnd_ = 0;     // the key of the last line when the view was last fitted
+    bool viewFitted_ = false; // the view was set for the lines of the series
     bool syncing_ = false;
     QPoint pressedAt_;
 };

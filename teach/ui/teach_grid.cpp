@@ -1,5 +1,7 @@
 #include "teach/ui/teach_grid.h"
 
+#include <QHeaderView>
+
 namespace teach {
 
 namespace {
@@ -17,6 +19,14 @@ TeachGrid::TeachGrid(QWidget* parent)
     : WordTable(RowNumbers(), config::TeachColumnLabels(0), 1, parent) {
     // The selection operations work on one rectangle of cells.
     setSelectionMode(QAbstractItemView::ContiguousSelection);
+    // The value columns share the grid's width, so that all five and the
+    // colour column are seen at the design size and the grid widens with the
+    // window; the colour column keeps a narrow fixed width.
+    QHeaderView* header = horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    header->setSectionResizeMode(ColourColumn(), QHeaderView::Fixed);
+    header->resizeSection(ColourColumn(), kColourColumnWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int r = 0; r < kRows; ++r)
         PaintRowColour(r, config::DefaultRowColours[static_cast<std::size_t>(r)]);
     const auto forget = [this] { parsedRows_.fill(std::nullopt); };

@@ -19,6 +19,7 @@ class TeachGrid : public toolkit::WordTable {
 public:
     static constexpr int kRows = 31;
     static constexpr int kValueColumns = config::kTeachGridWords;
+    static constexpr int kColourColumnWidth = 14;
 
     explicit TeachGrid(QWidget* parent = nullptr);
 

@@ -99,6 +99,13 @@ void TeachPageController::Bind() {
     connect(grid_, &TeachGrid::valueEdited, this, [this](int row, int column) {
         context_.session.panels().EditCells({{row, column, grid_->Word(row, column)}});
     });
+    // Told once the editor has closed, not inside its commit.
+    connect(
+        grid_, &TeachGrid::valueRefused, this,
+        [this](int, int, int typed) {
+            context_.dialogs.Message(QStringLiteral("ATTENTION!"), toolkit::WordRefusedText(typed));
+        },
+        Qt::QueuedConnection);
     // CBF_EditNo: the intensity band follows the row.
     connect(row_, &QSpinBox::valueChanged, &panels, &session::PanelConfiguration::SetTeachRow);
     connect(controls_.autoIncrement, &QCheckBox::toggled, &panels,

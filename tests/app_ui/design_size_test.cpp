@@ -1,7 +1,8 @@
 // The main panel at the design size (790 x 548) and larger: every main tab
 // stays in the bar once OFFSET is unlocked; the status text after a connect,
 // the record time and the record path are shown whole; the 3D view before
-// the first frame is scaled to the taught ellipses.
+// the first frame is scaled to the taught ellipses; the teach grid shows
+// every column and widens with the window.
 #include "shell_fixture.h"
 
 #include "app/ui/main_panel.h"
@@ -20,6 +21,8 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -180,5 +183,41 @@ TEST_F(ShellTest, TheTwoDViewNamesItsAxesByTheCalculationMode) {
         mode.setCurrentIndex(mode.findData(row.mode));
         Q_EMIT mode.activated(mode.currentIndex());
         EXPECT_EQ(data.view2D().axisTitles(), QString::fromLatin1(row.titles)) << row.mode;
+    }
+}
+
+// The teach grid at the design size shows its five value columns, wide
+// enough for the sensor's full scale 4095, and the colour column without a
+// scroll bar; larger, the value columns share the added width and hold 65535.
+TEST_F(ShellTest, TheTeachGridShowsEveryColumnAndWidensWithTheWindow) {
+    StartShell();
+    app::MainPanel& main = shell->mainPanel();
+    main.tabs->setCurrentIndex(shell->TabOf<teach::TeachPageController>());
+    teach::TeachGrid& grid = shell->page<teach::TeachPageController>().grid();
+    // The text with the item's margins on either side.
+    const auto room = [&grid](const char* text) {
+        return grid.fontMetrics().horizontalAdvance(QString::fromLatin1(text)) + 6;
+    };
+    int designWidth = 0;
+    for (const QSize size : {kDesignSize, QSize(1300, 850)}) {
+        SCOPED_TRACE(::testing::Message() << size.width() << " x " << size.height());
+        main.resize(size);
+        QCoreApplication::processEvents();
+        QHeaderView& header = *grid.horizontalHeader();
+        const int viewport = grid.viewport()->width();
+        for (int c = 0; c <= grid.ColourColumn(); ++c) {
+            EXPECT_LE(header.sectionViewportPosition(c) + header.sectionSize(c), viewport)
+                << "column " << c << " whole";
+            if (c < grid.ColourColumn())
+                EXPECT_GE(header.sectionSize(c), room(designWidth == 0 ? "4095" : "65535"))
+                    << "column " << c;
+        }
+        EXPECT_EQ(header.sectionSize(grid.ColourColumn()), teach::TeachGrid::kColourColumnWidth);
+        EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+        EXPECT_GE(header.length(), viewport - 1) << "the columns fill the grid";
+        if (designWidth == 0)
+            designWidth = header.sectionSize(0);
+        else
+            EXPECT_GT(header.sectionSize(0), designWidth + 20) << "wider when enlarged";
     }
 }

@@ -134,7 +134,8 @@ TEST_F(CtlReport, PdfCarriesTheFileTheTeachTableAndTheFigures) {
         EXPECT_TRUE(
             HasRow(text, {QString::number(color), QString::number(f.count),
                           QString::number(f.count / 7.0, 'f', 4), QString::number(f.meanX, 'f', 2),
-                          QString::number(f.sdX, 'f', 2)}))
+                          // one line has no standard deviation
+                          f.count > 1 ? QString::number(f.sdX, 'f', 2) : QStringLiteral("-")}))
             << color << "\n"
             << text.toStdString();
     }

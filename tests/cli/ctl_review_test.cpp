@@ -106,7 +106,11 @@ TEST_F(CtlReview, JsonHoldsTheValuesOfTheText) {
             EXPECT_EQ(f[field++], QString::number(s[QStringLiteral("mean")].toDouble(), 'f', 2));
             EXPECT_EQ(f[field++].toInt(), s[QStringLiteral("min")].toInt());
             EXPECT_EQ(f[field++].toInt(), s[QStringLiteral("max")].toInt());
-            EXPECT_EQ(f[field++], QString::number(s[QStringLiteral("sd")].toDouble(), 'f', 2));
+            // One line (COLOR 7): undefined, null and "-".
+            const QJsonValue sd = s[QStringLiteral("sd")];
+            EXPECT_EQ(sd.isNull(), colour == 7);
+            EXPECT_EQ(f[field++],
+                      sd.isNull() ? QStringLiteral("-") : QString::number(sd.toDouble(), 'f', 2));
         }
         EXPECT_EQ(line.contains(QStringLiteral("no colour")), colour == 255);
     }

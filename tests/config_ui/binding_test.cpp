@@ -1,8 +1,9 @@
-// Controls to model and back, help texts, the calculation mode change and
-// the reset buttons.
+// Controls to model and back, help texts, the calculation mode change,
+// the reset buttons and the refusal of a table value above 65535.
 #include "binding_fixture.h"
 
 #include "config/ui/help_texts.h"
+#include "support/word_cells.h"
 #include "toolkit/help.h"
 
 #include <QCheckBox>
@@ -199,4 +200,18 @@ TEST_F(BindingTest, ValuesTheControlsCannotShowAreTheOnesTheyShow) {
     EXPECT_EQ(model.word(Word::Average), 1);
     EXPECT_EQ(model.word(Word::MaxVecNo), 31);
     EXPECT_EQ(model.word(Word::LedMode), ledBefore);
+}
+
+// A value above 65535 in the group or hold table is refused in a message
+// once the editor has closed; the cell keeps its value.
+TEST_F(BindingTest, GroupAndHoldTablesRefuseAValueAbove65535InAMessage) {
+    for (toolkit::WordTable* table : {groups.groupTable, groups.holdTable}) {
+        dialogs.popups.clear();
+        const int before = table->Value(5, 0);
+        EXPECT_EQ(testsupport::EnterIntoCell(*table, 5, 0, QStringLiteral("70000")), before);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(dialogs.popups.size(), 1u);
+        EXPECT_EQ(dialogs.popups[0].title, QStringLiteral("ATTENTION!"));
+        EXPECT_EQ(dialogs.popups[0].text, toolkit::WordRefusedText(70000));
+    }
 }

@@ -14,8 +14,9 @@ TEST(GroupPage, TablesTakeOnlyZeroTo65535) {
         QString text;
         int expected;
     };
-    for (const Case& c : {Case{groups.groupTable, "70000", 7000},
-                          Case{groups.holdTable, "99999", 9999}, Case{groups.holdTable, "-5", 5}}) {
+    // Above 65535: refused, the cell keeps its value.
+    for (const Case& c : {Case{groups.groupTable, "70000", 0}, Case{groups.holdTable, "99999", 10},
+                          Case{groups.holdTable, "-5", 5}}) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(testsupport::EnterIntoCell(*c.table, 3, 0, c.text), c.expected);
     }

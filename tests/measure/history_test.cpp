@@ -29,7 +29,7 @@ MeasurementFrame FrameNo(int n) {
 History AfterFrames(int count) {
     History h;
     for (int n = 1; n <= count; ++n) {
-        UpdateHistory(h, FrameNo(n), 4000, 3000);
+        UpdateHistory(h, FrameNo(n), 4000, 3000, 5000 + n);
     }
     return h;
 }
@@ -42,6 +42,8 @@ TEST(UpdateHistory, FewerThanAHundredFramesLeaveTheFrontZero) {
             ASSERT_EQ(h.RgbHistory[i], 0.0) << "k " << k << " i " << i;
             ASSERT_EQ(h.IntHistory[i], 0.0) << "k " << k << " i " << i;
         }
+        for (std::size_t i = 0; i < 100 - static_cast<std::size_t>(k); ++i)
+            ASSERT_EQ(h.Times[i], 0) << "k " << k << " i " << i;
         for (int n = 1; n <= k; ++n) { // oldest first, newest at 297..299
             const std::size_t at = 300 - 3 * static_cast<std::size_t>(k - n + 1);
             EXPECT_EQ(h.RgbHistory[at], n);
@@ -50,6 +52,7 @@ TEST(UpdateHistory, FewerThanAHundredFramesLeaveTheFrontZero) {
             EXPECT_EQ(h.IntHistory[at], 3000 + n);
             EXPECT_EQ(h.IntHistory[at + 1], 4000);
             EXPECT_EQ(h.IntHistory[at + 2], 3000);
+            EXPECT_EQ(h.Times[at / 3], 5000 + n);
         }
     }
 }
@@ -63,6 +66,8 @@ TEST(UpdateHistory, TheHundredAndFirstFramePushesOutTheFirst) {
     EXPECT_EQ(h.RgbHistory[297], 101);
     EXPECT_EQ(h.RgbHistory[299], 2101);
     EXPECT_EQ(h.IntHistory[297], 3101);
+    EXPECT_EQ(h.Times[0], 5002);
+    EXPECT_EQ(h.Times[99], 5101);
 }
 
 TEST(IntensityBand, CutAt4095AndRaisedToZero) {

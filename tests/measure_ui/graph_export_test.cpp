@@ -59,6 +59,11 @@ struct ExportFixture : ::testing::Test {
         for (std::size_t k = 0; k < kHistoryLength; ++k)
             history[k] = static_cast<double>(k) / 2;
         chart->SetHistory(history);
+        // The last half of the samples have frames, one a second.
+        std::array<std::int64_t, kHistorySamples> times{};
+        for (std::size_t i = kHistorySamples / 2; i < kHistorySamples; ++i)
+            times[i] = 1800000000 + static_cast<std::int64_t>(i);
+        chart->SetTimes(times);
     }
     void Answer(const QString& name) {
         dialogs.fileAnswers.push_back({2, QDir::toNativeSeparators(dir.filePath(name))});
@@ -74,10 +79,16 @@ struct ExportFixture : ::testing::Test {
 TEST_F(ExportFixture, ButtonWritesThePlotAsPng) {
     Answer(QStringLiteral("chart.png"));
     ClickSave();
-    ASSERT_EQ(dialogs.popups.size(), 1u);
+    ASSERT_EQ(dialogs.popups.size(), 2u);
     EXPECT_EQ(dialogs.popups[0].kind, QStringLiteral("file"));
     EXPECT_TRUE(dialogs.popups[0].text.contains(QStringLiteral("rgb-chart.png")));
     EXPECT_TRUE(dialogs.popups[0].text.contains(QStringLiteral("*.csv")));
+    // The message names the file written on its second line.
+    EXPECT_EQ(dialogs.popups[1].kind, QStringLiteral("message"));
+    EXPECT_EQ(dialogs.popups[1].title, QStringLiteral("INFO!"));
+    EXPECT_EQ(dialogs.popups[1].text,
+              QStringLiteral("File has been saved!\n") +
+                  QDir::toNativeSeparators(dir.filePath(QStringLiteral("chart.png"))));
     QImage image;
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     ASSERT_TRUE(image.load(dir.filePath(QStringLiteral("chart.png"))));
@@ -120,10 +131,11 @@ TEST_F(ExportFixture, CsvHoldsHeaderAndOneLinePerSample) {
     ClickSave();
     const QList<QByteArray> lines = ReadAll(dir.filePath(QStringLiteral("chart.csv"))).split('\n');
     ASSERT_EQ(lines.size(), 1 + 100 + 1); // header, 100 samples, empty after the last '\n'
-    EXPECT_EQ(lines[0], "sample,RED,GREEN,BLUE");
-    EXPECT_EQ(lines[1], "0,0,0.5,1");
-    EXPECT_EQ(lines[2], "1,1.5,2,2.5");
-    EXPECT_EQ(lines[100], "99,148.5,149,149.5");
+    EXPECT_EQ(lines[0], "sample,time,RED,GREEN,BLUE");
+    EXPECT_EQ(lines[1], "0,,0,0.5,1"); // no frame yet: no time
+    EXPECT_EQ(lines[2], "1,,1.5,2,2.5");
+    EXPECT_EQ(lines[51], "50,1800000050,75,75.5,76");
+    EXPECT_EQ(lines[100], "99,1800000099,148.5,149,149.5");
     EXPECT_EQ(lines[101], "");
 }
 
@@ -141,6 +153,7 @@ TEST_F(ExportFixture, FailedWriteIsReported) {
         ASSERT_EQ(dialogs.popups.size(), 2u) << name;
         EXPECT_EQ(dialogs.popups[1].kind, QStringLiteral("message"));
         EXPECT_TRUE(dialogs.popups[1].text.contains(QStringLiteral("chart"))) << name;
+        EXPECT_FALSE(dialogs.popups[1].text.contains(QStringLiteral("saved"))) << name;
     }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }

@@ -122,7 +122,8 @@ TEST_F(ChartFixture, IntensityChartHasALegendNamingTheBandsRow) {
                 intensity->legend->itemWithPlottable(intensity->graph(t))->plottable()->name(),
                 c.names[t]);
         }
-        EXPECT_EQ(intensity->table().columns.mid(1), c.names) << "the data export's columns";
+        // The data export's columns after "sample" and "time".
+        EXPECT_EQ(intensity->table().columns.mid(2), c.names) << "the data export's columns";
     }
     // In the top right corner, inside the plot area.
     throttle.Flush();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using record::ReadRecordLines;
 using record::RecordReview;
@@ -52,10 +53,12 @@ TEST(RecordReview, FixtureCountsEveryKindOfLine) {
 
 TEST(RecordReview, FixtureStatisticsPerColour) {
     const RecordReview review = ReadBytes(testsupport::ReviewFixtureBytes());
+    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
     struct Expected {
         int colour;
         std::int64_t count;
-        // mean, min, max, sd of X, Y, INT (sd of the sample, n - 1)
+        // mean, min, max, sd of X, Y, INT (sd of the sample, n - 1; NaN:
+        // undefined for a single line)
         std::array<double, 4> x, y, intensity;
     };
     const Expected table[] = {
@@ -64,7 +67,7 @@ TEST(RecordReview, FixtureStatisticsPerColour) {
          {1015, 1000, 1030, std::sqrt(500.0 / 3)},
          {2020, 2000, 2040, std::sqrt(1000.0 / 3)},
          {515, 500, 530, std::sqrt(500.0 / 3)}},
-        {7, 1, {3000, 3000, 3000, 0}, {1500, 1500, 1500, 0}, {1200, 1200, 1200, 0}},
+        {7, 1, {3000, 3000, 3000, kNone}, {1500, 1500, 1500, kNone}, {1200, 1200, 1200, kNone}},
         {255,
          2,
          {200, 100, 300, std::sqrt(20000.0)},
@@ -84,7 +87,9 @@ TEST(RecordReview, FixtureStatisticsPerColour) {
             EXPECT_DOUBLE_EQ(got->mean, (*want)[0]);
             EXPECT_EQ(got->min, (*want)[1]);
             EXPECT_EQ(got->max, (*want)[2]);
-            EXPECT_NEAR(got->sd, (*want)[3], 1e-9);
+            ASSERT_EQ(got->sd.has_value(), !std::isnan((*want)[3]));
+            if (got->sd)
+                EXPECT_NEAR(*got->sd, (*want)[3], 1e-9);
         }
     }
     EXPECT_EQ(record::DateText(*review.summary.firstTime), QStringLiteral("07-14-2021"));
@@ -192,7 +197,9 @@ TEST(RecordReview, ScanGivesWhatTheReadGives) {
             for (auto field : {&record::ColourSummary::x, &record::ColourSummary::y,
                                &record::ColourSummary::intensity}) {
                 EXPECT_DOUBLE_EQ((a.*field).mean, (b.*field).mean);
-                EXPECT_DOUBLE_EQ((a.*field).sd, (b.*field).sd);
+                ASSERT_EQ((a.*field).sd.has_value(), (b.*field).sd.has_value());
+                if ((a.*field).sd)
+                    EXPECT_DOUBLE_EQ(*(a.*field).sd, *(b.*field).sd);
                 EXPECT_EQ((a.*field).min, (b.*field).min);
                 EXPECT_EQ((a.*field).max, (b.*field).max);
             }

@@ -128,8 +128,11 @@ protected:
     const QString kNotOpen = QStringLiteral("ATTENTION!| Make sure, that the file is not opened by "
                                             "any other program. \n Otherwise it can not be saved.");
     // The question before a recording, with the file on its own line and
-    // what becomes of its lines.
-    static QString RightFile(const QString& file, const QString& note = {}) {
+    // what becomes of its lines (by default: the fixture's file, which holds
+    // only its header).
+    static QString
+    RightFile(const QString& file,
+              const QString& note = QStringLiteral("\nNew file: the lines follow its header.")) {
         return QStringLiteral("ATTENTION!|Are you sure, that you have selected the right file "
                               "name?\n") +
                file + QLatin1Char('\n') + note;
@@ -229,7 +232,8 @@ TEST_F(RecorderPageTest, ACountedRecordingWritesShowsAndCountsEveryFrame) {
 TEST_F(RecorderPageTest, TheQuestionNamesTheFileAndWhereTheLinesGo) {
     const QString appended = QStringLiteral("\nThe file holds earlier lines: the new ones are "
                                             "appended.");
-    const QString created = QStringLiteral("\nThe file is created.");
+    const QString created = QStringLiteral("\nNew file: it is created.");
+    const QString headerOnly = QStringLiteral("\nNew file: the lines follow its header.");
     view().values->setValue(1);
     view().interval->setValue(0.25);
     struct Case {
@@ -237,9 +241,15 @@ TEST_F(RecorderPageTest, TheQuestionNamesTheFileAndWhereTheLinesGo) {
         QString question;
     };
     const QString fresh = dir.filePath(QStringLiteral("fresh.dat"));
+    // Lines, then a second header block: earlier lines all the same.
+    const QString twice = dir.filePath(QStringLiteral("twice.dat"));
+    record::StartRecordFile(twice, QString());
+    record::WriteDataLine(twice, measure::MeasurementFrame{});
+    record::AppendToRecordFile(twice, record::HeaderBlock(QStringLiteral("ID 8")));
     for (const Case& c :
-         {Case{path, RightFile(path)}, Case{path, RightFile(path, appended)},
+         {Case{path, RightFile(path, headerOnly)}, Case{path, RightFile(path, appended)},
           Case{fresh, RightFile(fresh, created)}, Case{fresh, RightFile(fresh, appended)},
+          Case{twice, RightFile(twice, appended)},
           Case{QString(), QStringLiteral("ATTENTION!|Are you sure, that you have selected the "
                                          "right file name?\n\nNo file is selected: the frames "
                                          "are shown, not written.")}}) {
@@ -251,12 +261,26 @@ TEST_F(RecorderPageTest, TheQuestionNamesTheFileAndWhereTheLinesGo) {
     }
 }
 
+// "No" records nothing and leaves the signal graphs and the series as the
+// previous recording left them, in counted and in triggered mode.
 TEST_F(RecorderPageTest, NoToTheRightFileQuestionRecordsNothing) {
-    dialogs.confirmAnswers.push_back(0);
+    view().values->setValue(2);
+    view().interval->setValue(0.25);
     Click(view().start);
-    EXPECT_TRUE(orders.isEmpty());
-    EXPECT_EQ(Popups(), QStringList{RightFile(path)});
-    EXPECT_TRUE(view().start->isEnabled());
+    ASSERT_EQ(graphs.view().sampleIndex(), 2);
+    const QStringList before = orders;
+    for (QPushButton* start : {view().start, view().triggeredStart}) {
+        dialogs.popups.clear();
+        dialogs.confirmAnswers.push_back(0);
+        Click(start);
+        EXPECT_EQ(orders, before);
+        EXPECT_EQ(Popups(), QStringList{RightFile(
+                                path, QStringLiteral("\nThe file holds earlier lines: the new "
+                                                     "ones are appended."))});
+        EXPECT_EQ(graphs.view().sampleIndex(), 2);
+        EXPECT_EQ(session.series().size(), 2u);
+        EXPECT_TRUE(start->isEnabled());
+    }
 }
 
 TEST_F(RecorderPageTest, StopDuringALongIntervalEndsTheRecordingAtOnce) {
@@ -385,11 +409,12 @@ TEST_F(RecorderPageTest, ARecordFileThatCannotBeOpenedIsToldAtOnceAndAtTheEnd) {
                                   missing + QLatin1Char('\n') + reason + QStringLiteral("\n\n")});
     EXPECT_TRUE(view().unwrittenRow->isVisibleTo(&page));
     EXPECT_EQ(view().unwritten->text(), QStringLiteral("2"));
-    EXPECT_EQ(Popups(),
-              QStringList({RightFile(missing, QStringLiteral("\nThe file is created.")), kNotOpen,
-                           QStringLiteral("ATTENTION!|2 OF 2 LINES COULD NOT BE WRITTEN "
-                                          "TO \n") +
-                               missing + QStringLiteral(": \n") + reason}));
+    EXPECT_EQ(
+        Popups(),
+        QStringList({RightFile(missing, QStringLiteral("\nNew file: it is created.")), kNotOpen,
+                     QStringLiteral("ATTENTION!|2 OF 2 LINES COULD NOT BE WRITTEN "
+                                    "TO \n") +
+                         missing + QStringLiteral(": \n") + reason}));
     EXPECT_TRUE(reports.isEmpty());
 
     // The same in triggered mode.

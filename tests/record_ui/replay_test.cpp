@@ -10,6 +10,7 @@
 #include "measure/ui/data_panel_controller.h"
 #include "measure/ui/signal_graph_controller.h"
 #include "measure/ui/signal_graph_panel.h"
+#include "measure/ui/strip_chart.h"
 #include "record/answering_line.h"
 #include "record/record_file.h"
 #include "record/test_files.h"
@@ -26,6 +27,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace std::chrono_literals;
 
@@ -117,6 +120,21 @@ TEST_F(ReplayTest, FramesReachTheDataPanelAndTheSignalGraphs) {
     // The series holds the replayed lines; the sensor heard nothing.
     ASSERT_EQ(session.series().size(), frames.size());
     EXPECT_EQ(session.series().Frame(3), frames[3]);
+    // The strip charts' data carry each frame's time as the series keeps it
+    // (the line's time), the samples before the first frame none.
+    const std::vector<std::int64_t>& times = session.series().columns().time;
+    for (measure::StripChart* chart : {&data.rgbChart(), &data.intChart()}) {
+        const measure::GraphTable table = chart->table();
+        ASSERT_EQ(table.columns.mid(0, 2), QStringList({"sample", "time"}));
+        ASSERT_EQ(table.rows.size(), measure::kHistorySamples);
+        const std::size_t first = measure::kHistorySamples - times.size();
+        for (std::size_t i = 0; i < table.rows.size(); ++i) {
+            if (i < first)
+                EXPECT_TRUE(std::isnan(table.rows[i][1])) << i;
+            else
+                EXPECT_EQ(table.rows[i][1], double(times[i - first])) << i;
+        }
+    }
     EXPECT_FALSE(session.takingReplayedFrame());
     EXPECT_TRUE(peer.orders.isEmpty()) << peer.orders.join(' ').toStdString();
 }

@@ -63,6 +63,12 @@ TEST_F(ReviewPanelControllerTest, SummaryColourPlaneAndTracesShowTheFile) {
     EXPECT_EQ(summary->item(0, 1)->text(), QStringLiteral("4"));
     EXPECT_EQ(summary->item(0, 3)->text(), QStringLiteral("1015.00"));
     EXPECT_EQ(summary->item(2, 0)->text(), QStringLiteral("255 NONE"));
+    // COLOR 7 has one line: its standard deviations are undefined.
+    EXPECT_EQ(summary->item(1, 0)->text(), QStringLiteral("7"));
+    for (int sd : {6, 10, 14}) {
+        EXPECT_EQ(summary->item(1, sd)->text(), QStringLiteral("-")) << sd;
+        EXPECT_NE(summary->item(0, sd)->text(), QStringLiteral("-")) << sd;
+    }
     // The COLOR cell and the points take the colour of their teach row.
     const std::uint32_t row2 = session.settings().rows.RowColours[2];
     EXPECT_EQ(summary->item(0, 0)->background().color().rgb() & 0xFFFFFFu, row2);
@@ -87,7 +93,32 @@ TEST_F(ReviewPanelControllerTest, SummaryColourPlaneAndTracesShowTheFile) {
         QStringLiteral("255"));
 }
 
-// The save button of the traces: the view as PNG, the summary as CSV.
+// The digits on a COLOR cell: black or white by the background's
+// luminance, in the table and in the summary.
+TEST_F(ReviewPanelControllerTest, ColourCellsTakeTheDigitsThatStandOut) {
+    struct Case {
+        QRgb background;
+        Qt::GlobalColor digits;
+    };
+    for (const Case& c :
+         {Case{0xFF0000, Qt::black}, Case{0x80FF00, Qt::black}, Case{0xFFFF00, Qt::black},
+          Case{0xFF00FF, Qt::black}, Case{0x80FFFF, Qt::black}, Case{0x0000FF, Qt::white},
+          Case{0x400080, Qt::white}, Case{0x008000, Qt::white}, Case{0x000000, Qt::white},
+          Case{0x800000, Qt::white}})
+        EXPECT_EQ(record::TextColourOn(QColor(c.background)), QColor(c.digits))
+            << std::hex << c.background;
+
+    // Row 2 pure blue: white digits on its cells (black ones before).
+    session.settings().rows.RowColours[2] = 0x0000FF;
+    ASSERT_TRUE(session.OpenReview(path));
+    session.SetCalculationMode(session.calculationMode()); // the views take the colours anew
+    const QModelIndex cell = panel().linesModel()->index(0, record::ReviewLinesModel::Color);
+    ASSERT_EQ(cell.data(Qt::DisplayRole).toString(), QStringLiteral("2"));
+    EXPECT_EQ(cell.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::white));
+    ASSERT_EQ(panel().summary()->item(0, 0)->text(), QStringLiteral("2"));
+    EXPECT_EQ(panel().summary()->item(0, 0)->foreground().color(), QColor(Qt::white));
+}
+
 // The save button of the traces: the view as PNG, the summary as CSV.
 TEST_F(ReviewPanelControllerTest, TracesExportThePictureAndTheSummary) {
     ASSERT_TRUE(session.OpenReview(path));
@@ -103,6 +134,13 @@ TEST_F(ReviewPanelControllerTest, TracesExportThePictureAndTheSummary) {
     EXPECT_TRUE(lines[0].startsWith("COLOR,COUNT,SHARE,X MEAN,X MIN,X MAX,X SD,"))
         << lines[0].constData();
     EXPECT_TRUE(lines[1].startsWith("2,4,")) << lines[1].constData();
+    // The undefined standard deviations of COLOR 7 are empty fields.
+    const QList<QByteArray> one = lines[2].split(',');
+    ASSERT_EQ(one.size(), 15) << lines[2].constData();
+    EXPECT_EQ(one[0], "7");
+    for (int sd : {6, 10, 14})
+        EXPECT_TRUE(one[sd].isEmpty()) << sd;
+    EXPECT_EQ(one[7], "1500");
     EXPECT_TRUE(lines[3].startsWith("255,2,")) << lines[3].constData();
 
     const QString png = dir.filePath(QStringLiteral("review.png"));
@@ -110,6 +148,11 @@ TEST_F(ReviewPanelControllerTest, TracesExportThePictureAndTheSummary) {
     EXPECT_EQ(save->Export(), png);
     QImage picture(png);
     EXPECT_FALSE(picture.isNull());
+    // The caption names the file and its time span; the message the path.
+    EXPECT_EQ(picture.text(QStringLiteral("Title")),
+              QStringLiteral("REVIEW   Line3.dat   07-14-2021 14:02:31 TO 14:02:51"));
+    EXPECT_EQ(dialogs.popups.back().text,
+              QStringLiteral("File has been saved!\n") + QDir::toNativeSeparators(png));
 }
 
 // EXPORT REPORT: the shift report of the file against the teach grid, its

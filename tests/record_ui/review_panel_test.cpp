@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
@@ -47,9 +48,7 @@ protected:
     record::ReviewPanel& panel() { return review().view(); }
     bool ReviewShown() { return review().page().isVisible(); }
     // The readout's start: the line's number in the file, its date and time.
-    QString ReadoutStart() {
-        return panel().readout()->text().section(QStringLiteral("   "), 0, 1);
-    }
+    QString ReadoutStart() { return panel().readout()->text().section(QStringLiteral("  "), 0, 1); }
 
     QString path;
 };
@@ -66,11 +65,11 @@ TEST_F(ReviewPanelTest, ReviewButtonOpensTheFileAndTheCursorLeadsTableAndReadout
     ASSERT_TRUE(ReviewShown());
     EXPECT_FALSE(shell->page<measure::DataPanelController>().page().isVisible());
 
-    // The first line: the readout names every column.
+    // The first line: the readout names every column, in two lines.
     EXPECT_EQ(panel().readout()->text(),
-              QStringLiteral("LINE 5   07-14-2021 14:02:31   RED 812   GREEN 1290   BLUE 655   "
-                             "X s 1000   Y i 2000   INT M 500   delta C 12   COLOR 2   GROUP 1   "
-                             "TRIGGER 0   TEMP 31"));
+              QStringLiteral("LINE 5  07-14-2021 14:02:31  RED 812  GREEN 1290  BLUE 655  COLOR 2\n"
+                             "X s 1000  Y i 2000  INT M 500  delta C 12  GROUP 1  TRIGGER 0  "
+                             "TEMP 31"));
     EXPECT_EQ(panel().lines()->currentIndex().row(), 0);
     EXPECT_EQ(panel().linesModel()->rowCount(), 7);
     EXPECT_TRUE(panel().counts()->text().contains(QStringLiteral("SKIPPED LINES: 5")))
@@ -84,11 +83,11 @@ TEST_F(ReviewPanelTest, ReviewButtonOpensTheFileAndTheCursorLeadsTableAndReadout
         const char* readout;
     };
     const Step steps[] = {
-        {Qt::Key_Right, 1, "LINE 6   07-14-2021 14:02:31"},
-        {Qt::Key_Right, 2, "LINE 7   07-14-2021 14:02:32"},
-        {Qt::Key_End, 6, "LINE 17   07-14-2021 14:02:51"},
-        {Qt::Key_Left, 5, "LINE 16   07-14-2021 14:02:50"},
-        {Qt::Key_Home, 0, "LINE 5   07-14-2021 14:02:31"},
+        {Qt::Key_Right, 1, "LINE 6  07-14-2021 14:02:31"},
+        {Qt::Key_Right, 2, "LINE 7  07-14-2021 14:02:32"},
+        {Qt::Key_End, 6, "LINE 17  07-14-2021 14:02:51"},
+        {Qt::Key_Left, 5, "LINE 16  07-14-2021 14:02:50"},
+        {Qt::Key_Home, 0, "LINE 5  07-14-2021 14:02:31"},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.readout);
@@ -213,3 +212,42 @@ TEST_F(ReviewPanelTest, FileDroppedOnTheMainWindowIsReviewed) {
 }
 
 } // namespace
+
+// At the design size and enlarged: the table shows six lines or more, the
+// readout's two lines fit without a break inside them, and the value labels
+// of each graph stand at least two text lines apart.
+TEST_F(ReviewPanelTest, ThePanelIsReadableAtTheDesignSizeAndEnlarged) {
+    StartShell();
+    ASSERT_TRUE(shell->session().OpenReview(path));
+    ASSERT_TRUE(ReviewShown());
+    app::MainPanel& main = shell->mainPanel();
+    for (const QSize size : {QSize(app::kDefaultWidth, app::kDefaultHeight), QSize(1280, 900)}) {
+        SCOPED_TRACE(::testing::Message() << size.width() << " x " << size.height());
+        main.resize(size);
+        QCoreApplication::processEvents();
+        QTableView& lines = *panel().lines();
+        EXPECT_GE(lines.viewport()->height(), 6 * lines.verticalHeader()->defaultSectionSize());
+
+        QLabel& readout = *panel().readout();
+        EXPECT_FALSE(readout.wordWrap());
+        const QStringList shown = readout.text().split(QLatin1Char('\n'));
+        EXPECT_EQ(shown.size(), 2);
+        for (const QString& line : shown)
+            EXPECT_LE(readout.fontMetrics().horizontalAdvance(line), readout.contentsRect().width())
+                << line.toStdString();
+
+        record::ReviewTraces& traces = *panel().traces();
+        traces.replot();
+        for (int r = 0; r < 3; ++r) {
+            QCPAxis* values = traces.rect(r)->axis(QCPAxis::atLeft);
+            const int apart = 2 * QFontMetrics(values->tickLabelFont()).height();
+            std::vector<double> shownTicks;
+            for (double tick : values->tickVector())
+                if (values->range().contains(tick))
+                    shownTicks.push_back(values->coordToPixel(tick));
+            EXPECT_FALSE(shownTicks.empty()) << "graph " << r;
+            for (std::size_t i = 1; i < shownTicks.size(); ++i)
+                EXPECT_GE(std::abs(shownTicks[i] - shownTicks[i - 1]), apart) << "graph " << r;
+        }
+    }
+}

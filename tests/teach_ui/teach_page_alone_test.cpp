@@ -139,6 +139,45 @@ TEST_F(TeachPageAlone, TheRowNumberMovesTheIntensityBandToItsRow) {
     }
 }
 
+// A value above 65535 typed into a cell is refused in a message once the
+// editor has closed; the cell, the configuration and the model keep theirs.
+TEST_F(TeachPageAlone, ACellRefusesAValueAbove65535InAMessage) {
+    pageWidget.show();
+    grid.setFocus();
+    grid.setCurrentCell(4, 1);
+    grid.editItem(grid.item(4, 1));
+    auto* editor = qobject_cast<QSpinBox*>(grid.indexWidget(grid.model()->index(4, 1)));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("70000"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The editor commits and closes, then the message follows.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.indexWidget(grid.model()->index(4, 1)), nullptr) << "the editor closed";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(env.dialogs.popups.size(), 1u);
+    EXPECT_EQ(env.dialogs.popups[0].title, QStringLiteral("ATTENTION!"));
+    EXPECT_EQ(env.dialogs.popups[0].text,
+              QStringLiteral("70000 IS ABOVE 65535! \nA cell takes 0 to 65535; it keeps its "
+                             "value."));
+    EXPECT_EQ(grid.Word(4, 1), 1);
+    EXPECT_EQ(panels.cell(4, 1), 1);
+    EXPECT_FALSE(session.unsentChanges());
+
+    // Five digits within the range are taken whole.
+    grid.editItem(grid.item(4, 1));
+    editor = qobject_cast<QSpinBox*>(grid.indexWidget(grid.model()->index(4, 1)));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("54321"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.Word(4, 1), 54321);
+    EXPECT_EQ(panels.cell(4, 1), 54321);
+    EXPECT_EQ(env.dialogs.popups.size(), 1u);
+}
+
 // Model to controls sets every cell, also one whose value did not change:
 // an editor open on it closes and what was typed there is dropped.
 TEST_F(TeachPageAlone, ModelToControlsClosesAnOpenCellEditorWithoutWritingIt) {

@@ -1,8 +1,11 @@
-// The word-cell table: the 0..65535 cell range and silent programmatic writes.
+// The word-cell table: the 0..65535 cell range, the refusal of a value above
+// it, and silent programmatic writes.
 #include "support/word_cells.h"
 #include "toolkit/word_table.h"
 
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using testsupport::EnterIntoCell;
@@ -19,20 +22,49 @@ QStringList Rows(int count) {
 
 } // namespace
 
+// Five digits are taken as typed; a value above 65535 is refused (the cell
+// keeps its value) and reported, never cut to four digits or wrapped.
 TEST(WordTables, CellsTakeOnlyZeroTo65535) {
     WordTable five(Rows(31), {"X", "Y", "CTO", "INT", "ITO"}, 1);
     WordTable one(Rows(32), {"HOLD"}, 10);
+    QSignalSpy fiveRefused(&five, &WordTable::valueRefused);
+    QSignalSpy oneRefused(&one, &WordTable::valueRefused);
     struct Case {
         WordTable* table;
         QString text;
         int expected;
+        int refused; // the value reported as refused, 0 for none
     };
     for (const Case& c :
-         {Case{&five, "70000", 7000}, Case{&five, "65535", 65535}, Case{&five, "0", 0},
-          Case{&one, "70000", 7000}, Case{&one, "99999", 9999}, Case{&one, "-5", 5}}) {
+         {Case{&five, "12345", 12345, 0}, Case{&five, "70000", 12345, 70000},
+          Case{&five, "65535", 65535, 0}, Case{&five, "65536", 65535, 65536},
+          Case{&five, "0", 0, 0}, Case{&one, "70000", 10, 70000}, Case{&one, "99999", 10, 99999},
+          Case{&one, "999999", 10, 99999}, Case{&one, "-5", 5, 0}}) {
         SCOPED_TRACE(c.text.toStdString());
+        QSignalSpy& refused = c.table == &five ? fiveRefused : oneRefused;
+        refused.clear();
         const int value = EnterIntoCell(*c.table, 3, 0, c.text);
         EXPECT_EQ(value, c.expected);
+        ASSERT_EQ(refused.count(), c.refused != 0 ? 1 : 0);
+        if (c.refused != 0)
+            EXPECT_EQ(refused[0], QVariantList({3, 0, c.refused}));
+    }
+}
+
+// While the typed value is above the range the editor is red and says why.
+TEST(WordTables, TheEditorShowsAValueAboveTheRange) {
+    WordTable table(Rows(31), {"X", "Y", "CTO", "INT", "ITO"}, 1);
+    const QModelIndex index = table.model()->index(0, 0);
+    std::unique_ptr<QWidget> editor(
+        table.itemDelegate()->createEditor(table.viewport(), QStyleOptionViewItem(), index));
+    auto* spin = qobject_cast<QSpinBox*>(editor.get());
+    ASSERT_NE(spin, nullptr);
+    for (const char* text : {"6553", "65536", "6553"}) {
+        spin->selectAll();
+        QTest::keyClicks(spin, QString::fromLatin1(text));
+        const bool over = spin->value() > 65535;
+        EXPECT_EQ(spin->styleSheet().contains(QStringLiteral("background")), over) << text;
+        EXPECT_EQ(spin->toolTip(), over ? toolkit::WordRefusedText(65536) : QString()) << text;
     }
 }
 
