@@ -161,7 +161,11 @@ int RunSend(CommandContext& context, const QStringList& arguments) {
     config::SettingsFile object = config::Ini_New(0);
     config::Ini_ReadFromFile(object, file);
     config::ReadParameterFileItems(object, model); // reports were shown above
-    if (config::Send(session.link(), model, MemoryOption(parser), set, {}) != 1)
+    if (session.StoppedBeforeStep(QStringLiteral("nothing was sent; the sensor keeps its set.")))
+        return kFault;
+    const int sent = config::Send(session.link(), model, MemoryOption(parser), set, {});
+    session.TellStopDuringStep(QStringLiteral("send"), sent == 1);
+    if (sent != 1)
         return kFault;
     if (context.json())
         context.PrintJson(

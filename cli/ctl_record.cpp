@@ -1,10 +1,13 @@
 // kalvoro3ctl record: measurement frames into a record file, unattended, with
 // the header and data lines of the recorder page, written by the same writer.
 #include "cli/ctl_commands.h"
+#include "link/decimal_text.h"
+
 #include "cli/ctl_json.h"
 #include "cli/ctl_mqtt.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
+#include <limits>
 
 #include "config/windows1252.h"
 #include "measure/measurement_frame.h"
@@ -89,20 +92,23 @@ std::optional<RecordOptions> ReadOptions(CommandContext& context,
     o.replace = parser.isSet(QStringLiteral("replace"));
     o.countGiven = parser.isSet(QStringLiteral("count"));
     const char* problem = nullptr;
-    bool ok = false;
-    o.count = parser.value(QStringLiteral("count")).toLongLong(&ok);
+    const auto count = com232::DecimalNumber(parser.value(QStringLiteral("count")),
+                                             std::numeric_limits<long long>::max());
+    o.count = count ? static_cast<long long>(*count) : -1;
     if (o.out.isEmpty())
         problem = "--out FILE names the record file.";
-    else if (!ok || o.count < 1)
-        problem = "--count takes a whole number of frames from 1.";
+    else if (o.count < 1 && !(o.triggered && o.count == 0))
+        problem = "--count takes a whole number of frames from 1 (triggered: 0, no limit).";
     else if (o.continuous && o.triggered)
         problem = "Choose either --continuous or --triggered.";
     else if (o.append && o.replace)
         problem = "Choose either --append or --replace.";
     if (!problem) {
-        o.interval = parser.value(QStringLiteral("interval")).toDouble(&ok);
-        if (!ok || !std::isfinite(o.interval) || o.interval < 0)
-            problem = "--interval takes a number of seconds.";
+        // Up to a day between two lines.
+        const auto interval = com232::DecimalValue(parser.value(QStringLiteral("interval")), 86400);
+        o.interval = interval.value_or(-1);
+        if (!interval)
+            problem = "--interval takes a number of seconds up to 86400.";
     }
     if (problem) {
         context.PrintErr(QString::asprintf("%s\n", problem));

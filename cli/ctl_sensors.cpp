@@ -6,6 +6,7 @@
 #include "cli/ctl_sensors_stream.h"
 #include "cli/ctl_sensors_threads.h"
 #include "cli/ctl_session.h"
+#include "cli/ctl_stream_write.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -154,10 +155,21 @@ int RunForSensors(const QString& command, const QStringList& arguments,
         plan.json ? ResultJson(command, results) : ResultTable(results).toLocal8Bit();
     // After the frames a table goes to stderr, out of the frames' way.
     std::FILE* reportTo = streams && !plan.json ? stderr : stdout;
-    std::fwrite(report.constData(), 1, static_cast<std::size_t>(report.size()), reportTo);
-    std::fflush(reportTo);
+    QString failure;
+    WriteToStream(reportTo, report, failure);
     const QString failures = FailureLine(results);
-    const int code = FanOutExitCode(results);
+    int code = FanOutExitCode(results);
+    // Lines or a table lost on a full disk or /dev/full are a fault; a reader
+    // that went away (as with "| head -1") is not.
+    if (failure.isEmpty() && streams)
+        failure = lines.failure();
+    if (!failure.isEmpty()) {
+        Complain(
+            plan.json,
+            QStringLiteral("kalvoro3ctl %1: Cannot write the output: %2").arg(command, failure),
+            kFault);
+        code = std::max(code, kFault);
+    }
     if (!failures.isEmpty())
         Complain(plan.json, QStringLiteral("kalvoro3ctl %1: %2").arg(command, failures), code);
     return code;

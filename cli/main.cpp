@@ -2,11 +2,14 @@
 #include "cli/ctl_commands.h"
 #include "cli/ctl_context.h"
 #include "cli/ctl_sensors.h"
+#include "cli/ctl_session.h"
 #include "kalvoro3/version.h"
 #include "link/stop_signals.h"
 
 #include <QCoreApplication>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -131,9 +134,29 @@ int main(int argc, char** argv) {
     cli::StreamChannel out(stdout);
     cli::StreamChannel err(stderr);
     cli::CommandContext context(out, err);
-    // A command whose loops end on SIGINT and SIGTERM asks for them; the
-    // others keep the signals' default.
-    context.setStopSignalHook(
-        [&app, &context] { com232::OnStopSignals(app, [&context] { context.stop().Request(); }); });
-    return RunCommandLine(context, arguments);
+    // SIGINT, SIGTERM and SIGHUP reach every command as a stop request: its
+    // loops end after their line, a write to the sensor finishes its step.
+    // A second signal abandons the command: the link is cut at once.
+    int signalsSeen = 0;
+    context.setStopSignalHook([&app, &context, &signalsSeen] {
+        com232::OnStopSignals(app, [&context, &signalsSeen] {
+            if (++signalsSeen == 1)
+                context.stop().Request();
+            else
+                context.stop().Abandon();
+        });
+    });
+    context.ListenForStopSignals();
+    // A reader that goes away ("| head -1") is a write that ends the output,
+    // not the end of the process by SIGPIPE.
+    cli::ReportClosedPipeAsWriteError();
+    const int exitCode = RunCommandLine(context, arguments);
+    // --help and --version go through stdio: a failed write is told here.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        if (errno != EPIPE) {
+            std::fprintf(stderr, "Cannot write the output: %s\n", std::strerror(errno));
+            return exitCode == 0 ? cli::kFault : exitCode;
+        }
+    }
+    return exitCode;
 }

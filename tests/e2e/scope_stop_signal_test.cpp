@@ -1,7 +1,7 @@
-// SIGTERM and SIGINT end the real kalvoro3-scope (offscreen, against the
-// simulator) whatever is open: the "File has been saved!" box after a counted
-// recording, a recording that runs, GO. The program exits with code 0, its
-// settings file written and the record file holding whole lines only.
+// SIGTERM, SIGINT and SIGHUP (a closed terminal) end the real kalvoro3-scope (offscreen, against
+// the simulator) whatever is open: the "File has been saved!" box after a counted recording, a
+// recording that runs, GO. The program exits with code 0, its settings file written and the record
+// file holding whole lines only.
 #include "app/settings_location.h"
 #include "record/record_file.h"
 #include "support/sim_process.h"
@@ -128,7 +128,7 @@ protected:
 std::string Names(const std::vector<int>& stops) {
     std::string names;
     for (int stop : stops)
-        names += stop == SIGTERM ? "SIGTERM " : "SIGINT ";
+        names += stop == SIGTERM ? "SIGTERM " : stop == SIGHUP ? "SIGHUP " : "SIGINT ";
     return names;
 }
 
@@ -138,7 +138,8 @@ std::string Names(const std::vector<int>& stops) {
 // signal closes it and the program ends. A second signal right behind the
 // first arrives during the shutdown.
 TEST_F(ScopeStopSignal, EndsTheProgramWhileTheSavedBoxIsOpen) {
-    const std::vector<int> cases[] = {{SIGTERM}, {SIGINT}, {SIGTERM, SIGINT}, {SIGINT, SIGINT}};
+    const std::vector<int> cases[] = {{SIGTERM},         {SIGINT},         {SIGHUP},
+                                      {SIGTERM, SIGINT}, {SIGINT, SIGINT}, {SIGHUP, SIGHUP}};
     for (const std::vector<int>& stops : cases) {
         SCOPED_TRACE(Names(stops));
         StartRecording(3);
@@ -157,7 +158,7 @@ TEST_F(ScopeStopSignal, EndsTheProgramWhileTheSavedBoxIsOpen) {
 // The signal arrives while the recording of 1000 lines runs: it stops as
 // STOP stops it and the program ends.
 TEST_F(ScopeStopSignal, StopsARunningRecordingAndEnds) {
-    for (int signal : {SIGTERM, SIGINT}) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(Names({signal}));
         StartRecording(1000);
         ASSERT_TRUE(WaitWhileRunning([&] {

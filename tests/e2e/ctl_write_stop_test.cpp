@@ -1,0 +1,75 @@
+// A stop signal during a command that writes to the sensor: the step under
+// way is finished, the write that would follow is not begun, and the command
+// says what the sensor holds. The simulator answers slowly (a byte every
+// 2 ms), so the signal comes while the set or the frames are being read.
+#include "support/ctl_rig.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+class CtlWriteStop : public testsupport::CtlRig {
+protected:
+    QStringList SimOptions() const override {
+        return {"--fault", "drip", "--drip-ms", "2", "--fault-count", "0"};
+    }
+};
+
+} // namespace
+
+TEST_F(CtlWriteStop, ASignalWhileReadingLeavesTheSensorUnwritten) {
+    const QString file = File("set.ini");
+    ASSERT_EQ(Ctl({"get", "--out", file}).exitCode, 0);
+    const struct {
+        int signal;
+        QStringList arguments;
+        const char* writeOrder; // the order the command would write with
+        const char* told;
+    } cases[] = {
+        {SIGTERM, {"send", file}, "1 ", "nothing was sent; the sensor keeps its set."},
+        {SIGHUP,
+         {"teach", "--row", "1", "--frames", "40"},
+         "1 ",
+         "the teach table was not sent; the sensor keeps its table."},
+        {SIGINT,
+         {"calibrate", "--set-value", "800", "--max-delta", "4000", "--send"},
+         "101 ",
+         "the factors were not sent; the sensor keeps its calibration factors."},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.arguments.front().toStdString();
+        NewOrders();
+        QProcess ctl;
+        ctl.start(testsupport::ProgramPath(QStringLiteral("kalvoro3ctl")),
+                  c.arguments + QStringList{QStringLiteral("--tcp"), sim->tcpTarget()});
+        ASSERT_TRUE(ctl.waitForStarted()) << name;
+        // The signal once the command reads from the sensor.
+        QStringList orders;
+        const QDeadlineTimer reading(20000);
+        while (orders.isEmpty() && !reading.hasExpired() && ctl.state() == QProcess::Running) {
+            ctl.waitForFinished(20);
+            orders += NewOrders();
+        }
+        ASSERT_FALSE(orders.isEmpty()) << name;
+        ::kill(static_cast<pid_t>(ctl.processId()), c.signal);
+        const bool ended = ctl.waitForFinished(30000); // a hang check
+        if (!ended) {
+            ctl.kill();
+            ctl.waitForFinished(3000);
+        }
+        ASSERT_TRUE(ended) << name;
+        orders += NewOrders();
+        EXPECT_EQ(ctl.exitStatus(), QProcess::NormalExit) << name;
+        EXPECT_EQ(ctl.exitCode(), 1) << name;
+        EXPECT_EQ(QString::fromLocal8Bit(ctl.readAllStandardError()),
+                  QStringLiteral("Stopped by a signal: %1\n").arg(QLatin1String(c.told)))
+            << name;
+        for (const QString& order : orders)
+            EXPECT_FALSE(order.startsWith(QLatin1String(c.writeOrder)))
+                << name << " wrote " << order.toStdString();
+    }
+}
