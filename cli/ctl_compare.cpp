@@ -5,6 +5,7 @@
 #include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
+#include "files/regular_file.h"
 
 #include "config/parameter_compare.h"
 #include "config/parameter_file.h"
@@ -34,8 +35,11 @@ const char* kCodes = "Exit code 0 when equal, 1 when they differ, 2 for a usage 
 bool ReadForComparison(CommandContext& context, const QString& path, bool force,
                        config::ConfigurationModel& model) {
     config::SettingsFile object = config::Ini_New(0);
-    if (!QFileInfo(path).isFile() || config::Ini_ReadFromFile(object, path) != 0) {
-        context.PrintErr(QStringLiteral("Cannot read parameter file %1.\n").arg(path));
+    QString why = files::WhyNotReadable(path);
+    if (why.isEmpty() && config::Ini_ReadFromFile(object, path) != 0)
+        why = QStringLiteral("It cannot be opened");
+    if (!why.isEmpty()) {
+        context.PrintErr(QStringLiteral("Cannot read parameter file %1: %2.\n").arg(path, why));
         return false;
     }
     const config::ParameterFileHeader header = config::CheckParameterFileHeader(object);
@@ -84,7 +88,10 @@ int PrintComparison(CommandContext& context, const config::ConfigurationModel& f
             text += QStringLiteral("%1 words differ\n").arg(differences.size());
         context.WriteOut(text.toLocal8Bit());
     }
-    return differences.empty() ? 0 : kDiffers;
+    if (differences.empty())
+        return 0;
+    context.setResultExitCode(kDiffers); // a result on stdout, not a fault
+    return kDiffers;
 }
 
 } // namespace

@@ -120,6 +120,17 @@ void CommandContext::PrintErr(const QString& text) {
     err_.Write(safe, true);
 }
 
+void CommandContext::PrintNote(const QString& text) {
+    const QByteArray safe = TerminalSafe(text.toLocal8Bit());
+    if (!json_) {
+        err_.Write(safe, true);
+        return;
+    }
+    const QJsonObject note{{QStringLiteral("note"), QString::fromLocal8Bit(safe).trimmed()},
+                           {publish::kJsonSchemaKey, publish::kJsonSchema}};
+    err_.Write(QJsonDocument(note).toJson(QJsonDocument::Compact) + '\n', true);
+}
+
 void CommandContext::ReportOutputFailure(const QString& what) {
     outFailed_ = true;
     if (std::exchange(outFailTold_, true))
@@ -140,10 +151,12 @@ int CommandContext::FinishOutput(int exitCode) {
     const QString text = std::exchange(errorText_, {}).trimmed();
     if (text.isEmpty()) // nothing went wrong, or a result such as "differs" on stdout
         return exitCode;
-    const QJsonObject report{
-        {exitCode != 0 ? QStringLiteral("error") : QStringLiteral("warning"), text},
-        {QStringLiteral("exit"), exitCode},
-        {publish::kJsonSchemaKey, publish::kJsonSchema}};
+    const QJsonObject report{{exitCode != 0 && (exitCode != resultExitCode_ || outFailed_)
+                                  ? QStringLiteral("error")
+                                  : QStringLiteral("warning"),
+                              text},
+                             {QStringLiteral("exit"), exitCode},
+                             {publish::kJsonSchemaKey, publish::kJsonSchema}};
     err_.Write(QJsonDocument(report).toJson(QJsonDocument::Compact) + '\n', true);
     return exitCode;
 }

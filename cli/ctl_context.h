@@ -120,6 +120,10 @@ public:
     // the one error object FinishOutput prints. Every message of a command
     // goes through here.
     void PrintErr(const QString& text);
+    // A note for stderr that is no fault and no warning (the totals of a
+    // publishing run): as it is, or with --json at once as one object
+    // {"note": TEXT, "schema"}.
+    void PrintNote(const QString& text);
     // The end of a command: what waits in the output is flushed; a result
     // that could not be written (a full disk, /dev/full; not a reader that
     // went away) is told with the reason and turns a success into exit
@@ -128,6 +132,10 @@ public:
     // success; nothing when there were none, as for a verify that found
     // differences: its result is on stdout). Returns exitCode.
     int FinishOutput(int exitCode);
+
+    // An exit code that tells a result (verify and diff: "they differ"),
+    // not a fault: with --json its messages come as a warning.
+    void setResultExitCode(int code) { resultExitCode_ = code; }
 
     // "WHAT: REASON" on stderr for a result that could not be written, once
     // a command: the first report names what was lost.
@@ -148,6 +156,7 @@ private:
     bool listening_ = false;
     QString errorText_;
     bool outFailed_ = false;
+    int resultExitCode_ = 0;
     bool outFailTold_ = false;
     CommandReport report_;
 };

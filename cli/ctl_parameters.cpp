@@ -88,8 +88,9 @@ int RunGet(CommandContext& context, const QStringList& arguments) {
 
     const bool toFile = parser.isSet(QStringLiteral("out"));
     const QString out = parser.value(QStringLiteral("out"));
-    if (toFile && !config::SaveParameterFile(out, model)) {
-        context.PrintErr(QStringLiteral("Cannot write %1\n").arg(out));
+    QString reason;
+    if (toFile && !config::SaveParameterFile(out, model, &reason)) {
+        context.PrintErr(QStringLiteral("Cannot write %1: %2\n").arg(out, reason));
         return kFault;
     }
     if (context.json()) {

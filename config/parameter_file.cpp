@@ -86,8 +86,9 @@ SettingsFile ParameterFileObject(const ConfigurationModel& model) {
     return object;
 }
 
-bool SaveParameterFile(const QString& path, const ConfigurationModel& model) {
-    return Ini_WriteToFile(ParameterFileObject(model), path) == 0;
+bool SaveParameterFile(const QString& path, const ConfigurationModel& model, QString* reason) {
+    return Ini_WriteToFile(ParameterFileObject(model), path, reason, files::NonRegular::Stream) ==
+           0;
 }
 
 ParameterFileHeader CheckParameterFileHeader(const SettingsFile& object) {
@@ -134,7 +135,11 @@ bool SaveParameterFileWithDialog(toolkit::Dialogs& dialogs, QString& rememberedP
     }
     if (controlsToModel)
         controlsToModel();
-    return SaveParameterFile(choice.path, model); // a failed write is not reported
+    QString reason;
+    if (SaveParameterFile(choice.path, model, &reason))
+        return true;
+    dialogs.Message(Latin1(Txt::Attention), FileNotWrittenText(choice.path, reason));
+    return false;
 }
 
 LoadOutcome LoadParameterFileWithDialog(toolkit::Dialogs& dialogs, QString& rememberedPath,

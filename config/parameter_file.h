@@ -54,7 +54,10 @@ void WriteTeachVectorSections(SettingsFile& object, const TeachTable& table);
 // The complete settings object of a parameter file for the model.
 SettingsFile ParameterFileObject(const ConfigurationModel& model);
 // Writes it to path (atomic replace); false when the write failed.
-bool SaveParameterFile(const QString& path, const ConfigurationModel& model);
+// A pipe or a device (/dev/stdout) takes the file as a stream; reason, when
+// given, receives why it could not be written.
+bool SaveParameterFile(const QString& path, const ConfigurationModel& model,
+                       QString* reason = nullptr);
 
 // Whether "GENERAL INFO" names this file type and scope version exactly
 // (letter case counts; a missing item reads as empty text).

@@ -4,8 +4,6 @@
 #include "config/settings_file.h"
 #include "config/settings_file_text.h"
 
-#include <QSaveFile>
-
 #include <cstdio>
 
 namespace config {
@@ -82,30 +80,14 @@ std::string SettingsFile::toBytes() const {
     return out;
 }
 
-int SettingsFile::writeToFile(const QString& path, QString* reason) const {
-    // QSaveFile writes a temporary file in the target's directory and renames
-    // it over the target only on a complete write; otherwise the old file stays.
-    QSaveFile file(path);
-    const auto failed = [&] {
-        if (reason)
-            *reason = file.errorString();
-        return IniError::WriteFailed;
-    };
-    if (!file.open(QIODevice::WriteOnly)) {
-        return failed();
-    }
+int SettingsFile::writeToFile(const QString& path, QString* reason,
+                              files::NonRegular nonRegular) const {
     const std::string bytes = toBytes();
-    const auto size = static_cast<qint64>(bytes.size());
-    // The bytes are flushed here, before commit: Qt's commit does not see a
-    // flush that fails in its own close (a full disk) and would rename the
-    // short temporary file over the target.
-    if (file.write(bytes.data(), size) != size || !file.flush()) {
-        const int result = failed();
-        file.cancelWriting();
-        file.commit(); // discards the temporary file
-        return result;
-    }
-    return file.commit() ? 0 : failed();
+    const files::WriteOutcome outcome = files::WriteWholeFile(
+        path, QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())), nonRegular);
+    if (!outcome.written && reason)
+        *reason = outcome.reason;
+    return outcome.written ? 0 : IniError::WriteFailed;
 }
 
 } // namespace config

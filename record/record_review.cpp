@@ -1,5 +1,7 @@
 #include "record/record_review.h"
 
+#include "files/regular_file.h"
+
 #include "record/record_file.h"
 
 #include <QFile>
@@ -322,9 +324,14 @@ void Summarise(RecordReview& review) {
 
 std::optional<RecordReview> LoadRecordFile(const QString& path, QString* error) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A FIFO or a device (/dev/zero) would be read forever and hang the
+    // review; a regular file ends.
+    QString why = files::WhyNotReadable(path);
+    if (why.isEmpty() && !file.open(QIODevice::ReadOnly))
+        why = file.errorString();
+    if (!why.isEmpty()) {
         if (error)
-            *error = file.errorString();
+            *error = why;
         return std::nullopt;
     }
     RecordReview review = ReadRecordLines(file);

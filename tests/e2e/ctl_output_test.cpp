@@ -6,12 +6,18 @@
 #include "support/full_disk.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using testsupport::ProgramPath;
@@ -89,8 +95,8 @@ TEST_F(CtlOutput, AResultLostOnAFullDeviceIsToldWithExitCodeOne) {
     };
     for (const auto& c : cases) {
         const QString name = c.arguments.join(QLatin1Char(' '));
-        const Outcome run =
-            RunInto(c.arguments + (c.sensor ? Target() : QStringList()), QStringLiteral("/dev/full"));
+        const Outcome run = RunInto(c.arguments + (c.sensor ? Target() : QStringList()),
+                                    QStringLiteral("/dev/full"));
         ASSERT_TRUE(run.ended) << name.toStdString();
         EXPECT_EQ(run.exitCode, 1) << name.toStdString() << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QLatin1String(c.message)) && run.err.contains(kNoSpace))
@@ -108,6 +114,18 @@ TEST_F(CtlOutput, AParameterFileOnAFullFileSystemIsNoSuccess) {
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, QStringLiteral("Cannot write the output: %1\n").arg(kNoSpace));
+    // record --replace on the full disk: the old recording stays whole.
+    const QString recording = disk.filePath(QStringLiteral("recording.txt"));
+    ASSERT_TRUE(QFile::resize(disk.filePath(QStringLiteral("filler")), 0));
+    QFile old(recording);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    ASSERT_EQ(old.write("the recording before\r\n"), 22);
+    old.close();
+    ASSERT_TRUE(disk.FillLeaving(disk.filePath(QStringLiteral("filler")), 0));
+    const auto replaced = Ctl({"record", "--replace", "--count", "2", "--out", recording});
+    EXPECT_EQ(replaced.exitCode, 1);
+    EXPECT_TRUE(replaced.err.contains(kNoSpace)) << replaced.err.toStdString();
+    EXPECT_EQ(testsupport::ReadAll(recording), QByteArray("the recording before\r\n"));
 }
 
 // stdout is a pipe nobody reads: the command fills it and blocks; each of the
@@ -172,4 +190,125 @@ TEST_F(CtlOutput, AStopSignalEndsACommandWhoseReaderNeverReads) {
             EXPECT_TRUE(lines.endsWith("\r\n")) << name << " left a partial line";
         }
     }
+}
+
+// A path that exists and is no regular file is never replaced: a device takes
+// the file as a stream, a pipe without a reader, a folder and a read-only
+// folder are refused with the reason, and a recording does not replace a
+// device node.
+TEST_F(CtlOutput, AnExistingPathThatIsNoRegularFileIsNeverReplaced) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a device node needs root";
+    const QString node = File("null");
+    ASSERT_EQ(::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    const QString fifo = File("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+    const QString folder = File("folder");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString readOnly = File("read-only");
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(readOnly).constData(), 0555);
+    const struct {
+        QStringList arguments;
+        bool asNobody; // where root would write anyway
+        int exitCode;
+        QString err;
+    } cases[] = {
+        {{"get", "--out", node}, false, 0, {}},
+        {{"hwinfo", "--out", node}, false, 0, {}},
+        {{"get", "--out", fifo},
+         false,
+         1,
+         QStringLiteral("Cannot write %1: No process reads the pipe\n").arg(fifo)},
+        {{"get", "--out", folder},
+         false,
+         1,
+         QStringLiteral("Cannot write %1: It is a folder, not a file\n").arg(folder)},
+        {{"get", "--out", readOnly + "/set.ini"},
+         true,
+         1,
+         QStringLiteral("Cannot write %1/set.ini: ").arg(readOnly)},
+        {{"record", "--replace", "--count", "2", "--out", node},
+         false,
+         1,
+         QStringLiteral("ATTENTION!   THE HEADER COULD NOT BE WRITTEN TO THE RECORD FILE:\n%1\nIt "
+                        "exists and is not a regular file; it is left as it is\n\n")
+             .arg(node)},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.arguments.join(QLatin1Char(' ')).toStdString();
+        QProcess ctl;
+        if (c.asNobody)
+            ctl.setChildProcessModifier([] { [[maybe_unused]] const int set = ::setuid(65534); });
+        ctl.start(ProgramPath(QStringLiteral("kalvoro3ctl")), c.arguments + Target());
+        ASSERT_TRUE(ctl.waitForFinished(30000)) << name;
+        const QString err = QString::fromLocal8Bit(ctl.readAllStandardError());
+        EXPECT_EQ(ctl.exitCode(), c.exitCode) << name << err.toStdString();
+        if (c.asNobody)
+            EXPECT_TRUE(err.startsWith(c.err)) << name << err.toStdString();
+        else
+            EXPECT_EQ(err, c.err) << name;
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(node).constData(), &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode)) << name << ": the device node was replaced";
+        ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &status), 0);
+        EXPECT_TRUE(S_ISFIFO(status.st_mode)) << name << ": the pipe was replaced";
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << name;
+        EXPECT_TRUE(QDir(readOnly).isEmpty()) << name;
+    }
+}
+
+// A reader that takes one line and goes away ("| head -1") ends the output,
+// not the process by SIGPIPE: the command exits as it would have, 0 here.
+TEST_F(CtlOutput, AReaderThatGoesAwayIsNoFault) {
+    const QString sensors = SensorsFile();
+    const QStringList cases[] = {
+        QStringList{"teach", "--row", "2"} + Target(),
+        QStringList{"get"} + Target(),
+        {"measure", "--sensors", sensors, "--json"},
+        {"measure", "--sensors", sensors, "--count", "2000"},
+    };
+    for (const QStringList& arguments : cases) {
+        const std::string name = arguments.join(QLatin1Char(' ')).toStdString();
+        QProcess ctl;
+        QProcess head;
+        ctl.setStandardOutputProcess(&head);
+        head.start(QStringLiteral("head"), {QStringLiteral("-n"), QStringLiteral("1")});
+        ctl.start(ProgramPath(QStringLiteral("kalvoro3ctl")), arguments);
+        const bool ended = head.waitForFinished(20000) && ctl.waitForFinished(20000);
+        for (QProcess* process : {&head, &ctl}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(3000);
+            }
+        }
+        ASSERT_TRUE(ended) << name;
+        EXPECT_EQ(head.readAllStandardOutput().count('\n'), 1) << name;
+        EXPECT_EQ(ctl.exitStatus(), QProcess::NormalExit) << name;
+        EXPECT_EQ(ctl.exitCode(), 0) << name << ctl.readAllStandardError().constData();
+    }
+}
+
+// diff --force --json on a foreign file: the differences on stdout, exit 1,
+// and what --force had to say as a warning, not an error.
+TEST_F(CtlOutput, DifferencesAreAResultNotAnError) {
+    const QString ours = File("ours.ini");
+    ASSERT_EQ(Ctl({"get", "--out", ours}).exitCode, 0);
+    const QString foreign = File("foreign.ini");
+    QFile file(foreign);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[GENERAL INFO]\r\nFILE TYPE = \"other\"\r\n");
+    file.close();
+    const auto run = testsupport::RunProgram(QStringLiteral("kalvoro3ctl"),
+                                             {"diff", "--force", "--json", ours, foreign});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.contains(QLatin1String("\"equal\":false"))) << run.out.toStdString();
+    const QJsonObject said = QJsonDocument::fromJson(run.err.toUtf8()).object();
+    EXPECT_TRUE(said.value(QLatin1String("warning"))
+                    .toString()
+                    .startsWith(foreign + QStringLiteral(" is not a parameter file.")))
+        << run.err.toStdString();
+    EXPECT_FALSE(said.contains(QLatin1String("error"))) << run.err.toStdString();
+    EXPECT_EQ(said.value(QLatin1String("exit")).toInt(), 1);
 }

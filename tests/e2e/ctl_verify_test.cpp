@@ -160,8 +160,16 @@ TEST_F(CtlVerifyRefusals, UsageGivesTwoAndAnUnreadableFileThreeWithoutAnExchange
          QStringLiteral("--set takes 0 or 1.\n")},
         {{File("missing.ini")},
          3,
-         QStringLiteral("Cannot read parameter file %1.\n").arg(File("missing.ini"))},
-        {{dir.path()}, 3, QStringLiteral("Cannot read parameter file %1.\n").arg(dir.path())},
+         QStringLiteral("Cannot read parameter file %1: No such file or directory.\n")
+             .arg(File("missing.ini"))},
+        {{dir.path()},
+         3,
+         QStringLiteral("Cannot read parameter file %1: It is a folder, not a file.\n")
+             .arg(dir.path())},
+        {{QStringLiteral("/dev/zero")},
+         3,
+         QStringLiteral("Cannot read parameter file /dev/zero: It is not a regular file (a "
+                        "device or a pipe).\n")},
         {{File("foreign.ini")},
          3,
          QStringLiteral("%1 is not a parameter file.\nGive --force to compare it anyway.\n")
@@ -240,7 +248,8 @@ TEST_F(CtlDiff, ComparesTwoFilesWithTheSameLinesAndCodes) {
     const auto missing = diff({File("a.ini"), File("missing.ini")});
     EXPECT_EQ(missing.exitCode, 3);
     EXPECT_EQ(missing.err,
-              QStringLiteral("Cannot read parameter file %1.\n").arg(File("missing.ini")));
+              QStringLiteral("Cannot read parameter file %1: No such file or directory.\n")
+                  .arg(File("missing.ini")));
     EXPECT_TRUE(missing.out.isEmpty());
 
     EXPECT_EQ(diff({File("a.ini")}).exitCode, 2);

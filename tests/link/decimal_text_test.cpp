@@ -39,10 +39,21 @@ TEST(DecimalText, ValuesAreFiniteDecimalFractions) {
         const char* text;
         std::optional<double> expected;
     } cases[] = {
-        {"2", 2.0},          {"0.25", 0.25},         {".5", 0.5},          {"5.", 5.0},
-        {"086400", 86400.0}, {"86400.5", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt},
-        {"1e3", std::nullopt}, {"-1", std::nullopt},  {"+1", std::nullopt}, {".", std::nullopt},
-        {"1.2.3", std::nullopt}, {"", std::nullopt},  {"99999999999999999999", std::nullopt},
+        {"2", 2.0},
+        {"0.25", 0.25},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"086400", 86400.0},
+        {"86400.5", std::nullopt},
+        {"nan", std::nullopt},
+        {"inf", std::nullopt},
+        {"1e3", std::nullopt},
+        {"-1", std::nullopt},
+        {"+1", std::nullopt},
+        {".", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"", std::nullopt},
+        {"99999999999999999999", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(com232::DecimalValue(QString::fromLatin1(c.text), 86400), c.expected) << c.text;
