@@ -28,6 +28,9 @@ void AddForceOption(QCommandLineParser& parser) {
 const char* kCodes = "Exit code 0 when equal, 1 when they differ, 2 for a usage error, 3 for a "
                      "failed link or an unreadable file.";
 
+const char* kByteOrderMark = "It starts with a UTF-8 byte-order mark, which parameter files do "
+                             "not know (its first section would be lost): save it without one";
+
 // Reads a parameter file for a comparison. False (reported) when it cannot
 // be read, is no parameter file of this program's version, or has items
 // that cannot be read; with force, the last two only warn and such items
@@ -38,6 +41,8 @@ bool ReadForComparison(CommandContext& context, const QString& path, bool force,
     QString why = files::WhyNotReadable(path);
     if (why.isEmpty() && config::Ini_ReadFromFile(object, path) != 0)
         why = QStringLiteral("It cannot be opened");
+    if (why.isEmpty() && config::StartsWithByteOrderMark(path))
+        why = QLatin1String(kByteOrderMark);
     if (!why.isEmpty()) {
         context.PrintErr(QStringLiteral("Cannot read parameter file %1: %2.\n").arg(path, why));
         return false;

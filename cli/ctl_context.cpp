@@ -58,6 +58,10 @@ WriteResult StreamChannel::Write(QByteArrayView bytes, bool flush) {
     return state_;
 }
 
+bool StreamChannel::readerGone() const {
+    return state_ == WriteResult::ReaderGone || StreamReaderGone(stream_);
+}
+
 bool StreamChannel::isTerminal() const {
 #ifdef _WIN32
     return _isatty(_fileno(stream_)) != 0;

@@ -37,6 +37,8 @@ public:
     virtual QString failure() const { return {}; }
     // Whether a person watches this channel (a terminal).
     virtual bool isTerminal() const { return false; }
+    // Whether its reader is known to have gone away before the next write.
+    virtual bool readerGone() const { return false; }
 };
 
 // A stream of the process: stdout or stderr. Bytes not flushed wait in the
@@ -52,6 +54,7 @@ public:
     WriteResult FlushPending() override { return Write({}, true); }
     QString failure() const override { return failure_; }
     bool isTerminal() const override;
+    bool readerGone() const override;
 
 private:
     std::FILE* stream_;

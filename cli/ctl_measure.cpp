@@ -7,6 +7,8 @@
 #include "cli/ctl_mqtt.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
+#include <QTimer>
+
 #include <limits>
 
 #include "measure/measurement_frame.h"
@@ -103,10 +105,18 @@ int RunMeasure(CommandContext& context, const QStringList& arguments) {
                              flags.GoRunning = false;
                              return;
                          }
-                         // Events are served while it waits; a stop signal ends the wait.
-                         if (intervalMs > 0)
+                         // Events are served while it waits; a stop signal ends the
+                         // wait, and so does a reader that went away ("| head -1").
+                         if (intervalMs > 0) {
+                             QTimer reader;
+                             QObject::connect(&reader, &QTimer::timeout, &reader, [&] {
+                                 if (context.out().readerGone())
+                                     flags.GoRunning = false;
+                             });
+                             reader.start(100);
                              record::PauseWhileRunning(flags,
                                                        std::chrono::milliseconds(intervalMs));
+                         }
                      });
     if (!session.stopRequested())
         measurement.RunGoLoop();

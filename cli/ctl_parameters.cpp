@@ -45,9 +45,9 @@ private:
     bool force_;
 };
 
-void AddTransferOptions(QCommandLineParser& parser) {
-    parser.addOption(
-        {QStringLiteral("eeprom"), QStringLiteral("Use the sensor's EEPROM instead of its RAM.")});
+// eeprom: what --eeprom does for this command.
+void AddTransferOptions(QCommandLineParser& parser, const QString& eeprom) {
+    parser.addOption({QStringLiteral("eeprom"), eeprom});
     parser.addOption({QStringLiteral("set"), QStringLiteral("Parameter set 0 (default) or 1."),
                       QStringLiteral("N"), QStringLiteral("0")});
 }
@@ -68,7 +68,8 @@ int RunGet(CommandContext& context, const QStringList& arguments) {
                        "parameters (the 17 words, each {word, tag, label, value}: its JSON name, "
                        "parameter file tag, page label and value) and teach (31 objects {row, "
                        "words}, words 0 to 6 of the vector the same way), schema 2."));
-    AddTransferOptions(parser);
+    AddTransferOptions(parser, QStringLiteral("Load the sensor's EEPROM into its RAM first and "
+                                              "read that (RAM then holds the EEPROM's set)."));
     parser.addOption({QStringLiteral("out"), QStringLiteral("Parameter file to write."),
                       QStringLiteral("FILE")});
     ConnectionChoice choice;
@@ -115,7 +116,8 @@ int RunSend(CommandContext& context, const QStringList& arguments) {
                        "the file does not hold go back unchanged. A file of another type or "
                        "version, or with items that cannot be read, is refused unless --force "
                        "is given; then the defaults are sent."));
-    AddTransferOptions(parser);
+    AddTransferOptions(parser, QStringLiteral("After writing RAM, store RAM into the sensor's "
+                                              "EEPROM."));
     parser.addOption({QStringLiteral("force"),
                       QStringLiteral("Send even a file of another type or version, or one with "
                                      "unreadable items (these take their defaults).")});
@@ -134,6 +136,14 @@ int RunSend(CommandContext& context, const QStringList& arguments) {
     const bool force = parser.isSet(QStringLiteral("force"));
     if (!QFileInfo(file).isFile()) {
         context.PrintErr(QStringLiteral("Parameter file %1 not found. Nothing sent.\n").arg(file));
+        return kFault;
+    }
+    // The file format knows no byte-order mark: its first section would be lost.
+    if (config::StartsWithByteOrderMark(file)) {
+        context.PrintErr(QStringLiteral("Parameter file %1 starts with a UTF-8 byte-order mark, "
+                                        "which parameter files do not know: save it without one. "
+                                        "Nothing sent.\n")
+                             .arg(file));
         return kFault;
     }
 

@@ -101,6 +101,16 @@ int RunForSensors(const QString& command, const QStringList& arguments,
                             kFault);
     }
 
+    // A path with {name} in it: each sensor's folder is made as FOLDER is.
+    if (OutFolder(plan).isEmpty() && !plan.out.isEmpty()) {
+        for (const SensorEntry& sensor : list.sensors) {
+            const QString folder = QFileInfo(SensorOutPath(plan, sensor.name)).path();
+            if (!QDir().mkpath(folder))
+                return Complain(plan.json,
+                                QStringLiteral("Cannot create the folder %1.").arg(folder), kFault);
+        }
+    }
+
     const bool streams = StreamsFrames(command);
     QStringList names;
     std::vector<QStringList> argumentLists;

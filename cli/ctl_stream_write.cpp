@@ -84,4 +84,14 @@ WriteResult WriteToStream(std::FILE* stream, QByteArrayView bytes, QString& fail
 #endif
 }
 
+bool StreamReaderGone(std::FILE* stream) {
+#ifdef Q_OS_UNIX
+    pollfd state{::fileno(stream), 0, 0};
+    return ::poll(&state, 1, 0) == 1 && (state.revents & POLLERR) != 0;
+#else
+    Q_UNUSED(stream);
+    return false;
+#endif
+}
+
 } // namespace cli

@@ -21,4 +21,8 @@ inline constexpr std::chrono::milliseconds kStopWriteGrace{1500};
 // takes nothing".
 WriteResult WriteToStream(std::FILE* stream, QByteArrayView bytes, QString& failure);
 
+// Whether the stream is a pipe whose reader has gone away, seen without
+// writing (a command that waits long between two lines ends at once).
+bool StreamReaderGone(std::FILE* stream);
+
 } // namespace cli

@@ -1,5 +1,7 @@
 #include "config/parameter_file.h"
 
+#include <QFile>
+
 #include <array>
 #include <string>
 
@@ -84,6 +86,11 @@ SettingsFile ParameterFileObject(const ConfigurationModel& model) {
     WriteParameterSection(object, model.block);
     WriteTeachVectorSections(object, model.table);
     return object;
+}
+
+bool StartsWithByteOrderMark(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(3) == "\xEF\xBB\xBF";
 }
 
 bool SaveParameterFile(const QString& path, const ConfigurationModel& model, QString* reason) {

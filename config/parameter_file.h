@@ -54,6 +54,11 @@ void WriteTeachVectorSections(SettingsFile& object, const TeachTable& table);
 // The complete settings object of a parameter file for the model.
 SettingsFile ParameterFileObject(const ConfigurationModel& model);
 // Writes it to path (atomic replace); false when the write failed.
+// Whether the file begins with a UTF-8 byte-order mark, which the settings
+// dialect does not recognise (the first section is lost): a file saved by an
+// editor that adds one.
+bool StartsWithByteOrderMark(const QString& path);
+
 // A pipe or a device (/dev/stdout) takes the file as a stream; reason, when
 // given, receives why it could not be written.
 bool SaveParameterFile(const QString& path, const ConfigurationModel& model,

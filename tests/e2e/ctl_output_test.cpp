@@ -260,12 +260,15 @@ TEST_F(CtlOutput, AnExistingPathThatIsNoRegularFileIsNeverReplaced) {
 }
 
 // A reader that takes one line and goes away ("| head -1") ends the output,
-// not the process by SIGPIPE: the command exits as it would have, 0 here.
+// not the process by SIGPIPE, and ends a long wait between two frames: the
+// command exits as it would have, 0 here.
 TEST_F(CtlOutput, AReaderThatGoesAwayIsNoFault) {
     const QString sensors = SensorsFile();
     const QStringList cases[] = {
         QStringList{"teach", "--row", "2"} + Target(),
         QStringList{"get"} + Target(),
+        // Ten minutes between two frames: the reader's going ends the wait.
+        QStringList{"measure", "--interval", "600000"} + Target(),
         {"measure", "--sensors", sensors, "--json"},
         {"measure", "--sensors", sensors, "--count", "2000"},
     };

@@ -143,6 +143,12 @@ TEST_F(CtlVerifyRefusals, UsageGivesTwoAndAnUnreadableFileThreeWithoutAnExchange
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(foreign);
     }
+    {
+        // As an editor that adds a byte-order mark saves it.
+        QFile out(File("bom.ini"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("\xEF\xBB\xBF" + testsupport::ReadAll(File("sensor.ini")));
+    }
     NewOrders();
     struct Refusal {
         QStringList arguments;
@@ -166,6 +172,12 @@ TEST_F(CtlVerifyRefusals, UsageGivesTwoAndAnUnreadableFileThreeWithoutAnExchange
          3,
          QStringLiteral("Cannot read parameter file %1: It is a folder, not a file.\n")
              .arg(dir.path())},
+        {{File("bom.ini")},
+         3,
+         QStringLiteral("Cannot read parameter file %1: It starts with a UTF-8 byte-order mark, "
+                        "which parameter files do not know (its first section would be lost): "
+                        "save it without one.\n")
+             .arg(File("bom.ini"))},
         {{QStringLiteral("/dev/zero")},
          3,
          QStringLiteral("Cannot read parameter file /dev/zero: It is not a regular file (a "

@@ -30,7 +30,8 @@ TEST(SafeWrite, EachKindOfPathIsReplacedStreamedOrRefused) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString folder = dir.filePath(QStringLiteral("folder"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QString notAFile = QStringLiteral("It exists and is not a regular file; it is left as it is");
+    const QString notAFile =
+        QStringLiteral("It exists and is not a regular file; it is left as it is");
     using files::NonRegular;
     const struct {
         QString path;
@@ -42,7 +43,8 @@ TEST(SafeWrite, EachKindOfPathIsReplacedStreamedOrRefused) {
         {regular, NonRegular::Refuse, true, {}},
         {QStringLiteral("/dev/null"), NonRegular::Stream, true, {}},
         {QStringLiteral("/dev/null"), NonRegular::Refuse, false, notAFile},
-        {QStringLiteral("/dev/full"), NonRegular::Stream, false, QStringLiteral("No space left on device")},
+        {QStringLiteral("/dev/full"), NonRegular::Stream, false,
+         QStringLiteral("No space left on device")},
         {fifo, NonRegular::Stream, false, QStringLiteral("No process reads the pipe")},
         {fifo, NonRegular::Refuse, false, notAFile},
         {folder, NonRegular::Stream, false, QStringLiteral("It is a folder, not a file")},
@@ -67,7 +69,8 @@ TEST(SafeWrite, EachKindOfPathIsReplacedStreamedOrRefused) {
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
     EXPECT_TRUE(QDir(folder).isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2)
-        << "no temporary file left: " << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+        << "no temporary file left: "
+        << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
 }
 
 TEST(SafeWrite, FilesReadWholeMustBeRegular) {
