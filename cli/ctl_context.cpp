@@ -115,8 +115,15 @@ bool CommandContext::PrintJson(const QJsonObject& given) {
 
 void CommandContext::PrintErr(const QString& text) {
     const QByteArray safe = TerminalSafe(text.toLocal8Bit());
-    if (const QString last = LastLine(QString::fromLocal8Bit(safe)); !last.isEmpty())
+    if (const QString last = LastLine(QString::fromLocal8Bit(safe)); !last.isEmpty()) {
         report_.lastMessage = last;
+        QString& messages = report_.messages;
+        if (!messages.isEmpty())
+            messages += QLatin1Char(' ');
+        messages += QString::fromLocal8Bit(safe).simplified();
+        if (messages.size() > CommandReport::kMessagesKept)
+            messages = messages.right(CommandReport::kMessagesKept);
+    }
     if (json_) {
         errorText_ += QString::fromLocal8Bit(safe);
         return;

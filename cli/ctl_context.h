@@ -81,6 +81,11 @@ struct CommandReport {
     bool printedText = false;
     // The last line of its messages (not blank), in plain text also with --json.
     QString lastMessage;
+    // Its messages whole, their lines (not blank) joined by blanks, the last
+    // kMessagesKept characters: the cause before the advice ("TIMEOUT! NO
+    // DATA RECEIVED! ... TRY TO CONNECT AGAIN!").
+    QString messages;
+    static constexpr qsizetype kMessagesKept = 1000;
 };
 
 class CommandContext {

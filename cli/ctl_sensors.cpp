@@ -159,6 +159,9 @@ int RunForSensors(const QString& command, const QStringList& arguments,
             JudgeSensor(command, sensor, runs[i], SensorOutPath(plan, sensor.name), plan.limitMs);
         if (command == QLatin1String("measure") && result.ok())
             result.detail = QStringLiteral("%1 frames").arg(lines.lines(i));
+        else if (command == QLatin1String("measure") && lines.lines(i) > 0)
+            result.detail = QStringLiteral("%1 frames, then: %2")
+                                .arg(QString::number(lines.lines(i)), result.detail);
         results.push_back(std::move(result));
     }
     const QByteArray report =

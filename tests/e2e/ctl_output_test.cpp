@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -314,4 +315,36 @@ TEST_F(CtlOutput, DifferencesAreAResultNotAnError) {
         << run.err.toStdString();
     EXPECT_FALSE(said.contains(QLatin1String("error"))) << run.err.toStdString();
     EXPECT_EQ(said.value(QLatin1String("exit")).toInt(), 1);
+}
+
+namespace {
+// The sensor answers five frames, then falls silent.
+class CtlSensorsFault : public CtlOutput {
+protected:
+    QStringList SimOptions() const override {
+        return {"--fault", "silence", "--fault-after", "5", "--fault-order", "8"};
+    }
+};
+} // namespace
+
+// A sensor's row tells the frames it took before its fault, and the fault
+// whole: the cause first, then the advice.
+TEST_F(CtlSensorsFault, ARowTellsTheFramesBeforeTheFaultAndItsCause) {
+    const auto run = testsupport::RunProgram(QStringLiteral("kalvoro3ctl"),
+                                             {"measure", "--sensors", SensorsFile(), "--json"});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6) << run.out.toStdString(); // five frames and the document
+    const QJsonObject row = QJsonDocument::fromJson(lines.back().toUtf8())
+                                .object()
+                                .value(QLatin1String("sensors"))
+                                .toArray()
+                                .first()
+                                .toObject();
+    EXPECT_EQ(row.value(QLatin1String("result")).toString(), QLatin1String("fault"));
+    const QString detail = row.value(QLatin1String("detail")).toString();
+    EXPECT_TRUE(detail.startsWith(QLatin1String("5 frames, then: TIMEOUT!")))
+        << detail.toStdString();
+    EXPECT_TRUE(detail.contains(QLatin1String("NO DATA RECEIVED!"))) << detail.toStdString();
+    EXPECT_TRUE(detail.endsWith(QLatin1String("TRY TO CONNECT AGAIN!"))) << detail.toStdString();
 }

@@ -78,7 +78,7 @@ protected:
         const ProgramRun alone =
             Ctl({QStringLiteral("info"), QStringLiteral("--tcp"), missingTarget});
         EXPECT_NE(alone.exitCode, 0);
-        return LastTextLine(alone.err);
+        return alone.err.simplified();
     }
 
     QTemporaryDir dir;
