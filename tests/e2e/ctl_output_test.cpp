@@ -348,3 +348,47 @@ TEST_F(CtlSensorsFault, ARowTellsTheFramesBeforeTheFaultAndItsCause) {
     EXPECT_TRUE(detail.contains(QLatin1String("NO DATA RECEIVED!"))) << detail.toStdString();
     EXPECT_TRUE(detail.endsWith(QLatin1String("TRY TO CONNECT AGAIN!"))) << detail.toStdString();
 }
+
+// record --sensors killed outright (kill -9): the sensors ran on threads of
+// the one process, so nothing of the run is left, and each file holds whole
+// lines but for at most the one being written.
+TEST_F(CtlOutput, AKilledSensorsRunLeavesNothingRunning) {
+    testsupport::SimProcess other;
+    ASSERT_TRUE(other.ok()) << other.errorOutput().toStdString();
+    const QString sensors = File("two.txt");
+    QFile file(sensors);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("left tcp " + sim->tcpTarget().toLatin1() + "\nright tcp " +
+               other.tcpTarget().toLatin1() + "\n");
+    file.close();
+    const QString folder = File("records");
+    QProcess ctl;
+    ctl.start(ProgramPath(QStringLiteral("kalvoro3ctl")),
+              {"record", "--sensors", sensors, "--triggered", "--out", folder});
+    ASSERT_TRUE(ctl.waitForStarted());
+    const auto lines = [&](const char* name) {
+        return testsupport::ReadAll(folder + QLatin1Char('/') + QLatin1String(name)).count('\n');
+    };
+    const QDeadlineTimer recording(20000);
+    while ((lines("left.txt") < 20 || lines("right.txt") < 20) && !recording.hasExpired())
+        ctl.waitForFinished(50);
+    ASSERT_EQ(ctl.state(), QProcess::Running);
+    const auto pid = static_cast<pid_t>(ctl.processId());
+    ::kill(pid, SIGKILL);
+    ASSERT_TRUE(ctl.waitForFinished(10000));
+    // No process of the run left: none has the killed one as its parent.
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        const QByteArray status =
+            testsupport::ReadAll(QStringLiteral("/proc/%1/status").arg(entry));
+        EXPECT_FALSE(status.contains("\nPPid:\t" + QByteArray::number(pid) + '\n'))
+            << "process " << entry.toStdString() << " outlived the run";
+    }
+    for (const char* name : {"left.txt", "right.txt"}) {
+        const QList<QByteArray> all =
+            testsupport::ReadAll(folder + QLatin1Char('/') + QLatin1String(name)).split('\n');
+        ASSERT_GE(all.size(), 20) << name;
+        // Every line but the last (possibly cut) ends as written: CR LF.
+        for (qsizetype i = 0; i + 1 < all.size(); ++i)
+            EXPECT_TRUE(all[i].isEmpty() || all[i].endsWith('\r')) << name << " line " << i;
+    }
+}
