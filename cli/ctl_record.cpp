@@ -135,11 +135,12 @@ int RunRecord(CommandContext& context, const QStringList& arguments) {
     parser.setApplicationDescription(QStringLiteral(
         "Record measurement frames into a record file (tab-separated text, one line a frame).\n"
         "Counted by default: --count frames, one every --interval seconds (start to start).\n"
-        "--continuous records until SIGINT or SIGTERM; --triggered records the frames the "
-        "sensor sends by itself on its trigger input until SIGINT or SIGTERM (or --count "
-        "frames when given), then ends the sensor's triggered sending.\n"
+        "--continuous records until SIGINT, SIGTERM or SIGHUP; --triggered records the frames "
+        "the sensor sends by itself on its trigger input until such a signal (or --count "
+        "frames when given, 0: no limit), then ends the sensor's triggered sending.\n"
         "A new file gets the header; an existing file is refused unless --append (lines only) "
-        "or --replace (emptied, header written). A signal finishes the current line and ends "
+        "or --replace (a new file with the header takes its place once the header is written; "
+        "a path that is no regular file is refused). A signal finishes the current line and ends "
         "with exit code 0; a link fault ends with exit code 1, every line written so far "
         "intact.\n"
         "With --json: {\"type\": \"progress\", \"frames\": N} after every frame and "
@@ -153,14 +154,14 @@ int RunRecord(CommandContext& context, const QStringList& arguments) {
         {QStringLiteral("out"), QStringLiteral("The record file."), QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("count"),
                       QStringLiteral("Frames to record (default 10; triggered: no limit unless "
-                                     "given)."),
+                                     "given, 0 for none)."),
                       QStringLiteral("N"), QStringLiteral("10")});
     parser.addOption({QStringLiteral("interval"),
                       QStringLiteral("Seconds from the start of one frame to the next, at least "
-                                     "0.25 (default)."),
+                                     "0.25 (default), at most 86400."),
                       QStringLiteral("S"), QStringLiteral("0.25")});
     parser.addOption(
-        {QStringLiteral("continuous"), QStringLiteral("Record until SIGINT or SIGTERM.")});
+        {QStringLiteral("continuous"), QStringLiteral("Record until SIGINT, SIGTERM or SIGHUP.")});
     parser.addOption({QStringLiteral("triggered"),
                       QStringLiteral("Record the frames the sensor sends on its trigger input.")});
     parser.addOption({QStringLiteral("panel-id"),
