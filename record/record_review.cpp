@@ -249,8 +249,10 @@ void RecordColumns::Reserve(std::size_t lines) {
     deltaC.reserve(lines);
 }
 
-RecordReview ReadRecordLines(QIODevice& device) {
+RecordReview ReadRecordLines(QIODevice& device, const ReadProgress* progress) {
     RecordReview review;
+    const qint64 total = device.size();
+    qint64 done = 0;
     // A data line takes about 60 bytes.
     if (const qint64 size = device.size(); size > 0)
         review.columns.Reserve(static_cast<std::size_t>(size / 56 + 16));
@@ -259,9 +261,14 @@ RecordReview ReadRecordLines(QIODevice& device) {
     qsizetype held = 0;       // bytes of an unfinished line at the start of buffer
     bool passingOver = false; // inside a line too long to be data
     for (;;) {
+        if (progress && progress->cancelled && progress->cancelled->load())
+            break;
         const qint64 got = device.read(buffer.data() + held, kChunkBytes);
         if (got <= 0)
             break;
+        done += got;
+        if (progress && progress->advanced)
+            progress->advanced(done, total);
         const char* begin = buffer.constData();
         const char* end = begin + held + got;
         const char* line = begin;
@@ -322,7 +329,8 @@ void Summarise(RecordReview& review) {
     }
 }
 
-std::optional<RecordReview> LoadRecordFile(const QString& path, QString* error) {
+std::optional<RecordReview> LoadRecordFile(const QString& path, QString* error,
+                                           const ReadProgress* progress) {
     QFile file(path);
     // A FIFO or a device (/dev/zero) would be read forever and hang the
     // review; a regular file ends.
@@ -334,7 +342,12 @@ std::optional<RecordReview> LoadRecordFile(const QString& path, QString* error) 
             *error = why;
         return std::nullopt;
     }
-    RecordReview review = ReadRecordLines(file);
+    RecordReview review = ReadRecordLines(file, progress);
+    if (progress && progress->cancelled && progress->cancelled->load()) {
+        if (error)
+            *error = QLatin1String(kReadCancelled);
+        return std::nullopt;
+    }
     if (file.error() != QFileDevice::NoError) {
         if (error)
             *error = file.errorString();
