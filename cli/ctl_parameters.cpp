@@ -84,7 +84,10 @@ int RunGet(CommandContext& context, const QStringList& arguments) {
         return kFault;
     config::ConfigurationModel model;
     session.flags().LinkOk = true;
-    if (config::Get(session.link(), model, MemoryOption(parser), set, {}) != 1)
+    const int read = config::Get(session.link(), model, MemoryOption(parser), set, {});
+    // A read is finished before a stop: what was read is still written out.
+    session.TellStopDuringStep(QStringLiteral("read"), read == 1);
+    if (read != 1)
         return kFault;
 
     const bool toFile = parser.isSet(QStringLiteral("out"));

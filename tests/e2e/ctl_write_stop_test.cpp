@@ -73,3 +73,28 @@ TEST_F(CtlWriteStop, ASignalWhileReadingLeavesTheSensorUnwritten) {
                 << name << " wrote " << order.toStdString();
     }
 }
+
+// get stopped while it reads: the read is finished and the file written,
+// and the command says so.
+TEST_F(CtlWriteStop, AGetStoppedWhileReadingStillWritesItsFile) {
+    const QString file = File("stopped.ini");
+    NewOrders();
+    QProcess ctl;
+    ctl.start(testsupport::ProgramPath(QStringLiteral("kalvoro3ctl")),
+              {QStringLiteral("get"), QStringLiteral("--out"), file, QStringLiteral("--tcp"),
+               sim->tcpTarget()});
+    ASSERT_TRUE(ctl.waitForStarted());
+    QStringList orders;
+    const QDeadlineTimer reading(20000);
+    while (orders.isEmpty() && !reading.hasExpired() && ctl.state() == QProcess::Running) {
+        ctl.waitForFinished(20);
+        orders += NewOrders();
+    }
+    ASSERT_FALSE(orders.isEmpty());
+    ::kill(static_cast<pid_t>(ctl.processId()), SIGTERM);
+    ASSERT_TRUE(ctl.waitForFinished(30000)); // a hang check
+    EXPECT_EQ(ctl.exitCode(), 0);
+    EXPECT_EQ(QString::fromLocal8Bit(ctl.readAllStandardError()),
+              QStringLiteral("A stop signal came during the read: it was finished first.\n"));
+    EXPECT_TRUE(testsupport::ReadAll(file).startsWith("[GENERAL INFO]"));
+}
