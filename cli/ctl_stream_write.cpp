@@ -2,6 +2,7 @@
 
 #include "link/stop_signals.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
