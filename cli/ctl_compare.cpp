@@ -7,6 +7,7 @@
 #include "cli/ctl_session.h"
 #include "files/regular_file.h"
 
+#include "config/duplicate_items.h"
 #include "config/parameter_compare.h"
 #include "config/parameter_file.h"
 #include "config/parameter_transfer.h"
@@ -45,6 +46,12 @@ bool ReadForComparison(CommandContext& context, const QString& path, bool force,
         why = QLatin1String(kByteOrderMark);
     if (!why.isEmpty()) {
         context.PrintErr(QStringLiteral("Cannot read parameter file %1: %2.\n").arg(path, why));
+        return false;
+    }
+    // A tag given twice would be read one way silently: no comparison.
+    if (const QStringList twice = config::DuplicateItems(object); !twice.isEmpty()) {
+        context.PrintErr(QStringLiteral("Cannot read parameter file %1: it gives %2 twice.\n")
+                             .arg(path, twice.join(QStringLiteral(", "))));
         return false;
     }
     const config::ParameterFileHeader header = config::CheckParameterFileHeader(object);

@@ -4,6 +4,7 @@
 #include "cli/ctl_json.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
+#include "config/duplicate_items.h"
 #include "config/parameter_file.h"
 #include "config/parameter_transfer.h"
 
@@ -150,7 +151,15 @@ int RunSend(CommandContext& context, const QStringList& arguments) {
         return kFault;
     }
 
-    // Check the file before anything reaches the sensor.
+    // Check the file before anything reaches the sensor: a tag given twice
+    // would be sent one way silently.
+    config::SettingsFile given = config::Ini_New(0);
+    config::Ini_ReadFromFile(given, file);
+    if (const QStringList twice = config::DuplicateItems(given); !twice.isEmpty()) {
+        context.PrintErr(QStringLiteral("Parameter file %1 gives %2 twice. Nothing sent.\n")
+                             .arg(file, twice.join(QStringLiteral(", "))));
+        return kFault;
+    }
     StderrDialogs dialogs(context, file, force);
     QString rememberedPath = file;
     config::ConfigurationModel fromFile;

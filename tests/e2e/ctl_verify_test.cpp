@@ -144,6 +144,14 @@ TEST_F(CtlVerifyRefusals, UsageGivesTwoAndAnUnreadableFileThreeWithoutAnExchange
         out.write(foreign);
     }
     {
+        // POWER given twice: which one would count?
+        QByteArray twice = testsupport::ReadAll(File("sensor.ini"));
+        twice.replace("[PARAMETER]\r\n", "[PARAMETER]\r\nPOWER = 900\r\n");
+        QFile out(File("twice.ini"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(twice);
+    }
+    {
         // As an editor that adds a byte-order mark saves it.
         QFile out(File("bom.ini"));
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -172,6 +180,10 @@ TEST_F(CtlVerifyRefusals, UsageGivesTwoAndAnUnreadableFileThreeWithoutAnExchange
          3,
          QStringLiteral("Cannot read parameter file %1: It is a folder, not a file.\n")
              .arg(dir.path())},
+        {{File("twice.ini")},
+         3,
+         QStringLiteral("Cannot read parameter file %1: it gives POWER in [PARAMETER] twice.\n")
+             .arg(File("twice.ini"))},
         {{File("bom.ini")},
          3,
          QStringLiteral("Cannot read parameter file %1: It starts with a UTF-8 byte-order mark, "
