@@ -17,9 +17,9 @@ QStringList DuplicateItems(const SettingsFile& file) {
             for (const auto& [name, tag] : seen) {
                 if (detail::SameName(name, section.name) && detail::SameName(tag, item.tag)) {
                     twice = true;
-                    const QString text = QStringLiteral("%1 in [%2]").arg(
-                        QString::fromLatin1(detail::Trimmed(tag)),
-                        QString::fromLatin1(detail::Trimmed(name)));
+                    const QString text = QStringLiteral("%1 in [%2]")
+                                             .arg(QString::fromLatin1(detail::Trimmed(tag)),
+                                                  QString::fromLatin1(detail::Trimmed(name)));
                     if (!duplicates.contains(text))
                         duplicates << text;
                     break;

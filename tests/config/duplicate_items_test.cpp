@@ -12,8 +12,11 @@ TEST(DuplicateItems, EachItemGivenTwiceIsNamedOnce) {
         QStringList expected;
     } cases[] = {
         {"none", "[PARAMETER]\r\nPOWER = 1\r\nGAIN = 2\r\n[TEACH VECTOR 0]\r\nPOWER = 3\r\n", {}},
-        {"case and blanks", "[PARAMETER]\r\nPOWER = 1\r\n  power\t= 2\r\n", {"POWER in [PARAMETER]"}},
-        {"three times", "[PARAMETER]\r\nGAIN = 1\r\nGAIN = 2\r\nGAIN = 3\r\n",
+        {"case and blanks",
+         "[PARAMETER]\r\nPOWER = 1\r\n  power\t= 2\r\n",
+         {"POWER in [PARAMETER]"}},
+        {"three times",
+         "[PARAMETER]\r\nGAIN = 1\r\nGAIN = 2\r\nGAIN = 3\r\n",
          {"GAIN in [PARAMETER]"}},
         {"two sections of one name",
          "[PARAMETER]\r\nPOWER = 1\r\n[GROUP]\r\nX = 1\r\n[parameter]\r\nPOWER = 2\r\nGAIN = 4\r\n",

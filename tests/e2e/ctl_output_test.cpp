@@ -392,3 +392,26 @@ TEST_F(CtlOutput, AKilledSensorsRunLeavesNothingRunning) {
             EXPECT_TRUE(all[i].isEmpty() || all[i].endsWith('\r')) << name << " line " << i;
     }
 }
+
+// Two signals in a row, as an impatient operator sends them: the second
+// abandons other commands, but a triggered recording still ends the
+// sensor's triggered sending before it exits.
+TEST_F(CtlOutput, TwoSignalsStillEndTriggeredSending) {
+    QProcess ctl;
+    NewOrders();
+    ctl.start(ProgramPath(QStringLiteral("kalvoro3ctl")),
+              QStringList{"record", "--triggered", "--out", File("twice.txt")} + Target());
+    ASSERT_TRUE(ctl.waitForStarted());
+    const QDeadlineTimer recording(20000);
+    while (testsupport::ReadAll(File("twice.txt")).count('\n') < 10 && !recording.hasExpired())
+        ctl.waitForFinished(20);
+    ASSERT_EQ(ctl.state(), QProcess::Running);
+    const auto pid = static_cast<pid_t>(ctl.processId());
+    ::kill(pid, SIGTERM);
+    ::kill(pid, SIGINT);
+    ASSERT_TRUE(ctl.waitForFinished(15000)); // a hang check
+    EXPECT_EQ(ctl.exitStatus(), QProcess::NormalExit);
+    const QStringList orders = NewOrders();
+    ASSERT_FALSE(orders.isEmpty());
+    EXPECT_EQ(orders.back(), QStringLiteral("30 0 0"));
+}
