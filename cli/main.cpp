@@ -111,6 +111,17 @@ int RunCommandLine(cli::CommandContext& context, QStringList arguments) {
     return context.FinishOutput(command->second(context, arguments));
 }
 
+// The help texts and --version go through stdio: a failed write of them is
+// told here, at the end, and is no success.
+int StdoutChecked(int exitCode) {
+    errno = 0;
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && errno != EPIPE) {
+        std::fprintf(stderr, "Cannot write the output: %s\n", std::strerror(errno));
+        return exitCode == 0 ? cli::kFault : exitCode;
+    }
+    return exitCode;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -126,10 +137,11 @@ int main(int argc, char** argv) {
     // The command on many sensors, each on a thread of this process.
     if (arguments.size() > 2 && cli::NamesSensorsFile(arguments.mid(2))) {
         const QString program = arguments[0];
-        return cli::RunForSensors(arguments[1], arguments.mid(2),
-                                  [program](cli::CommandContext& context, const QStringList& line) {
-                                      return RunCommandLine(context, QStringList{program} + line);
-                                  });
+        return StdoutChecked(
+            cli::RunForSensors(arguments[1], arguments.mid(2),
+                               [program](cli::CommandContext& context, const QStringList& line) {
+                                   return RunCommandLine(context, QStringList{program} + line);
+                               }));
     }
     cli::StreamChannel out(stdout);
     cli::StreamChannel err(stderr);
@@ -150,13 +162,5 @@ int main(int argc, char** argv) {
     // A reader that goes away ("| head -1") is a write that ends the output,
     // not the end of the process by SIGPIPE.
     cli::ReportClosedPipeAsWriteError();
-    const int exitCode = RunCommandLine(context, arguments);
-    // --help and --version go through stdio: a failed write is told here.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        if (errno != EPIPE) {
-            std::fprintf(stderr, "Cannot write the output: %s\n", std::strerror(errno));
-            return exitCode == 0 ? cli::kFault : exitCode;
-        }
-    }
-    return exitCode;
+    return StdoutChecked(RunCommandLine(context, arguments));
 }

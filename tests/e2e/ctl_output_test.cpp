@@ -89,6 +89,7 @@ TEST_F(CtlOutput, AResultLostOnAFullDeviceIsToldWithExitCodeOne) {
          "Cannot write"},
         {{"review", record}, false, "Cannot write the output"},
         {{"--version"}, false, "Cannot write the output"},
+        {{"info", "--sensors", sensors, "--help"}, false, "Cannot write the output"},
         {{"info", "--sensors", sensors}, false, "kalvoro3ctl info: Cannot write the output"},
         {{"measure", "--count", "2", "--sensors", sensors},
          false,
