@@ -9,6 +9,9 @@
 #include "cli/ctl_write_report.h"
 
 #include "config/eeprom_read.h"
+#include "files/regular_file.h"
+
+#include "config/duplicate_items.h"
 #include "config/parameter_compare.h"
 #include "config/parameter_file.h"
 #include "config/parameter_transfer.h"
@@ -55,17 +58,35 @@ int PrintComparison(CommandContext& context, const Compared& first, const Compar
             text += QStringLiteral("%1 words differ\n").arg(differences.size());
         context.WriteOut(text.toLocal8Bit());
     }
-    return differences.empty() ? 0 : kDiffers;
+    if (differences.empty())
+        return 0;
+    context.setResultExitCode(kDiffers); // a result on stdout, not a fault
+    return kDiffers;
 }
 
 } // namespace
+
+constexpr char kByteOrderMark[] =
+    "It starts with a UTF-8 byte-order mark, which parameter files do "
+    "not know (its first section would be lost): save it without one";
 
 bool ReadForComparison(CommandContext& context, const QString& path, bool force,
                        Compared& compared) {
     config::ConfigurationModel& model = compared.model;
     config::SettingsFile object = config::Ini_New(0);
-    if (!QFileInfo(path).isFile() || config::Ini_ReadFromFile(object, path) != 0) {
-        context.PrintErr(QStringLiteral("Cannot read parameter file %1.\n").arg(path));
+    QString why = files::WhyNotReadable(path);
+    if (why.isEmpty() && config::Ini_ReadFromFile(object, path) != 0)
+        why = QStringLiteral("It cannot be opened");
+    if (why.isEmpty() && config::StartsWithByteOrderMark(path))
+        why = QLatin1String(kByteOrderMark);
+    if (!why.isEmpty()) {
+        context.PrintErr(QStringLiteral("Cannot read parameter file %1: %2.\n").arg(path, why));
+        return false;
+    }
+    // A tag given twice would be read one way silently: no comparison.
+    if (const QStringList twice = config::DuplicateItems(object); !twice.isEmpty()) {
+        context.PrintErr(QStringLiteral("Cannot read parameter file %1: it gives %2 twice.\n")
+                             .arg(path, twice.join(QStringLiteral(", "))));
         return false;
     }
     const config::ParameterFileHeader header = config::CheckParameterFileHeader(object);

@@ -1,5 +1,6 @@
 #include "cli/ctl_context.h"
 
+#include "cli/ctl_stream_write.h"
 #include "publish/json_schema.h"
 
 #include <QJsonDocument>
@@ -37,18 +38,28 @@ QString LastLine(const QString& text) {
 
 } // namespace
 
+namespace {
+// Bytes a channel keeps before it writes them even unflushed.
+constexpr qsizetype kChannelBuffer = 64 * 1024;
+} // namespace
+
+StreamChannel::~StreamChannel() {
+    FlushPending();
+}
+
 WriteResult StreamChannel::Write(QByteArrayView bytes, bool flush) {
-    errno = 0;
-    const auto size = static_cast<std::size_t>(bytes.size());
-    bool written = size == 0 || std::fwrite(bytes.data(), 1, size, stream_) == size;
-    if (written && flush)
-        written = std::fflush(stream_) == 0;
-    if (written && !std::ferror(stream_))
+    if (state_ != WriteResult::Written)
+        return state_;
+    pending_.append(bytes);
+    if (!flush && pending_.size() < kChannelBuffer)
         return WriteResult::Written;
-    if (errno == EPIPE)
-        return WriteResult::ReaderGone;
-    failure_ = QString::fromLocal8Bit(std::strerror(errno));
-    return WriteResult::Failed;
+    state_ = WriteToStream(stream_, pending_, failure_);
+    pending_.clear();
+    return state_;
+}
+
+bool StreamChannel::readerGone() const {
+    return state_ == WriteResult::ReaderGone || StreamReaderGone(stream_);
 }
 
 bool StreamChannel::isTerminal() const {
@@ -74,9 +85,15 @@ void CommandContext::NoteText(QByteArrayView bytes) {
     report_.firstLine = line;
 }
 
+WriteResult CommandContext::NoteResult(WriteResult result) {
+    if (result == WriteResult::Failed)
+        outFailed_ = true;
+    return result;
+}
+
 WriteResult CommandContext::Write(QByteArrayView bytes, bool flush) {
     NoteText(bytes);
-    return out_.Write(bytes, flush);
+    return NoteResult(out_.Write(bytes, flush));
 }
 
 bool CommandContext::WriteOut(QByteArrayView bytes) {
@@ -92,14 +109,21 @@ bool CommandContext::PrintJson(const QJsonObject& given) {
     object.insert(publish::kJsonSchemaKey, publish::kJsonSchema);
     report_.document = object;
     ++report_.documents;
-    return out_.Write(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n', true) ==
-           WriteResult::Written;
+    return NoteResult(out_.Write(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n',
+                                 true)) == WriteResult::Written;
 }
 
 void CommandContext::PrintErr(const QString& text) {
     const QByteArray safe = TerminalSafe(text.toLocal8Bit());
-    if (const QString last = LastLine(QString::fromLocal8Bit(safe)); !last.isEmpty())
+    if (const QString last = LastLine(QString::fromLocal8Bit(safe)); !last.isEmpty()) {
         report_.lastMessage = last;
+        QString& messages = report_.messages;
+        if (!messages.isEmpty())
+            messages += QLatin1Char(' ');
+        messages += QString::fromLocal8Bit(safe).simplified();
+        if (messages.size() > CommandReport::kMessagesKept)
+            messages = messages.right(CommandReport::kMessagesKept);
+    }
     if (json_) {
         errorText_ += QString::fromLocal8Bit(safe);
         return;
@@ -107,16 +131,43 @@ void CommandContext::PrintErr(const QString& text) {
     err_.Write(safe, true);
 }
 
+void CommandContext::PrintNote(const QString& text) {
+    const QByteArray safe = TerminalSafe(text.toLocal8Bit());
+    if (!json_) {
+        err_.Write(safe, true);
+        return;
+    }
+    const QJsonObject note{{QStringLiteral("note"), QString::fromLocal8Bit(safe).trimmed()},
+                           {publish::kJsonSchemaKey, publish::kJsonSchema}};
+    err_.Write(QJsonDocument(note).toJson(QJsonDocument::Compact) + '\n', true);
+}
+
+void CommandContext::ReportOutputFailure(const QString& what) {
+    outFailed_ = true;
+    if (std::exchange(outFailTold_, true))
+        return;
+    const QString reason = out_.failure();
+    PrintErr(what + QStringLiteral(": ") +
+             (reason.isEmpty() ? QStringLiteral("write error") : reason) + QLatin1Char('\n'));
+}
+
 int CommandContext::FinishOutput(int exitCode) {
+    if (NoteResult(out_.FlushPending()) == WriteResult::Failed || outFailed_) {
+        ReportOutputFailure(QStringLiteral("Cannot write the output"));
+        if (exitCode == 0)
+            exitCode = 1;
+    }
     if (!json_)
         return exitCode;
     const QString text = std::exchange(errorText_, {}).trimmed();
     if (text.isEmpty()) // nothing went wrong, or a result such as "differs" on stdout
         return exitCode;
-    const QJsonObject report{
-        {exitCode != 0 ? QStringLiteral("error") : QStringLiteral("warning"), text},
-        {QStringLiteral("exit"), exitCode},
-        {publish::kJsonSchemaKey, publish::kJsonSchema}};
+    const QJsonObject report{{exitCode != 0 && (exitCode != resultExitCode_ || outFailed_)
+                                  ? QStringLiteral("error")
+                                  : QStringLiteral("warning"),
+                              text},
+                             {QStringLiteral("exit"), exitCode},
+                             {publish::kJsonSchemaKey, publish::kJsonSchema}};
     err_.Write(QJsonDocument(report).toJson(QJsonDocument::Compact) + '\n', true);
     return exitCode;
 }

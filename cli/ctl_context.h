@@ -30,22 +30,36 @@ public:
     virtual ~OutputChannel() = default;
     // Writes the bytes; flush: hands them on now rather than when it suits.
     virtual WriteResult Write(QByteArrayView bytes, bool flush) = 0;
+    // Hands on what waits in the channel (a channel that keeps nothing has
+    // nothing to do).
+    virtual WriteResult FlushPending() { return WriteResult::Written; }
     // Why the last write failed, in the system's words.
     virtual QString failure() const { return {}; }
     // Whether a person watches this channel (a terminal).
     virtual bool isTerminal() const { return false; }
+    // Whether its reader is known to have gone away before the next write.
+    virtual bool readerGone() const { return false; }
 };
 
-// A stream of the process: stdout or stderr.
+// A stream of the process: stdout or stderr. Bytes not flushed wait in the
+// channel; a reader that never reads keeps a write only until a stop signal
+// (cli/ctl_stream_write.h). After a failed write the channel takes nothing.
 class StreamChannel : public OutputChannel {
 public:
     explicit StreamChannel(std::FILE* stream) : stream_(stream) {}
+    ~StreamChannel() override;
+    StreamChannel(const StreamChannel&) = delete;
+    StreamChannel& operator=(const StreamChannel&) = delete;
     WriteResult Write(QByteArrayView bytes, bool flush) override;
+    WriteResult FlushPending() override { return Write({}, true); }
     QString failure() const override { return failure_; }
     bool isTerminal() const override;
+    bool readerGone() const override;
 
 private:
     std::FILE* stream_;
+    QByteArray pending_;
+    WriteResult state_ = WriteResult::Written;
     QString failure_;
 };
 
@@ -70,6 +84,11 @@ struct CommandReport {
     // Its exit code 1 says that it found differences (a dry run that would
     // change words), not that it failed.
     bool differs = false;
+    // Its messages whole, their lines (not blank) joined by blanks, the last
+    // kMessagesKept characters: the cause before the advice ("TIMEOUT! NO
+    // DATA RECEIVED! ... TRY TO CONNECT AGAIN!").
+    QString messages;
+    static constexpr qsizetype kMessagesKept = 1000;
 };
 
 class CommandContext {
@@ -89,9 +108,9 @@ public:
     int limitMs() const { return limitMs_; }
     void setLimitMs(int ms) { limitMs_ = ms; }
 
-    // How SIGINT and SIGTERM reach this context's stop, set by its owner; a
-    // command whose loops end on them calls ListenForStopSignals once. A
-    // command that does not, keeps the signals' default (the end of it).
+    // How SIGINT, SIGTERM and SIGHUP reach this context's stop, set by its
+    // owner, who also calls ListenForStopSignals (once is enough: later calls
+    // add nothing).
     void setStopSignalHook(std::function<void()> hook) { stopSignalHook_ = std::move(hook); }
     void ListenForStopSignals();
 
@@ -112,11 +131,26 @@ public:
     // the one error object FinishOutput prints. Every message of a command
     // goes through here.
     void PrintErr(const QString& text);
-    // The end of a command: with --json the collected messages go to stderr
+    // A note for stderr that is no fault and no warning (the totals of a
+    // publishing run): as it is, or with --json at once as one object
+    // {"note": TEXT, "schema"}.
+    void PrintNote(const QString& text);
+    // The end of a command: what waits in the output is flushed; a result
+    // that could not be written (a full disk, /dev/full; not a reader that
+    // went away) is told with the reason and turns a success into exit
+    // code 1. With --json the collected messages go to stderr
     // as one object {"error": TEXT, "exit": CODE, "schema"} ({"warning": ...} after a
     // success; nothing when there were none, as for a verify that found
     // differences: its result is on stdout). Returns exitCode.
     int FinishOutput(int exitCode);
+
+    // An exit code that tells a result (verify and diff: "they differ"),
+    // not a fault: with --json its messages come as a warning.
+    void setResultExitCode(int code) { resultExitCode_ = code; }
+
+    // "WHAT: REASON" on stderr for a result that could not be written, once
+    // a command: the first report names what was lost.
+    void ReportOutputFailure(const QString& what);
 
     const CommandReport& report() const { return report_; }
     // The command found differences: its exit code 1 says so.
@@ -124,6 +158,7 @@ public:
 
 private:
     void NoteText(QByteArrayView bytes);
+    WriteResult NoteResult(WriteResult result);
 
     OutputChannel& out_;
     OutputChannel& err_;
@@ -133,6 +168,9 @@ private:
     std::function<void()> stopSignalHook_;
     bool listening_ = false;
     QString errorText_;
+    bool outFailed_ = false;
+    int resultExitCode_ = 0;
+    bool outFailTold_ = false;
     CommandReport report_;
 };
 

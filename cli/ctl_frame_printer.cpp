@@ -36,8 +36,7 @@ WriteResult FramePrinter::Finish() {
 WriteResult FramePrinter::Write(QByteArrayView text, bool flush) {
     result_ = context_.Write(text, flush);
     if (result_ == WriteResult::Failed)
-        context_.PrintErr(
-            QStringLiteral("Cannot write the frames: %1\n").arg(context_.out().failure()));
+        context_.ReportOutputFailure(QStringLiteral("Cannot write the frames"));
     return result_;
 }
 

@@ -1,10 +1,15 @@
 // kalvoro3ctl info and measure.
 #include "cli/ctl_commands.h"
+#include "link/decimal_text.h"
+
 #include "cli/ctl_frame_printer.h"
 #include "cli/ctl_json.h"
 #include "cli/ctl_mqtt.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
+#include <QTimer>
+
+#include <limits>
 
 #include "measure/measurement_frame.h"
 #include "record/recording.h"
@@ -64,15 +69,17 @@ int RunMeasure(CommandContext& context, const QStringList& arguments) {
     const MqttChoice mqtt = MqttFromOptions(context, parser, QStringLiteral("kalvoro3"));
     if (!mqtt.ok)
         return kUsageError;
-    bool intervalOk = false;
-    const int intervalMs = parser.value(QStringLiteral("interval")).toInt(&intervalOk);
-    if (!intervalOk || intervalMs < 0) {
+    // Up to a day between two frames.
+    const auto interval = com232::DecimalNumber(parser.value(QStringLiteral("interval")), 86400000);
+    if (!interval) {
         context.PrintErr(QStringLiteral("--interval takes a whole number of milliseconds.\n"));
         return kUsageError;
     }
-    bool ok = false;
-    const long long count = parser.value(QStringLiteral("count")).toLongLong(&ok);
-    if (!ok || count < 0) {
+    const int intervalMs = static_cast<int>(*interval);
+    const auto counted = com232::DecimalNumber(parser.value(QStringLiteral("count")),
+                                               std::numeric_limits<long long>::max());
+    const long long count = counted ? static_cast<long long>(*counted) : -1;
+    if (count < 0) {
         context.PrintErr(QStringLiteral("--count takes a whole number of frames.\n"));
         return kUsageError;
     }
@@ -98,10 +105,18 @@ int RunMeasure(CommandContext& context, const QStringList& arguments) {
                              flags.GoRunning = false;
                              return;
                          }
-                         // Events are served while it waits; a stop signal ends the wait.
-                         if (intervalMs > 0)
+                         // Events are served while it waits; a stop signal ends the
+                         // wait, and so does a reader that went away ("| head -1").
+                         if (intervalMs > 0) {
+                             QTimer reader;
+                             QObject::connect(&reader, &QTimer::timeout, &reader, [&] {
+                                 if (context.out().readerGone())
+                                     flags.GoRunning = false;
+                             });
+                             reader.start(100);
                              record::PauseWhileRunning(flags,
                                                        std::chrono::milliseconds(intervalMs));
+                         }
                      });
     if (!session.stopRequested())
         measurement.RunGoLoop();

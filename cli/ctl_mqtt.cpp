@@ -118,10 +118,15 @@ long long FinishPublishing(CtlSession& session) {
     session::FramePublishing& publishing = session.session().publishing();
     publishing.Finish(kFinishTimeout);
     const long long missing = publishing.notPublished();
-    session.context().PrintErr(QStringLiteral("%1 frames published to %2, %3 not published.\n")
-                                   .arg(publishing.published())
-                                   .arg(publishing.brokerText())
-                                   .arg(missing));
+    // One arg() for all three: a broker text with "%1" in it stays as it is.
+    const QString totals = QStringLiteral("%1 frames published to %2, %3 not published.\n")
+                               .arg(QString::number(publishing.published()),
+                                    publishing.brokerText(), QString::number(missing));
+    // Every frame published is no warning: a note.
+    if (missing == 0)
+        session.context().PrintNote(totals);
+    else
+        session.context().PrintErr(totals);
     return missing;
 }
 

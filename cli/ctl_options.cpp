@@ -74,9 +74,8 @@ std::optional<int> ParseOrComplain(CommandContext& context, QCommandLineParser& 
     return std::nullopt;
 }
 
-void AddTransferOptions(QCommandLineParser& parser) {
-    parser.addOption(
-        {QStringLiteral("eeprom"), QStringLiteral("Use the sensor's EEPROM instead of its RAM.")});
+void AddTransferOptions(QCommandLineParser& parser, const QString& eeprom) {
+    parser.addOption({QStringLiteral("eeprom"), eeprom});
     parser.addOption({QStringLiteral("set"), QStringLiteral("Parameter set 0 (default) or 1."),
                       QStringLiteral("N"), QStringLiteral("0")});
 }

@@ -29,7 +29,8 @@ std::optional<int> ParseOrComplainWithoutLink(CommandContext& context, QCommandL
                                               const QStringList& arguments);
 
 // get and send: --eeprom and --set N.
-void AddTransferOptions(QCommandLineParser& parser);
+// --eeprom (eeprom: what it does for this command) and --set.
+void AddTransferOptions(QCommandLineParser& parser, const QString& eeprom);
 // config::Memory::Eeprom with --eeprom, else config::Memory::Ram.
 int MemoryOption(const QCommandLineParser& parser);
 

@@ -5,6 +5,7 @@
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
 #include "cli/ctl_write_report.h"
+#include "config/duplicate_items.h"
 #include "config/eeprom_read.h"
 #include "config/parameter_file.h"
 #include "config/parameter_transfer.h"
@@ -28,7 +29,9 @@ int RunGet(CommandContext& context, const QStringList& arguments) {
                        "parameters (the 17 words, each {word, tag, label, value}: its JSON name, "
                        "parameter file tag, page label and value) and teach (31 objects {row, "
                        "words}, words 0 to 6 of the vector the same way), schema 2."));
-    AddTransferOptions(parser);
+    AddTransferOptions(parser, QStringLiteral("Read the EEPROM's set: it is loaded into RAM and "
+                                              "read, then RAM's own sets are written back "
+                                              "(--load keeps the EEPROM's set in RAM)."));
     parser.addOption({QStringLiteral("out"), QStringLiteral("Parameter file to write."),
                       QStringLiteral("FILE")});
     parser.addOption(
@@ -58,15 +61,21 @@ int RunGet(CommandContext& context, const QStringList& arguments) {
             return kFault;
         if (!load)
             ramKept = read.ramRestored;
-    } else if (config::Get(session.link(), model, memory, set, {}) != 1) {
-        return kFault;
+        // A read is finished before a stop: what was read is still written out.
+        session.TellStopDuringStep(QStringLiteral("read"), true);
+    } else {
+        const int read = config::Get(session.link(), model, memory, set, {});
+        session.TellStopDuringStep(QStringLiteral("read"), read == 1);
+        if (read != 1)
+            return kFault;
     }
     const QString firmware = QString::fromLatin1(session.link().FirmwareVersion);
 
     const bool toFile = parser.isSet(QStringLiteral("out"));
     const QString out = parser.value(QStringLiteral("out"));
-    if (toFile && !config::SaveParameterFile(out, model, firmware)) {
-        context.PrintErr(QStringLiteral("Cannot write %1\n").arg(out));
+    QString reason;
+    if (toFile && !config::SaveParameterFile(out, model, firmware, &reason)) {
+        context.PrintErr(QStringLiteral("Cannot write %1: %2\n").arg(out, reason));
         return kFault;
     }
     if (context.json()) {

@@ -1,10 +1,13 @@
 // kalvoro3ctl record: measurement frames into a record file, unattended, with
 // the header and data lines of the recorder page, written by the same writer.
 #include "cli/ctl_commands.h"
+#include "link/decimal_text.h"
+
 #include "cli/ctl_json.h"
 #include "cli/ctl_mqtt.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
+#include <limits>
 
 #include "config/windows1252.h"
 #include "measure/measurement_frame.h"
@@ -89,20 +92,23 @@ std::optional<RecordOptions> ReadOptions(CommandContext& context,
     o.replace = parser.isSet(QStringLiteral("replace"));
     o.countGiven = parser.isSet(QStringLiteral("count"));
     const char* problem = nullptr;
-    bool ok = false;
-    o.count = parser.value(QStringLiteral("count")).toLongLong(&ok);
+    const auto count = com232::DecimalNumber(parser.value(QStringLiteral("count")),
+                                             std::numeric_limits<long long>::max());
+    o.count = count ? static_cast<long long>(*count) : -1;
     if (o.out.isEmpty())
         problem = "--out FILE names the record file.";
-    else if (!ok || o.count < 1)
-        problem = "--count takes a whole number of frames from 1.";
+    else if (o.count < 1 && !(o.triggered && o.count == 0))
+        problem = "--count takes a whole number of frames from 1 (triggered: 0, no limit).";
     else if (o.continuous && o.triggered)
         problem = "Choose either --continuous or --triggered.";
     else if (o.append && o.replace)
         problem = "Choose either --append or --replace.";
     if (!problem) {
-        o.interval = parser.value(QStringLiteral("interval")).toDouble(&ok);
-        if (!ok || !std::isfinite(o.interval) || o.interval < 0)
-            problem = "--interval takes a number of seconds.";
+        // Up to a day between two lines.
+        const auto interval = com232::DecimalValue(parser.value(QStringLiteral("interval")), 86400);
+        o.interval = interval.value_or(-1);
+        if (!interval)
+            problem = "--interval takes a number of seconds up to 86400.";
     }
     if (problem) {
         context.PrintErr(QString::asprintf("%s\n", problem));
@@ -129,11 +135,12 @@ int RunRecord(CommandContext& context, const QStringList& arguments) {
     parser.setApplicationDescription(QStringLiteral(
         "Record measurement frames into a record file (tab-separated text, one line a frame).\n"
         "Counted by default: --count frames, one every --interval seconds (start to start).\n"
-        "--continuous records until SIGINT or SIGTERM; --triggered records the frames the "
-        "sensor sends by itself on its trigger input until SIGINT or SIGTERM (or --count "
-        "frames when given), then ends the sensor's triggered sending.\n"
+        "--continuous records until SIGINT, SIGTERM or SIGHUP; --triggered records the frames "
+        "the sensor sends by itself on its trigger input until such a signal (or --count "
+        "frames when given, 0: no limit), then ends the sensor's triggered sending.\n"
         "A new file gets the header; an existing file is refused unless --append (lines only) "
-        "or --replace (emptied, header written). A signal finishes the current line and ends "
+        "or --replace (a new file with the header takes its place once the header is written; "
+        "a path that is no regular file is refused). A signal finishes the current line and ends "
         "with exit code 0; a link fault ends with exit code 1, every line written so far "
         "intact.\n"
         "With --json: {\"type\": \"progress\", \"frames\": N} after every frame and "
@@ -147,14 +154,14 @@ int RunRecord(CommandContext& context, const QStringList& arguments) {
         {QStringLiteral("out"), QStringLiteral("The record file."), QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("count"),
                       QStringLiteral("Frames to record (default 10; triggered: no limit unless "
-                                     "given)."),
+                                     "given, 0 for none)."),
                       QStringLiteral("N"), QStringLiteral("10")});
     parser.addOption({QStringLiteral("interval"),
                       QStringLiteral("Seconds from the start of one frame to the next, at least "
-                                     "0.25 (default)."),
+                                     "0.25 (default), at most 86400."),
                       QStringLiteral("S"), QStringLiteral("0.25")});
     parser.addOption(
-        {QStringLiteral("continuous"), QStringLiteral("Record until SIGINT or SIGTERM.")});
+        {QStringLiteral("continuous"), QStringLiteral("Record until SIGINT, SIGTERM or SIGHUP.")});
     parser.addOption({QStringLiteral("triggered"),
                       QStringLiteral("Record the frames the sensor sends on its trigger input.")});
     parser.addOption({QStringLiteral("panel-id"),

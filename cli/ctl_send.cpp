@@ -6,6 +6,7 @@
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
 #include "cli/ctl_write_report.h"
+#include "config/duplicate_items.h"
 #include "config/parameter_compare.h"
 #include "config/parameter_file.h"
 #include "config/parameter_labels.h"
@@ -156,7 +157,8 @@ int RunSend(CommandContext& context, const QStringList& arguments) {
         "--dry-run: nothing would change), 1 after a fault (--dry-run: something would "
         "change), 2 for a usage error. The set read before the write is kept in the history "
         "folder and the write appended to its change log."));
-    AddTransferOptions(parser);
+    AddTransferOptions(parser, QStringLiteral("After writing RAM and reading it back equal, store "
+                                              "RAM into the sensor's EEPROM."));
     parser.addOption({QStringLiteral("force"),
                       QStringLiteral("Send even a file of another type or version, one with "
                                      "unreadable items (these take their defaults), or one read "
@@ -197,6 +199,25 @@ int RunSend(CommandContext& context, const QStringList& arguments) {
     if (!QFileInfo(file).isFile()) {
         context.PrintErr(QStringLiteral("Parameter file %1 not found. Nothing sent.\n").arg(file));
         return kFault;
+    }
+    // The file format knows no byte-order mark: its first section would be lost.
+    if (config::StartsWithByteOrderMark(file)) {
+        context.PrintErr(QStringLiteral("Parameter file %1 starts with a UTF-8 byte-order mark, "
+                                        "which parameter files do not know: save it without one. "
+                                        "Nothing sent.\n")
+                             .arg(file));
+        return kFault;
+    }
+    // Checked before anything reaches the sensor: a tag given twice would be
+    // sent one way silently.
+    {
+        config::SettingsFile given = config::Ini_New(0);
+        config::Ini_ReadFromFile(given, file);
+        if (const QStringList twice = config::DuplicateItems(given); !twice.isEmpty()) {
+            context.PrintErr(QStringLiteral("Parameter file %1 gives %2 twice. Nothing sent.\n")
+                                 .arg(file, twice.join(QStringLiteral(", "))));
+            return kFault;
+        }
     }
 
     // Check the file before anything reaches the sensor.

@@ -6,6 +6,7 @@
 #include "cli/ctl_sensors_stream.h"
 #include "cli/ctl_sensors_threads.h"
 #include "cli/ctl_session.h"
+#include "cli/ctl_stream_write.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -101,6 +102,16 @@ int RunForSensors(const QString& command, const QStringList& arguments,
                             kFault);
     }
 
+    // A path with {name} in it: each sensor's folder is made as FOLDER is.
+    if (OutFolder(plan).isEmpty() && !plan.out.isEmpty()) {
+        for (const SensorEntry& sensor : list.sensors) {
+            const QString folder = QFileInfo(SensorOutPath(plan, sensor.name)).path();
+            if (!QDir().mkpath(folder))
+                return Complain(plan.json,
+                                QStringLiteral("Cannot create the folder %1.").arg(folder), kFault);
+        }
+    }
+
     const bool streams = StreamsFrames(command);
     QStringList names;
     std::vector<QStringList> argumentLists;
@@ -149,16 +160,30 @@ int RunForSensors(const QString& command, const QStringList& arguments,
             JudgeSensor(command, sensor, runs[i], SensorOutPath(plan, sensor.name), plan.limitMs);
         if (command == QLatin1String("measure") && result.ok())
             result.detail = QStringLiteral("%1 frames").arg(lines.lines(i));
+        else if (command == QLatin1String("measure") && lines.lines(i) > 0)
+            result.detail = QStringLiteral("%1 frames, then: %2")
+                                .arg(QString::number(lines.lines(i)), result.detail);
         results.push_back(std::move(result));
     }
     const QByteArray report =
         plan.json ? ResultJson(command, results) : ResultTable(results).toLocal8Bit();
     // After the frames a table goes to stderr, out of the frames' way.
     std::FILE* reportTo = streams && !plan.json ? stderr : stdout;
-    std::fwrite(report.constData(), 1, static_cast<std::size_t>(report.size()), reportTo);
-    std::fflush(reportTo);
+    QString failure;
+    WriteToStream(reportTo, report, failure);
     const QString failures = FailureLine(results);
-    const int code = FanOutExitCode(results);
+    int code = FanOutExitCode(results);
+    // Lines or a table lost on a full disk or /dev/full are a fault; a reader
+    // that went away (as with "| head -1") is not.
+    if (failure.isEmpty() && streams)
+        failure = lines.failure();
+    if (!failure.isEmpty()) {
+        Complain(
+            plan.json,
+            QStringLiteral("kalvoro3ctl %1: Cannot write the output: %2").arg(command, failure),
+            kFault);
+        code = std::max(code, kFault);
+    }
     if (!failures.isEmpty())
         Complain(plan.json, QStringLiteral("kalvoro3ctl %1: %2").arg(command, failures), code);
     return code;

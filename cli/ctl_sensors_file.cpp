@@ -2,8 +2,10 @@
 
 #include "link/connection_options.h"
 
+#include "files/regular_file.h"
 #include <QCommandLineParser>
 #include <QDir>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -35,10 +37,17 @@ QStringList ConnectionOptions(const QStringList& options, QString& target, QStri
         return {};
     }
     const com232::ComSettings& settings = *read.settings;
+    // One sensor, however it is named: localhost is 127.0.0.1, and a device
+    // is the node its links (/dev/serial/by-id/...) lead to.
+    QString host = settings.server.toLower();
+    if (host == QLatin1String("localhost"))
+        host = QStringLiteral("127.0.0.1");
+    const QFileInfo device(settings.serialDevice);
+    const QString node =
+        device.exists() ? device.canonicalFilePath() : QDir::cleanPath(device.absoluteFilePath());
     target = settings.protocol == com232::TcpIp
-                 ? QStringLiteral("tcp %1 %2").arg(settings.server.toLower(), settings.portText)
-                 : QStringLiteral("serial ") +
-                       QDir::cleanPath(QFileInfo(settings.serialDevice).absoluteFilePath());
+                 ? QStringLiteral("tcp %1 %2").arg(host, settings.portText)
+                 : QStringLiteral("serial ") + node;
     return options;
 }
 
@@ -71,7 +80,7 @@ SensorsList ParseSensorsText(const QString& text) {
         const QStringList words = content.split(space);
         auto fail = [&](const QString& why) {
             list.sensors.clear();
-            list.error = QStringLiteral("line %1: %2").arg(number).arg(why);
+            list.error = QStringLiteral("line %1: %2").arg(QString::number(number), why);
             return list;
         };
         const QString kind = words.value(1);
@@ -86,14 +95,12 @@ SensorsList ParseSensorsText(const QString& text) {
             return fail(QStringLiteral("the name \"%1\" may hold only letters, digits, '.', '_' "
                                        "and '-', must not start with '.' and is at most %2 "
                                        "characters long.")
-                            .arg(name)
-                            .arg(kMaxNameLength));
+                            .arg(name, QString::number(kMaxNameLength)));
         // "LEFT" and "left" would share a file on a case-blind disk.
         const QString folded = name.toCaseFolded();
         if (const auto used = firstLine.find(folded); used != firstLine.end())
             return fail(QStringLiteral("the name \"%1\" is already used on line %2.")
-                            .arg(name)
-                            .arg(used->second));
+                            .arg(name, QString::number(used->second)));
         QStringList options;
         if (tcp) {
             options = {QStringLiteral("--tcp"), words[2]};
@@ -109,9 +116,9 @@ SensorsList ParseSensorsText(const QString& text) {
             return fail(why);
         // Two processes on one sensor would take the link from each other.
         if (const auto used = firstTargetLine.find(target); used != firstTargetLine.end())
-            return fail(QStringLiteral("the sensor of \"%1\" is already named on line %2.")
-                            .arg(words.mid(1).join(QLatin1Char(' ')))
-                            .arg(used->second));
+            return fail(
+                QStringLiteral("the sensor of \"%1\" is already named on line %2.")
+                    .arg(words.mid(1).join(QLatin1Char(' ')), QString::number(used->second)));
         firstLine.emplace(folded, number);
         firstTargetLine.emplace(target, number);
         list.sensors.push_back({name, words.mid(1).join(QLatin1Char(' ')), options, number});
@@ -123,10 +130,13 @@ SensorsList ParseSensorsText(const QString& text) {
 
 SensorsList ReadSensorsFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A FIFO or a device (/dev/zero) would be read forever.
+    QString why = files::WhyNotReadable(path);
+    if (why.isEmpty() && !file.open(QIODevice::ReadOnly))
+        why = file.errorString();
+    if (!why.isEmpty()) {
         SensorsList list;
-        list.error =
-            QStringLiteral("Cannot read the sensors file %1: %2.").arg(path, file.errorString());
+        list.error = QStringLiteral("Cannot read the sensors file %1: %2.").arg(path, why);
         return list;
     }
     SensorsList list = ParseSensorsText(QString::fromLocal8Bit(file.readAll()));

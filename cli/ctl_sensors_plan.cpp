@@ -1,5 +1,7 @@
 #include "cli/ctl_sensors_plan.h"
 
+#include "link/decimal_text.h"
+
 #include <QDir>
 
 #include <optional>
@@ -99,9 +101,8 @@ FanOutPlan PlanFanOut(const QString& command, const QStringList& arguments) {
         } else if (const auto file = value("sensors")) {
             plan.sensorsFile = *file;
         } else if (const auto limit = value("sensor-timeout")) {
-            bool ok = false;
-            const double seconds = limit->toDouble(&ok);
-            if (!ok || seconds <= 0 || seconds > 3600)
+            const double seconds = com232::DecimalValue(*limit, 3600).value_or(0);
+            if (seconds <= 0)
                 fail(QStringLiteral("--sensor-timeout takes seconds from 0.1 to 3600."));
             else
                 plan.limitMs = qMax(100, static_cast<int>(seconds * 1000));

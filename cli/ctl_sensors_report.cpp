@@ -13,7 +13,7 @@ namespace cli {
 
 namespace {
 
-constexpr qsizetype kMaxDetail = 160;
+constexpr qsizetype kMaxDetail = 240;
 
 QString ResultOfExit(bool differs, bool drifted, int exitCode) {
     switch (exitCode) {
@@ -32,19 +32,42 @@ QString ResultOfExit(bool differs, bool drifted, int exitCode) {
     }
 }
 
-// One line fit for the table: terminal-safe, tabs as spaces, cut short.
-QString DetailText(const QString& text) {
+// One line fit for the table: terminal-safe, tabs as spaces, cut short
+// (keepEnd: the start is cut, as the end of messages says how they ended).
+QString DetailText(const QString& text, bool keepEnd = false) {
     QString line = QString::fromLocal8Bit(TerminalSafe(text.trimmed().toLocal8Bit()));
     line.replace(QLatin1Char('\t'), QLatin1Char(' '));
     if (line.size() > kMaxDetail)
-        line = line.left(kMaxDetail - 3) + QStringLiteral("...");
+        line = keepEnd ? QStringLiteral("...") + line.right(kMaxDetail - 3)
+                       : line.left(kMaxDetail - 3) + QStringLiteral("...");
     return line;
 }
 
+// The command's messages whole: the cause with the advice after it.
 QString ErrorDetail(const SensorRun& run) {
     if (run.report.lastMessage.isEmpty())
         return QStringLiteral("exit %1, no message").arg(run.exitCode);
-    return run.report.lastMessage;
+    return run.report.messages.isEmpty() ? run.report.lastMessage : run.report.messages;
+}
+
+// A document in a few words: its plain fields as "key value", not the
+// document again (it is the row's output).
+QString DocumentSummary(const QJsonObject& document) {
+    QStringList fields;
+    for (auto it = document.begin(); it != document.end(); ++it) {
+        if (it.key() == QLatin1String(publish::kJsonSchemaKey))
+            continue;
+        const QJsonValue value = it.value();
+        if (value.isString())
+            fields << it.key() + QLatin1Char(' ') + value.toString();
+        else if (value.isDouble() || value.isBool())
+            fields << it.key() + QLatin1Char(' ') +
+                          QString::fromUtf8(
+                              QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact))
+                              .mid(1)
+                              .chopped(1);
+    }
+    return fields.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -69,7 +92,7 @@ SensorResult JudgeSensor(const QString& command, const SensorEntry& sensor, cons
         return result;
     case SensorRun::End::Crashed:
         result.result = QStringLiteral("crashed");
-        result.detail = DetailText(ErrorDetail(run));
+        result.detail = DetailText(ErrorDetail(run), true);
         return result;
     case SensorRun::End::Exited:
         break;
@@ -85,13 +108,12 @@ SensorResult JudgeSensor(const QString& command, const SensorEntry& sensor, cons
         result.output = report.document;
     const bool printed = report.printedText || report.documents > 0;
     if (run.exitCode != 0 && !((differs || drifted) && run.exitCode == 1 && printed)) {
-        result.detail = DetailText(ErrorDetail(run));
+        result.detail = DetailText(ErrorDetail(run), true);
         return result;
     }
     // Success, or a verify (or a dry run) that found differences and printed them.
     if (oneDocument) {
-        result.detail = DetailText(
-            QString::fromUtf8(QJsonDocument(report.document).toJson(QJsonDocument::Compact)));
+        result.detail = DetailText(DocumentSummary(report.document));
     } else if (report.printedText) {
         result.detail = DetailText(report.firstLine);
     } else if (!outPath.isEmpty()) {

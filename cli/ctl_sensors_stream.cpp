@@ -1,5 +1,7 @@
 #include "cli/ctl_sensors_stream.h"
 
+#include "cli/ctl_stream_write.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -65,12 +67,11 @@ bool SensorLines::Take(std::size_t child, const char* data, std::size_t size) {
     }
     if (batch_.isEmpty())
         return true;
-    const bool written = std::fwrite(batch_.constData(), 1, std::size_t(batch_.size()), out_) ==
-                             std::size_t(batch_.size()) &&
-                         std::fflush(out_) == 0;
+    const WriteResult result = WriteToStream(out_, batch_, failure_);
     batch_.clear();
-    failed_ = !written;
-    return written;
+    failed_ = result != WriteResult::Written;
+    readerGone_ = result == WriteResult::ReaderGone;
+    return !failed_;
 }
 
 void SensorLines::Finish() {

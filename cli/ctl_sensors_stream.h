@@ -30,6 +30,9 @@ public:
     void Finish();
 
     long long lines(std::size_t child) const { return sensors_[child].lines; }
+    // Why the lines could not be written; empty while they could, and when
+    // the reader went away (as with "| head -1"), which is no fault.
+    QString failure() const { return readerGone_ ? QString() : failure_; }
     // A child's last whole line, without its line end.
     const QByteArray& lastLine(std::size_t child) const { return sensors_[child].last; }
 
@@ -47,6 +50,8 @@ private:
     std::FILE* out_;
     QByteArray batch_;
     bool failed_ = false;
+    bool readerGone_ = false;
+    QString failure_;
 };
 
 // One sensor's output (or messages) as a channel into the lines all sensors

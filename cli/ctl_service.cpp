@@ -7,6 +7,7 @@
 #include "cli/ctl_session.h"
 
 #include "config/parameter_model.h"
+#include "link/decimal_text.h"
 #include "sensor/sensor_facts.h"
 #include "service/calibration.h"
 #include "service/cycle_time.h"
@@ -30,13 +31,12 @@ QString TripleText(const service::Triple& values) {
     return QStringLiteral("%1 %2 %3").arg(values[0]).arg(values[1]).arg(values[2]);
 }
 
-// A decimal (or 0x hexadecimal) number from 0 to maximum, or nothing.
+// A decimal number from 0 to maximum, or nothing.
 std::optional<std::uint16_t> Number(const QString& text, unsigned maximum) {
-    bool ok = false;
-    const unsigned value = text.toUInt(&ok, 0);
-    if (!ok || value > maximum)
+    const auto value = com232::DecimalNumber(text, maximum);
+    if (!value)
         return std::nullopt;
-    return static_cast<std::uint16_t>(value);
+    return static_cast<std::uint16_t>(*value);
 }
 
 // The three positional values of --send, each from 0 to maximum; reported
@@ -242,6 +242,7 @@ int RunTripleCommand(CommandContext& context, const QStringList& arguments,
         return kFault;
     if (send) {
         const int sent = service::SendCalibrationTriple(session.link(), command.argument, *values);
+        session.TellStopDuringStep(QStringLiteral("send"), sent == 1);
         if (context.json() && sent == 1)
             context.PrintJson(
                 {{command.name, TripleJson(*values)}, {QStringLiteral("sent"), true}});
@@ -337,9 +338,14 @@ int RunCalibrate(CommandContext& context, const QStringList& arguments) {
     }
     if (!context.json())
         Print(context, QStringLiteral("factors %1\n").arg(TripleText(result.factors)));
+    if (send && session.StoppedBeforeStep(QStringLiteral(
+                    "the factors were not sent; the sensor keeps its calibration factors.")))
+        return kFault;
     const int sent = send ? service::SendCalibrationTriple(
                                 session.link(), service::kFactorsArgument, result.factors)
                           : 1;
+    if (send)
+        session.TellStopDuringStep(QStringLiteral("send of the factors"), sent == 1);
     if (context.json() && sent == 1) {
         calibration.insert(QStringLiteral("factors"), TripleJson(result.factors));
         calibration.insert(QStringLiteral("sent"), send);

@@ -44,6 +44,25 @@ void CtlSession::StopOnRequest() {
     });
 }
 
+bool CtlSession::StoppedBeforeStep(const QString& left) {
+    if (!context_.stop().requested())
+        return false;
+    context_.PrintErr(QStringLiteral("Stopped by a signal: %1\n").arg(left));
+    return true;
+}
+
+void CtlSession::TellStopDuringStep(const QString& step, bool done) {
+    if (!context_.stop().requested())
+        return;
+    if (done)
+        context_.PrintErr(
+            QStringLiteral("A stop signal came during the %1: it was finished first.\n").arg(step));
+    else if (context_.stop().abandoned())
+        context_.PrintErr(QStringLiteral("Stopped by a second signal during the %1: the sensor may "
+                                         "hold part of it; run the command again.\n")
+                              .arg(step));
+}
+
 void ReportClosedPipeAsWriteError() {
 #ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);

@@ -28,6 +28,15 @@ public:
     void StopOnRequest();
     bool stopRequested() const { return context_.stop().requested(); }
 
+    // Between two steps of a write to the sensor: after a stop request (a
+    // signal) the next step is not taken; then true, and left (what the
+    // sensor holds now) is said.
+    bool StoppedBeforeStep(const QString& left);
+    // After the step that writes (done: it worked): tells a stop that came
+    // during it: the step was finished first, or, cut by a second signal,
+    // what to do about a write that may be partial.
+    void TellStopDuringStep(const QString& step, bool done);
+
     CommandContext& context() { return context_; }
     session::Session& session() { return session_; }
     com232::Com232& link() { return session_.link(); }

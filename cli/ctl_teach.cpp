@@ -9,6 +9,7 @@
 #include "cli/ctl_write_report.h"
 #include "config/checked_write.h"
 #include "config/parameter_transfer.h"
+#include "link/decimal_text.h"
 #include "measure/go_loop.h"
 #include "measure/measurement_frame.h"
 #include "teach/teach_row.h"
@@ -50,10 +51,9 @@ const char* kDescription =
 // A whole number from minimum to maximum, or nothing (reported).
 std::optional<int> NumberOption(CommandContext& context, const QCommandLineParser& parser,
                                 const QString& name, int minimum, int maximum) {
-    bool ok = false;
-    const int value = parser.value(name).toInt(&ok);
-    if (ok && value >= minimum && value <= maximum)
-        return value;
+    const auto value = com232::DecimalNumber(parser.value(name), static_cast<unsigned>(maximum));
+    if (value && static_cast<int>(*value) >= minimum)
+        return static_cast<int>(*value);
     context.PrintErr(QString::asprintf("--%s takes a whole number from %d to %d.\n",
                                        qPrintable(name), minimum, maximum));
     return std::nullopt;
@@ -256,6 +256,9 @@ int RunTeach(CommandContext& context, const QStringList& arguments) {
     std::copy(row.begin(), row.end(), vector.begin());
 
     const int memory = request->eeprom ? config::Memory::Eeprom : config::Memory::Ram;
+    if (session.StoppedBeforeStep(
+            QStringLiteral("the teach table was not sent; the sensor keeps its table.")))
+        return kFault;
     history::WriteRecorder history = HistoryRecorder(
         session, HistoryFromOptions(parser), choice.settings, QStringLiteral("kalvoro3ctl teach"));
     const config::CheckedWrite write = config::WriteCheckedOver(

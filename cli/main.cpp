@@ -2,12 +2,15 @@
 #include "cli/ctl_commands.h"
 #include "cli/ctl_context.h"
 #include "cli/ctl_sensors.h"
+#include "cli/ctl_session.h"
 #include "kalvoro3/version.h"
 #include "link/stop_signals.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -126,6 +129,17 @@ int RunCommandLine(cli::CommandContext& context, QStringList arguments) {
     return context.FinishOutput(command->second(context, arguments));
 }
 
+// The help texts and --version go through stdio: a failed write of them is
+// told here, at the end, and is no success.
+int StdoutChecked(int exitCode) {
+    errno = 0;
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && errno != EPIPE) {
+        std::fprintf(stderr, "Cannot write the output: %s\n", std::strerror(errno));
+        return exitCode == 0 ? cli::kFault : exitCode;
+    }
+    return exitCode;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -167,17 +181,30 @@ int main(int argc, char** argv) {
     if (arguments.size() > 2 && arguments[1] != QLatin1String("serve") &&
         cli::NamesSensorsFile(arguments.mid(2))) {
         const QString program = arguments[0];
-        return cli::RunForSensors(arguments[1], arguments.mid(2),
-                                  [program](cli::CommandContext& context, const QStringList& line) {
-                                      return RunCommandLine(context, QStringList{program} + line);
-                                  });
+        return StdoutChecked(
+            cli::RunForSensors(arguments[1], arguments.mid(2),
+                               [program](cli::CommandContext& context, const QStringList& line) {
+                                   return RunCommandLine(context, QStringList{program} + line);
+                               }));
     }
     cli::StreamChannel out(stdout);
     cli::StreamChannel err(stderr);
     cli::CommandContext context(out, err);
-    // A command whose loops end on SIGINT and SIGTERM asks for them; the
-    // others keep the signals' default.
-    context.setStopSignalHook(
-        [&app, &context] { com232::OnStopSignals(app, [&context] { context.stop().Request(); }); });
-    return RunCommandLine(context, arguments);
+    // SIGINT, SIGTERM and SIGHUP reach every command as a stop request: its
+    // loops end after their line, a write to the sensor finishes its step.
+    // A second signal abandons the command: the link is cut at once.
+    int signalsSeen = 0;
+    context.setStopSignalHook([&app, &context, &signalsSeen] {
+        com232::OnStopSignals(app, [&context, &signalsSeen] {
+            if (++signalsSeen == 1)
+                context.stop().Request();
+            else
+                context.stop().Abandon();
+        });
+    });
+    context.ListenForStopSignals();
+    // A reader that goes away ("| head -1") is a write that ends the output,
+    // not the end of the process by SIGPIPE.
+    cli::ReportClosedPipeAsWriteError();
+    return StdoutChecked(RunCommandLine(context, arguments));
 }

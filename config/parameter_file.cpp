@@ -1,7 +1,9 @@
 #include "config/parameter_file.h"
 #include "config/parameter_labels.h"
 
+#include <QFile>
 #include <algorithm>
+
 #include <array>
 #include <string>
 
@@ -95,9 +97,15 @@ SettingsFile ParameterFileObject(const ConfigurationModel& model, const QString&
     return object;
 }
 
+bool StartsWithByteOrderMark(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(3) == "\xEF\xBB\xBF";
+}
+
 bool SaveParameterFile(const QString& path, const ConfigurationModel& model,
-                       const QString& firmware) {
-    return Ini_WriteToFile(ParameterFileObject(model, firmware), path) == 0;
+                       const QString& firmware, QString* reason) {
+    return Ini_WriteToFile(ParameterFileObject(model, firmware), path, reason,
+                           files::NonRegular::Stream) == 0;
 }
 
 QString ParameterFileFirmware(const SettingsFile& object) {
@@ -181,7 +189,11 @@ bool SaveParameterFileWithDialog(toolkit::Dialogs& dialogs, QString& rememberedP
     }
     if (controlsToModel)
         controlsToModel();
-    return SaveParameterFile(choice.path, model); // a failed write is not reported
+    QString reason;
+    if (SaveParameterFile(choice.path, model, {}, &reason))
+        return true;
+    dialogs.Message(Latin1(Txt::Attention), FileNotWrittenText(choice.path, reason));
+    return false;
 }
 
 LoadOutcome LoadParameterFileWithDialog(toolkit::Dialogs& dialogs, QString& rememberedPath,

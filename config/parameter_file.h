@@ -62,8 +62,16 @@ void WriteTeachVectorSections(SettingsFile& object, const TeachTable& table);
 // INFO" as "FIRMWARE:".
 SettingsFile ParameterFileObject(const ConfigurationModel& model, const QString& firmware = {});
 // Writes it to path (atomic replace); false when the write failed.
+// Whether the file begins with a UTF-8 byte-order mark, which the settings
+// dialect does not recognise (the first section is lost): a file saved by an
+// editor that adds one.
+bool StartsWithByteOrderMark(const QString& path);
+
+// A pipe or a device (/dev/stdout) takes the file as a stream; firmware, when
+// given, goes into GENERAL INFO as "FIRMWARE:"; reason, when given, receives
+// why it could not be written.
 bool SaveParameterFile(const QString& path, const ConfigurationModel& model,
-                       const QString& firmware = {});
+                       const QString& firmware = {}, QString* reason = nullptr);
 // The file's "FIRMWARE:" text; empty when it has none.
 QString ParameterFileFirmware(const SettingsFile& object);
 

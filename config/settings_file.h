@@ -5,6 +5,7 @@
 // settings-file kit operations that the rest of the program calls.
 #pragma once
 
+#include "files/safe_write.h"
 #include <QString>
 #include <QStringView>
 
@@ -55,10 +56,13 @@ public:
     int getStringIntoBuffer(std::string_view section, std::string_view tag, std::string& buffer,
                             std::size_t bufferSize) const;
 
-    // Ini_WriteToFile: atomic replace (temporary file beside the target).
-    // 0 on success, IniError::WriteFailed otherwise; reason, when given,
-    // then receives the system's words for the failure.
-    int writeToFile(const QString& path, QString* reason = nullptr) const;
+    // Ini_WriteToFile: atomic replace (temporary file beside the target,
+    // files/safe_write.h); a pipe or a device is written into as a stream
+    // when nonRegular allows it, never replaced. 0 on success,
+    // IniError::WriteFailed otherwise; reason, when given, then receives the
+    // system's words for the failure.
+    int writeToFile(const QString& path, QString* reason = nullptr,
+                    files::NonRegular nonRegular = files::NonRegular::Refuse) const;
     // Ini_ReadFromFile: replaces the content with the file's. An unreadable
     // file leaves the object empty and gives IniError::CannotOpen.
     int readFromFile(const QString& path);
@@ -128,8 +132,9 @@ inline int Ini_PutString(SettingsFile& object, std::string_view section, std::st
     return 0;
 }
 inline int Ini_WriteToFile(const SettingsFile& object, const QString& path,
-                           QString* reason = nullptr) {
-    return object.writeToFile(path, reason);
+                           QString* reason = nullptr,
+                           files::NonRegular nonRegular = files::NonRegular::Refuse) {
+    return object.writeToFile(path, reason, nonRegular);
 }
 inline int Ini_ReadFromFile(SettingsFile& object, const QString& path) {
     return object.readFromFile(path);

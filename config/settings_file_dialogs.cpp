@@ -1,5 +1,6 @@
 #include "config/settings_file_dialogs.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <string>
@@ -43,6 +44,12 @@ bool AcceptFileHeader(toolkit::Dialogs& dialogs, const SettingsFile& object,
     };
     return accepted(HeaderItemIs(object, kFileTypeTag, kind.fileType), kind.notThisType) &&
            accepted(HeaderItemIs(object, kScopeVersionTag, kScopeVersion), Txt::VersionMismatch);
+}
+
+QString FileNotWrittenText(const QString& path, const QString& reason) {
+    // One arg() for both: a path holding "%1" stays as it is.
+    return QString::fromLatin1(SettingsFileText::FileNotWritten)
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 } // namespace config

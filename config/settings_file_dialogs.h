@@ -24,6 +24,8 @@ inline constexpr const char* Filter = "*.ini";
 inline constexpr const char* Attention = "ATTENTION!";
 inline constexpr const char* ReportTitle = "Attention!";
 inline constexpr const char* NoFileSelected = "No file was selected!";
+// %1 the file, %2 the system's reason.
+inline constexpr const char* FileNotWritten = "The file could not be written:\n%1\n%2";
 inline constexpr const char* VersionMismatch =
     "Selected file and scope version do not match! \nDo you want to proceed anyway?";
 inline constexpr const char* NothingRead = "No parameter where read!";
@@ -39,6 +41,9 @@ struct SettingsFileKind {
 
 // Starting directory of the file dialog for the remembered path.
 QString ParameterDialogDirectory(const QString& rememberedPath);
+
+// The message of a file that could not be written: its path and the reason.
+QString FileNotWrittenText(const QString& path, const QString& reason);
 
 // The file dialog in the remembered path's directory; a chosen name becomes
 // the remembered path.

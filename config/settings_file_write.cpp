@@ -1,7 +1,6 @@
 // Written form of the settings file: CR LF lines, one header per section,
 // "TAG = value" items, long values as numbered 80-byte pieces, an empty line
 // after every section. The file is replaced atomically.
-#include "config/atomic_file.h"
 #include "config/settings_file.h"
 #include "config/settings_file_text.h"
 
@@ -81,11 +80,14 @@ std::string SettingsFile::toBytes() const {
     return out;
 }
 
-int SettingsFile::writeToFile(const QString& path, QString* reason) const {
+int SettingsFile::writeToFile(const QString& path, QString* reason,
+                              files::NonRegular nonRegular) const {
     const std::string bytes = toBytes();
-    return WriteFileAtomically(path, QByteArrayView(bytes.data(), qsizetype(bytes.size())), reason)
-               ? 0
-               : IniError::WriteFailed;
+    const files::WriteOutcome outcome = files::WriteWholeFile(
+        path, QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())), nonRegular);
+    if (!outcome.written && reason)
+        *reason = outcome.reason;
+    return outcome.written ? 0 : IniError::WriteFailed;
 }
 
 } // namespace config

@@ -1,8 +1,11 @@
 #include "link/connection_options.h"
 
+#include "link/decimal_text.h"
 #include "sensor/sensor_facts.h"
 
 #include <QCommandLineParser>
+
+#include <algorithm>
 
 namespace com232 {
 
@@ -21,10 +24,9 @@ void AddConnectionOptions(QCommandLineParser& parser) {
 }
 
 std::optional<int> ReadBaudIndex(const QString& text, QString& error) {
-    bool ok = false;
-    const int index = text.toInt(&ok);
-    if (ok && sensor::IsBaudIndex(index))
-        return index;
+    const auto index = DecimalNumber(text, static_cast<unsigned>(sensor::kMaxBaudIndex));
+    if (index && sensor::IsBaudIndex(static_cast<int>(*index)))
+        return static_cast<int>(*index);
     error = QStringLiteral("--baud takes an index from %1 to %2.")
                 .arg(sensor::kMinBaudIndex)
                 .arg(sensor::kMaxBaudIndex);
@@ -44,15 +46,21 @@ ConnectionOptions ReadConnectionOptions(const QCommandLineParser& parser) {
     if (tcp) {
         settings.protocol = TcpIp;
         const QString target = parser.value(QStringLiteral("tcp"));
-        SplitHostPort(target, settings.server, settings.portText);
-        bool ok = false;
-        const uint port = settings.portText.toUInt(&ok);
-        if (settings.server.isEmpty() || !ok || port < 1 || port > 65535) {
+        const bool split = SplitHostPort(target, settings.server, settings.portText);
+        const auto port = DecimalNumber(settings.portText, 65535);
+        // A host holds no blanks or control characters ("[ ]" names none).
+        const bool hostOk =
+            !settings.server.isEmpty() &&
+            std::none_of(settings.server.cbegin(), settings.server.cend(), [](QChar c) {
+                return c.isSpace() || c.category() == QChar::Other_Control;
+            });
+        if (!split || !hostOk || !port || *port < 1) {
             result.error = QStringLiteral("--tcp %1: give HOST or HOST:PORT with a port from 1 "
                                           "to 65535.")
                                .arg(target);
             return result;
         }
+        settings.portText = QString::number(*port); // "010002" is port 10002
         result.settings = settings;
     } else if (serial) {
         settings.protocol = Rs232;

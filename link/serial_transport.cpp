@@ -4,6 +4,7 @@
 #include "link/link_messages.h"
 #include "sensor/sensor_facts.h"
 
+#include <QFileInfo>
 #include <QSerialPort>
 
 #ifdef Q_OS_UNIX
@@ -39,12 +40,21 @@ int SerialOpenResult(QSerialPort::SerialPortError error) {
     }
 }
 
+// Qt gives one error for a port another program holds and for one the user
+// may not open: a device the user may read and write is in use.
+bool InUse(const QSerialPort& port, const QString& device) {
+    const QFileInfo info(device);
+    return port.error() == QSerialPort::PermissionError && info.isReadable() && info.isWritable();
+}
+
 // Why the port did not open, as the operator can act on it.
-QString SerialOpenReason(const QSerialPort& port) {
+QString SerialOpenReason(const QSerialPort& port, const QString& device) {
     switch (port.error()) {
     case QSerialPort::DeviceNotFoundError:
         return QStringLiteral("The device does not exist (unplugged, or another name?).");
     case QSerialPort::PermissionError:
+        if (InUse(port, device))
+            return QStringLiteral("The device is in use by another program.");
         return QStringLiteral("The device is in use by another program, or access to it is "
                               "not allowed.");
     default:
@@ -72,9 +82,10 @@ OpenAttempt SerialTransport::Open(const QString& device, int baudIndex) {
     if (!port->open(QIODevice::ReadWrite)) {
         attempt.result = SerialOpenResult(port->error());
         attempt.failureText = SerialOpenErrorText(attempt.result);
-        attempt.reason = SerialOpenReason(*port);
+        attempt.reason = SerialOpenReason(*port, device);
 #ifdef Q_OS_LINUX
-        if (port->error() == QSerialPort::PermissionError)
+        // The group hint only where the user may not open the device.
+        if (port->error() == QSerialPort::PermissionError && !InUse(*port, device))
             attempt.failureText += QString::fromLatin1(Text::DialoutHint);
 #endif
         return attempt;

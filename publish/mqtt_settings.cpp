@@ -1,5 +1,7 @@
 #include "publish/mqtt_settings.h"
 
+#include "files/regular_file.h"
+
 #include "link/com_settings.h"
 
 #include <QFile>
@@ -59,9 +61,12 @@ QString StateTopic(const MqttSettings& settings) {
 
 bool ReadPasswordFile(const QString& path, QByteArray& password, QString& error) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error =
-            QStringLiteral("Cannot read the password file %1: %2.").arg(path, file.errorString());
+    // A FIFO without a writer would wait forever, a device be read forever.
+    QString why = files::WhyNotReadable(path);
+    if (why.isEmpty() && !file.open(QIODevice::ReadOnly))
+        why = file.errorString();
+    if (!why.isEmpty()) {
+        error = QStringLiteral("Cannot read the password file %1: %2.").arg(path, why);
         return false;
     }
     QByteArray line = file.readLine(4096);

@@ -1,9 +1,9 @@
 #include "quality/shift_report.h"
 
-#include "config/atomic_file.h"
 #include "config/parameter_file.h"
 #include "config/parameter_labels.h"
 #include "config/windows1252.h"
+#include "files/safe_write.h"
 #include "measure/teach_figures.h"
 #include "quality/report_canvas.h"
 #include "quality/report_plane.h"
@@ -278,16 +278,13 @@ ShiftReport MakeShiftReport(const ShiftReportInput& input) {
 }
 
 bool WriteShiftReport(const QString& path, const ShiftReport& report, QString* reason) {
-    // The safe replace renames a file over the target: over a device or a
-    // pipe (/dev/full, a FIFO) it would put a file in the node's place.
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile()) {
-        if (reason)
-            *reason = target.isDir() ? QStringLiteral("It is a folder.")
-                                     : QStringLiteral("It is not a regular file.");
-        return false;
-    }
-    return config::WriteFileAtomically(path, report.pdf, reason);
+    // A report is a file of its own: a folder, a device or a pipe in its
+    // place is refused, never replaced.
+    const files::WriteOutcome outcome =
+        files::WriteWholeFile(path, report.pdf, files::NonRegular::Refuse);
+    if (!outcome.written && reason)
+        *reason = outcome.reason;
+    return outcome.written;
 }
 
 QString ReportNotWrittenText(const QString& path, const QString& reason) {

@@ -1,5 +1,7 @@
 #include "record/record_file.h"
 
+#include "files/safe_write.h"
+
 #include "config/parameter_file.h"
 #include "config/windows1252.h"
 
@@ -87,8 +89,12 @@ WriteResult AppendToRecordFile(const QString& path, const QByteArray& bytes) {
 }
 
 WriteResult StartRecordFile(const QString& path, const QString& panelId) {
-    QFile::remove(path);
-    return AppendToRecordFile(path, HeaderBlock(panelId));
+    // The new file takes the old one's place only once its header is whole:
+    // a kill or a full disk meanwhile leaves the old file, and a path that
+    // is no regular file (a device node, a pipe) is refused, never deleted.
+    const files::WriteOutcome outcome =
+        files::WriteWholeFile(path, HeaderBlock(panelId), files::NonRegular::Refuse);
+    return {outcome.written, outcome.reason};
 }
 
 WriteResult WriteDataLine(const QString& path, const measure::MeasurementFrame& frame) {

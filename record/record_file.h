@@ -85,7 +85,9 @@ struct WriteResult {
 // cut back to the size the file had before, so the file keeps whole lines.
 WriteResult AppendToRecordFile(const QString& path, const QByteArray& bytes);
 
-// Deletes the file and writes the header block into a new one of that name.
+// A new file of that name holding the header block, in place of the old one
+// once the header is whole (files/safe_write.h); a path that is no regular
+// file is refused with the reason.
 WriteResult StartRecordFile(const QString& path, const QString& panelId);
 
 // One data line for the frame at the local time of writing. A file that

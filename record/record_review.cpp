@@ -1,5 +1,7 @@
 #include "record/record_review.h"
 
+#include "files/regular_file.h"
+
 #include "record/record_file.h"
 
 #include <QFile>
@@ -207,15 +209,24 @@ struct ColumnSink {
     }
 };
 
-// Reads the device's lines in chunks into the sorter.
-template <typename Sorter> void ReadLines(QIODevice& device, Sorter& sorter) {
+// Reads the device's lines in chunks into the sorter; a cancelled read ends
+// after the chunk it was in.
+template <typename Sorter>
+void ReadLines(QIODevice& device, Sorter& sorter, const ReadProgress* progress = nullptr) {
+    const qint64 total = device.size();
+    qint64 done = 0;
     QByteArray buffer(kChunkBytes + kLongestLine, Qt::Uninitialized);
     qsizetype held = 0;       // bytes of an unfinished line at the start of buffer
     bool passingOver = false; // inside a line too long to be data
     for (;;) {
+        if (progress && progress->cancelled && progress->cancelled->load())
+            break;
         const qint64 got = device.read(buffer.data() + held, kChunkBytes);
         if (got <= 0)
             break;
+        done += got;
+        if (progress && progress->advanced)
+            progress->advanced(done, total);
         const char* begin = buffer.constData();
         const char* end = begin + held + got;
         const char* line = begin;
@@ -255,14 +266,14 @@ void RecordColumns::Reserve(std::size_t lines) {
     deltaC.reserve(lines);
 }
 
-RecordReview ReadRecordLines(QIODevice& device) {
+RecordReview ReadRecordLines(QIODevice& device, const ReadProgress* progress) {
     RecordReview review;
     // A data line takes about 60 bytes.
     if (const qint64 size = device.size(); size > 0)
         review.columns.Reserve(static_cast<std::size_t>(size / 56 + 16));
     ColumnSink sink{review.columns};
     LineSorter<ColumnSink> sorter(review.summary, sink);
-    ReadLines(device, sorter);
+    ReadLines(device, sorter, progress);
     return review;
 }
 
@@ -283,9 +294,13 @@ RecordSummary ScanRecordLines(QIODevice& device, const RecordLineSink& take) {
 std::optional<RecordSummary> ScanRecordFile(const QString& path, const RecordLineSink& take,
                                             QString* error) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A FIFO or a device would be read forever; a regular file ends.
+    QString why = files::WhyNotReadable(path);
+    if (why.isEmpty() && !file.open(QIODevice::ReadOnly))
+        why = file.errorString();
+    if (!why.isEmpty()) {
         if (error)
-            *error = file.errorString();
+            *error = why;
         return std::nullopt;
     }
     RecordSummary summary = ScanRecordLines(file, take);
@@ -369,14 +384,25 @@ void Summarise(RecordReview& review) {
     colours.Fill(review.summary);
 }
 
-std::optional<RecordReview> LoadRecordFile(const QString& path, QString* error) {
+std::optional<RecordReview> LoadRecordFile(const QString& path, QString* error,
+                                           const ReadProgress* progress) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A FIFO or a device (/dev/zero) would be read forever and hang the
+    // review; a regular file ends.
+    QString why = files::WhyNotReadable(path);
+    if (why.isEmpty() && !file.open(QIODevice::ReadOnly))
+        why = file.errorString();
+    if (!why.isEmpty()) {
         if (error)
-            *error = file.errorString();
+            *error = why;
         return std::nullopt;
     }
-    RecordReview review = ReadRecordLines(file);
+    RecordReview review = ReadRecordLines(file, progress);
+    if (progress && progress->cancelled && progress->cancelled->load()) {
+        if (error)
+            *error = QLatin1String(kReadCancelled);
+        return std::nullopt;
+    }
     if (file.error() != QFileDevice::NoError) {
         if (error)
             *error = file.errorString();

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -120,9 +121,20 @@ struct RecordReview {
     RecordSummary summary;
 };
 
+// How far a long read got, told between two chunks, and whether it is to
+// end there (both on the reading thread; either may be empty).
+struct ReadProgress {
+    std::function<void(qint64 done, qint64 total)> advanced;
+    const std::atomic<bool>* cancelled = nullptr;
+};
+
+// The reason a read that was cancelled gives.
+inline constexpr const char* kReadCancelled = "Cancelled";
+
 // Reads every line of the device (open for reading) into columns and the
-// line counts; the statistics are made with Summarise.
-RecordReview ReadRecordLines(QIODevice& device);
+// line counts; the statistics are made with Summarise. A cancelled read
+// ends after the chunk it was in.
+RecordReview ReadRecordLines(QIODevice& device, const ReadProgress* progress = nullptr);
 // Fills summary.colours (and the first and last time) from the columns.
 void Summarise(RecordReview& review);
 // Reads every line of the device once and hands each data line, in file
@@ -136,8 +148,9 @@ RecordSummary ScanRecordLines(QIODevice& device, const RecordLineSink& take);
 std::optional<RecordSummary> ScanRecordFile(const QString& path, const RecordLineSink& take,
                                             QString* error = nullptr);
 // Opens, reads and summarises a file; none, with the system's reason in
-// *error, when it cannot be opened or read.
-std::optional<RecordReview> LoadRecordFile(const QString& path, QString* error = nullptr);
+// *error, when it cannot be opened or read (kReadCancelled when cancelled).
+std::optional<RecordReview> LoadRecordFile(const QString& path, QString* error = nullptr,
+                                           const ReadProgress* progress = nullptr);
 
 // The popup's text for a record file that cannot be read, and its reason.
 QString UnreadableFileText(const QString& path, const QString& reason);

@@ -104,7 +104,8 @@ ExportResult ExportHardwareInfo(com232::Com232& link, toolkit::Dialogs& dialogs,
     contents.record = record;
     config::SettingsFile object = HardwareInfoObject(contents);
     QString reason;
-    const int written = config::Ini_WriteToFile(object, choice.path, &reason);
+    const int written =
+        config::Ini_WriteToFile(object, choice.path, &reason, files::NonRegular::Stream);
     config::Ini_Dispose(object);
     if (written != 0) {
         hooks.AppendStatus(QString::fromLatin1(Text::HardwareFileNotSaved) + choice.path +

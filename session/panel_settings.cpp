@@ -266,8 +266,20 @@ config::SettingsFile PanelSettingsObject(const PanelSettings& s) {
     return file;
 }
 
-bool WritePanelSettings(const QString& path, const PanelSettings& settings) {
-    return config::Ini_WriteToFile(PanelSettingsObject(settings), path) == 0;
+bool WritePanelSettings(const QString& path, const PanelSettings& settings, QString* reason) {
+    // A --settings-dir that does not exist yet is made.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        if (reason)
+            *reason = QStringLiteral("The folder %1 cannot be made").arg(folder);
+        return false;
+    }
+    return config::Ini_WriteToFile(PanelSettingsObject(settings), path, reason) == 0;
+}
+
+QString PanelSettingsNotWrittenText(const QString& path, const QString& reason) {
+    return QStringLiteral("ATTENTION!   THE SETTINGS FILE COULD NOT BE WRITTEN:\n") +
+           QDir::toNativeSeparators(path) + QLatin1Char('\n') + reason + QStringLiteral("\n\n");
 }
 
 com232::ComSettings ReadComSettings(const config::SettingsFile& file) {

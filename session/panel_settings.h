@@ -112,7 +112,13 @@ config::SettingsFile PanelSettingsObject(const PanelSettings& settings);
 
 // Replaces the file atomically; false when the write failed (the old file
 // stays; the caller does not report it).
-bool WritePanelSettings(const QString& path, const PanelSettings& settings);
+// The folder is made when it is missing; reason, when given, receives why
+// the file could not be written.
+bool WritePanelSettings(const QString& path, const PanelSettings& settings,
+                        QString* reason = nullptr);
+
+// The status box's text for a settings file that could not be written.
+QString PanelSettingsNotWrittenText(const QString& path, const QString& reason);
 
 // "COMMUNICATION SETTINGS" of a panel settings object, with the defaults
 // for every missing item and for an object of another "FILE TYPE:".

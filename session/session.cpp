@@ -187,6 +187,11 @@ void Session::UpdateHistory() {
 }
 
 void Session::Stop() {
+    // A record file being read for review: STOP ends the read, not a loop to come.
+    if (reviewLoading_) {
+        CancelReview();
+        return;
+    }
     flags_.GoRunning = false;
     stopPending_ = true;
 }

@@ -26,6 +26,7 @@
 #include "teach/teach_row.h"
 
 #include <QObject>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -290,8 +291,14 @@ public:
     // recorded series, as a recording would have filled it, then
     // reviewLoaded with its path and summary, or reviewFailed with the
     // system's reason. The review held until then is replaced. True when it
-    // was read.
+    // was read. A large file is read on a thread of its own while the events
+    // go on (reviewProgress tells how far it got); STOP (Stop, as a closed
+    // window and a stop signal also call it) or CancelReview ends the read,
+    // and the review held stays. A second review while one is read is
+    // refused.
     bool OpenReview(const QString& path);
+    void CancelReview() { reviewCancelled_ = true; }
+    bool reviewLoading() const { return reviewLoading_; }
     // The record file under review (its path and summary; its lines are the
     // series); none before the first one is read.
     const record::RecordReview* review() const { return review_.get(); }
@@ -308,6 +315,8 @@ Q_SIGNALS:
     void reviewLoaded(const record::RecordReview& review);
     void reviewFailed(const QString& path, const QString& reason);
     void reviewSpanChanged();
+    // How far the read of a large record file got, in bytes of its size.
+    void reviewProgress(qint64 done, qint64 total);
     // Every frame taken by GO or by a recording.
     void frameTaken(const measure::MeasurementFrame& frame);
     // A frame was recorded into the series and its line went to the record
@@ -406,6 +415,8 @@ private:
     std::uint16_t calculationMode_ = 0;
     int linkReports_ = 0;      // faults and notices the link has reported
     bool stopPending_ = false; // STOP since the operation began
+    bool reviewLoading_ = false;
+    std::atomic<bool> reviewCancelled_ = false;
     bool takingReplayedFrame_ = false;
     std::int64_t replayedTime_ = 0; // the line's time of the frame replayed
     bool seriesHoldsFile_ = false;  // the series holds a reviewed file's lines

@@ -2,6 +2,7 @@
 
 #include "kalvoro3/version.h"
 #include "link/connection_options.h"
+#include "link/decimal_text.h"
 #include "sensor/parameter_codes.h"
 
 #include <QCommandLineParser>
@@ -9,13 +10,12 @@
 namespace sim {
 namespace {
 
-// Accepts decimal or 0x-prefixed hexadecimal.
+// Decimal only: "--seed 08" is eight.
 bool ToNumber(const QString& text, qulonglong maximum, qulonglong* value) {
-    bool ok = false;
-    const qulonglong v = text.toULongLong(&ok, 0);
-    if (!ok || v > maximum)
+    const auto v = com232::DecimalNumber(text, maximum);
+    if (!v)
         return false;
-    *value = v;
+    *value = *v;
     return true;
 }
 

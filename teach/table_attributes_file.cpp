@@ -33,7 +33,12 @@ bool SaveTableAttributesWithDialog(toolkit::Dialogs& dialogs, QString& remembere
         dialogs.Message(Latin1(Common::Attention), Latin1(Common::NoFileSelected));
         return false;
     }
-    return config::Ini_WriteToFile(TableAttributesFileObject(attributes), choice.path) == 0;
+    QString reason;
+    if (config::Ini_WriteToFile(TableAttributesFileObject(attributes), choice.path, &reason,
+                                files::NonRegular::Stream) == 0)
+        return true;
+    dialogs.Message(Latin1(Common::Attention), config::FileNotWrittenText(choice.path, reason));
+    return false;
 }
 
 config::LoadOutcome LoadTableAttributesWithDialog(toolkit::Dialogs& dialogs,

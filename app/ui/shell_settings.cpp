@@ -7,6 +7,8 @@
 
 #include <QTabWidget>
 
+#include <cstdio>
+
 namespace app {
 
 void Shell::LoadPanelSettings() {
@@ -40,7 +42,14 @@ void Shell::SavePanelSettings() {
     p.width = main.width();
     p.height = main.height();
     pages_->SaveSettings(settings);
-    session::WritePanelSettings(panelSettingsPath_, settings); // a failed write is not reported
+    // A settings file that could not be written is told in the status box and
+    // on stderr, as the program may be on its way out.
+    QString reason;
+    if (!session::WritePanelSettings(panelSettingsPath_, settings, &reason)) {
+        const QString text = session::PanelSettingsNotWrittenText(panelSettingsPath_, reason);
+        session_.statusLog().Append(text);
+        std::fputs(text.toLocal8Bit().constData(), stderr);
+    }
 }
 
 void Shell::CBF_DecoCalibrate1() {

@@ -3,6 +3,7 @@
 #include "app/ui/command_bar.h"
 #include "kalvoro3/version.h"
 #include "link/connection_options.h"
+#include "link/decimal_text.h"
 #include "link/stop_signals.h"
 #include "record/ui/recorder_page_controller.h"
 #include "toolkit/qt_dialogs.h"
@@ -68,13 +69,14 @@ std::optional<StartUp> ReadStartUpOptions(const QCommandLineParser& parser) {
         return startUp;
     // COUNT:INTERVAL:FILE; the file name may hold colons of its own.
     const QStringList record = parser.value(QStringLiteral("record")).split(QLatin1Char(':'));
-    bool countOk = false, intervalOk = false;
-    CommandLineRecording recording{record.value(0).toInt(&countOk),
-                                   record.value(1).toDouble(&intervalOk),
+    // Decimal numbers only; the interval in seconds, up to a day.
+    const auto count = com232::DecimalNumber(record.value(0), 65535);
+    const auto interval = com232::DecimalValue(record.value(1), 86400);
+    CommandLineRecording recording{static_cast<int>(count.value_or(0)), interval.value_or(0),
                                    record.mid(2).join(QLatin1Char(':'))};
-    if (!countOk || recording.count < 1 || recording.count > 65535 || !intervalOk ||
-        recording.file.isEmpty()) {
-        std::fprintf(stderr, "--record takes COUNT:INTERVAL:FILE, COUNT from 1 to 65535.\n");
+    if (!count || recording.count < 1 || !interval || recording.file.isEmpty()) {
+        std::fprintf(stderr, "--record takes COUNT:INTERVAL:FILE, COUNT from 1 to 65535, "
+                             "INTERVAL in seconds up to 86400.\n");
         return std::nullopt;
     }
     startUp.record = recording;

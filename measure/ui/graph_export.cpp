@@ -1,5 +1,7 @@
 #include "measure/ui/graph_export.h"
 
+#include "files/safe_write.h"
+
 #include "toolkit/dialogs.h"
 
 #include <QApplication>
@@ -11,7 +13,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QStyle>
 #include <QToolButton>
 #include <qcustomplot.h>
@@ -177,14 +178,15 @@ QImage GraphExport::Picture(const QDateTime& taken) const {
 }
 
 bool GraphExport::SavePng(const QString& path) {
-    QSaveFile file(path);
     const QImage picture = Picture(QDateTime::currentDateTime());
-    if (file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit())
+    const files::WriteOutcome outcome = files::WriteWholeFile(
+        path, [&picture](QIODevice& device) { return picture.save(&device, "PNG"); },
+        files::NonRegular::Stream);
+    if (outcome.written)
         return true;
-    file.cancelWriting();
     dialogs_.Message(QString::fromLatin1(kTitle),
                      tr("The picture could not be written to %1.\n%2")
-                         .arg(QDir::toNativeSeparators(path), file.errorString()));
+                         .arg(QDir::toNativeSeparators(path), outcome.reason));
     return false;
 }
 
@@ -193,13 +195,13 @@ bool GraphExport::SaveCsv(const QString& path) {
 }
 
 bool GraphExport::Write(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    const files::WriteOutcome outcome =
+        files::WriteWholeFile(path, bytes, files::NonRegular::Stream);
+    if (outcome.written)
         return true;
-    file.cancelWriting();
     dialogs_.Message(QString::fromLatin1(kTitle),
                      tr("The data could not be written to %1.\n%2")
-                         .arg(QDir::toNativeSeparators(path), file.errorString()));
+                         .arg(QDir::toNativeSeparators(path), outcome.reason));
     return false;
 }
 

@@ -204,8 +204,27 @@ QString RecorderPageController::ChooseFileToRead(const QString& title) {
 }
 
 void RecorderPageController::ReviewRecordFile() {
-    if (const QString path = ChooseFileToRead(QStringLiteral("REVIEW!")); !path.isEmpty())
+    const QString path = ChooseFileToRead(QStringLiteral("REVIEW!"));
+    if (path.isEmpty())
+        return;
+    // The controls are dimmed while a large file is read; the foot line
+    // tells how far it got and STOP cancels the read. Beside a running GO
+    // the file is read as before, GO's controls staying as they are.
+    if (context_.busy.busy()) {
         context_.session.OpenReview(path);
+        return;
+    }
+    context_.busy.RunExclusive([this, &path] {
+        const QMetaObject::Connection progress =
+            connect(&context_.session, &session::Session::reviewProgress, this,
+                    [this](qint64 done, qint64 total) {
+                        const qint64 percent = total > 0 ? done * 100 / total : 0;
+                        context_.busy.NameOperation(
+                            QStringLiteral("READING RECORD FILE %1 % (STOP CANCELS)").arg(percent));
+                    });
+        context_.session.OpenReview(path);
+        disconnect(progress);
+    });
 }
 
 void RecorderPageController::TellHeaderWrite(const QString& path, const WriteResult& header) {

@@ -143,8 +143,21 @@ TEST(WritePanelSettings, ReadThenWriteAgainGivesIdenticalFile) {
 
 TEST(WritePanelSettings, FailedWriteReportsFalse) {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("missing-dir/PanelSettings.cfg"));
-    EXPECT_FALSE(session::WritePanelSettings(path, KnownSettings()));
+    // Its folder cannot be made: a file of that name is in the way.
+    QFile inTheWay(dir.filePath(QStringLiteral("in-the-way")));
+    ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.close();
+    const QString path = dir.filePath(QStringLiteral("in-the-way/PanelSettings.cfg"));
+    QString reason;
+    EXPECT_FALSE(session::WritePanelSettings(path, KnownSettings(), &reason));
+    EXPECT_EQ(reason, QStringLiteral("The folder %1 cannot be made").arg(inTheWay.fileName()));
+}
+
+TEST(WritePanelSettings, AMissingFolderIsMade) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing-dir/deeper/PanelSettings.cfg"));
+    EXPECT_TRUE(session::WritePanelSettings(path, KnownSettings()));
+    EXPECT_EQ(FileBytes(path), session::PanelSettingsObject(KnownSettings()).toBytes());
 }
 
 TEST(DefaultPanelSettings, PathsFromProgramDirectory) {

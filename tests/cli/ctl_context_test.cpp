@@ -113,4 +113,44 @@ TEST(CommandContext, KeepsItsOwnOutputMessagesAndReport) {
     }
 }
 
+// A lost result turns a success into exit code 1 with the reason, told once;
+// a reader that went away is no fault; a failure keeps its own exit code.
+TEST(CommandContext, ALostResultIsToldOnceAndIsNoSuccess) {
+    class RefusingChannel : public cli::OutputChannel {
+    public:
+        explicit RefusingChannel(cli::WriteResult result) : result_(result) {}
+        cli::WriteResult Write(QByteArrayView, bool) override { return result_; }
+        QString failure() const override { return QStringLiteral("No space left on device"); }
+
+    private:
+        cli::WriteResult result_;
+    };
+    const struct {
+        cli::WriteResult result;
+        bool json;
+        int exitCode;
+        int expected;
+        const char* err;
+    } cases[] = {
+        {cli::WriteResult::Failed, false, 0, 1,
+         "Cannot write the output: No space left on device\n"},
+        {cli::WriteResult::Failed, true, 0, 1,
+         "{\"error\":\"Cannot write the output: No space left on device\",\"exit\":1,"
+         "\"schema\":2}\n"},
+        {cli::WriteResult::Failed, false, 3, 3,
+         "Cannot write the output: No space left on device\n"},
+        {cli::WriteResult::ReaderGone, false, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        RefusingChannel out(c.result);
+        RecordingChannel err;
+        cli::CommandContext context(out, err);
+        context.setJson(c.json);
+        EXPECT_FALSE(context.WriteOut("one\n"));
+        EXPECT_FALSE(context.PrintJson({{QStringLiteral("two"), 2}}));
+        EXPECT_EQ(context.FinishOutput(c.exitCode), c.expected) << c.err;
+        EXPECT_EQ(err.bytes_, QByteArray(c.err));
+    }
+}
+
 } // namespace

@@ -392,8 +392,9 @@ TEST_F(CtlReport, FailedWriteIsToldAndKeepsTheOldReport) {
         {"a file for a folder", blocker + QStringLiteral("/shift.pdf"), 0,
          testsupport::SystemReason(ENOTDIR)},
         {"disk full", out, 4096, testsupport::SystemReason(EFBIG)},
-        {"a folder", dir.path(), 0, QStringLiteral("It is a folder.")},
-        {"a pipe", fifo, 0, QStringLiteral("It is not a regular file.")},
+        {"a folder", dir.path(), 0, QStringLiteral("It is a folder, not a file")},
+        {"a pipe", fifo, 0,
+         QStringLiteral("It exists and is not a regular file; it is left as it is")},
     };
     if (::geteuid() != 0) // root writes into any folder
         cases.push_back({"read-only folder", readOnly + QStringLiteral("/shift.pdf"), 0,

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 TEST(SensorsFile, ReadsEachGoodLineIntoANameAndTheConnectionOptions) {
@@ -89,6 +91,11 @@ TEST(SensorsFile, RefusesABadLineNamingItsNumber) {
         {"a serial /dev/ttyS0\nb tcp h:10001\nc tcp h",
          QStringLiteral("the sensor of \"tcp h\" is already "
                         "named on line 4.")},
+        {"b tcp 127.0.0.1:5\nc tcp LocalHost:5",
+         QStringLiteral("the sensor of \"tcp LocalHost:5\" is already named on line 3.")},
+        // A %2 of the file stays as it is in the message.
+        {"b tcp %2:1\nc tcp %2:1",
+         QStringLiteral("the sensor of \"tcp %2:1\" is already named on line 3.")},
         {"a serial /dev/ttyS0\nb serial /dev/../dev/ttyS0 2",
          QStringLiteral("the sensor of \"serial "
                         "/dev/../dev/ttyS0 2\" is already "
@@ -131,6 +138,30 @@ TEST(SensorsFile, AFileWithoutSensorsOrThatCannotBeReadIsRefusedWithItsPath) {
     const QString missing = dir.filePath(QStringLiteral("missing.txt"));
     EXPECT_TRUE(cli::ReadSensorsFile(missing).error.startsWith(
         QStringLiteral("Cannot read the sensors file %1: ").arg(missing)));
+    // A pipe or a device would be read forever: refused before it is opened.
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero")})
+        EXPECT_EQ(cli::ReadSensorsFile(path).error,
+                  QStringLiteral("Cannot read the sensors file %1: It is not a regular file (a "
+                                 "device or a pipe).")
+                      .arg(path));
+}
+
+// A device and a link to it (as /dev/serial/by-id/... is) are one sensor.
+TEST(SensorsFile, ADeviceAndALinkToItAreOneSensor) {
+    QTemporaryDir dir;
+    const QString device = dir.filePath(QStringLiteral("ttyUSB0"));
+    const QString link = dir.filePath(QStringLiteral("usb-FTDI_KALVORO3-if00-port0"));
+    QFile node(device);
+    ASSERT_TRUE(node.open(QIODevice::WriteOnly));
+    node.close();
+    ASSERT_TRUE(QFile::link(device, link));
+    const cli::SensorsList list =
+        cli::ParseSensorsText(QStringLiteral("a serial %1\nb serial %2\n").arg(device, link));
+    EXPECT_EQ(list.error, QStringLiteral("line 2: the sensor of \"serial %1\" is already named on "
+                                         "line 1.")
+                              .arg(link));
 }
 
 } // namespace

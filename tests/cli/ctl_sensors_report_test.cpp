@@ -66,10 +66,15 @@ TEST(SensorsReport, JudgesEachEndByItsExitCodeAndOutput) {
         {"first line", "info", Exited(0, "\nfirst\nsecond\n", "progress\n"), "", "ok", 0, "first"},
         {"file written", "get", Exited(0, "", ""), "sets/a.ini", "ok", 0, "wrote sets/a.ini"},
         {"nothing to say", "send", Exited(0, "", ""), "", "ok", 0, ""},
+        // The document is the row's output; the detail names its plain fields.
         {"json output", "info", Exited(0, "{\n \"firmware\": \"FW\"\n}\n", ""), "", "ok", 0,
-         "{\"firmware\":\"FW\",\"schema\":2}"},
+         "firmware FW"},
+        {"json fields", "send",
+         Exited(0, "{\"file\": \"a.ini\", \"set\": 1, \"sent\": true, \"teach\": [1]}\n", ""), "",
+         "ok", 0, "file a.ini, sent true, set 1"},
+        // The cause, then the advice: the last message whole.
         {"fault", "get", Exited(1, "", "TIMEOUT!\nCannot reach it.\n\n"), "", "fault", 1,
-         "Cannot reach it."},
+         "TIMEOUT! Cannot reach it."},
         {"differs", "verify", Exited(1, "", "POWER differs\n"), "", "differs", 1, "POWER differs"},
         {"differs listed", "verify", Exited(1, "POWER 3 != 4\n", "1 item differs\n"), "", "differs",
          1, "POWER 3 != 4"},

@@ -120,6 +120,34 @@ TEST_F(CtlParameters, QuestionableFilesAreRefusedUnlessForced) {
     EXPECT_TRUE(NewOrders().isEmpty());
 }
 
+// Files that would be read one way silently are refused even with --force,
+// before anything is sent: a tag given twice, a byte-order mark.
+TEST_F(CtlParameters, FilesThatSayTwoThingsAreNeverSent) {
+    ASSERT_EQ(Ctl({QStringLiteral("get"), QStringLiteral("--out"), File("A.ini")}).exitCode, 0);
+    const QByteArray good = ReadAll(File("A.ini"));
+    QByteArray twice = good;
+    twice.replace("[PARAMETER]\r\n", "[PARAMETER]\r\nHOLD FAIL = 7\r\n");
+    const struct {
+        QByteArray bytes;
+        QString told;
+    } cases[] = {
+        {twice, QStringLiteral("Parameter file %1 gives HOLD FAIL in [PARAMETER] twice. Nothing "
+                               "sent.\n")},
+        {"\xEF\xBB\xBF" + good,
+         QStringLiteral("Parameter file %1 starts with a UTF-8 byte-order mark, which parameter "
+                        "files do not know: save it without one. Nothing sent.\n")},
+    };
+    for (const auto& c : cases) {
+        WriteAll(File("doubtful.ini"), c.bytes);
+        NewOrders();
+        const auto refused =
+            Ctl({QStringLiteral("send"), File("doubtful.ini"), QStringLiteral("--force")});
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(refused.err, c.told.arg(File("doubtful.ini")));
+        EXPECT_TRUE(NewOrders().isEmpty());
+    }
+}
+
 TEST_F(CtlParameters, PlausibilityNoticeIsPrintedAndGivesExitOne) {
     ASSERT_EQ(Ctl({QStringLiteral("get"), QStringLiteral("--out"), File("A.ini")}).exitCode, 0);
     QByteArray bytes = ReadAll(File("A.ini"));

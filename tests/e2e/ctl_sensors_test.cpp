@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -77,7 +78,7 @@ protected:
         const ProgramRun alone =
             Ctl({QStringLiteral("info"), QStringLiteral("--tcp"), missingTarget});
         EXPECT_NE(alone.exitCode, 0);
-        return LastTextLine(alone.err);
+        return alone.err.simplified();
     }
 
     QTemporaryDir dir;
@@ -200,6 +201,20 @@ TEST_F(CtlSensors, HwinfoNamesEachSensorsFileByThePlaceholder) {
         << written.left(400).toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("hw-silent.ini"))));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("hw-missing.ini"))));
+}
+
+// {name} in a folder of the path: each sensor's folders are made.
+TEST_F(CtlSensors, APlaceholderInTheFolderMakesEachSensorsFolder) {
+    const ProgramRun run =
+        Ctl({QStringLiteral("get"), QStringLiteral("--sensors"), sensorsFile,
+             QStringLiteral("--out"), dir.filePath(QStringLiteral("sets/{name}/{name}.ini")),
+             QStringLiteral("--sensor-timeout"), kManyLimit});
+    ASSERT_TRUE(run.finished) << run.err.toStdString();
+    EXPECT_TRUE(
+        ReadAll(dir.filePath(QStringLiteral("sets/good/good.ini"))).startsWith("[GENERAL INFO]"))
+        << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("sets/silent"))).isDir());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("sets/silent/silent.ini"))));
 }
 
 TEST_F(CtlSensors, AMalformedLineIsAUsageErrorNamingItsNumberAndNothingRuns) {

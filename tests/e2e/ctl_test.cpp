@@ -224,3 +224,27 @@ TEST(CtlFaults, ControlCharactersFromTheSensorAreNotPrinted) {
     EXPECT_FALSE(run.err.contains(QLatin1Char('\x1b'))) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("FW?]0;owned? 2.0?[2J"))) << run.err.toStdString();
 }
+
+// A port another kalvoro3ctl holds is in use: said so, without the hint on
+// the serial-device group, which is for a device the user may not open.
+TEST(CtlFaults, APortInUseIsToldAsInUse) {
+    SimProcess sim({QStringLiteral("--pty")});
+    ASSERT_TRUE(sim.ok()) << sim.errorOutput().toStdString();
+    QProcess holder;
+    holder.start(testsupport::ProgramPath(QStringLiteral("kalvoro3ctl")),
+                 {QStringLiteral("measure"), QStringLiteral("--serial"), sim.ptyPath()});
+    ASSERT_TRUE(holder.waitForStarted());
+    const QDeadlineTimer limit(20000);
+    while (!holder.readAllStandardOutput().contains('\n') && !limit.hasExpired())
+        holder.waitForReadyRead(50);
+    const auto second =
+        RunProgram(QStringLiteral("kalvoro3ctl"),
+                   {QStringLiteral("info"), QStringLiteral("--serial"), sim.ptyPath()});
+    ::kill(static_cast<pid_t>(holder.processId()), SIGTERM);
+    holder.waitForFinished(10000);
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_EQ(second.err,
+              QStringLiteral("Cannot open port\nCannot connect to the sensor on %1. The "
+                             "device is in use by another program.\n")
+                  .arg(sim.ptyPath()));
+}

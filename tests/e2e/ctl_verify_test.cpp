@@ -151,6 +151,20 @@ TEST_F(CtlVerifyRefusals, UsageGivesTwoAndAnUnreadableFileThreeWithoutAnExchange
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(foreign);
     }
+    {
+        // POWER given twice: which one would count?
+        QByteArray twice = testsupport::ReadAll(File("sensor.ini"));
+        twice.replace("[PARAMETER]\r\n", "[PARAMETER]\r\nPOWER = 900\r\n");
+        QFile out(File("twice.ini"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(twice);
+    }
+    {
+        // As an editor that adds a byte-order mark saves it.
+        QFile out(File("bom.ini"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("\xEF\xBB\xBF" + testsupport::ReadAll(File("sensor.ini")));
+    }
     NewOrders();
     struct Refusal {
         QStringList arguments;
@@ -168,8 +182,26 @@ TEST_F(CtlVerifyRefusals, UsageGivesTwoAndAnUnreadableFileThreeWithoutAnExchange
          QStringLiteral("--set takes 0 or 1.\n")},
         {{File("missing.ini")},
          3,
-         QStringLiteral("Cannot read parameter file %1.\n").arg(File("missing.ini"))},
-        {{dir.path()}, 3, QStringLiteral("Cannot read parameter file %1.\n").arg(dir.path())},
+         QStringLiteral("Cannot read parameter file %1: No such file or directory.\n")
+             .arg(File("missing.ini"))},
+        {{dir.path()},
+         3,
+         QStringLiteral("Cannot read parameter file %1: It is a folder, not a file.\n")
+             .arg(dir.path())},
+        {{File("twice.ini")},
+         3,
+         QStringLiteral("Cannot read parameter file %1: it gives POWER in [PARAMETER] twice.\n")
+             .arg(File("twice.ini"))},
+        {{File("bom.ini")},
+         3,
+         QStringLiteral("Cannot read parameter file %1: It starts with a UTF-8 byte-order mark, "
+                        "which parameter files do not know (its first section would be lost): "
+                        "save it without one.\n")
+             .arg(File("bom.ini"))},
+        {{QStringLiteral("/dev/zero")},
+         3,
+         QStringLiteral("Cannot read parameter file /dev/zero: It is not a regular file (a "
+                        "device or a pipe).\n")},
         {{File("foreign.ini")},
          3,
          QStringLiteral("%1 is not a parameter file.\nGive --force to compare it anyway.\n")
@@ -248,7 +280,8 @@ TEST_F(CtlDiff, ComparesTwoFilesWithTheSameLinesAndCodes) {
     const auto missing = diff({File("a.ini"), File("missing.ini")});
     EXPECT_EQ(missing.exitCode, 3);
     EXPECT_EQ(missing.err,
-              QStringLiteral("Cannot read parameter file %1.\n").arg(File("missing.ini")));
+              QStringLiteral("Cannot read parameter file %1: No such file or directory.\n")
+                  .arg(File("missing.ini")));
     EXPECT_TRUE(missing.out.isEmpty());
 
     EXPECT_EQ(diff({File("a.ini")}).exitCode, 2);

@@ -1,12 +1,14 @@
-// SIGTERM and SIGINT end the real kalvoro3-scope (offscreen, against the
-// simulator) whatever is open: the "File has been saved!" box after a counted
-// recording, a recording that runs, GO. The program exits with code 0, its
-// settings file written and the record file holding whole lines only.
+// SIGTERM, SIGINT and SIGHUP (a closed terminal) end the real kalvoro3-scope (offscreen, against
+// the simulator) whatever is open: the "File has been saved!" box after a counted recording, a
+// recording that runs, GO. The program exits with code 0, its settings file written and the record
+// file holding whole lines only.
 #include "app/settings_location.h"
 #include "record/record_file.h"
+#include "support/full_disk.h"
 #include "support/sim_process.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -128,7 +130,7 @@ protected:
 std::string Names(const std::vector<int>& stops) {
     std::string names;
     for (int stop : stops)
-        names += stop == SIGTERM ? "SIGTERM " : "SIGINT ";
+        names += stop == SIGTERM ? "SIGTERM " : stop == SIGHUP ? "SIGHUP " : "SIGINT ";
     return names;
 }
 
@@ -138,7 +140,8 @@ std::string Names(const std::vector<int>& stops) {
 // signal closes it and the program ends. A second signal right behind the
 // first arrives during the shutdown.
 TEST_F(ScopeStopSignal, EndsTheProgramWhileTheSavedBoxIsOpen) {
-    const std::vector<int> cases[] = {{SIGTERM}, {SIGINT}, {SIGTERM, SIGINT}, {SIGINT, SIGINT}};
+    const std::vector<int> cases[] = {{SIGTERM},         {SIGINT},         {SIGHUP},
+                                      {SIGTERM, SIGINT}, {SIGINT, SIGINT}, {SIGHUP, SIGHUP}};
     for (const std::vector<int>& stops : cases) {
         SCOPED_TRACE(Names(stops));
         StartRecording(3);
@@ -157,7 +160,7 @@ TEST_F(ScopeStopSignal, EndsTheProgramWhileTheSavedBoxIsOpen) {
 // The signal arrives while the recording of 1000 lines runs: it stops as
 // STOP stops it and the program ends.
 TEST_F(ScopeStopSignal, StopsARunningRecordingAndEnds) {
-    for (int signal : {SIGTERM, SIGINT}) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(Names({signal}));
         StartRecording(1000);
         ASSERT_TRUE(WaitWhileRunning([&] {
@@ -179,4 +182,48 @@ TEST_F(ScopeStopSignal, StopsGoAndEnds) {
         << scope->readAllStandardError().constData();
     ASSERT_TRUE(EndWith({SIGTERM})) << "still running";
     EXPECT_TRUE(QFileInfo::exists(settingsFile));
+}
+
+// The settings file on the way out: a --settings-dir that does not exist yet
+// is made; one on a full disk leaves the status box and stderr saying so.
+TEST_F(ScopeStopSignal, TheSettingsFolderIsMadeAndAFailedWriteIsTold) {
+    testsupport::TinyFileSystem disk("64k");
+    const QTemporaryDir base;
+    const struct {
+        QString folder;
+        bool full;
+    } cases[] = {
+        {base.filePath(QStringLiteral("not/yet")), false},
+        {disk.mounted() ? disk.filePath(QStringLiteral("settings")) : QString(), true},
+    };
+    for (const auto& c : cases) {
+        if (c.folder.isEmpty())
+            continue; // no tmpfs for a non-root run
+        SCOPED_TRACE(c.folder.toStdString());
+        if (c.full) {
+            ASSERT_TRUE(QDir().mkpath(c.folder));
+            ASSERT_TRUE(disk.FillLeaving(disk.filePath(QStringLiteral("filler")), 0));
+        }
+        scope = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        scope->setProcessEnvironment(env);
+        scope->start(ProgramPath(QStringLiteral("kalvoro3-scope")),
+                     {QStringLiteral("--tcp"), sim->tcpTarget(), QStringLiteral("--settings-dir"),
+                      c.folder, QStringLiteral("--go")});
+        ASSERT_TRUE(scope->waitForStarted(5000));
+        const qsizetype before = MeasureOrders();
+        ASSERT_TRUE(WaitWhileRunning([&] { return MeasureOrders() >= before + 3; }));
+        ASSERT_TRUE(EndWith({SIGTERM}));
+        const QString settings = app::PanelSettingsPath(c.folder);
+        const QString err = QString::fromLocal8Bit(scope->readAllStandardError());
+        if (c.full) {
+            EXPECT_TRUE(err.contains(QStringLiteral("ATTENTION!   THE SETTINGS FILE COULD NOT BE "
+                                                    "WRITTEN:\n%1\n%2")
+                                         .arg(settings, testsupport::SystemReason(ENOSPC))))
+                << err.toStdString();
+        } else {
+            EXPECT_TRUE(ReadAll(settings).startsWith("[")) << err.toStdString();
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include "measure/ui/repaint_throttle.h"
 #include "measure/ui/signal_graph_panel.h"
 #include "measure/ui/strip_chart.h"
+#include "support/full_disk.h"
 #include "support/scripted_dialogs.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@
 #include <QToolButton>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace measure {
 namespace {
@@ -156,6 +159,52 @@ TEST_F(ExportFixture, FailedWriteIsReported) {
         EXPECT_FALSE(dialogs.popups[1].text.contains(QStringLiteral("saved"))) << name;
     }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// A full disk keeps the PNG and CSV that were there, byte for byte, and the
+// message gives the reason; a device node in their place is written into and
+// stays a device.
+TEST_F(ExportFixture, AFullDiskKeepsTheOldFileAndADeviceStaysADevice) {
+    testsupport::TinyFileSystem disk("64k");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    for (const char* name : {"chart.png", "chart.csv"}) {
+        const QString path = disk.filePath(QString::fromLatin1(name));
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the export before\n");
+        old.close();
+    }
+    ASSERT_TRUE(disk.FillLeaving(disk.filePath(QStringLiteral("filler")), 0));
+    const QString node = dir.filePath(QStringLiteral("null.png"));
+    ASSERT_EQ(::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    const struct {
+        QString path;
+        const char* reason; // in the message, or nullptr: written
+    } cases[] = {
+        {disk.filePath(QStringLiteral("chart.png")), "No space left on device"},
+        {disk.filePath(QStringLiteral("chart.csv")), "No space left on device"},
+        {node, nullptr},
+    };
+    for (const auto& c : cases) {
+        dialogs.popups.clear();
+        dialogs.fileAnswers.push_back({2, c.path});
+        ClickSave();
+        if (c.reason) {
+            ASSERT_EQ(dialogs.popups.size(), 2u) << c.path.toStdString();
+            EXPECT_TRUE(dialogs.popups[1].text.contains(QLatin1String(c.reason)))
+                << dialogs.popups[1].text.toStdString();
+            EXPECT_EQ(ReadAll(c.path), QByteArray("the export before\n"));
+        } else {
+            // The file choice, then the saved file named.
+            ASSERT_EQ(dialogs.popups.size(), 2u) << c.path.toStdString();
+            EXPECT_TRUE(dialogs.popups[1].text.endsWith(c.path))
+                << dialogs.popups[1].text.toStdString();
+            struct stat status {};
+            ASSERT_EQ(::stat(QFile::encodeName(node).constData(), &status), 0);
+            EXPECT_TRUE(S_ISCHR(status.st_mode)) << "the device was replaced";
+        }
+    }
 }
 
 TEST_F(ExportFixture, CtrlSOverThePlotSaves) {

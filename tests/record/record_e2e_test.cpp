@@ -269,7 +269,7 @@ TEST_F(CtlRecord, AFullDiskIsToldAtTheFirstLostLineAndCountedAtTheEnd) {
     EXPECT_TRUE(ReadAll(full).isEmpty());
 
     // Room for about ninety lines; the sensor triggers a hundred frames a second.
-    ASSERT_TRUE(QFile::remove(full));
+    EXPECT_FALSE(QFile::exists(full)) << "a header that did not fit left a file";
     ASSERT_TRUE(QFile::remove(filler));
     ASSERT_TRUE(disk.FillLeaving(filler, 1));
     QProcess ctl;

@@ -104,10 +104,13 @@ TEST(RecordFileOverTheSizeLimit, AWriteCutShortIsCutBack) {
         ASSERT_TRUE(record::StartRecordFile(path, QStringLiteral("LIMIT")).written);
         ASSERT_TRUE(record::WriteDataLine(path, SomeFrame()).written);
         ASSERT_TRUE(c.trail.isEmpty() || record::AppendToRecordFile(path, c.trail).written);
-        const QByteArray before = c.header ? QByteArray() : ReadAll(path);
+        // A header that does not fit leaves the old file as it was, as a
+        // line that does not fit does.
+        const QByteArray before = ReadAll(path);
         record::WriteResult result;
         {
-            const FileSizeLimit limit(before.size() + c.room);
+            // The new header goes into a file of its own: room counts from 0.
+            const FileSizeLimit limit(c.header ? c.room : before.size() + c.room);
             ASSERT_TRUE(limit.set()) << c.name;
             result = c.header ? record::StartRecordFile(path, QStringLiteral("LIMIT"))
                               : record::WriteDataLine(path, SomeFrame());

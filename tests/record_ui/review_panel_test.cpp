@@ -17,6 +17,7 @@
 #include "record/ui/review_traces.h"
 #include "support/review_fixture.h"
 #include "support/window_close.h"
+#include "toolkit/busy_state.h"
 
 #include <QComboBox>
 #include <QCommandLineParser>
@@ -249,5 +250,74 @@ TEST_F(ReviewPanelTest, ThePanelIsReadableAtTheDesignSizeAndEnlarged) {
             for (std::size_t i = 1; i < shownTicks.size(); ++i)
                 EXPECT_GE(std::abs(shownTicks[i] - shownTicks[i - 1]), apart) << "graph " << r;
         }
+    }
+}
+
+namespace {
+
+// A record file of more than a megabyte: read on a thread of its own.
+QByteArray LargeRecordBytes(int lines) {
+    QByteArray bytes = record::HeaderBlock(QString());
+    const QDateTime start = testsupport::FixtureTime(0);
+    for (int i = 0; i < lines; ++i)
+        bytes += record::DataLine(testsupport::FrameOf(testsupport::kReviewFirstRun[0]),
+                                  start.addSecs(i));
+    return bytes;
+}
+
+} // namespace
+
+// REVIEW of a large file: the window goes on while it is read, the foot line
+// tells how far the read got, and STOP cancels it, leaving the review held;
+// the same file read to its end is reviewed.
+TEST_F(ReviewPanelTest, ALargeFileIsReadAsideAndStopCancelsIt) {
+    const QString large = dir.filePath(QStringLiteral("Large.dat"));
+    constexpr int kLines = 30000;
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(LargeRecordBytes(kLines));
+        ASSERT_GT(file.size(), qint64{1} << 20);
+    }
+    StartShell();
+    auto& recorder = shell->page<record::RecorderPageController>();
+    recorder.SetRecordFile(path);
+    dialogs.fileAnswers.push_back({1, path});
+    QTest::mouseClick(recorder.view().review, Qt::LeftButton);
+    ASSERT_EQ(panel().linesModel()->rowCount(), 7);
+
+    struct Case {
+        bool stop;
+        int rows; // the review's rows afterwards
+    } cases[] = {{true, 7}, {false, kLines}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stop);
+        QString named;
+        bool busy = false;
+        const auto naming = QObject::connect(&shell->busy(), &toolkit::BusyState::operationNamed,
+                                             &recorder, [&](const QString& name) {
+                                                 if (!name.isEmpty())
+                                                     named = name;
+                                             });
+        const auto watch =
+            QObject::connect(&shell->session(), &session::Session::reviewProgress, &recorder, [&] {
+                busy = shell->busy().busy();
+                if (c.stop)
+                    QTest::mouseClick(shell->mainPanel().stop, Qt::LeftButton);
+            });
+        const qsizetype cancelled =
+            shell->session().statusLog().text().count(QLatin1String("CANCELLED"));
+        const std::size_t popups = dialogs.popups.size();
+        dialogs.fileAnswers.push_back({1, large});
+        QTest::mouseClick(recorder.view().review, Qt::LeftButton);
+        QObject::disconnect(watch);
+        QObject::disconnect(naming);
+        EXPECT_TRUE(named.startsWith(QLatin1String("READING RECORD FILE "))) << named.toStdString();
+        EXPECT_TRUE(busy) << "the controls are dimmed while the file is read";
+        EXPECT_FALSE(shell->busy().busy()) << "released after the read";
+        EXPECT_EQ(dialogs.popups.size(), popups + 1) << "the file choice only, no fault";
+        EXPECT_EQ(panel().linesModel()->rowCount(), c.rows);
+        EXPECT_EQ(shell->session().statusLog().text().count(QLatin1String("CANCELLED")),
+                  cancelled + (c.stop ? 1 : 0));
     }
 }
