@@ -40,7 +40,8 @@ std::vector<Spread> XByBlock(sim::Scenario& scenario, int blocks, int block) {
 std::vector<sim::ColourChange> Parsed(const QStringList& options) {
     QString message;
     int exitCode = 0;
-    const auto parsed = sim::ParseOptions(QStringList{"kalvoro3-sim"} + options, &message, &exitCode);
+    const auto parsed =
+        sim::ParseOptions(QStringList{"kalvoro3-sim"} + options, &message, &exitCode);
     EXPECT_TRUE(parsed.has_value()) << message.toStdString();
     return parsed ? parsed->colourChanges : std::vector<sim::ColourChange>{};
 }
@@ -62,11 +63,11 @@ TEST(ScenarioChanges, OptionsReadColourValueAndStart) {
 
 TEST(ScenarioChanges, BadValuesAreUsageErrors) {
     for (const QStringList& bad : std::vector<QStringList>{{"--drift", "6:10"},
-                                                         {"--drift", "0"},
-                                                         {"--drift", "x:1"},
-                                                         {"--drift", "0:1@-5"},
-                                                         {"--noise", "1:-2"},
-                                                         {"--noise", "1:nan"}}) {
+                                                           {"--drift", "0"},
+                                                           {"--drift", "x:1"},
+                                                           {"--drift", "0:1@-5"},
+                                                           {"--noise", "1:-2"},
+                                                           {"--noise", "1:nan"}}) {
         QString message;
         int exitCode = 0;
         EXPECT_FALSE(sim::ParseOptions(QStringList{"kalvoro3-sim"} + bad, &message, &exitCode))
