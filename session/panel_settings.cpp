@@ -54,6 +54,12 @@ constexpr std::string_view kMqttHost = "BROKER HOST";
 constexpr std::string_view kMqttPort = "BROKER PORT";
 constexpr std::string_view kMqttPrefix = "TOPIC PREFIX";
 
+// The live statistics' window, baseline and alarm run, after the publishing.
+constexpr std::string_view kLive = "LIVE STATISTICS";
+constexpr std::string_view kLiveWindow = "WINDOW FRAMES";
+constexpr std::string_view kLiveBaseline = "BASELINE FRAMES";
+constexpr std::string_view kLiveAlarm = "ALARM FRAMES";
+
 constexpr qsizetype kMaxFileTypeLength = 1023;
 constexpr qsizetype kMaxServerEntryLength = 1023;
 constexpr qsizetype kMaxServerLength = 255;
@@ -117,6 +123,20 @@ void ReadMqttItems(const config::SettingsFile& file, PublishChoice& mqtt) {
     }
 }
 
+// Each item falls back to its default alone, also when out of its range.
+void ReadLiveItems(const config::SettingsFile& file, LiveStatisticsChoice& live) {
+    auto one = [&file](std::string_view tag, int minimum, int maximum, int& value) {
+        int read = value;
+        GetInt(file, kLive, tag, read);
+        if (read >= minimum && read <= maximum)
+            value = read;
+    };
+    using L = LiveStatisticsChoice;
+    one(kLiveWindow, L::kMinWindow, L::kMaxWindow, live.windowFrames);
+    one(kLiveBaseline, L::kMinBaseline, L::kMaxBaseline, live.baselineFrames);
+    one(kLiveAlarm, L::kMinAlarm, L::kMaxAlarm, live.alarmFrames);
+}
+
 } // namespace
 
 PanelSettings DefaultPanelSettings(const QString& programDir) {
@@ -177,6 +197,7 @@ PanelSettingsRead ReadPanelSettings(const QString& path, const QString& programD
 
     ReadComItems(file, s.com);
     ReadMqttItems(file, s.mqtt);
+    ReadLiveItems(file, s.live);
     teach::ReadTableAttributes(file, s.rows); // silent: failures keep the defaults
     return read;
 }
@@ -215,6 +236,10 @@ config::SettingsFile PanelSettingsObject(const PanelSettings& s) {
     PutText(file, kMqtt, kMqttHost, s.mqtt.host);
     config::Ini_PutInt(file, kMqtt, kMqttPort, s.mqtt.port);
     PutText(file, kMqtt, kMqttPrefix, s.mqtt.topicPrefix);
+
+    config::Ini_PutInt(file, kLive, kLiveWindow, s.live.windowFrames);
+    config::Ini_PutInt(file, kLive, kLiveBaseline, s.live.baselineFrames);
+    config::Ini_PutInt(file, kLive, kLiveAlarm, s.live.alarmFrames);
 
     teach::WriteTableAttributes(file, s.rows);
     return file;

@@ -1,6 +1,6 @@
 // Panel settings file: exact written form, write-read-write stability,
-// defaults, the communication settings reader, the MQTT publishing items and
-// the recent-server rule.
+// defaults, the communication settings reader, the MQTT publishing and live
+// statistics items and the recent-server rule.
 #include "session/panel_settings.h"
 
 #include <QDir>
@@ -46,6 +46,7 @@ PanelSettings KnownSettings() {
     s.com.portText = QStringLiteral("10001");
     s.com.serialDevice = QStringLiteral("/dev/ttyUSB0");
     s.mqtt = {true, QStringLiteral("broker.plant"), 8883, QStringLiteral("plant/line4")};
+    s.live = {2500, 200, 8};
     s.rows.RowColours[0] = 0x123456;
     s.rows.descriptions[0] = QStringLiteral("Cap A");
     s.rows.descriptions[30] = QStringLiteral("Last");
@@ -95,6 +96,11 @@ TEST(WritePanelSettings, ExactSectionsAndItems) {
         "BROKER HOST = \"broker.plant\"",
         "BROKER PORT = 8883",
         "TOPIC PREFIX = \"plant/line4\"",
+        "",
+        "[LIVE STATISTICS]",
+        "WINDOW FRAMES = 2500",
+        "BASELINE FRAMES = 200",
+        "ALARM FRAMES = 8",
         "",
         "[TABLE ATTR OF TEACH VECTOR 0]",
         "Row color = 1193046",
@@ -148,6 +154,7 @@ TEST(DefaultPanelSettings, PathsFromProgramDirectory) {
     EXPECT_EQ(s.placement, (session::PanelPlacement{0, 10, 40, 790, 548}));
     EXPECT_TRUE(s.recentServers.isEmpty());
     EXPECT_EQ(s.mqtt, (session::PublishChoice{false, {}, 1883, QStringLiteral("kalvoro3")}));
+    EXPECT_EQ(s.live, (session::LiveStatisticsChoice{1000, 100, 5}));
     EXPECT_EQ(s.rows, teach::RowAttributes{});
 }
 
@@ -190,6 +197,45 @@ TEST(ReadPanelSettings, MqttPublishingItems) {
         const session::PanelSettingsRead read = session::ReadPanelSettings(path, dir.path());
         ASSERT_TRUE(read.fileUsed);
         EXPECT_EQ(read.settings.mqtt, c.expected);
+    }
+}
+
+// Each live statistics item falls back to its default alone, also when it
+// lies outside its range.
+TEST(ReadPanelSettings, LiveStatisticsItems) {
+    const std::string panel = Lines({"[GENERAL INFO]", "FILE TYPE: = \"Panel Settings\"", ""});
+    struct Case {
+        const char* name;
+        std::string items;
+        session::LiveStatisticsChoice expected;
+    };
+    const Case cases[] = {
+        {"None", "", {1000, 100, 5}},
+        {"All",
+         Lines({"[LIVE STATISTICS]", "WINDOW FRAMES = 100000", "BASELINE FRAMES = 3",
+                "ALARM FRAMES = 1000"}),
+         {100000, 3, 1000}},
+        {"OnlyAlarm", Lines({"[LIVE STATISTICS]", "ALARM FRAMES = 1"}), {1000, 100, 1}},
+        {"OutOfRange",
+         Lines({"[LIVE STATISTICS]", "WINDOW FRAMES = 9", "BASELINE FRAMES = 10001",
+                "ALARM FRAMES = 0"}),
+         {1000, 100, 5}},
+        {"NotNumbers",
+         Lines({"[LIVE STATISTICS]", "WINDOW FRAMES = \"many\"", "ALARM FRAMES = 7"}),
+         {1000, 100, 7}},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("PanelSettings.cfg"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const std::string bytes = panel + c.items;
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        file.close();
+        const session::PanelSettingsRead read = session::ReadPanelSettings(path, dir.path());
+        ASSERT_TRUE(read.fileUsed);
+        EXPECT_EQ(read.settings.live, c.expected);
     }
 }
 

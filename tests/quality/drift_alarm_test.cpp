@@ -66,7 +66,11 @@ TEST(DriftAlarm, RunsSetAndEndTheAlarmPerColourAndSignal) {
          {{30, B::Int}, {30, 0}, {7, B::X}},
          {{30, 0, B::Int}, {30, B::Int, 0}, {7, 0, B::X}},
          {{7, B::X}}},
-        {"colours beyond the table are not judged", 1, {{31, B::X}, {255, B::X}, {-1, B::X}}, {}, {}},
+        {"colours beyond the table are not judged",
+         1,
+         {{31, B::X}, {255, B::X}, {-1, B::X}},
+         {},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
