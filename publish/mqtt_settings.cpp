@@ -57,6 +57,11 @@ QString StateTopic(const MqttSettings& settings) {
            QStringLiteral("/state");
 }
 
+QString AlarmTopic(const MqttSettings& settings) {
+    return settings.topicPrefix + QLatin1Char('/') + TopicLevel(settings.sensor) +
+           QStringLiteral("/alarm");
+}
+
 bool ReadPasswordFile(const QString& path, QByteArray& password, QString& error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

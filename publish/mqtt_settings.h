@@ -29,9 +29,10 @@ QString BrokerAddressText(const MqttSettings& settings);
 // A topic level from a free text: the characters MQTT reserves for levels and
 // wildcards ('/', '+', '#') and control characters become '_'.
 QString TopicLevel(const QString& text);
-// PREFIX/SENSOR/frame and PREFIX/SENSOR/state.
+// PREFIX/SENSOR/frame, PREFIX/SENSOR/state and PREFIX/SENSOR/alarm.
 QString FrameTopic(const MqttSettings& settings);
 QString StateTopic(const MqttSettings& settings);
+QString AlarmTopic(const MqttSettings& settings);
 
 // The password file's first line without its line end. False with an error
 // text (which names the file, never its content) when it cannot be read or

@@ -54,18 +54,18 @@ void DriftAlarm::Clear() {
     colours_ = {};
 }
 
-std::vector<const char*> SignalNames(std::uint8_t signals, const AxisNames& names) {
+std::vector<const char*> SignalNames(std::uint8_t signalBits, const AxisNames& names) {
     const std::array<const char*, Broken::kSignals> all{names.first, names.second, names.third,
                                                         names.joint};
     std::vector<const char*> out;
     for (int s = 0; s < Broken::kSignals; ++s)
-        if (signals & (1U << s))
+        if (signalBits & (1U << s))
             out.push_back(all[static_cast<std::size_t>(s)]);
     return out;
 }
 
-std::vector<const char*> SignalJsonNames(std::uint8_t signals) {
-    return SignalNames(signals, {"x", "y", "intensity", "t2"});
+std::vector<const char*> SignalJsonNames(std::uint8_t signalBits) {
+    return SignalNames(signalBits, {"x", "y", "intensity", "t2"});
 }
 
 } // namespace quality

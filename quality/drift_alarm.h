@@ -30,7 +30,7 @@ inline constexpr int kSignals = 4;
 
 struct ColourAlarm {
     int colour = 0;
-    std::uint8_t signals = 0; // Broken bits in alarm
+    std::uint8_t signalBits = 0; // Broken bits in alarm
 
     friend bool operator==(const ColourAlarm&, const ColourAlarm&) = default;
 };
@@ -79,8 +79,8 @@ struct AxisNames {
     const char* third = "INT";
     const char* joint = "T2";
 };
-std::vector<const char*> SignalNames(std::uint8_t signals, const AxisNames& names = {});
+std::vector<const char*> SignalNames(std::uint8_t signalBits, const AxisNames& names = {});
 // The JSON names of the signals: "x", "y", "intensity", "t2".
-std::vector<const char*> SignalJsonNames(std::uint8_t signals);
+std::vector<const char*> SignalJsonNames(std::uint8_t signalBits);
 
 } // namespace quality
