@@ -30,7 +30,8 @@ QByteArray AlarmMessage(const std::vector<quality::ColourAlarm>& active, int fra
                                   {QStringLiteral("signals"), Signals(alarm.signalBits)}});
     const QJsonObject object{
         {kJsonSchemaKey, kJsonSchema},
-        {QStringLiteral("state"), active.empty() ? QStringLiteral("cleared") : QStringLiteral("active")},
+        {QStringLiteral("state"),
+         active.empty() ? QStringLiteral("cleared") : QStringLiteral("active")},
         {QStringLiteral("sensor"), sensor},
         {QStringLiteral("time"), TimeText(time)},
         {QStringLiteral("framesInARow"), framesInARow},
@@ -45,7 +46,8 @@ QJsonObject AlarmChangeJson(const quality::AlarmChange& change, const QDateTime&
         {QStringLiteral("type"), QStringLiteral("alarm")},
         {QStringLiteral("time"), TimeText(time)},
         {QStringLiteral("colour"), change.colour},
-        {QStringLiteral("state"), change.after ? QStringLiteral("active") : QStringLiteral("cleared")},
+        {QStringLiteral("state"),
+         change.after ? QStringLiteral("active") : QStringLiteral("cleared")},
         {QStringLiteral("signals"), Signals(change.after)},
     };
 }

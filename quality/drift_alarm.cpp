@@ -13,19 +13,15 @@ std::optional<AlarmChange> DriftAlarm::Take(int colour, std::uint8_t broken) {
     const std::uint8_t before = runs.active;
     for (int s = 0; s < Broken::kSignals; ++s) {
         const auto bit = static_cast<std::uint8_t>(1U << s);
-        const auto i = static_cast<std::size_t>(s);
-        if (broken & bit) {
-            runs.within[i] = 0;
-            if (++runs.breaking[i] >= framesInARow_)
-                runs.active |= bit;
-        } else {
-            runs.breaking[i] = 0;
-            if ((runs.active & bit) && ++runs.within[i] >= framesInARow_) {
-                runs.active &= static_cast<std::uint8_t>(~bit);
-                runs.within[i] = 0;
-            }
-        }
+        int& run = runs.breaking[static_cast<std::size_t>(s)];
+        run = (broken & bit) ? run + 1 : 0;
+        if (run >= framesInARow_)
+            runs.active |= bit;
     }
+    if (broken)
+        runs.within = 0;
+    else if (runs.active && ++runs.within >= framesInARow_)
+        runs = {};
     if (runs.active == before)
         return std::nullopt;
     return AlarmChange{colour, before, runs.active};

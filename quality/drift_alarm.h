@@ -1,11 +1,12 @@
 // The drift alarm of the live statistics: a taught colour's frames that break
 // rule 1 of an axis's I-MR chart (beyond its control limits) or the T^2 limit
-// of (X, Y), M frames of that colour in a row, set its alarm for that signal;
-// M frames of the colour in a row within it end it again. Frames of other
-// colours in between neither break nor end a run, so a product that comes and
-// goes is judged on its own frames. The alarm comes before the colour leaves
-// its tolerance: the control limits lie well inside the taught region of a
-// capable process.
+// of (X, Y), M frames of that colour in a row for one signal, set the
+// colour's alarm with that signal; a signal that does so later while it lasts
+// joins it. M frames of the colour in a row that break nothing end it. Frames
+// of other colours in between neither break nor end a run, so a product that
+// comes and goes is judged on its own frames. The alarm comes before the
+// colour leaves its tolerance: the control limits lie well inside the taught
+// region of a capable process.
 #pragma once
 
 #include <array>
@@ -63,7 +64,7 @@ public:
 private:
     struct Runs {
         std::array<int, Broken::kSignals> breaking{}; // frames in a row beyond
-        std::array<int, Broken::kSignals> within{};   // frames in a row within, while in alarm
+        int within = 0; // frames in a row that broke nothing, while in alarm
         std::uint8_t active = 0;
     };
     int framesInARow_;

@@ -23,13 +23,9 @@ std::optional<T2Chart> T2ChartFrom(const Covariance& baseline) {
     const std::int64_t m = baseline.count();
     if (m < 3)
         return std::nullopt;
-    T2Chart chart{m,
-                  baseline.MeanX(),
-                  baseline.MeanY(),
-                  baseline.Xx(),
-                  baseline.Yy(),
-                  baseline.Xy(),
-                  T2Limit(m)};
+    T2Chart chart{
+        m,         baseline.MeanX(), baseline.MeanY(), baseline.Xx(), baseline.Yy(), baseline.Xy(),
+        T2Limit(m)};
     const double det = chart.xx * chart.yy - chart.xy * chart.xy;
     if (!(det > 1e-12 * (chart.xx * chart.yy + 1e-300)))
         return std::nullopt;

@@ -5,8 +5,8 @@
 
 namespace quality {
 
-QualityStatistics::QualityStatistics(const config::TeachTable& table,
-                                     std::uint16_t calculationMode, QualityOptions options)
+QualityStatistics::QualityStatistics(const config::TeachTable& table, std::uint16_t calculationMode,
+                                     QualityOptions options)
     : table_(table), calculationMode_(calculationMode), options_(options) {}
 
 ColourStatistics& QualityStatistics::Get(int colour) {

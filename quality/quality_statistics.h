@@ -26,9 +26,9 @@ struct QualityOptions {
 struct QualityFigures {
     bool threeD = false;
     std::int64_t dataLines = 0;
-    std::int64_t uncolouredLines = 0; // COLOR 255
+    std::int64_t uncolouredLines = 0;    // COLOR 255
     std::int64_t unknownColourLines = 0; // a COLOR without a teach row
-    std::vector<ColourFigures> colours; // ascending, those with lines
+    std::vector<ColourFigures> colours;  // ascending, those with lines
 };
 
 class QualityStatistics {

@@ -65,13 +65,12 @@ QJsonObject ColourToJson(const ColourFigures& c) {
     QJsonObject o{
         {QStringLiteral("colour"), c.colour},
         {QStringLiteral("lines"), Count(c.lines)},
-        {QStringLiteral("taught"), QJsonObject{{AxisJsonName(0), c.region.centre[0]},
-                                               {AxisJsonName(1), c.region.centre[1]},
-                                               {AxisJsonName(2), c.region.centre[2]},
-                                               {QStringLiteral("colourTolerance"),
-                                                c.region.colourTolerance},
-                                               {QStringLiteral("intensityTolerance"),
-                                                c.region.intensityTolerance}}},
+        {QStringLiteral("taught"),
+         QJsonObject{{AxisJsonName(0), c.region.centre[0]},
+                     {AxisJsonName(1), c.region.centre[1]},
+                     {AxisJsonName(2), c.region.centre[2]},
+                     {QStringLiteral("colourTolerance"), c.region.colourTolerance},
+                     {QStringLiteral("intensityTolerance"), c.region.intensityTolerance}}},
         {QStringLiteral("inTolerance"), Count(c.inTolerance)},
         {QStringLiteral("inToleranceShare"), Number(c.inToleranceShare)},
         {QStringLiteral("toleranceFraction"),
@@ -99,12 +98,12 @@ QJsonObject QualityToJson(const QualityFigures& figures) {
     QJsonArray colours;
     for (const ColourFigures& c : figures.colours)
         colours.append(ColourToJson(c));
-    return QJsonObject{{QStringLiteral("mode"), figures.threeD ? QStringLiteral("3D")
-                                                               : QStringLiteral("2D")},
-                       {QStringLiteral("dataLines"), Count(figures.dataLines)},
-                       {QStringLiteral("uncolouredLines"), Count(figures.uncolouredLines)},
-                       {QStringLiteral("unknownColourLines"), Count(figures.unknownColourLines)},
-                       {QStringLiteral("colours"), colours}};
+    return QJsonObject{
+        {QStringLiteral("mode"), figures.threeD ? QStringLiteral("3D") : QStringLiteral("2D")},
+        {QStringLiteral("dataLines"), Count(figures.dataLines)},
+        {QStringLiteral("uncolouredLines"), Count(figures.uncolouredLines)},
+        {QStringLiteral("unknownColourLines"), Count(figures.unknownColourLines)},
+        {QStringLiteral("colours"), colours}};
 }
 
 QString QualityText(const QualityFigures& figures) {

@@ -5,6 +5,7 @@
 #include "record/recording.h"
 #include "sensor/parameter_codes.h"
 #include "session/frame_publishing.h"
+#include "session/live_quality.h"
 #include "teach/graph_teach_loop.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@ namespace session {
 Session::Session(std::chrono::milliseconds phaseLimit, QObject* parent)
     : QObject(parent), link_(flags_, phaseLimit) {
     connect(&link_, &com232::Com232::linkErrorReported, this, [this] { ++linkReports_; });
+    liveQuality_ = std::make_unique<LiveQuality>(*this);
     publishing_ = std::make_unique<FramePublishing>(*this);
     panels_ = std::make_unique<PanelConfiguration>(settings_.rows.RowColours);
     FollowPanels();
@@ -213,6 +215,7 @@ void Session::RunGoLoop() {
     hooks.Send = [this] { Send(); };
     hooks.Get = [this] { Get(); };
     hooks.FrameReceived = [this](const measure::MeasurementFrame& frame) { TakeFrame(frame); };
+    liveQuality_->RunStarting();
     publishing_->LoopStarting();
     measure::GoLoop(link_, hooks);
 }
@@ -273,6 +276,7 @@ RecordResult Session::RunRecordLoop(const RecordRun& run) {
             flags_.GoRunning = false;
         Q_EMIT recordingProgress(result);
     };
+    liveQuality_->RunStarting();
     publishing_->LoopStarting();
     record::RecordLoop(link_, run.interval, hooks);
     return result;
@@ -282,6 +286,7 @@ RecordResult Session::RunTriggeredRecording(const QString& file, qint64 count) {
     RecordResult result;
     if (StoppedBeforeLoop())
         return result;
+    liveQuality_->RunStarting();
     publishing_->LoopStarting();
     record::TriggeredRecording(link_, [&](const measure::MeasurementFrame& frame) {
         TakeFrame(frame);

@@ -37,6 +37,7 @@ class Dialogs;
 namespace session {
 
 class FramePublishing;
+class LiveQuality;
 
 // One counted or continuous recording: a frame every interval, from start to
 // start, each appended to the file as one line.
@@ -81,6 +82,9 @@ public:
     const PanelConfiguration& panels() const { return *panels_; }
     // The frames of GO and of the recordings to an MQTT broker, when chosen.
     FramePublishing& publishing() { return *publishing_; }
+    // Each colour's live figures and the drift alarm of GO and the recordings.
+    LiveQuality& liveQuality() { return *liveQuality_; }
+    const LiveQuality& liveQuality() const { return *liveQuality_; }
 
     // PANEL ID, cut to its 99 characters; the views that show it follow.
     void SetPanelId(const QString& id);
@@ -339,6 +343,7 @@ private:
     measure::History history_;
     record::RecordedSeries series_;
     std::unique_ptr<record::RecordReview> review_;
+    std::unique_ptr<LiveQuality> liveQuality_; // before publishing_, which follows it
     std::unique_ptr<FramePublishing> publishing_;
     std::uint16_t calculationMode_ = 0;
     int linkReports_ = 0;      // faults and notices the link has reported

@@ -43,11 +43,13 @@ TEST(AlarmMessage, ChangeAsJsonAndText) {
         {{30, B::Int, 0},
          R"({"colour":30,"schema":2,"signals":[],"state":"cleared",)"
          R"("time":"2027-01-04T06:08:09.250Z","type":"alarm"})",
-         "Drift alarm ended: colour 30.", "Drift alarm ended: colour 30."},
+         "Drift alarm ended: colour 30.",
+         "Drift alarm ended: colour 30."},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(QJsonDocument(publish::AlarmChangeJson(c.change, kAt)).toJson(QJsonDocument::Compact),
-                  QByteArray(c.json));
+        EXPECT_EQ(
+            QJsonDocument(publish::AlarmChangeJson(c.change, kAt)).toJson(QJsonDocument::Compact),
+            QByteArray(c.json));
         EXPECT_EQ(publish::AlarmChangeText(c.change, 5).toStdString(), c.text);
         EXPECT_EQ(publish::AlarmChangeText(c.change, 5, {"s", "i", "M", "T2"}).toStdString(),
                   c.textSiM);

@@ -1,6 +1,7 @@
 // The drift alarm's runs: M frames of a colour in a row beyond a limit set
-// the alarm of that signal, M in a row within end it; other colours' frames
-// in between count for neither.
+// the colour's alarm with that signal, later signals join it, M frames in a
+// row that break nothing end it; other colours' frames in between count for
+// neither.
 #include "quality/drift_alarm.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,11 @@ TEST(DriftAlarm, RunsSetAndEndTheAlarmPerColourAndSignal) {
          3,
          Join({Repeat({3, B::Y}, 3), Repeat({3, 0}, 2), {{3, B::Y}}, Repeat({3, 0}, 3)}),
          {{3, 0, B::Y}, {3, B::Y, 0}},
+         {}},
+        {"a signal back within stays in the alarm until nothing breaks",
+         2,
+         {{6, B::X}, {6, B::X}, {6, B::T2}, {6, B::T2}, {6, 0}, {6, 0}},
+         {{6, 0, B::X}, {6, B::X, B::X | B::T2}, {6, B::X | B::T2, 0}},
          {}},
         {"one frame in a row when M is 1",
          1,

@@ -34,7 +34,7 @@ config::TeachTable Table3D() {
 // Ten lines of colour 1, the first four the baseline (X 98/102, Y 200,
 // INT 500: X limits 100 +- 2.66 * 4, Y and INT limits on their centre).
 const std::vector<Point> kLines{
-    {98, 200, 500},  {102, 200, 500}, {98, 200, 500},  {102, 200, 500}, //
+    {98, 200, 500},  {102, 200, 500}, {98, 200, 500}, {102, 200, 500}, //
     {112, 200, 500}, // X 12 off: outside, beyond the X limit
     {100, 206, 500}, // 0.6 of CTO: inside
     {100, 200, 525}, // INT 25 off: outside (1.25 of ITO)
@@ -44,7 +44,7 @@ const std::vector<Point> kLines{
 };
 
 QualityFigures FiguresOf(const config::TeachTable& table, std::uint16_t mode,
-                   const std::vector<Point>& lines, QualityOptions options) {
+                         const std::vector<Point>& lines, QualityOptions options) {
     QualityStatistics stats(table, mode, options);
     for (const Point& p : lines)
         stats.Add(1, p);
@@ -101,7 +101,7 @@ TEST(QualityStatistics, TwoDimensionalFiguresOfTheFixture) {
     EXPECT_NEAR(x.chart->upper, 110.64, 1e-9);
     EXPECT_NEAR(x.chart->lower, 89.36, 1e-9);
     EXPECT_NEAR(x.chart->mrUpper, 13.068, 1e-9);
-    EXPECT_EQ(x.rules.beyond, 2);        // 112 and 89
+    EXPECT_EQ(x.rules.beyond, 2);         // 112 and 89
     EXPECT_EQ(c.axes[1].rules.beyond, 2); // 206 and 208 against 200 +- 0
     EXPECT_EQ(c.axes[2].rules.beyond, 2); // 525 and 490
     // Y's baseline does not vary: no covariance, no T^2 chart.
@@ -182,7 +182,7 @@ TEST(QualityStatistics, ThreeDimensionalSphere) {
 
 TEST(QualityStatistics, BaselineOfAFewLinesOnlyAndTheT2Count) {
     // A square baseline of four lines (see the T^2 test), then a far point.
-    const std::vector<Point> lines{{99, 199, 500}, {101, 199, 501}, {99, 201, 499},
+    const std::vector<Point> lines{{99, 199, 500},  {101, 199, 501}, {99, 201, 499},
                                    {101, 201, 500}, {100, 200, 500}, {160, 200, 500}};
     // Baseline 4: the far point's T^2 = 60^2 / (4/3) = 2700 lies beyond the
     // limit 3.75 * (1 / 0.0027 - 1) = 1385.1; the centre's 0 does not.
