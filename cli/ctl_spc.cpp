@@ -93,8 +93,9 @@ bool StartSpc(CtlSession& session, const SpcChoice& choice) {
                          const QDateTime now = QDateTime::currentDateTime();
                          if (context.json())
                              context.PrintJson(publish::AlarmChangeJson(change, now));
-                         context.PrintErr(publish::AlarmChangeText(
-                                              change, live.alarm().framesInARow(), live.axisNames()) +
+                         context.PrintErr(publish::AlarmChangeText(change,
+                                                                   live.alarm().framesInARow(),
+                                                                   live.axisNames()) +
                                           QLatin1Char('\n'));
                      });
     return true;

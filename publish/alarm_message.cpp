@@ -52,6 +52,21 @@ QJsonObject AlarmChangeJson(const quality::AlarmChange& change, const QDateTime&
     };
 }
 
+QString ActiveAlarmsText(const quality::DriftAlarm& alarm, const quality::AxisNames& names) {
+    QStringList parts;
+    for (const quality::ColourAlarm& a : alarm.ActiveAlarms()) {
+        QStringList signalNames;
+        for (const char* name : quality::SignalNames(a.signalBits, names))
+            signalNames << QLatin1String(name);
+        parts << QStringLiteral("colour %1 %2")
+                     .arg(a.colour)
+                     .arg(signalNames.join(QStringLiteral(", ")));
+    }
+    if (parts.isEmpty())
+        return {};
+    return QStringLiteral("DRIFT ALARM: ") + parts.join(QStringLiteral("; "));
+}
+
 QString AlarmChangeText(const quality::AlarmChange& change, int framesInARow,
                         const quality::AxisNames& names) {
     if (!change.after)

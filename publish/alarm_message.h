@@ -41,4 +41,8 @@ QJsonObject AlarmChangeJson(const quality::AlarmChange& change, const QDateTime&
 QString AlarmChangeText(const quality::AlarmChange& change, int framesInARow,
                         const quality::AxisNames& names = {});
 
+// The colours in alarm on one line, "DRIFT ALARM: colour 2 X, T2; colour 4
+// INT"; empty without an alarm.
+QString ActiveAlarmsText(const quality::DriftAlarm& alarm, const quality::AxisNames& names = {});
+
 } // namespace publish

@@ -30,7 +30,8 @@ void LiveQuality::RunStarting() {
     quality::QualityOptions options;
     options.baselineLines = static_cast<std::size_t>(choice.baselineFrames);
     options.window = static_cast<std::size_t>(choice.windowFrames);
-    statistics_ = std::make_unique<quality::QualityStatistics>(model.table, calculationMode_, options);
+    statistics_ =
+        std::make_unique<quality::QualityStatistics>(model.table, calculationMode_, options);
     alarm_ = quality::DriftAlarm(choice.alarmFrames);
     frames_ = 0;
     Q_EMIT restarted();

@@ -59,6 +59,8 @@ void Shell::BuildPages() {
                                                       QStringLiteral("TEACHP2"));
     p.AddChildPanel<record::ReviewPanelController>(pages::ChildPanel::Review,
                                                    QStringLiteral("REVIEWP"));
+    p.AddChildPanel<quality::LiveQualityController>(pages::ChildPanel::Quality,
+                                                    QStringLiteral("QUALITYP"));
 }
 
 // Closing, page switching and the service access.

@@ -2,7 +2,9 @@
 
 #include "config/parameter_model.h"
 #include "link/com232.h"
+#include "publish/alarm_message.h"
 #include "session/frame_publishing.h"
+#include "session/live_quality.h"
 #include "session/session.h"
 #include "toolkit/busy_state.h"
 
@@ -102,6 +104,13 @@ StateIndicator::StateIndicator(session::Session& session, toolkit::BusyState& bu
     connect(&busy, &toolkit::BusyState::operationNamed, this, showOperation);
     connect(&publishing_, &session::FramePublishing::stateChanged, this,
             &StateIndicator::ShowPublishing);
+    const session::LiveQuality& live = session.liveQuality();
+    const auto showAlarm = [this, &live] {
+        alarm_ = publish::ActiveAlarmsText(live.alarm(), live.axisNames());
+        Show();
+    };
+    connect(&live, &session::LiveQuality::alarmChanged, this, showAlarm);
+    connect(&live, &session::LiveQuality::restarted, this, showAlarm);
     ShowPublishing();
 }
 
@@ -189,6 +198,8 @@ void StateIndicator::Show() {
     std::vector<std::pair<QString, const char*>> parts{{linkText, colour}};
     if (!operation_.isEmpty())
         parts.emplace_back(QStringLiteral("\u25B6 ") + operation_, "#00308F");
+    if (!alarm_.isEmpty())
+        parts.emplace_back(QStringLiteral("\u26A0 ") + alarm_, "#B00000");
     if (!mqtt_.isEmpty())
         parts.emplace_back(mqtt_, mqttColour_);
     if (!notice_.isEmpty())

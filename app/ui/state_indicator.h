@@ -2,7 +2,8 @@
 // (connected to what, or not, and after a failed connect why), the running
 // operation by name (GO, a recording with its count, a teach loop, a
 // calibration), while frames are published to an MQTT broker the broker's
-// state, and, for a few seconds, the word that a SEND or GET worked.
+// state, the drift alarm of the live statistics while it lasts, and, for a
+// few seconds, the word that a SEND or GET worked.
 // It adds to the specified texts and changes none of them.
 #pragma once
 
@@ -49,6 +50,7 @@ private:
     QString operation_; // empty when idle
     QString notice_;    // the word of a finished transfer
     QString mqtt_;      // the broker's state; empty while publishing is off
+    QString alarm_;     // the colours in drift alarm; empty without one
     const char* mqttColour_ = "#404040";
     QString mqttFault_; // why the broker is retried: in the tooltip only
     QTimer noticeTimer_;

@@ -48,11 +48,9 @@ struct SpcRun {
 };
 
 SpcRun Measure(const SimProcess& sim, const QStringList& extra) {
-    const auto program = RunProgram(QStringLiteral("kalvoro3ctl"),
-                                    QStringList{"measure", "--tcp", sim.tcpTarget(), "--json",
-                                                "--spc"} +
-                                        extra,
-                                    60000);
+    const auto program = RunProgram(
+        QStringLiteral("kalvoro3ctl"),
+        QStringList{"measure", "--tcp", sim.tcpTarget(), "--json", "--spc"} + extra, 60000);
     SpcRun run;
     run.exitCode = program.exitCode;
     run.warning = Parse(program.err).value(QStringLiteral("warning")).toString();
@@ -118,16 +116,16 @@ TEST(CtlSpc, DriftAndWiderNoiseRaiseTheAlarmBeforeTheColourLeavesItsTolerance) {
 TEST(CtlSpc, TheAlarmRunAndTheBaselineAreOptions) {
     SimProcess sim(SimOptions({"--drift", "0:40@500"}));
     ASSERT_TRUE(sim.ok());
-    const SpcRun quick = Measure(sim, {"--count", "3000", "--alarm-frames", "1", "--baseline",
-                                    "200", "--window", "50"});
+    const SpcRun quick = Measure(
+        sim, {"--count", "3000", "--alarm-frames", "1", "--baseline", "200", "--window", "50"});
     ASSERT_EQ(quick.exitCode, 0);
     ASSERT_FALSE(quick.alarms.isEmpty());
     EXPECT_TRUE(quick.warning.contains(QStringLiteral("on 1 frames in a row")));
-    for (const QStringList& bad : {QStringList{"--alarm-frames", "0"},
-                                   QStringList{"--window", "9"}, QStringList{"--baseline", "x"}}) {
-        const auto usage = RunProgram(QStringLiteral("kalvoro3ctl"),
-                                      QStringList{"measure", "--tcp", sim.tcpTarget(), "--spc"} +
-                                          bad);
+    for (const QStringList& bad : {QStringList{"--alarm-frames", "0"}, QStringList{"--window", "9"},
+                                   QStringList{"--baseline", "x"}}) {
+        const auto usage =
+            RunProgram(QStringLiteral("kalvoro3ctl"),
+                       QStringList{"measure", "--tcp", sim.tcpTarget(), "--spc"} + bad);
         EXPECT_EQ(usage.exitCode, 2) << bad.join(' ').toStdString();
         EXPECT_TRUE(usage.err.contains(bad.front() + QStringLiteral(" takes a whole number")));
     }
@@ -142,11 +140,11 @@ TEST(CtlSpc, RecordPrintsTheAlarmAmongItsObjects) {
     SimProcess sim(SimOptions({"--drift", "0:40@500", "--trigger-rate", "1000"}));
     ASSERT_TRUE(sim.ok());
     QTemporaryDir dir;
-    const auto run = RunProgram(
-        QStringLiteral("kalvoro3ctl"),
-        {"record", "--tcp", sim.tcpTarget(), "--triggered", "--count", "2000", "--out",
-         dir.filePath(QStringLiteral("r.dat")), "--json", "--spc"},
-        60000);
+    const auto run =
+        RunProgram(QStringLiteral("kalvoro3ctl"),
+                   {"record", "--tcp", sim.tcpTarget(), "--triggered", "--count", "2000", "--out",
+                    dir.filePath(QStringLiteral("r.dat")), "--json", "--spc"},
+                   60000);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     int progress = 0;
     int alarmAt = -1;
@@ -162,8 +160,10 @@ TEST(CtlSpc, RecordPrintsTheAlarmAmongItsObjects) {
     }
     EXPECT_EQ(progress, 2000);
     EXPECT_GT(alarmAt, 0);
-    EXPECT_TRUE(Parse(run.err).value(QStringLiteral("warning")).toString().contains(
-        QStringLiteral("Drift alarm: colour 0 ")));
+    EXPECT_TRUE(Parse(run.err)
+                    .value(QStringLiteral("warning"))
+                    .toString()
+                    .contains(QStringLiteral("Drift alarm: colour 0 ")));
 }
 
 // A colour that drifts away and back: the retained alarm topic says
@@ -178,7 +178,7 @@ TEST(CtlSpc, TheAlarmTopicIsRetainedWhileActiveAndClearedWhenItEnds) {
     SimProcess sim(SimOptions({"--drift", "0:40@500", "--drift", "0:-80@1500"}));
     ASSERT_TRUE(sim.ok());
     const SpcRun run = Measure(sim, {"--count", "3500", "--mqtt", broker.address(), "--topic",
-                                  "plant", "--sensor-name", "line-1"});
+                                     "plant", "--sensor-name", "line-1"});
     ASSERT_EQ(run.exitCode, 0) << run.warning.toStdString();
 
     const QString topic = QStringLiteral("plant/line-1/alarm");

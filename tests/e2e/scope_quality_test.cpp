@@ -1,0 +1,138 @@
+// The live statistics of kalvoro3-scope against the simulator: during GO a
+// drifting colour raises the drift alarm, told on the foot line, in the status
+// box and on the QUALITY child panel with its colour and signals; a steady one
+// does not. The panel's settings reach the next run and the settings file.
+#include "app/ui/state_indicator.h"
+#include "measure/ui/repaint_throttle.h"
+#include "quality/ui/live_quality_panel.h"
+#include "support/scope_options.h"
+#include "support/scripted_dialogs.h"
+#include "support/shell_pages.h"
+#include "support/sim_process.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kFrames = 3000;
+
+class ScopeQuality : public ::testing::Test {
+protected:
+    void Start(const QStringList& changes) {
+        sim = std::make_unique<testsupport::SimProcess>(
+            QStringList{"--seed", "7", "--hold-frames", "1000000"} + changes);
+        ASSERT_TRUE(sim->ok());
+        shell = std::make_unique<app::Shell>(dialogs, testsupport::ScopeOptions(dir, sim->tcpPort()));
+        shell->InitProgram();
+        ASSERT_TRUE(shell->session().flags().LinkOk);
+    }
+    void TearDown() override {
+        if (shell)
+            shell->Shutdown();
+        QCoreApplication::processEvents();
+    }
+    // GO for kFrames frames: STOP from the frame that makes them full.
+    void GoFor() {
+        int frames = 0;
+        auto stopper = QObject::connect(&shell->session(), &session::Session::frameTaken,
+                                        shell.get(), [&] {
+                                            if (++frames == kFrames)
+                                                shell->session().Stop();
+                                        });
+        QTest::mouseClick(shell->mainPanel().go, Qt::LeftButton);
+        QObject::disconnect(stopper);
+        ASSERT_EQ(frames, kFrames);
+    }
+    quality::LiveQualityPanel& Panel() {
+        return shell->page<quality::LiveQualityController>().view();
+    }
+    QString FootLine() {
+        return shell->mainPanel()
+            .findChild<app::StateIndicator*>(QStringLiteral("stateIndicator"))
+            ->plainText();
+    }
+    QString StatusBox() {
+        return shell->page<app::CommunicationController>().view().statusBox->toPlainText();
+    }
+
+    QTemporaryDir dir;
+    testsupport::ScriptedDialogs dialogs;
+    std::unique_ptr<testsupport::SimProcess> sim;
+    std::unique_ptr<app::Shell> shell;
+};
+
+TEST_F(ScopeQuality, ADriftingColourRaisesTheAlarmASteadyOneDoesNot) {
+    struct Case {
+        const char* name;
+        QStringList changes;
+        bool alarm;
+    };
+    const Case cases[] = {{"steady", {}, false}, {"drifting", {"--drift", "0:40@500"}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(c.changes);
+        // QUALITY on the data panel shows the child panel.
+        QTest::mouseClick(shell->page<measure::DataPanelController>().view().showQuality,
+                          Qt::LeftButton);
+        ASSERT_TRUE(shell->pages().ChildPanel(pages::ChildPanel::Quality).isVisible());
+        GoFor();
+        shell->context().throttle.Flush();
+
+        quality::LiveQualityPanel& panel = Panel();
+        ASSERT_EQ(panel.table->rowCount(), 1);
+        EXPECT_EQ(panel.table->item(0, quality::ColColour)->text(), QStringLiteral("0"));
+        EXPECT_EQ(panel.table->item(0, quality::ColFrames)->text(), QStringLiteral("1000"));
+        EXPECT_TRUE(panel.framesLabel->text().startsWith(QStringLiteral("3000 frames in the run")));
+        const QString alarmCell = panel.table->item(0, quality::ColAlarm)->text();
+        if (c.alarm) {
+            EXPECT_TRUE(alarmCell.contains(QStringLiteral("X"))) << alarmCell.toStdString();
+            EXPECT_TRUE(panel.alarmLabel->text().startsWith(QStringLiteral("DRIFT ALARM: colour 0 ")));
+            EXPECT_TRUE(FootLine().contains(QStringLiteral("DRIFT ALARM: colour 0 "))) << FootLine().toStdString();
+            EXPECT_TRUE(StatusBox().contains(
+                QStringLiteral("Drift alarm: colour 0 ")))
+                << StatusBox().toStdString();
+            EXPECT_TRUE(StatusBox().contains(
+                QStringLiteral("beyond the control limits on 5 frames in a row.")));
+        } else {
+            EXPECT_TRUE(alarmCell.isEmpty());
+            EXPECT_EQ(panel.alarmLabel->text(), QStringLiteral("No drift alarm"));
+            EXPECT_FALSE(FootLine().contains(QStringLiteral("DRIFT")));
+            EXPECT_FALSE(StatusBox().contains(QStringLiteral("Drift alarm")));
+        }
+        shell->Shutdown();
+        shell.reset();
+    }
+}
+
+// The spin boxes are the panel settings: a new alarm run counts from the
+// next GO, and the settings file keeps it.
+TEST_F(ScopeQuality, TheSettingsTakeEffectAtTheNextRunAndAreKept) {
+    Start({"--drift", "0:40@500"});
+    QTest::mouseClick(shell->page<measure::DataPanelController>().view().showQuality,
+                      Qt::LeftButton);
+    quality::LiveQualityPanel& panel = Panel();
+    EXPECT_EQ(panel.alarmFrames->value(), 5);
+    EXPECT_EQ(panel.windowFrames->value(), 1000);
+    panel.alarmFrames->setValue(8);
+    panel.windowFrames->setValue(400);
+    GoFor();
+    shell->context().throttle.Flush();
+    EXPECT_EQ(panel.table->item(0, quality::ColFrames)->text(), QStringLiteral("400"));
+    EXPECT_TRUE(StatusBox().contains(QStringLiteral("on 8 frames in a row.")));
+    shell->SavePanelSettings(); // as ACCEPT and the close box do
+    QFile file(dir.filePath(QStringLiteral("PanelSettings.cfg")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    EXPECT_TRUE(saved.contains("WINDOW FRAMES = 400\r\n"));
+    EXPECT_TRUE(saved.contains("ALARM FRAMES = 8\r\n"));
+}
+
+} // namespace
