@@ -29,6 +29,7 @@ import time
 
 import sensors_bench
 import mqtt_bench
+import live_bench
 
 WIRE_BYTES_PER_S = 115200 / 10  # 8N1: ten bit times per byte
 EXCHANGE_BYTES = 8 + 8 + 28     # request header, reply header, 28 data bytes
@@ -678,6 +679,9 @@ class Bench:
     def measure_mqtt(self):
         mqtt_bench.measure(self, window, BenchError, tail)
 
+    def measure_live(self):
+        live_bench.measure(self, BenchError, tail, SCOPE_BENCH)
+
     def run(self):
         steps = [
             ("Qt event-loop ping-pong over TCP", lambda: self.results.update(
@@ -707,6 +711,8 @@ class Bench:
             (f"kalvoro3-bench-scope review of a {REVIEW_LINES}-line record file",
              self.measure_review),
             ("kalvoro3ctl measure --mqtt against measure alone", self.measure_mqtt),
+            ("kalvoro3-bench-scope GO at serial speed with the live statistics on and off",
+             self.measure_live),
         ]
         for title, step in steps:
             print(f"  measuring: {title} ...", flush=True)
@@ -1055,6 +1061,7 @@ def report(bench):
     short += sensors_bench.report(r.get("sensors_rows", []), print_table)
     short += review_report(r)
     short += mqtt_bench.report(r, print_table, fmt)
+    short += live_bench.report(r, print_table, fmt)
 
     print()
     if short:
@@ -1089,6 +1096,9 @@ def main():
     parser.add_argument("--whole", action="store_true",
                         help=f"only kalvoro3ctl measure --count {WHOLE_COUNT} timed as a whole "
                              f"process against the ping-pong (figure 2b)")
+    parser.add_argument("--live", action="store_true",
+                        help="only the live statistics figure: kalvoro3-scope GO at serial "
+                             "speed with the live statistics on and off, as whole processes")
     parser.add_argument("--sensors", action="store_true",
                         help="only kalvoro3ctl info and verify (or get) --sensors on 16 "
                              "simulators against one")
@@ -1096,7 +1106,7 @@ def main():
 
     if args.sensors:
         programs = ("kalvoro3-sim", "kalvoro3ctl")
-    elif args.soak or args.painting:
+    elif args.soak or args.painting or args.live:
         programs = ("kalvoro3-sim", SCOPE_BENCH)
     elif args.review:
         programs = (SCOPE_BENCH,)
@@ -1132,6 +1142,8 @@ def main():
                 bench.measure_soak(args.soak)
             elif args.painting:
                 bench.measure_painting()
+            elif args.live:
+                bench.measure_live()
             elif args.review:
                 bench.measure_review()
             elif args.whole:
@@ -1156,6 +1168,8 @@ def main():
             soak_report(bench.results)
         elif args.painting:
             painting_report(bench.results)
+        elif args.live:
+            live_bench.report(bench.results, print_table, fmt)
         elif args.review:
             review_report(bench.results)
         elif args.whole:

@@ -27,9 +27,9 @@ LiveQualityController::LiveQualityController(pages::PageContext& context, QWidge
     connect(&live, &session::LiveQuality::restarted, this, [this] { view_->MarkDirty(); });
     connect(&live, &session::LiveQuality::alarmChanged, this,
             [&session, &live](const AlarmChange& change) {
-                session.statusLog().Append(publish::AlarmChangeText(
-                                               change, live.alarm().framesInARow(),
-                                               live.axisNames()) +
+                session.statusLog().Append(publish::AlarmChangeText(change,
+                                                                    live.alarm().framesInARow(),
+                                                                    live.axisNames()) +
                                            QLatin1Char('\n'));
             });
     connect(view_, &LiveQualityPanel::settingsEdited, this,

@@ -61,7 +61,8 @@ LiveQualityPanel::LiveQualityPanel(measure::RepaintThrottle* throttle, QWidget* 
                        session::LiveStatisticsChoice::kMaxAlarm, this);
     closeButton = new QPushButton(QStringLiteral("CLOSE"), this);
     const QString next = QStringLiteral(" (taken at the next GO or recording)");
-    windowFrames->setToolTip(QStringLiteral("The figures cover each colour's last N frames") + next);
+    windowFrames->setToolTip(QStringLiteral("The figures cover each colour's last N frames") +
+                             next);
     baselineFrames->setToolTip(
         QStringLiteral("The control limits come from each colour's first N frames of the run") +
         next);
@@ -75,10 +76,12 @@ LiveQualityPanel::LiveQualityPanel(measure::RepaintThrottle* throttle, QWidget* 
                                       "MEAN INT"});
     table->horizontalHeaderItem(ColInTolerance)->setToolTip(QStringLiteral("Share in tolerance"));
     table->horizontalHeaderItem(ColFractionP95)
-        ->setToolTip(QStringLiteral("95th percentile of the distance as a fraction of the tolerance"));
+        ->setToolTip(
+            QStringLiteral("95th percentile of the distance as a fraction of the tolerance"));
     table->horizontalHeaderItem(ColBeyond)->setToolTip(
         QStringLiteral("Frames beyond the control limits (rule 1) of X, Y and INT"));
-    table->horizontalHeaderItem(ColBeyondT2)->setToolTip(QStringLiteral("Frames beyond the T2 limit"));
+    table->horizontalHeaderItem(ColBeyondT2)
+        ->setToolTip(QStringLiteral("Frames beyond the T2 limit"));
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->verticalHeader()->hide();
@@ -143,11 +146,11 @@ void LiveQualityPanel::Repaint() {
         alarmLabel->clear();
         return;
     }
-    framesLabel->setText(
-        QStringLiteral("%1 frames in the run, %2 without a colour")
-            .arg(view.frames)
-            .arg(view.figures->uncolouredLines));
-    const QString alarm = view.alarm ? publish::ActiveAlarmsText(*view.alarm, view.names) : QString();
+    framesLabel->setText(QStringLiteral("%1 frames in the run, %2 without a colour")
+                             .arg(view.frames)
+                             .arg(view.figures->uncolouredLines));
+    const QString alarm =
+        view.alarm ? publish::ActiveAlarmsText(*view.alarm, view.names) : QString();
     alarmLabel->setText(alarm.isEmpty() ? QStringLiteral("No drift alarm") : alarm);
     alarmLabel->setStyleSheet(alarm.isEmpty() ? QStringLiteral("color:#006400")
                                               : QStringLiteral("color:#B00000"));

@@ -30,7 +30,8 @@ protected:
         sim = std::make_unique<testsupport::SimProcess>(
             QStringList{"--seed", "7", "--hold-frames", "1000000"} + changes);
         ASSERT_TRUE(sim->ok());
-        shell = std::make_unique<app::Shell>(dialogs, testsupport::ScopeOptions(dir, sim->tcpPort()));
+        shell =
+            std::make_unique<app::Shell>(dialogs, testsupport::ScopeOptions(dir, sim->tcpPort()));
         shell->InitProgram();
         ASSERT_TRUE(shell->session().flags().LinkOk);
     }
@@ -42,11 +43,11 @@ protected:
     // GO for kFrames frames: STOP from the frame that makes them full.
     void GoFor() {
         int frames = 0;
-        auto stopper = QObject::connect(&shell->session(), &session::Session::frameTaken,
-                                        shell.get(), [&] {
-                                            if (++frames == kFrames)
-                                                shell->session().Stop();
-                                        });
+        auto stopper =
+            QObject::connect(&shell->session(), &session::Session::frameTaken, shell.get(), [&] {
+                if (++frames == kFrames)
+                    shell->session().Stop();
+            });
         QTest::mouseClick(shell->mainPanel().go, Qt::LeftButton);
         QObject::disconnect(stopper);
         ASSERT_EQ(frames, kFrames);
@@ -94,10 +95,11 @@ TEST_F(ScopeQuality, ADriftingColourRaisesTheAlarmASteadyOneDoesNot) {
         const QString alarmCell = panel.table->item(0, quality::ColAlarm)->text();
         if (c.alarm) {
             EXPECT_TRUE(alarmCell.contains(QStringLiteral("X"))) << alarmCell.toStdString();
-            EXPECT_TRUE(panel.alarmLabel->text().startsWith(QStringLiteral("DRIFT ALARM: colour 0 ")));
-            EXPECT_TRUE(FootLine().contains(QStringLiteral("DRIFT ALARM: colour 0 "))) << FootLine().toStdString();
-            EXPECT_TRUE(StatusBox().contains(
-                QStringLiteral("Drift alarm: colour 0 ")))
+            EXPECT_TRUE(
+                panel.alarmLabel->text().startsWith(QStringLiteral("DRIFT ALARM: colour 0 ")));
+            EXPECT_TRUE(FootLine().contains(QStringLiteral("DRIFT ALARM: colour 0 ")))
+                << FootLine().toStdString();
+            EXPECT_TRUE(StatusBox().contains(QStringLiteral("Drift alarm: colour 0 ")))
                 << StatusBox().toStdString();
             EXPECT_TRUE(StatusBox().contains(
                 QStringLiteral("beyond the control limits on 5 frames in a row.")));
