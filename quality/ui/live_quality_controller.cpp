@@ -4,6 +4,11 @@
 #include "quality/ui/live_quality_panel.h"
 #include "session/live_quality.h"
 #include "session/session.h"
+#include "toolkit/help.h"
+
+#include <QLabel>
+#include <QSpinBox>
+#include <QTableWidget>
 
 namespace quality {
 
@@ -36,6 +41,26 @@ LiveQualityController::LiveQualityController(pages::PageContext& context, QWidge
             [&session](const session::LiveStatisticsChoice& choice) {
                 session.settings().live = choice;
             });
+    toolkit::Help& help = context.help;
+    help.Attach(view_->table,
+                QStringLiteral("Each taught colour of this GO or recording over its last frames "
+                               "(WINDOW): the share in tolerance, the 95th percentile of the "
+                               "distance as a fraction of the tolerance, Cpk per axis (green from "
+                               "1.33, amber from 1.00, red below), the frames beyond the control "
+                               "limits and beyond the T2 limit, the signals in drift alarm and "
+                               "the means."));
+    help.Attach(view_->alarmLabel,
+                QStringLiteral("The drift alarm: a signal beyond its control limits on ALARM AFTER "
+                               "frames of a colour in a row. It ends after as many frames that "
+                               "break nothing."));
+    for (QWidget* spin :
+         {static_cast<QWidget*>(view_->windowFrames), static_cast<QWidget*>(view_->baselineFrames),
+          static_cast<QWidget*>(view_->alarmFrames)})
+        help.Attach(spin, QStringLiteral("WINDOW: the frames of each colour the figures cover. "
+                                         "BASELINE: the first frames of each colour that give "
+                                         "the control limits. ALARM AFTER: the frames in a row "
+                                         "that begin and end the drift alarm. Taken at the next "
+                                         "GO or recording."));
     connect(view_, &LiveQualityPanel::closeRequested, this,
             [this] { Q_EMIT childPanelWanted(pages::ChildPanel::Data); });
 }

@@ -4,6 +4,8 @@
 // neither.
 #include "quality/drift_alarm.h"
 
+#include "quality/colour_statistics.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -107,3 +109,37 @@ TEST(DriftAlarm, SignalNamesFollowTheAxesNamed) {
 }
 
 } // namespace
+
+// What each line broke, as the alarm takes it: nothing while the baseline is
+// taken, then rule 1 per axis and the T^2 limit of (X, Y).
+TEST(DriftAlarm, LinesTellWhatTheyBroke) {
+    quality::ToleranceRegion region;
+    region.centre = {100, 200, 500};
+    region.colourTolerance = 50;
+    region.intensityTolerance = 50;
+    quality::ColourStatistics colour(1, region, 8, 100);
+    // A baseline with noise on every axis: X and Y move independently.
+    const std::vector<quality::Point> baseline{{98, 199, 498},  {102, 201, 502}, {99, 202, 499},
+                                               {101, 198, 501}, {98, 201, 500},  {102, 199, 500},
+                                               {100, 200, 497}, {100, 200, 503}};
+    for (const quality::Point& p : baseline) {
+        colour.Add(p);
+        EXPECT_EQ(colour.LastBroken(), 0) << "baseline lines are not judged";
+    }
+    struct Case {
+        quality::Point p;
+        std::uint8_t broken;
+    };
+    const Case cases[] = {
+        {{100, 200, 500}, 0},
+        {{130, 200, 500}, B::X | B::T2},
+        {{100, 170, 500}, B::Y | B::T2},
+        {{100, 200, 540}, B::Int},
+        {{130, 170, 540}, B::X | B::Y | B::Int | B::T2},
+        {{101, 199, 501}, 0},
+    };
+    for (const Case& c : cases) {
+        colour.Add(c.p);
+        EXPECT_EQ(colour.LastBroken(), c.broken) << c.p[0] << " " << c.p[1] << " " << c.p[2];
+    }
+}
