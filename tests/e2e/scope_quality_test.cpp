@@ -1,17 +1,24 @@
 // The live statistics of kalvoro3-scope against the simulator: during GO a
 // drifting colour raises the drift alarm, told on the foot line, in the status
-// box and on the QUALITY child panel with its colour and signals; a steady one
-// does not. The panel's settings reach the next run and the settings file.
+// box and on the QUALITY child panel with its colour and signals, and with
+// publishing on, on the retained alarm topic of a real mosquitto; a steady
+// one does not. The panel's settings reach the next run and the settings file.
 #include "app/ui/state_indicator.h"
 #include "measure/ui/repaint_throttle.h"
 #include "quality/ui/live_quality_panel.h"
+#include "support/mqtt_broker.h"
 #include "support/scope_options.h"
 #include "support/scripted_dialogs.h"
 #include "support/shell_pages.h"
 #include "support/sim_process.h"
 
+#include <QCheckBox>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -135,6 +142,41 @@ TEST_F(ScopeQuality, TheSettingsTakeEffectAtTheNextRunAndAreKept) {
     const QByteArray saved = file.readAll();
     EXPECT_TRUE(saved.contains("WINDOW FRAMES = 400\r\n"));
     EXPECT_TRUE(saved.contains("ALARM FRAMES = 8\r\n"));
+}
+
+// "Publish frames to MQTT" ticked on the communication page: the alarm's
+// state reaches the retained PREFIX/SENSOR/alarm.
+TEST_F(ScopeQuality, WithPublishingTheAlarmGoesToTheRetainedTopic) {
+    testsupport::MqttBroker broker;
+    ASSERT_TRUE(broker.ok()) << broker.log().toStdString();
+    Start({"--drift", "0:40@500"});
+    shell->mainPanel().tabs->setCurrentIndex(shell->TabOf<app::CommunicationController>());
+    app::CommunicationPage& page = shell->page<app::CommunicationController>().view();
+    page.mqttHost->clear();
+    QTest::keyClicks(page.mqttHost, QStringLiteral("127.0.0.1"));
+    page.mqttPort->setValue(broker.port());
+    page.mqttTopic->clear();
+    QTest::keyClicks(page.mqttTopic, QStringLiteral("plant"));
+    QTest::mouseClick(page.mqttPublish, Qt::LeftButton);
+    ASSERT_TRUE(page.mqttPublish->isChecked());
+    shell->mainPanel().tabs->setCurrentIndex(shell->TabOf<config::ParameterPageController>());
+    GoFor();
+
+    testsupport::MqttSubscriber subscriber(broker, QStringLiteral("plant/kalvoro3/alarm"));
+    const QString topic = QStringLiteral("plant/kalvoro3/alarm");
+    QJsonObject last;
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        const QStringList payloads = subscriber.payloads(topic);
+        if (payloads.isEmpty())
+            return false;
+        last = QJsonDocument::fromJson(payloads.back().toUtf8()).object();
+        return true;
+    })) << "no retained alarm state";
+    EXPECT_EQ(last.value(QStringLiteral("state")).toString(), QStringLiteral("active"));
+    EXPECT_EQ(last.value(QStringLiteral("sensor")).toString(), QStringLiteral("kalvoro3"));
+    const QJsonArray alarms = last.value(QStringLiteral("alarms")).toArray();
+    ASSERT_EQ(alarms.size(), 1);
+    EXPECT_EQ(alarms[0].toObject().value(QStringLiteral("colour")).toInt(), 0);
 }
 
 } // namespace
