@@ -65,6 +65,12 @@ REVIEW_LOAD_MS = 2000       # reading, summary, index and first paint, at most
 REVIEW_PAINT_MS = 16        # one zoom, pan or cursor step painted, at most
 REVIEW_MEMORY_RATIO = 3.0   # peak memory growth / file size, at most
 REVIEW_TIMEOUT = 300        # seconds for writing the file and the whole scenario
+QUALITY_LINES = 10000000    # a shift at the triggered rate, about 600 MB
+QUALITY_CTL_S = 2.0         # kalvoro3ctl review --spc over the whole file, at most
+QUALITY_CTL_MB = 64         # its peak RSS at most: flat, whatever the file's size
+QUALITY_TAB_MS = 3000       # the review panel's QUALITY tab shown after the load, at most
+QUALITY_RUNS = 3            # kalvoro3ctl runs; the median is reported
+QUALITY_TIMEOUT = 900       # seconds for writing the file and the panel's scenario
 SCOPE = "kalvoro3-scope"
 # kalvoro3-scope's bench driver: the same shell from the same command line,
 # plus the bench's scenarios (--bench-page, --bench-no-paint,
@@ -619,6 +625,54 @@ class Bench:
         if not display:
             self.notes.append("review under xcb: not measured (no Xvfb)")
 
+    def measure_quality(self):
+        """The colour quality statistics of a QUALITY_LINES-line record file:
+        kalvoro3-bench-scope writes it with the recorder's writer and the teach
+        table of its five colours as a parameter file, reads it into the review
+        panel and shows the QUALITY tab (offscreen); then kalvoro3ctl review
+        --spc (and plain review) run over it QUALITY_RUNS times each, timed as
+        whole processes, with their peak RSS from wait4's rusage."""
+        path = os.path.join(self.work, "quality.dat")
+        teach = os.path.join(self.work, "quality.ini")
+        extra = ["--bench-quality", path, "--bench-quality-teach", teach,
+                 "--bench-review-lines", str(QUALITY_LINES)]
+        child, log = self.scope("quality", ["--tcp", "127.0.0.1:9"], None, start=extra,
+                                program=SCOPE_BENCH)
+        try:
+            code = child.wait(QUALITY_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.procs.stop(child)
+            raise BenchError(f"{SCOPE_BENCH} --bench-quality did not end within "
+                             f"{QUALITY_TIMEOUT} s")
+        if code != 0:
+            raise BenchError(f"{SCOPE_BENCH} --bench-quality ended with {code}\n" + tail(log))
+        with open(log) as f:
+            for line in f:
+                words = line.split()
+                if len(words) == 2 and words[0].startswith("quality_"):
+                    self.results[words[0]] = float(words[1])
+        if "quality_tab_ms" not in self.results:
+            raise BenchError(f"{SCOPE_BENCH} --bench-quality printed no figures\n" + tail(log))
+        self.results["quality_file_mb"] = os.path.getsize(path) / 1048576
+        ctl = os.path.join(self.bin, "kalvoro3ctl")
+        for key, args in (("spc", ["--spc", "--teach", teach, "--json"]), ("plain", ["--json"])):
+            times, peaks = [], []
+            for _ in range(QUALITY_RUNS):
+                t0 = time.monotonic()
+                run = self.procs.start([ctl, "review", path] + args, stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                _, status, usage = os.wait4(run.pid, 0)
+                times.append(time.monotonic() - t0)
+                run.returncode = os.waitstatus_to_exitcode(status)
+                self.procs.stop(run)
+                if run.returncode != 0:
+                    raise BenchError(f"kalvoro3ctl review {' '.join(args)} ended with "
+                                     f"{run.returncode}")
+                peaks.append(usage.ru_maxrss / 1024)
+            self.results[f"quality_ctl_{key}_s"] = statistics.median(times)
+            self.results[f"quality_ctl_{key}_range"] = (min(times), max(times))
+            self.results[f"quality_ctl_{key}_mb"] = max(peaks)
+
     def measure_soak(self, minutes):
         """GO over TCP for MINUTES with a fault every SOAK_FAULT_EVERY frames;
         kalvoro3-bench-scope --bench-soak connects again and restarts GO after each.
@@ -713,6 +767,8 @@ class Bench:
             ("kalvoro3ctl measure --mqtt against measure alone", self.measure_mqtt),
             ("kalvoro3-bench-scope GO at serial speed with the live statistics on and off",
              self.measure_live),
+            (f"colour quality statistics of a {QUALITY_LINES}-line record file",
+             self.measure_quality),
         ]
         for title, step in steps:
             print(f"  measuring: {title} ...", flush=True)
@@ -881,6 +937,38 @@ def review_report(r):
           "statistics, index and the first paint of the shown window. Each step is painted at "
           "once (repaint) and timed from the call to the end of the paint.")
     return [row[0] for row in rows if row[3].startswith(("SHORT", "NOT"))]
+
+
+def quality_report(r):
+    """The quality statistics' table; returns the rows that fall short."""
+    if "quality_tab_ms" not in r:
+        print("\nColour quality statistics: not measured.")
+        return ["10 colour quality statistics"]
+    lines, size = r.get("quality_lines"), r.get("quality_file_mb")
+    rows = []
+    spc_s, spc_mb = r.get("quality_ctl_spc_s"), r.get("quality_ctl_spc_mb")
+    rows.append((f"10a kalvoro3ctl review --spc, {fmt(lines, 0)} lines, {fmt(size)} MB, s",
+                 fmt(spc_s, 2), spread(r.get("quality_ctl_spc_range")), f"<= {QUALITY_CTL_S}",
+                 "NOT MEASURED" if spc_s is None else "PASS" if spc_s <= QUALITY_CTL_S
+                 else "SHORT"))
+    rows.append(("10b its peak RSS, MB", fmt(spc_mb), "-", f"<= {QUALITY_CTL_MB}",
+                 "NOT MEASURED" if spc_mb is None else "PASS" if spc_mb <= QUALITY_CTL_MB
+                 else "SHORT"))
+    rows.append(("10c kalvoro3ctl review (no --spc), s / peak RSS MB",
+                 f"{fmt(r.get('quality_ctl_plain_s'), 2)} / {fmt(r.get('quality_ctl_plain_mb'))}",
+                 spread(r.get("quality_ctl_plain_range")), "info", "-"))
+    rows.append(("10d review panel load (offscreen), ms", fmt(r.get("quality_load_ms"), 0), "-",
+                 "info", "-"))
+    tab = r.get("quality_tab_ms")
+    rows.append(("10e its QUALITY tab shown after the load, ms", fmt(tab, 0), "-",
+                 f"<= {QUALITY_TAB_MS}", "PASS" if tab <= QUALITY_TAB_MS else "SHORT"))
+    rows.append(("10f the panel's peak RSS, MB", fmt(r.get("quality_hwm_mb")), "-", "info", "-"))
+    print_table(("Quality figure", "Measured", "runs", "Target", "Result"), rows)
+    print(f"The record file is the review bench's (five colours, a line in twenty without "
+          f"colour), its teach table the five centres with CTO 60 and ITO 50. kalvoro3ctl: the "
+          f"median of {QUALITY_RUNS} whole-process runs (lowest-highest beside it). The tab: from "
+          f"choosing it to its statistics worked out and its table and charts painted.")
+    return [row[0] for row in rows if row[4].startswith(("SHORT", "NOT"))]
 
 
 def soak_report(r):
@@ -1062,6 +1150,7 @@ def report(bench):
     short += review_report(r)
     short += mqtt_bench.report(r, print_table, fmt)
     short += live_bench.report(r, print_table, fmt)
+    short += quality_report(r)
 
     print()
     if short:
@@ -1088,6 +1177,10 @@ def main():
     parser.add_argument("--review", action="store_true",
                         help=f"only the review of a {REVIEW_LINES}-line record file: load time, "
                              f"paint time of zoom, pan and cursor steps, peak memory")
+    parser.add_argument("--quality", action="store_true",
+                        help=f"only the colour quality statistics of a {QUALITY_LINES}-line "
+                             f"record file: kalvoro3ctl review --spc and the review panel's "
+                             f"QUALITY tab")
     parser.add_argument("--mqtt", action="store_true",
                         help="only kalvoro3ctl measure --mqtt against measure alone")
     parser.add_argument("--pty", action="store_true",
@@ -1110,6 +1203,8 @@ def main():
         programs = ("kalvoro3-sim", SCOPE_BENCH)
     elif args.review:
         programs = (SCOPE_BENCH,)
+    elif args.quality:
+        programs = (SCOPE_BENCH, "kalvoro3ctl")
     elif args.whole:
         programs = ("kalvoro3-sim", "kalvoro3ctl", "kalvoro3-bench-pingpong")
     elif args.pty:
@@ -1146,6 +1241,11 @@ def main():
                 bench.measure_live()
             elif args.review:
                 bench.measure_review()
+            elif args.quality:
+                try:
+                    bench.measure_quality()
+                except (BenchError, OSError, subprocess.SubprocessError) as e:
+                    bench.notes.append(f"quality: not measured: {e}")
             elif args.whole:
                 bench.measure_ctl_whole()
             elif args.pty:
@@ -1172,6 +1272,10 @@ def main():
             live_bench.report(bench.results, print_table, fmt)
         elif args.review:
             review_report(bench.results)
+        elif args.quality:
+            quality_report(bench.results)
+            for note in bench.notes:
+                print("NOTE: " + note)
         elif args.whole:
             whole_report(bench)
         elif args.pty:

@@ -50,15 +50,10 @@ int DaysInMonth(int year, int month) {
     return month == 2 && leap ? 29 : days[static_cast<std::size_t>(month - 1)];
 }
 
-struct ParsedLine {
-    std::int64_t time = 0;
-    std::array<std::int32_t, kRecordedColumns> values{};
-};
-
 // "MM-DD-YYYY\tHH:MM:SS\t" and the recorded columns' decimal values
 // separated by TABs, the signed one (delta C) signed 16-bit, the others
 // unsigned 16-bit; nothing else.
-bool ParseDataLine(const char* p, const char* end, ParsedLine& out) {
+bool ParseDataLine(const char* p, const char* end, RecordLine& out) {
     if (end - p < 20)
         return false;
     for (int i : {0, 1, 3, 4, 6, 7, 8, 9, 11, 12, 14, 15, 17, 18})
@@ -101,15 +96,16 @@ bool ParseDataLine(const char* p, const char* end, ParsedLine& out) {
     return p == end;
 }
 
-// Takes the lines one by one and tells header, data and skipped lines apart.
-class LineSorter {
+// Takes the lines one by one and tells header, data and skipped lines apart;
+// each data line goes to the sink.
+template <typename Sink> class LineSorter {
 public:
-    explicit LineSorter(RecordReview& review) : review_(review) {}
+    LineSorter(RecordSummary& summary, Sink& sink) : summary_(summary), sink_(sink) {}
 
     // One line without its line end (CR LF or LF); complete is false for the
     // last bytes of a file that ends without a line end.
     void Take(const char* begin, const char* end, bool complete) {
-        RecordSummary& s = review_.summary;
+        RecordSummary& s = summary_;
         ++s.lines;
         if (end > begin && end[-1] == '\r')
             --end;
@@ -148,20 +144,22 @@ public:
         }
         if (std::string_view(begin, static_cast<std::size_t>(end - begin)) == kColumnLine)
             return;
-        ParsedLine line;
+        RecordLine line;
         if (!ParseDataLine(begin, end, line)) {
             Skip(s.lines);
             return;
         }
-        Append(line);
+        ++s.dataLines;
+        line.fileLine = static_cast<std::uint32_t>(s.lines);
+        sink_(line);
     }
 
     // A line too long to be data (its bytes were passed over).
     void TakeForeign() {
-        ++review_.summary.lines;
+        ++summary_.lines;
         SkipPendingBlanks();
         headerStep_ = Step::None;
-        Skip(review_.summary.lines);
+        Skip(summary_.lines);
     }
 
     void Finish() { SkipPendingBlanks(); }
@@ -170,23 +168,30 @@ private:
     enum class Step { None, AfterRecord, AfterPanelId, AfterBlank };
 
     void Skip(std::int64_t lineNumber) {
-        RecordSummary& s = review_.summary;
+        RecordSummary& s = summary_;
         ++s.skippedLines;
         if (s.firstSkipped.size() < kSkippedLinesListed)
             s.firstSkipped.push_back(lineNumber);
     }
     // Empty lines that opened no header block: the lines just before this one.
     void SkipPendingBlanks() {
-        const std::int64_t current = review_.summary.lines;
+        const std::int64_t current = summary_.lines;
         for (std::int64_t n = pendingBlanks_; n > 0; --n)
             Skip(current - n);
         pendingBlanks_ = 0;
     }
-    void Append(const ParsedLine& line) {
-        RecordColumns& c = review_.columns;
-        ++review_.summary.dataLines;
+    RecordSummary& summary_;
+    Sink& sink_;
+    Step headerStep_ = Step::None;
+    std::int64_t pendingBlanks_ = 0;
+};
+
+// Appends each data line to the review's columns.
+struct ColumnSink {
+    RecordColumns& c;
+    void operator()(const RecordLine& line) {
         c.time.push_back(line.time);
-        c.fileLine.push_back(static_cast<std::uint32_t>(review_.summary.lines));
+        c.fileLine.push_back(line.fileLine);
         const auto& v = line.values;
         c.red.push_back(static_cast<std::uint16_t>(v[0]));
         c.green.push_back(static_cast<std::uint16_t>(v[1]));
@@ -200,59 +205,10 @@ private:
         c.trigger.push_back(static_cast<std::uint16_t>(v[9]));
         c.temp.push_back(static_cast<std::uint16_t>(v[10]));
     }
-
-    RecordReview& review_;
-    Step headerStep_ = Step::None;
-    std::int64_t pendingBlanks_ = 0;
 };
 
-struct Accumulator {
-    std::int64_t count = 0;
-    std::int64_t sum[3] = {0, 0, 0};
-    double squares[3] = {0, 0, 0};
-    std::uint16_t min[3] = {65535, 65535, 65535};
-    std::uint16_t max[3] = {0, 0, 0};
-
-    void Add(std::uint16_t x, std::uint16_t y, std::uint16_t intensity) {
-        ++count;
-        const std::uint16_t v[3] = {x, y, intensity};
-        for (int i = 0; i < 3; ++i) {
-            sum[i] += v[i];
-            squares[i] += double(v[i]) * double(v[i]);
-            min[i] = std::min(min[i], v[i]);
-            max[i] = std::max(max[i], v[i]);
-        }
-    }
-    ValueStats Stats(int i) const {
-        ValueStats s;
-        const double n = double(count);
-        s.mean = double(sum[i]) / n;
-        s.min = min[i];
-        s.max = max[i];
-        if (count > 1) {
-            const double spread = squares[i] - double(sum[i]) * s.mean;
-            s.sd = std::sqrt(std::max(0.0, spread / (n - 1)));
-        }
-        return s;
-    }
-};
-
-} // namespace
-
-void RecordColumns::Reserve(std::size_t lines) {
-    time.reserve(lines);
-    fileLine.reserve(lines);
-    for (auto* column : {&red, &green, &blue, &x, &y, &intensity, &color, &group, &trigger, &temp})
-        column->reserve(lines);
-    deltaC.reserve(lines);
-}
-
-RecordReview ReadRecordLines(QIODevice& device) {
-    RecordReview review;
-    // A data line takes about 60 bytes.
-    if (const qint64 size = device.size(); size > 0)
-        review.columns.Reserve(static_cast<std::size_t>(size / 56 + 16));
-    LineSorter sorter(review);
+// Reads the device's lines in chunks into the sorter.
+template <typename Sorter> void ReadLines(QIODevice& device, Sorter& sorter) {
     QByteArray buffer(kChunkBytes + kLongestLine, Qt::Uninitialized);
     qsizetype held = 0;       // bytes of an unfinished line at the start of buffer
     bool passingOver = false; // inside a line too long to be data
@@ -287,37 +243,130 @@ RecordReview ReadRecordLines(QIODevice& device) {
     if (held > 0 || passingOver)
         sorter.Take(buffer.constData(), buffer.constData() + held, false);
     sorter.Finish();
+}
+
+} // namespace
+
+void RecordColumns::Reserve(std::size_t lines) {
+    time.reserve(lines);
+    fileLine.reserve(lines);
+    for (auto* column : {&red, &green, &blue, &x, &y, &intensity, &color, &group, &trigger, &temp})
+        column->reserve(lines);
+    deltaC.reserve(lines);
+}
+
+RecordReview ReadRecordLines(QIODevice& device) {
+    RecordReview review;
+    // A data line takes about 60 bytes.
+    if (const qint64 size = device.size(); size > 0)
+        review.columns.Reserve(static_cast<std::size_t>(size / 56 + 16));
+    ColumnSink sink{review.columns};
+    LineSorter<ColumnSink> sorter(review.summary, sink);
+    ReadLines(device, sorter);
     return review;
+}
+
+RecordSummary ScanRecordLines(QIODevice& device, const RecordLineSink& take) {
+    RecordSummary summary;
+    ColourSummaries colours;
+    const auto sink = [&](const RecordLine& line) {
+        colours.Add(line);
+        take(line);
+    };
+    using Sink = decltype(sink);
+    LineSorter<const Sink> sorter(summary, sink);
+    ReadLines(device, sorter);
+    colours.Fill(summary);
+    return summary;
+}
+
+std::optional<RecordSummary> ScanRecordFile(const QString& path, const RecordLineSink& take,
+                                            QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return std::nullopt;
+    }
+    RecordSummary summary = ScanRecordLines(file, take);
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return std::nullopt;
+    }
+    return summary;
+}
+
+void ColourAccumulator::Add(std::uint16_t x, std::uint16_t y, std::uint16_t intensity) {
+    ++count;
+    const std::uint16_t v[3] = {x, y, intensity};
+    for (int i = 0; i < 3; ++i) {
+        sum[i] += v[i];
+        squares[i] += double(v[i]) * double(v[i]);
+        min[i] = std::min(min[i], v[i]);
+        max[i] = std::max(max[i], v[i]);
+    }
+}
+
+ValueStats ColourAccumulator::Stats(int i) const {
+    ValueStats s;
+    const double n = double(count);
+    s.mean = double(sum[i]) / n;
+    s.min = min[i];
+    s.max = max[i];
+    if (count > 1) {
+        const double spread = squares[i] - double(sum[i]) * s.mean;
+        s.sd = std::sqrt(std::max(0.0, spread / (n - 1)));
+    }
+    return s;
+}
+
+void ColourSummaries::Add(std::int64_t time, std::uint16_t colour, std::uint16_t x, std::uint16_t y,
+                          std::uint16_t intensity) {
+    ColourAccumulator& a = colour < 256 ? low_[colour] : high_[colour];
+    a.Add(x, y, intensity);
+    ++lines_;
+    if (lines_ == 1) {
+        firstTime_ = lastTime_ = time;
+    } else {
+        firstTime_ = std::min(firstTime_, time);
+        lastTime_ = std::max(lastTime_, time);
+    }
+}
+
+void ColourSummaries::Add(const RecordLine& line) {
+    const auto& v = line.values;
+    Add(line.time, static_cast<std::uint16_t>(v[7]), static_cast<std::uint16_t>(v[3]),
+        static_cast<std::uint16_t>(v[4]), static_cast<std::uint16_t>(v[5]));
+}
+
+void ColourSummaries::Fill(RecordSummary& s) const {
+    s.colours.clear();
+    const auto add = [&](std::uint16_t colour, const ColourAccumulator& a) {
+        if (a.count == 0)
+            return;
+        s.colours.push_back({colour, a.count, double(a.count) / double(lines_), a.Stats(0),
+                             a.Stats(1), a.Stats(2)});
+    };
+    for (std::size_t colour = 0; colour < low_.size(); ++colour)
+        add(static_cast<std::uint16_t>(colour), low_[colour]);
+    for (const auto& [colour, a] : high_)
+        add(colour, a);
+    s.firstTime.reset();
+    s.lastTime.reset();
+    if (lines_ > 0) {
+        s.firstTime = firstTime_;
+        s.lastTime = lastTime_;
+    }
 }
 
 void Summarise(RecordReview& review) {
     const RecordColumns& c = review.columns;
-    RecordSummary& s = review.summary;
-    std::array<Accumulator, 256> low{};
-    std::map<std::uint16_t, Accumulator> high;
+    ColourSummaries colours;
     const std::size_t n = c.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint16_t colour = c.color[i];
-        Accumulator& a = colour < 256 ? low[colour] : high[colour];
-        a.Add(c.x[i], c.y[i], c.intensity[i]);
-    }
-    s.colours.clear();
-    const auto add = [&](std::uint16_t colour, const Accumulator& a) {
-        if (a.count == 0)
-            return;
-        s.colours.push_back(
-            {colour, a.count, double(a.count) / double(n), a.Stats(0), a.Stats(1), a.Stats(2)});
-    };
-    for (std::size_t colour = 0; colour < low.size(); ++colour)
-        add(static_cast<std::uint16_t>(colour), low[colour]);
-    for (const auto& [colour, a] : high)
-        add(colour, a);
-    s.firstTime.reset();
-    s.lastTime.reset();
-    if (n > 0) {
-        s.firstTime = *std::min_element(c.time.begin(), c.time.end());
-        s.lastTime = *std::max_element(c.time.begin(), c.time.end());
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        colours.Add(c.time[i], c.color[i], c.x[i], c.y[i], c.intensity[i]);
+    colours.Fill(review.summary);
 }
 
 std::optional<RecordReview> LoadRecordFile(const QString& path, QString* error) {

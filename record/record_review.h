@@ -17,6 +17,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -77,6 +79,41 @@ struct RecordSummary {
 };
 inline constexpr std::size_t kSkippedLinesListed = 20;
 
+// Count, sums, minimum and maximum of X, Y and INT of one COLOR's lines.
+struct ColourAccumulator {
+    std::int64_t count = 0;
+    std::int64_t sum[3] = {0, 0, 0};
+    double squares[3] = {0, 0, 0};
+    std::uint16_t min[3] = {65535, 65535, 65535};
+    std::uint16_t max[3] = {0, 0, 0};
+    void Add(std::uint16_t x, std::uint16_t y, std::uint16_t intensity);
+    ValueStats Stats(int i) const;
+};
+
+// One data line as the reader finds it: its time (as RecordColumns counts
+// it), its line in the file and the recorded columns' values, by word.
+struct RecordLine {
+    std::int64_t time = 0;
+    std::uint32_t fileLine = 0;
+    std::array<std::int32_t, kRecordedColumns> values{};
+};
+
+// The per-COLOR part of the summary (and the first and last time), taken
+// line by line.
+class ColourSummaries {
+public:
+    void Add(std::int64_t time, std::uint16_t colour, std::uint16_t x, std::uint16_t y,
+             std::uint16_t intensity);
+    void Add(const RecordLine& line);
+    void Fill(RecordSummary& summary) const;
+
+private:
+    std::array<ColourAccumulator, 256> low_{};
+    std::map<std::uint16_t, ColourAccumulator> high_;
+    std::int64_t lines_ = 0;
+    std::int64_t firstTime_ = 0, lastTime_ = 0;
+};
+
 struct RecordReview {
     QString path;
     RecordColumns columns;
@@ -88,6 +125,16 @@ struct RecordReview {
 RecordReview ReadRecordLines(QIODevice& device);
 // Fills summary.colours (and the first and last time) from the columns.
 void Summarise(RecordReview& review);
+// Reads every line of the device once and hands each data line, in file
+// order, to `take`, holding none of them (memory stays flat however long the
+// file): the summary has the line counts and, per COLOR, what Summarise
+// gives.
+using RecordLineSink = std::function<void(const RecordLine&)>;
+RecordSummary ScanRecordLines(QIODevice& device, const RecordLineSink& take);
+// Opens and scans a file; none, with the system's reason in *error, when it
+// cannot be opened or read.
+std::optional<RecordSummary> ScanRecordFile(const QString& path, const RecordLineSink& take,
+                                            QString* error = nullptr);
 // Opens, reads and summarises a file; none, with the system's reason in
 // *error, when it cannot be opened or read.
 std::optional<RecordReview> LoadRecordFile(const QString& path, QString* error = nullptr);

@@ -40,6 +40,14 @@ private:
     std::vector<std::vector<Span>> levels_; // level k: blocks of 16^(k+1) lines
 };
 
+// Lines begin..end-1 of a series.
+struct LineRange {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool empty() const { return end <= begin; }
+    friend bool operator==(const LineRange&, const LineRange&) = default;
+};
+
 // The plotted columns, in trace order.
 enum class Trace { Red, Green, Blue, X, Y, Int };
 inline constexpr int kTraceCount = 6;

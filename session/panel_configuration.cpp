@@ -171,6 +171,13 @@ void PanelConfiguration::TeachMeanValues(const teach::MeanValues& mean,
     Q_EMIT teachTableEdited();
 }
 
+void PanelConfiguration::TeachRowWords(const teach::GridRow& words) {
+    const int taught = teachRow_;
+    SetRow(taught, words);
+    SetTeachRow(teach::NextRowNumber(taught, autoIncrement_));
+    Q_EMIT teachTableEdited();
+}
+
 void PanelConfiguration::SetRowColour(int row, std::uint32_t colour) {
     rowColours_[static_cast<std::size_t>(row)] = colour;
     Q_EMIT rowColourChanged(row, colour);

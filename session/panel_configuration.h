@@ -97,6 +97,9 @@ public:
     // The mean-value teach into the No. row, with auto-increment. teachTableEdited.
     void TeachMeanValues(const teach::MeanValues& mean, teach::ToleranceChoice colour,
                          teach::ToleranceChoice intensity);
+    // Words 0 to 4 worked out from recorded lines (the review's TEACH SPAN)
+    // into the No. row, with auto-increment. teachTableEdited.
+    void TeachRowWords(const teach::GridRow& words);
 
     // --- row colours, parameter set, calibration -----------------------------
     std::uint32_t rowColour(int row) const { return rowColours_[static_cast<std::size_t>(row)]; }

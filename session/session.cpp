@@ -302,6 +302,7 @@ RecordResult Session::RunTriggeredRecording(const QString& file, qint64 count) {
 void Session::StartRecordSeries() {
     series_.Clear();
     seriesHoldsFile_ = false;
+    SetReviewSpan(std::nullopt);
     Q_EMIT recordSeriesStarted(frame_);
 }
 

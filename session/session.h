@@ -266,12 +266,19 @@ public:
     // The record file under review (its path and summary; its lines are the
     // series); none before the first one is read.
     const record::RecordReview* review() const { return review_.get(); }
+    // A span of the series' lines (begin..end-1) chosen on the review's
+    // traces: the quality views take each colour's lines in it as that
+    // colour's baseline, and TEACH SPAN teaches from them. None until one is
+    // chosen; a new review or a new series ends it. reviewSpanChanged.
+    const std::optional<record::LineRange>& reviewSpan() const { return reviewSpan_; }
+    void SetReviewSpan(const std::optional<record::LineRange>& span);
 
 Q_SIGNALS:
     // A record file was read for review (session.review() holds its summary,
     // session.series() its lines).
     void reviewLoaded(const record::RecordReview& review);
     void reviewFailed(const QString& path, const QString& reason);
+    void reviewSpanChanged();
     // Every frame taken by GO or by a recording.
     void frameTaken(const measure::MeasurementFrame& frame);
     // A frame was recorded into the series and its line went to the record
@@ -344,6 +351,7 @@ private:
     record::RecordedSeries series_;
     std::unique_ptr<record::RecordReview> review_;
     std::unique_ptr<LiveQuality> liveQuality_; // before publishing_, which follows it
+    std::optional<record::LineRange> reviewSpan_;
     std::unique_ptr<FramePublishing> publishing_;
     std::uint16_t calculationMode_ = 0;
     int linkReports_ = 0;      // faults and notices the link has reported

@@ -2,6 +2,8 @@
 // recorded series, its summary held here, followed by the review panel.
 #include "session/session.h"
 
+#include <algorithm>
+
 namespace session {
 
 bool Session::OpenReview(const QString& path) {
@@ -17,8 +19,19 @@ bool Session::OpenReview(const QString& path) {
     seriesHoldsFile_ = true;
     read->columns = {};
     review_ = std::make_unique<record::RecordReview>(std::move(*read));
+    reviewSpan_.reset();
     Q_EMIT reviewLoaded(*review_);
     return true;
+}
+
+void Session::SetReviewSpan(const std::optional<record::LineRange>& span) {
+    std::optional<record::LineRange> kept;
+    if (span && span->begin < std::min(span->end, series_.size()))
+        kept = record::LineRange{span->begin, std::min(span->end, series_.size())};
+    if (kept == reviewSpan_)
+        return;
+    reviewSpan_ = kept;
+    Q_EMIT reviewSpanChanged();
 }
 
 } // namespace session

@@ -5,6 +5,7 @@
 #include "app/ui/logo.h"
 #include "app/ui/state_indicator.h"
 #include "kalvoro3/page_controllers.h" // every page controller
+#include "record/ui/review_panel.h"
 #include "toolkit/pending_edit.h"
 #include "toolkit/unsent_question.h"
 
@@ -59,6 +60,8 @@ void Shell::BuildPages() {
                                                       QStringLiteral("TEACHP2"));
     p.AddChildPanel<record::ReviewPanelController>(pages::ChildPanel::Review,
                                                    QStringLiteral("REVIEWP"));
+    p.AddPart<quality::ReviewQualityController>(
+        *p.Find<record::ReviewPanelController>().view().qualityArea());
     p.AddChildPanel<quality::LiveQualityController>(pages::ChildPanel::Quality,
                                                     QStringLiteral("QUALITYP"));
 }

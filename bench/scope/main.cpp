@@ -5,6 +5,7 @@
 // frames, the graph teach recording and the soak.
 #include "app/ui/start_up.h"
 #include "bench/scope/graph_teach_bench.h"
+#include "bench/scope/quality_bench.h"
 #include "bench/scope/review_bench.h"
 #include "bench/scope/shell_parts.h"
 #include "bench/scope/soak_bench.h"
@@ -112,7 +113,18 @@ int main(int argc, char** argv) {
     const QCommandLineOption reviewLines(
         QStringLiteral("bench-review-lines"),
         QStringLiteral("First write N lines into the --bench-review file."), QStringLiteral("N"));
-    parser.addOptions({page, noPaint, noLive, frames, graphTeach, soak, review, reviewLines});
+    const QCommandLineOption quality(
+        QStringLiteral("bench-quality"),
+        QStringLiteral("Read FILE into the review panel with the teach table of "
+                       "--bench-quality-teach, show its QUALITY tab, print the figures and end."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption qualityTeach(
+        QStringLiteral("bench-quality-teach"),
+        QStringLiteral("The parameter file of --bench-quality; written first (the bench file's "
+                       "five colours) when --bench-review-lines is given."),
+        QStringLiteral("FILE"));
+    parser.addOptions({page, noPaint, noLive, frames, graphTeach, soak, review, reviewLines,
+                       quality, qualityTeach});
     parser.process(application);
 
     const std::optional<app::StartUp> startUp = app::ReadStartUpOptions(parser);
@@ -147,6 +159,19 @@ int main(int argc, char** argv) {
                     std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
                 else
                     bench::RunReviewBench(shell, file);
+                shell.mainPanel().close();
+            });
+        if (parser.isSet(quality))
+            QTimer::singleShot(0, &shell, [&] {
+                const QString file = parser.value(quality);
+                const QString teach = parser.value(qualityTeach);
+                if (parser.isSet(reviewLines) &&
+                    (!bench::WriteBenchRecordFile(file, parser.value(reviewLines).toLongLong()) ||
+                     !bench::WriteBenchTeachFile(teach)))
+                    std::fprintf(stderr, "cannot write %s or %s\n", qPrintable(file),
+                                 qPrintable(teach));
+                else
+                    bench::RunQualityBench(shell, file, teach);
                 shell.mainPanel().close();
             });
         if (parser.isSet(soak) && shell.session().flags().LinkOk)

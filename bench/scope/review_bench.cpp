@@ -21,9 +21,6 @@
 
 namespace bench {
 
-namespace {
-
-// Resident memory figures of this process in MB (Linux), 0 elsewhere.
 double StatusMb(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
@@ -38,6 +35,8 @@ void Print(const char* name, double value) {
     std::printf("%s %.2f\n", name, value);
     std::fflush(stdout);
 }
+
+namespace {
 
 // Median and max of the steps' times.
 void PrintSteps(const char* name, std::vector<double> ms) {
@@ -74,11 +73,7 @@ bool WriteBenchRecordFile(const QString& path, long long lines) {
         seed = seed * 1664525u + 1013904223u;
         return int((seed >> 8) % std::uint32_t(2 * spread + 1)) - spread;
     };
-    const int centres[5][3] = {{1200, 1800, 900},
-                               {2600, 2100, 1500},
-                               {1900, 3000, 700},
-                               {3300, 1200, 2200},
-                               {800, 900, 400}};
+    const auto& centres = kBenchCentres;
     QByteArray chunk;
     for (long long i = 0; i < lines; ++i) {
         if (i == 0 || i == lines / 2)

@@ -15,6 +15,17 @@ class Shell;
 
 namespace bench {
 
+// X, Y and INT about which the bench's five colours (0 to 4) scatter, by
+// +-40 in X and Y and +-30 in INT.
+inline constexpr int kBenchCentres[5][3] = {
+    {1200, 1800, 900}, {2600, 2100, 1500}, {1900, 3000, 700}, {3300, 1200, 2200}, {800, 900, 400}};
+
+// A resident memory figure of this process ("VmRSS:", "VmHWM:") in MB
+// (Linux), 0 elsewhere.
+double StatusMb(const char* field);
+// One "name value" line of figures on stdout.
+void Print(const char* name, double value);
+
 // Writes `lines` data lines into path with two recordings' header blocks.
 bool WriteBenchRecordFile(const QString& path, long long lines);
 

@@ -41,6 +41,8 @@ const QColor kNoColourBackground(0xFF, 0xD0, 0xD0);
 ReviewPanel::ReviewPanel(QWidget* parent)
     : QWidget(parent), file_(new QLabel(this)),
       whole_(new QPushButton(QStringLiteral("WHOLE FILE"), this)),
+      span_(new QPushButton(QStringLiteral("SET SPAN"), this)),
+      clearSpan_(new QPushButton(QStringLiteral("CLEAR SPAN"), this)), quality_(new QWidget),
       close_(new QPushButton(QStringLiteral("CLOSE"), this)), tabs_(new QTabWidget(this)),
       traces_(new ReviewTraces), lines_(new QTableView), model_(new ReviewLinesModel(this)),
       colourView_(new ReviewColourView), counts_(new QLabel), summary_(new QTableWidget),
@@ -51,6 +53,8 @@ ReviewPanel::ReviewPanel(QWidget* parent)
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("REVIEW:"), this));
     top->addWidget(file_, 1);
+    top->addWidget(span_);
+    top->addWidget(clearSpan_);
     top->addWidget(whole_);
     top->addWidget(close_);
 
@@ -99,6 +103,8 @@ ReviewPanel::ReviewPanel(QWidget* parent)
     summary_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     summaryLayout->addWidget(summary_, 1);
     tabs_->addTab(summaryPage, QStringLiteral("SUMMARY"));
+    tabs_->addTab(quality_, QStringLiteral("QUALITY"));
+    clearSpan_->setEnabled(false);
 
     readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     readout_->setWordWrap(true);
@@ -113,12 +119,18 @@ ReviewPanel::ReviewPanel(QWidget* parent)
 
     connect(close_, &QPushButton::clicked, this, &ReviewPanel::closeRequested);
     connect(whole_, &QPushButton::clicked, traces_, &ReviewTraces::ShowWhole);
+    connect(span_, &QPushButton::clicked, this, [this] {
+        const LineRange lines = traces_->LinesInView();
+        Q_EMIT spanChosen(lines.empty() ? std::nullopt : std::optional<LineRange>(lines));
+    });
+    connect(clearSpan_, &QPushButton::clicked, this, [this] { Q_EMIT spanChosen(std::nullopt); });
     connect(traces_, &ReviewTraces::cursorMoved, this, &ReviewPanel::FollowCursor);
     connect(lines_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (!following_ && current.isValid())
                     traces_->SetCursorLine(std::size_t(current.row()));
             });
+    ShowSpan(std::nullopt);
 }
 
 void ReviewPanel::Show(const RecordReview* review, const RecordedSeries* series) {
@@ -134,6 +146,7 @@ void ReviewPanel::Show(const RecordReview* review, const RecordedSeries* series)
     file_->setToolTip(review != nullptr ? review->path : QString());
     FillSummary();
     FollowCursor(0);
+    ShowSpan(std::nullopt); // a new series has no span yet
 }
 
 void ReviewPanel::SeriesGrew() {
@@ -159,6 +172,20 @@ void ReviewPanel::SetTeachFigures(const measure::TeachFigureSet& figures,
 void ReviewPanel::ApplyLabels(int calculationMode) {
     traces_->ApplyLabels(calculationMode);
     colourView_->ApplyLabels(calculationMode);
+}
+
+void ReviewPanel::ShowSpan(const std::optional<LineRange>& span) {
+    traces_->ShowSpan(span);
+    clearSpan_->setEnabled(span.has_value());
+    const QString what = QStringLiteral(
+        "The lines shown on the traces become the span: each colour's lines in it are its "
+        "baseline on the QUALITY tab, and TEACH SPAN teaches from them.");
+    if (span && series_ != nullptr && span->end <= series_->size())
+        span_->setToolTip(what + QStringLiteral("\nSpan: file lines %1 to %2.")
+                                     .arg(series_->columns().fileLine[span->begin])
+                                     .arg(series_->columns().fileLine[span->end - 1]));
+    else
+        span_->setToolTip(what);
 }
 
 void ReviewPanel::SetCursorLine(std::size_t line) {

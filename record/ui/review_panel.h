@@ -2,7 +2,9 @@
 // The traces over the file's time axis with the cursor; below them the lines
 // as a table that follows the cursor (and moves it when a row is chosen);
 // the colour plane with the teach ellipses and the points; the summary per
-// COLOR with the line counts; a readout of the cursor's line under all tabs.
+// COLOR with the line counts; the quality statistics (a page the quality
+// views fill); a readout of the cursor's line under all tabs. SET SPAN takes
+// the lines shown on the traces as the span the quality views use.
 #pragma once
 
 #include "measure/row_colours.h"
@@ -11,6 +13,8 @@
 #include "record/recorded_series.h"
 
 #include <QWidget>
+
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -55,10 +59,18 @@ public:
     QLabel* fileLabel() const { return file_; }
     QTabWidget* tabs() const { return tabs_; }
     QPushButton* wholeButton() const { return whole_; }
+    QPushButton* spanButton() const { return span_; }
+    QPushButton* clearSpanButton() const { return clearSpan_; }
+    // The QUALITY tab's page, which the quality views fill.
+    QWidget* qualityArea() const { return quality_; }
+    // Shades the span on the traces and names it on SET SPAN's tooltip.
+    void ShowSpan(const std::optional<LineRange>& span);
     QPushButton* closeButton() const { return close_; }
 
 Q_SIGNALS:
     void closeRequested();
+    // SET SPAN: the lines shown on the traces; CLEAR SPAN: none.
+    void spanChosen(const std::optional<record::LineRange>& span);
 
 private:
     void FollowCursor(std::size_t line);
@@ -68,6 +80,9 @@ private:
     const RecordedSeries* series_ = nullptr;
     QLabel* file_;
     QPushButton* whole_;
+    QPushButton* span_;
+    QPushButton* clearSpan_;
+    QWidget* quality_;
     QPushButton* close_;
     QTabWidget* tabs_;
     ReviewTraces* traces_;

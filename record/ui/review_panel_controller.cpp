@@ -55,6 +55,9 @@ ReviewPanelController::ReviewPanelController(pages::PageContext& context, QWidge
     connect(view_, &ReviewPanel::closeRequested, this,
             [this] { Q_EMIT childPanelWanted(pages::ChildPanel::Data); });
     session::Session& session = context.session;
+    connect(view_, &ReviewPanel::spanChosen, &session, &session::Session::SetReviewSpan);
+    connect(&session, &session::Session::reviewSpanChanged, this,
+            [this] { view_->ShowSpan(context_.session.reviewSpan()); });
     connect(&session, &session::Session::reviewLoaded, this, &ReviewPanelController::Show);
     // The series is one: a recording that starts replaces the file's lines.
     connect(&session, &session::Session::recordSeriesStarted, this, [this] {

@@ -85,6 +85,23 @@ ReviewTraces::ReviewTraces(QWidget* parent) : QCustomPlot(parent) {
             p->setAxes(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
         cursorLines_[i] = line;
     }
+    // The span chosen as a baseline: a pale band behind the traces.
+    for (std::size_t i = 0; i < rects_.size(); ++i) {
+        auto* shade = new QCPItemRect(this);
+        shade->setClipAxisRect(rects_[i]);
+        shade->setPen(Qt::NoPen);
+        shade->setBrush(QColor(255, 200, 0, 60));
+        shade->setSelectable(false);
+        for (QCPItemPosition* p : {shade->topLeft, shade->bottomRight}) {
+            p->setAxes(rects_[i]->axis(QCPAxis::atBottom), rects_[i]->axis(QCPAxis::atLeft));
+            p->setAxisRect(rects_[i]);
+            p->setTypeY(QCPItemPosition::ptAxisRectRatio);
+        }
+        shade->topLeft->setCoords(0, 0);
+        shade->bottomRight->setCoords(0, 1);
+        shade->setVisible(false);
+        spanShades_[i] = shade;
+    }
     for (int t = 0; t < kTraceCount; ++t) {
         QCPAxisRect* rect = rects_[std::size_t(kTraceRect[std::size_t(t)])];
         QCPGraph* graph = addGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
@@ -235,6 +252,28 @@ void ReviewTraces::SetCursorLine(std::size_t line) {
     }
     if (moved)
         Q_EMIT cursorMoved(line);
+}
+
+LineRange ReviewTraces::LinesInView() const {
+    if (index_ == nullptr || index_->empty())
+        return {};
+    const QCPRange range = view();
+    const std::vector<double>& keys = index_->keys();
+    const auto begin = std::lower_bound(keys.begin(), keys.end(), range.lower);
+    const auto end = std::upper_bound(keys.begin(), keys.end(), range.upper);
+    return {std::size_t(begin - keys.begin()), std::size_t(end - keys.begin())};
+}
+
+void ReviewTraces::ShowSpan(const std::optional<LineRange>& span) {
+    const bool shown = span && !span->empty() && index_ != nullptr && span->end <= index_->size();
+    for (QCPItemRect* shade : spanShades_) {
+        shade->setVisible(shown);
+        if (shown) {
+            shade->topLeft->setCoords(index_->keys()[span->begin], 0);
+            shade->bottomRight->setCoords(index_->keys()[span->end - 1], 1);
+        }
+    }
+    replot(rpQueuedReplot);
 }
 
 void ReviewTraces::PlaceCursor() {

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 namespace record {
 
@@ -39,6 +40,12 @@ public:
     void ZoomBy(double factor, double centre);
     // Moves the view by a share of its width (negative: to the left).
     void PanBy(double share);
+
+    // The lines whose keys lie in the view.
+    LineRange LinesInView() const;
+    // Shades the span's lines on every trace (none: no shade).
+    void ShowSpan(const std::optional<LineRange>& span);
+    QCPItemRect* spanShade(int i) const { return spanShades_.at(std::size_t(i)); }
 
     std::size_t cursorLine() const { return cursor_; }
     // Puts the cursor on the line; the view follows when it lies outside.
@@ -71,6 +78,7 @@ private:
     std::array<QCPAxisRect*, 3> rects_{};
     std::array<QCPGraph*, kTraceCount> graphs_{};
     std::array<QCPItemStraightLine*, 3> cursorLines_{};
+    std::array<QCPItemRect*, 3> spanShades_{};
     QCPLayer* cursorLayer_ = nullptr;
     std::size_t cursor_ = 0;
     double shownEnd_ = 0; // the key of the last line when the view was last fitted

@@ -163,6 +163,51 @@ TEST(RecordReview, ManyLinesAcrossChunks) {
     EXPECT_EQ(review.summary.colours[0].count, lines / 3);
 }
 
+// The scan that holds no lines: the same counts and statistics as the read
+// into columns, and every data line handed over in file order.
+TEST(RecordReview, ScanGivesWhatTheReadGives) {
+    for (const QByteArray& bytes : {testsupport::ReviewFixtureBytes(), QByteArray()}) {
+        const RecordReview review = ReadBytes(bytes);
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        std::vector<record::RecordLine> lines;
+        const record::RecordSummary s = record::ScanRecordLines(
+            buffer, [&](const record::RecordLine& line) { lines.push_back(line); });
+        EXPECT_EQ(s.lines, review.summary.lines);
+        EXPECT_EQ(s.dataLines, review.summary.dataLines);
+        EXPECT_EQ(s.skippedLines, review.summary.skippedLines);
+        EXPECT_EQ(s.firstSkipped, review.summary.firstSkipped);
+        EXPECT_EQ(s.headerBlocks, review.summary.headerBlocks);
+        EXPECT_EQ(s.panelIds, review.summary.panelIds);
+        EXPECT_EQ(s.lastLineCut, review.summary.lastLineCut);
+        EXPECT_EQ(s.firstTime, review.summary.firstTime);
+        EXPECT_EQ(s.lastTime, review.summary.lastTime);
+        ASSERT_EQ(s.colours.size(), review.summary.colours.size());
+        for (std::size_t i = 0; i < s.colours.size(); ++i) {
+            const auto &a = s.colours[i], &b = review.summary.colours[i];
+            EXPECT_EQ(a.color, b.color);
+            EXPECT_EQ(a.count, b.count);
+            EXPECT_DOUBLE_EQ(a.share, b.share);
+            for (auto field : {&record::ColourSummary::x, &record::ColourSummary::y,
+                               &record::ColourSummary::intensity}) {
+                EXPECT_DOUBLE_EQ((a.*field).mean, (b.*field).mean);
+                EXPECT_DOUBLE_EQ((a.*field).sd, (b.*field).sd);
+                EXPECT_EQ((a.*field).min, (b.*field).min);
+                EXPECT_EQ((a.*field).max, (b.*field).max);
+            }
+        }
+        const record::RecordColumns& c = review.columns;
+        ASSERT_EQ(lines.size(), c.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].time, c.time[i]);
+            EXPECT_EQ(lines[i].fileLine, c.fileLine[i]);
+            for (int word = 0; word < record::kRecordedColumns; ++word)
+                EXPECT_EQ(lines[i].values[static_cast<std::size_t>(word)], c.Value(word, i));
+        }
+    }
+}
+
 TEST(RecordReview, FileIsOnlyRead) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("RecordFile.dat"));
