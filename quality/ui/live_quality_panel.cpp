@@ -135,6 +135,9 @@ QColor LiveQualityPanel::CpkColour(double cpk) {
 
 void LiveQualityPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The button that opened the panel is hidden now: the focus goes to the
+    // table, not to a setting that a key would change.
+    table->setFocus();
     MarkDirty();
 }
 
