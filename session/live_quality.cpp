@@ -32,9 +32,42 @@ void LiveQuality::RunStarting() {
     options.window = static_cast<std::size_t>(choice.windowFrames);
     statistics_ =
         std::make_unique<quality::QualityStatistics>(model.table, calculationMode_, options);
+    baselineFrames_ = choice.baselineFrames;
+    for (int colour = 0; colour < quality::kAlarmColours; ++colour)
+        if (const auto& kept = kept_[static_cast<std::size_t>(colour)])
+            statistics_->SetBaseline(colour, *kept);
     alarm_ = quality::DriftAlarm(choice.alarmFrames);
     frames_ = 0;
     Q_EMIT restarted();
+}
+
+void LiveQuality::KeepBaselines() {
+    if (!statistics_)
+        return;
+    for (const quality::ColourFigures& f : statistics_->Figures().colours) {
+        if (f.colour >= quality::kAlarmColours || f.baselineLines < baselineFrames_)
+            continue;
+        quality::Baseline baseline;
+        baseline.lines = f.baselineLines;
+        for (std::size_t a = 0; a < quality::kAxes; ++a)
+            baseline.limits[a] = f.axes[a].chart;
+        baseline.t2 = f.t2;
+        kept_[static_cast<std::size_t>(f.colour)] = baseline;
+    }
+    Q_EMIT baselinesChanged();
+}
+
+void LiveQuality::ForgetBaselines() {
+    kept_ = {};
+    Q_EMIT baselinesChanged();
+}
+
+std::vector<int> LiveQuality::keptBaselines() const {
+    std::vector<int> colours;
+    for (int colour = 0; colour < quality::kAlarmColours; ++colour)
+        if (kept_[static_cast<std::size_t>(colour)])
+            colours.push_back(colour);
+    return colours;
 }
 
 quality::AxisNames LiveQuality::axisNames() const {

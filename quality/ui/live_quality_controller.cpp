@@ -7,6 +7,7 @@
 #include "toolkit/help.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 
@@ -37,10 +38,30 @@ LiveQualityController::LiveQualityController(pages::PageContext& context, QWidge
                                                                     live.axisNames()) +
                                            QLatin1Char('\n'));
             });
+    const auto showBaseline = [this, &session, &live] {
+        const std::vector<int> kept = live.keptBaselines();
+        QStringList colours;
+        for (int colour : kept)
+            colours << QString::number(colour);
+        const QString first = QStringLiteral("the first %1 frames of each colour")
+                                  .arg(session.settings().live.baselineFrames);
+        view_->baselineLabel->setText(kept.empty()
+                                          ? QStringLiteral("Baseline: ") + first
+                                          : QStringLiteral("Baseline: kept for colour %1, else %2")
+                                                .arg(colours.join(QStringLiteral(", ")), first));
+        view_->firstFrames->setEnabled(!kept.empty());
+    };
+    connect(&live, &session::LiveQuality::baselinesChanged, this, showBaseline);
+    connect(view_->keepBaseline, &QPushButton::clicked, &live,
+            &session::LiveQuality::KeepBaselines);
+    connect(view_->firstFrames, &QPushButton::clicked, &live,
+            &session::LiveQuality::ForgetBaselines);
     connect(view_, &LiveQualityPanel::settingsEdited, this,
-            [&session](const session::LiveStatisticsChoice& choice) {
+            [this, &session](const session::LiveStatisticsChoice& choice) {
                 session.settings().live = choice;
+                ShowBaseline();
             });
+    ShowBaseline();
     toolkit::Help& help = context.help;
     help.Attach(view_->table,
                 QStringLiteral("Each taught colour of this GO or recording over its last frames "
@@ -67,6 +88,21 @@ LiveQualityController::LiveQualityController(pages::PageContext& context, QWidge
 
 void LiveQualityController::LoadSettings(const session::PanelSettings& settings) {
     view_->ShowSettings(settings.live);
+    ShowBaseline();
+}
+
+void LiveQualityController::ShowBaseline() {
+    const std::vector<int> kept = context_.session.liveQuality().keptBaselines();
+    QStringList colours;
+    for (int colour : kept)
+        colours << QString::number(colour);
+    const QString first = QStringLiteral("the first %1 frames of each colour")
+                              .arg(context_.session.settings().live.baselineFrames);
+    view_->baselineLabel->setText(kept.empty()
+                                      ? QStringLiteral("Baseline: ") + first
+                                      : QStringLiteral("Baseline: kept for colour %1, else %2")
+                                            .arg(colours.join(QStringLiteral(", ")), first));
+    view_->firstFrames->setEnabled(!kept.empty());
 }
 
 } // namespace quality

@@ -60,6 +60,13 @@ LiveQualityPanel::LiveQualityPanel(measure::RepaintThrottle* throttle, QWidget* 
     alarmFrames = Spin(session::LiveStatisticsChoice::kMinAlarm,
                        session::LiveStatisticsChoice::kMaxAlarm, this);
     closeButton = new QPushButton(QStringLiteral("CLOSE"), this);
+    baselineLabel = new QLabel(this);
+    keepBaseline = new QPushButton(QStringLiteral("KEEP BASELINE"), this);
+    firstFrames = new QPushButton(QStringLiteral("FIRST FRAMES"), this);
+    keepBaseline->setToolTip(QStringLiteral("The following runs judge each colour against the "
+                                            "baseline it has in this run"));
+    firstFrames->setToolTip(
+        QStringLiteral("The following runs take each colour's first frames as its baseline"));
     const QString next = QStringLiteral(" (taken at the next GO or recording)");
     windowFrames->setToolTip(QStringLiteral("The figures cover each colour's last N frames") +
                              next);
@@ -103,10 +110,15 @@ LiveQualityPanel::LiveQualityPanel(measure::RepaintThrottle* throttle, QWidget* 
     settings->addWidget(alarmFrames);
     settings->addWidget(new QLabel(QStringLiteral("frames"), this));
     settings->addStretch(1);
+    auto* baseline = new QHBoxLayout;
+    baseline->addWidget(baselineLabel, 1);
+    baseline->addWidget(keepBaseline);
+    baseline->addWidget(firstFrames);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(top);
     layout->addLayout(settings);
+    layout->addLayout(baseline);
     layout->addWidget(alarmLabel);
     layout->addWidget(table, 1);
 

@@ -3,8 +3,10 @@
 // frames, the share in tolerance, the 95th percentile of the distance as a
 // fraction of the tolerance, per axis the mean and Cpk, the frames beyond the
 // control limits and beyond the T2 limit, the alarm), Cpk coloured against
-// 1.33 and 1.00; above it the drift alarm and the settings (window, baseline,
-// alarm run: taken at the next start). Painted at the repaint throttle's
+// 1.33 and 1.00; above it the drift alarm, the settings (window, baseline,
+// alarm run: taken at the next start) and the baseline in use, with KEEP
+// BASELINE (this run's baselines for the following runs) and FIRST FRAMES
+// (each run's first frames again). Painted at the repaint throttle's
 // tick, at most four times a second, and only while shown.
 #pragma once
 
@@ -73,6 +75,9 @@ public:
     QSpinBox* baselineFrames;
     QSpinBox* alarmFrames;
     QPushButton* closeButton;
+    QLabel* baselineLabel;
+    QPushButton* keepBaseline;
+    QPushButton* firstFrames;
 
 Q_SIGNALS:
     void settingsEdited(const session::LiveStatisticsChoice& choice);

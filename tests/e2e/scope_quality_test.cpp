@@ -121,10 +121,13 @@ TEST_F(ScopeQuality, ADriftingColourRaisesTheAlarmASteadyOneDoesNot) {
     }
 }
 
-// The spin boxes are the panel settings: a new alarm run counts from the
-// next GO, and the settings file keeps it.
-TEST_F(ScopeQuality, TheSettingsTakeEffectAtTheNextRunAndAreKept) {
-    Start({"--drift", "0:40@500"});
+// The spin boxes are the panel settings: a new window and alarm run count
+// from the next GO, and the settings file keeps them. KEEP BASELINE judges
+// the next runs against this one: the red target's noise, three times as wide
+// from frame 3000 on, breaks the kept limits, and with FIRST FRAMES again the
+// wider noise is the next run's own baseline.
+TEST_F(ScopeQuality, TheSettingsAndAKeptBaselineTakeEffectAtTheNextRun) {
+    Start({"--noise", "0:3@3000"});
     QTest::mouseClick(shell->page<measure::DataPanelController>().view().showQuality,
                       Qt::LeftButton);
     quality::LiveQualityPanel& panel = Panel();
@@ -132,10 +135,31 @@ TEST_F(ScopeQuality, TheSettingsTakeEffectAtTheNextRunAndAreKept) {
     EXPECT_EQ(panel.windowFrames->value(), 1000);
     panel.alarmFrames->setValue(8);
     panel.windowFrames->setValue(400);
-    GoFor();
+    EXPECT_EQ(panel.baselineLabel->text(),
+              QStringLiteral("Baseline: the first 100 frames of each colour"));
+    EXPECT_FALSE(panel.firstFrames->isEnabled());
+
+    GoFor(); // frames 0 to 2999: steady
     shell->context().throttle.Flush();
     EXPECT_EQ(panel.table->item(0, quality::ColFrames)->text(), QStringLiteral("400"));
+    EXPECT_TRUE(panel.table->item(0, quality::ColAlarm)->text().isEmpty());
+    QTest::mouseClick(panel.keepBaseline, Qt::LeftButton);
+    EXPECT_EQ(panel.baselineLabel->text(),
+              QStringLiteral("Baseline: kept for colour 0, else the first 100 frames of each "
+                             "colour"));
+    EXPECT_TRUE(panel.firstFrames->isEnabled());
+
+    GoFor(); // frames 3000 to 5999: the wider noise against the kept limits
+    shell->context().throttle.Flush();
+    EXPECT_FALSE(panel.table->item(0, quality::ColAlarm)->text().isEmpty());
     EXPECT_TRUE(StatusBox().contains(QStringLiteral("on 8 frames in a row.")));
+
+    QTest::mouseClick(panel.firstFrames, Qt::LeftButton);
+    EXPECT_FALSE(panel.firstFrames->isEnabled());
+    GoFor(); // frames 6000 to 8999: the wider noise is its own baseline
+    shell->context().throttle.Flush();
+    EXPECT_TRUE(panel.table->item(0, quality::ColAlarm)->text().isEmpty());
+
     shell->SavePanelSettings(); // as ACCEPT and the close box do
     QFile file(dir.filePath(QStringLiteral("PanelSettings.cfg")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

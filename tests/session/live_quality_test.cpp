@@ -79,6 +79,38 @@ TEST(LiveQuality, FramesReachTheirColourAndARunBeyondSetsTheAlarm) {
     EXPECT_EQ(restarted.count(), 2);
 }
 
+// A kept baseline judges the following runs: frames steady at another level
+// are beyond it at once; forgotten, each run's first frames are the baseline
+// again and the same frames are steady.
+TEST(LiveQuality, AKeptBaselineJudgesTheFollowingRuns) {
+    session::Session s;
+    session::LiveQuality& live = s.liveQuality();
+    QSignalSpy kept(&live, &session::LiveQuality::baselinesChanged);
+    s.settings().live = {50, 20, 3};
+    live.SetOn(true);
+    live.RunStarting();
+    TakeBaseline(s, 10); // not yet complete: nothing to keep
+    live.KeepBaselines();
+    EXPECT_TRUE(live.keptBaselines().empty());
+    TakeBaseline(s, 30);
+    live.KeepBaselines();
+    EXPECT_EQ(live.keptBaselines(), std::vector<int>{2});
+    EXPECT_EQ(kept.count(), 2);
+
+    const auto run = [&] {
+        live.RunStarting();
+        for (int i = 0; i < 30; ++i) {
+            const int d = (i % 2) ? 1 : -1;
+            s.TakeFrame(Frame(2, 1040 + d, 2000 + ((i / 2) % 2 ? d : -d), 500 + d));
+        }
+        return live.alarm().Active(2);
+    };
+    EXPECT_EQ(run(), B::X | B::T2) << "against the kept baseline";
+    live.ForgetBaselines();
+    EXPECT_TRUE(live.keptBaselines().empty());
+    EXPECT_EQ(run(), 0) << "against its own first frames";
+}
+
 // The axes take the names of the run's calculation mode.
 TEST(LiveQuality, TheAxesAreNamedByTheRunsCalculationMode) {
     session::Session s;
