@@ -43,12 +43,12 @@ LiveQualityController::LiveQualityController(pages::PageContext& context, QWidge
         QStringList colours;
         for (int colour : kept)
             colours << QString::number(colour);
-        const QString first = QStringLiteral("the first %1 frames of each colour")
-                                  .arg(session.settings().live.baselineFrames);
-        view_->baselineLabel->setText(kept.empty()
-                                          ? QStringLiteral("Baseline: ") + first
-                                          : QStringLiteral("Baseline: kept for colour %1, else %2")
-                                                .arg(colours.join(QStringLiteral(", ")), first));
+        const int first = context_.session.settings().live.baselineFrames;
+        view_->baselineLabel->setText(
+            kept.empty() ? QStringLiteral("Baseline: the first %1 frames of each colour").arg(first)
+                         : QStringLiteral("Baseline: kept for colour %1, others their first %2")
+                               .arg(colours.join(QStringLiteral(", ")))
+                               .arg(first));
         view_->firstFrames->setEnabled(!kept.empty());
     };
     connect(&live, &session::LiveQuality::baselinesChanged, this, showBaseline);

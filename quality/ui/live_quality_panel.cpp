@@ -61,6 +61,7 @@ LiveQualityPanel::LiveQualityPanel(measure::RepaintThrottle* throttle, QWidget* 
                        session::LiveStatisticsChoice::kMaxAlarm, this);
     closeButton = new QPushButton(QStringLiteral("CLOSE"), this);
     baselineLabel = new QLabel(this);
+    baselineLabel->setWordWrap(true); // many colours kept: more lines, not a wider panel
     keepBaseline = new QPushButton(QStringLiteral("KEEP BASELINE"), this);
     firstFrames = new QPushButton(QStringLiteral("FIRST FRAMES"), this);
     keepBaseline->setToolTip(QStringLiteral("The following runs judge each colour against the "

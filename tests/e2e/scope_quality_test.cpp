@@ -145,8 +145,7 @@ TEST_F(ScopeQuality, TheSettingsAndAKeptBaselineTakeEffectAtTheNextRun) {
     EXPECT_TRUE(panel.table->item(0, quality::ColAlarm)->text().isEmpty());
     QTest::mouseClick(panel.keepBaseline, Qt::LeftButton);
     EXPECT_EQ(panel.baselineLabel->text(),
-              QStringLiteral("Baseline: kept for colour 0, else the first 100 frames of each "
-                             "colour"));
+              QStringLiteral("Baseline: kept for colour 0, others their first 100"));
     EXPECT_TRUE(panel.firstFrames->isEnabled());
 
     GoFor(); // frames 3000 to 5999: the wider noise against the kept limits
