@@ -9,7 +9,7 @@ kernel's accounting; with the live statistics on (as kalvoro3-scope runs)
 and off (--bench-no-live), in turn, LIVE_PAIRS pairs after one untimed pair.
 The figure is the median of the pairs' differences in CPU s/s (CPU over the
 run's wall time); target at most 0.005. L2 is the same with the QUALITY
-child panel shown (its table repainted four times a second) against the
+child panel shown (its table repainted twice a second) against the
 same panel shown with the live statistics off (an empty table): the data
 panel's graphs are not painted then, so both runs of the pair show the same.
 """

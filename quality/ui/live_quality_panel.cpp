@@ -16,7 +16,7 @@ namespace quality {
 
 namespace {
 
-constexpr int kRepaintMs = 250;
+constexpr int kRepaintMs = 500;
 const QColor kCapable(0xC8, 0xF0, 0xC8);
 const QColor kMarginal(0xFF, 0xE0, 0x9A);
 const QColor kIncapable(0xFF, 0xB8, 0xB8);
@@ -155,6 +155,8 @@ void LiveQualityPanel::showEvent(QShowEvent* event) {
 }
 
 void LiveQualityPanel::Repaint() {
+    // Only what changed is set: every change of a cell makes the table measure
+    // its columns again, and a style sheet set polishes the label anew.
     const LiveQualityView view = source_ ? source_() : LiveQualityView{};
     if (!view.figures) {
         table->setRowCount(0);
@@ -167,28 +169,37 @@ void LiveQualityPanel::Repaint() {
                              .arg(view.figures->uncolouredLines));
     const QString alarm =
         view.alarm ? publish::ActiveAlarmsText(*view.alarm, view.names) : QString();
-    alarmLabel->setText(alarm.isEmpty() ? QStringLiteral("No drift alarm") : alarm);
-    alarmLabel->setStyleSheet(alarm.isEmpty() ? QStringLiteral("color:#006400")
-                                              : QStringLiteral("color:#B00000"));
-    table->horizontalHeaderItem(ColMeanX)->setText(QStringLiteral("MEAN ") + view.names.first);
-    table->horizontalHeaderItem(ColMeanY)->setText(QStringLiteral("MEAN ") + view.names.second);
-    table->horizontalHeaderItem(ColMeanInt)->setText(QStringLiteral("MEAN ") + view.names.third);
-    table->horizontalHeaderItem(ColCpkX)->setText(QStringLiteral("Cpk ") + view.names.first);
-    table->horizontalHeaderItem(ColCpkY)->setText(QStringLiteral("Cpk ") + view.names.second);
-    table->horizontalHeaderItem(ColCpkInt)->setText(QStringLiteral("Cpk ") + view.names.third);
+    const QString alarmText = alarm.isEmpty() ? QStringLiteral("No drift alarm") : alarm;
+    if (alarmLabel->text() != alarmText) {
+        alarmLabel->setText(alarmText);
+        alarmLabel->setStyleSheet(alarm.isEmpty() ? QStringLiteral("color:#006400")
+                                                  : QStringLiteral("color:#B00000"));
+    }
+    const auto header = [this](int column, const QString& text) {
+        if (table->horizontalHeaderItem(column)->text() != text)
+            table->horizontalHeaderItem(column)->setText(text);
+    };
+    const std::array<const char*, kAxes> names{view.names.first, view.names.second,
+                                               view.names.third};
+    for (int a = 0; a < kAxes; ++a) {
+        const QLatin1String name(names[static_cast<std::size_t>(a)]);
+        header(ColMeanX + a, QStringLiteral("MEAN ") + name);
+        header(ColCpkX + a, QStringLiteral("Cpk ") + name);
+    }
 
     const std::vector<ColourFigures>& colours = view.figures->colours;
-    table->setRowCount(static_cast<int>(colours.size()));
-    auto cell = [this](int row, int column, const QString& text) {
+    if (table->rowCount() != static_cast<int>(colours.size()))
+        table->setRowCount(static_cast<int>(colours.size()));
+    auto cell = [this](int row, int column, const QString& text, const QBrush& background = {}) {
         QTableWidgetItem* item = table->item(row, column);
         if (!item) {
             item = new QTableWidgetItem;
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             table->setItem(row, column, item);
         }
-        item->setText(text);
-        item->setBackground(QBrush());
-        return item;
+        item->setText(text); // no change when equal
+        if (item->background() != background)
+            item->setBackground(background);
     };
     for (int row = 0; row < static_cast<int>(colours.size()); ++row) {
         const ColourFigures& f = colours[static_cast<std::size_t>(row)];
@@ -199,9 +210,9 @@ void LiveQualityPanel::Repaint() {
         for (int a = 0; a < kAxes; ++a) {
             const AxisFigures& axis = f.axes[static_cast<std::size_t>(a)];
             cell(row, ColMeanX + a, Number(axis.mean, 1));
-            QTableWidgetItem* cpk = cell(row, ColCpkX + a, Number(axis.cpk, 2));
-            if (axis.cpk && std::isfinite(*axis.cpk))
-                cpk->setBackground(CpkColour(*axis.cpk));
+            const bool rated = axis.cpk && std::isfinite(*axis.cpk);
+            cell(row, ColCpkX + a, Number(axis.cpk, 2),
+                 rated ? QBrush(CpkColour(*axis.cpk)) : QBrush());
         }
         cell(row, ColBeyond,
              QStringLiteral("%1 / %2 / %3")
@@ -210,9 +221,7 @@ void LiveQualityPanel::Repaint() {
                  .arg(f.axes[2].rules.beyond));
         cell(row, ColBeyondT2, QString::number(f.beyondT2));
         const std::uint8_t active = view.alarm ? view.alarm->Active(f.colour) : 0;
-        QTableWidgetItem* alarmCell = cell(row, ColAlarm, SignalText(active, view.names));
-        if (active)
-            alarmCell->setBackground(kIncapable);
+        cell(row, ColAlarm, SignalText(active, view.names), active ? QBrush(kIncapable) : QBrush());
     }
 }
 

@@ -7,7 +7,7 @@
 // alarm run: taken at the next start) and the baseline in use, with KEEP
 // BASELINE (this run's baselines for the following runs) and FIRST FRAMES
 // (each run's first frames again). Painted at the repaint throttle's
-// tick, at most four times a second, and only while shown.
+// tick, at most twice a second, and only while shown.
 #pragma once
 
 #include "measure/ui/repaintable.h"
