@@ -30,6 +30,7 @@ import time
 import sensors_bench
 import modbus_bench
 import mqtt_bench
+import live_bench
 
 WIRE_BYTES_PER_S = 115200 / 10  # 8N1: ten bit times per byte
 EXCHANGE_BYTES = 8 + 8 + 28     # request header, reply header, 28 data bytes
@@ -735,6 +736,8 @@ class Bench:
 
     def measure_modbus(self):
         modbus_bench.measure(self, cpu_seconds, BenchError, tail)
+    def measure_live(self):
+        live_bench.measure(self, BenchError, tail, SCOPE_BENCH)
 
     def run(self):
         steps = [
@@ -767,6 +770,8 @@ class Bench:
             ("kalvoro3ctl measure --mqtt against measure alone", self.measure_mqtt),
             (f"kalvoro3ctl serve --sensors on {modbus_bench.SENSORS} simulators, polled "
              f"{modbus_bench.POLL_HZ} times a second", self.measure_modbus),
+            ("kalvoro3-bench-scope GO at serial speed with the live statistics on and off",
+             self.measure_live),
             (f"colour quality statistics of a {QUALITY_LINES}-line record file",
              self.measure_quality),
         ]
@@ -1150,6 +1155,7 @@ def report(bench):
     short += review_report(r)
     short += mqtt_bench.report(r, print_table, fmt)
     short += modbus_bench.report(r, print_table, fmt)
+    short += live_bench.report(r, print_table, fmt)
     short += quality_report(r)
 
     print()
@@ -1192,6 +1198,9 @@ def main():
     parser.add_argument("--whole", action="store_true",
                         help=f"only kalvoro3ctl measure --count {WHOLE_COUNT} timed as a whole "
                              f"process against the ping-pong (figure 2b)")
+    parser.add_argument("--live", action="store_true",
+                        help="only the live statistics figure: kalvoro3-scope GO at serial "
+                             "speed with the live statistics on and off, as whole processes")
     parser.add_argument("--sensors", action="store_true",
                         help="only kalvoro3ctl info and verify (or get) --sensors on 16 "
                              "simulators against one")
@@ -1199,7 +1208,7 @@ def main():
 
     if args.sensors:
         programs = ("kalvoro3-sim", "kalvoro3ctl")
-    elif args.soak or args.painting:
+    elif args.soak or args.painting or args.live:
         programs = ("kalvoro3-sim", SCOPE_BENCH)
     elif args.review:
         programs = (SCOPE_BENCH,)
@@ -1237,6 +1246,8 @@ def main():
                 bench.measure_soak(args.soak)
             elif args.painting:
                 bench.measure_painting()
+            elif args.live:
+                bench.measure_live()
             elif args.review:
                 bench.measure_review()
             elif args.quality:
@@ -1271,6 +1282,8 @@ def main():
             soak_report(bench.results)
         elif args.painting:
             painting_report(bench.results)
+        elif args.live:
+            live_bench.report(bench.results, print_table, fmt)
         elif args.review:
             review_report(bench.results)
         elif args.quality:

@@ -9,6 +9,7 @@
 #include "cli/ctl_session.h"
 #include <QTimer>
 
+#include "cli/ctl_spc.h"
 #include <limits>
 
 #include "measure/measurement_frame.h"
@@ -53,6 +54,12 @@ int RunMeasure(CommandContext& context, const QStringList& arguments) {
                        "object with the fields of --json and \"sensor\" and \"time\" (UTC); "
                        "an unreachable broker at the start is exit code 3, a lost one is "
                        "reconnected, and frames not published make the exit code 1.\n"
+                       "With --spc each taught colour's frames are judged against the control "
+                       "limits of its first --baseline frames: a drift alarm when --alarm-frames "
+                       "frames of a colour in a row break rule 1 of X, Y or INT or the T2 limit "
+                       "is printed on stderr as it begins and ends (with --json also as an "
+                       "object {\"type\": \"alarm\", \"colour\", \"state\", \"signals\", "
+                       "\"time\"} on stdout), and with --mqtt goes to PREFIX/SENSOR/alarm.\n"
                        "With --replay FILE [--speed X] the frames of a record file instead, "
                        "without a sensor ('kalvoro3ctl measure --replay FILE --help')."));
     parser.addOption({QStringLiteral("count"),
@@ -63,11 +70,15 @@ int RunMeasure(CommandContext& context, const QStringList& arguments) {
                                      "fast as the sensor answers)."),
                       QStringLiteral("MS"), QStringLiteral("0")});
     AddMqttOptions(parser);
+    AddSpcOptions(parser);
     ConnectionChoice choice;
     if (const auto end = ParseOrComplain(context, parser, arguments, choice))
         return *end;
     const MqttChoice mqtt = MqttFromOptions(context, parser, QStringLiteral("kalvoro3"));
     if (!mqtt.ok)
+        return kUsageError;
+    const SpcChoice spc = SpcFromOptions(context, parser);
+    if (!spc.ok)
         return kUsageError;
     // Up to a day between two frames.
     const auto interval = com232::DecimalNumber(parser.value(QStringLiteral("interval")), 86400000);
@@ -89,7 +100,7 @@ int RunMeasure(CommandContext& context, const QStringList& arguments) {
     session.StopOnRequest();
     if (mqtt.settings && !StartPublishing(session, *mqtt.settings))
         return kBrokerUnreachable;
-    if (!session.Connect(choice.settings))
+    if (!session.Connect(choice.settings) || !StartSpc(session, spc))
         return 1;
     auto& flags = session.flags();
     const int faultsBefore = session.faults();

@@ -7,6 +7,7 @@
 #include "cli/ctl_mqtt.h"
 #include "cli/ctl_options.h"
 #include "cli/ctl_session.h"
+#include "cli/ctl_spc.h"
 #include <limits>
 
 #include "config/windows1252.h"
@@ -149,7 +150,11 @@ int RunRecord(CommandContext& context, const QStringList& arguments) {
         "With --mqtt every frame is also published to the broker as a JSON object with the "
         "fields of measure --json and \"sensor\" (default: the PANEL ID) and \"time\" (UTC); "
         "an unreachable broker at the start is exit code 3, a lost one is reconnected, and "
-        "frames not published make the exit code 1."));
+        "frames not published make the exit code 1.\n"
+        "With --spc the drift alarm of each taught colour is printed on stderr as it begins "
+        "and ends, with --json also as {\"type\": \"alarm\", \"colour\", \"state\", "
+        "\"signals\", \"time\"} among the objects on stdout, and with --mqtt goes to "
+        "PREFIX/SENSOR/alarm (see measure --help)."));
     parser.addOption(
         {QStringLiteral("out"), QStringLiteral("The record file."), QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("count"),
@@ -172,6 +177,7 @@ int RunRecord(CommandContext& context, const QStringList& arguments) {
     parser.addOption({QStringLiteral("replace"),
                       QStringLiteral("Empty an existing file and write the header.")});
     AddMqttOptions(parser);
+    AddSpcOptions(parser);
     ConnectionChoice choice;
     if (const auto end = ParseOrComplain(context, parser, arguments, choice))
         return *end;
@@ -181,6 +187,9 @@ int RunRecord(CommandContext& context, const QStringList& arguments) {
     const RecordOptions& o = *options;
     const MqttChoice mqtt = MqttFromOptions(context, parser, o.panelId);
     if (!mqtt.ok)
+        return kUsageError;
+    const SpcChoice spc = SpcFromOptions(context, parser);
+    if (!spc.ok)
         return kUsageError;
     const bool exists = QFileInfo::exists(o.out);
     if (exists && !o.append && !o.replace) {
@@ -193,7 +202,7 @@ int RunRecord(CommandContext& context, const QStringList& arguments) {
     session.StopOnRequest(); // clears GoRunning: the recording's waits end at once
     if (mqtt.settings && !StartPublishing(session, *mqtt.settings))
         return kBrokerUnreachable;
-    if (!session.Connect(choice.settings))
+    if (!session.Connect(choice.settings) || !StartSpc(session, spc))
         return 1;
     if (!exists || o.replace) {
         if (const record::WriteResult header = record::StartRecordFile(o.out, o.panelId);

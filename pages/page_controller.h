@@ -22,6 +22,7 @@ enum class ChildPanel {
     MeanValueTeach, // TEACHP1
     GraphTeach,     // TEACHP2
     Review,         // REVIEWP, a record file under review
+    Quality,        // QUALITYP, the live statistics and the drift alarm
 };
 
 class PageController : public QObject {

@@ -48,7 +48,7 @@ QString ReasonText(int rc, int error) {
 
 MqttPublisher::MqttPublisher(MqttSettings settings, QObject* parent)
     : QObject(parent), settings_(std::move(settings)), frameTopic_(FrameTopic(settings_).toUtf8()),
-      stateTopic_(StateTopic(settings_).toUtf8()) {
+      stateTopic_(StateTopic(settings_).toUtf8()), alarmTopic_(AlarmTopic(settings_).toUtf8()) {
     static std::once_flag initialised;
     std::call_once(initialised, [] { mosquitto_lib_init(); });
     const QByteArray id = settings_.clientId.toUtf8();
@@ -158,6 +158,8 @@ void MqttPublisher::Connected(int rc) {
     retrying_ = false;
     Q_EMIT stateChanged();
     PublishState(StateJson("connected"));
+    if (!alarm_.isEmpty())
+        PublishAlarm(alarm_);
     while (!held_.empty() && connected_) {
         const QByteArray json = std::move(held_.front());
         held_.pop_front();
@@ -408,6 +410,16 @@ void MqttPublisher::PublishRetained(const QString& level, const QByteArray& json
 void MqttPublisher::PublishFault(const QString& text) {
     if (connected_)
         PublishState(StateJson("fault", text));
+}
+
+void MqttPublisher::PublishAlarm(const QByteArray& json) {
+    alarm_ = json;
+    if (!connected_)
+        return;
+    mosquitto_publish(client_, nullptr, alarmTopic_.constData(), static_cast<int>(json.size()),
+                      json.constData(), 1, true);
+    if (writer_)
+        writer_->setEnabled(mosquitto_want_write(client_));
 }
 
 void MqttPublisher::Finish(std::chrono::milliseconds timeout) {

@@ -5,7 +5,8 @@
 //
 // Topics: PREFIX/SENSOR/frame for the frames, PREFIX/SENSOR/state for the link
 // state, retained: {"state":"connected"}, {"state":"fault","text":...} and,
-// as the last will and after a clean end, {"state":"offline"}.
+// as the last will and after a clean end, {"state":"offline"}; with the live
+// statistics on, PREFIX/SENSOR/alarm, retained, for the drift alarm.
 //
 // A lost broker is reconnected with back-off: 0.25 s, 0.5 s, 1 s, 2 s, 4 s,
 // then every 8 s. ConnectInBackground never waits: a broker that cannot be
@@ -68,6 +69,10 @@ public:
     // A retained message at QoS 1 to PREFIX/SENSOR/LEVEL (as the guard's
     // state at PREFIX/SENSOR/guard); not published while the broker is away.
     void PublishRetained(const QString& level, const QByteArray& json);
+    // The drift alarm's whole state (publish/alarm_message.h) to the
+    // retained PREFIX/SENSOR/alarm at QoS 1, now when connected, and again
+    // at every connect until the next one replaces it.
+    void PublishAlarm(const QByteArray& json);
     // Waits up to timeout for the frames still on their way, then says
     // "offline" on the state topic and disconnects. What is still on its way
     // then is counted as not published.
@@ -123,6 +128,8 @@ private:
     MqttSettings settings_;
     QByteArray frameTopic_;
     QByteArray stateTopic_;
+    QByteArray alarmTopic_;
+    QByteArray alarm_; // the last alarm state given, if any
     mosquitto* client_ = nullptr;
     std::unique_ptr<QSocketNotifier> reader_;
     std::unique_ptr<QSocketNotifier> writer_;

@@ -59,6 +59,11 @@ QString StateTopic(const MqttSettings& settings) {
            QStringLiteral("/state");
 }
 
+QString AlarmTopic(const MqttSettings& settings) {
+    return settings.topicPrefix + QLatin1Char('/') + TopicLevel(settings.sensor) +
+           QStringLiteral("/alarm");
+}
+
 bool ReadPasswordFile(const QString& path, QByteArray& password, QString& error) {
     QFile file(path);
     // A FIFO without a writer would wait forever, a device be read forever.

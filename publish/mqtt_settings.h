@@ -31,9 +31,10 @@ QString BrokerAddressText(const MqttSettings& settings);
 // subscriber's pattern or a dashboard's id takes whole) and control
 // characters become '_'.
 QString TopicLevel(const QString& text);
-// PREFIX/SENSOR/frame and PREFIX/SENSOR/state.
+// PREFIX/SENSOR/frame, PREFIX/SENSOR/state and PREFIX/SENSOR/alarm.
 QString FrameTopic(const MqttSettings& settings);
 QString StateTopic(const MqttSettings& settings);
+QString AlarmTopic(const MqttSettings& settings);
 
 // The password file's first line without its line end. False with an error
 // text (which names the file, never its content) when it cannot be read or

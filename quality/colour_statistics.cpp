@@ -1,11 +1,16 @@
 #include "quality/colour_statistics.h"
 
+#include "quality/drift_alarm.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
 namespace quality {
+
+static_assert(Broken::X == 1 << 0 && Broken::Y == 1 << 1 && Broken::Int == 1 << 2,
+              "an axis's bit is 1 << its index");
 
 CapabilityIndex Capability(double mean, double lower, double upper, std::optional<double> sigma) {
     if (!sigma || !(*sigma > 0))
@@ -87,9 +92,15 @@ void ColourStatistics::Add(const Point& p) {
         ++infinite_;
     fractionMax_ = std::max(fractionMax_, e.fraction);
 
+    lastBroken_ = 0;
     if (judge_) {
         judge_->Take(e);
         Count(e, 1);
+        for (std::size_t a = 0; a < kAxes; ++a)
+            if (e.flags[a] & Rule::Beyond)
+                lastBroken_ |= static_cast<std::uint8_t>(1U << a);
+        if (e.beyondT2)
+            lastBroken_ |= Broken::T2;
     }
     const std::int64_t seq = added_++;
     if (window_ > 0) {

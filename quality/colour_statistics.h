@@ -73,6 +73,10 @@ public:
     // A fixed baseline instead of the first lines; before the first Add.
     void SetBaseline(const Baseline& baseline);
     void Add(const Point& p);
+    // What the line added last broke, as drift_alarm.h's Broken bits: rule 1
+    // of each axis (X 1, Y 2, INT 4) and the T^2 limit (8); 0 while the
+    // baseline is still being taken.
+    std::uint8_t LastBroken() const { return lastBroken_; }
     std::int64_t count() const { return moments_[0].count(); }
     const FractionHistogram& histogram() const { return histogram_; }
     ColourFigures Figures() const;
@@ -117,6 +121,7 @@ private:
     std::array<RuleCounts, kAxes> rules_;
     std::int64_t beyondT2_ = 0;
 
+    std::uint8_t lastBroken_ = 0;
     std::int64_t added_ = 0;
     std::vector<Entry> ring_; // the window's lines; ring_[seq % window_]
 };

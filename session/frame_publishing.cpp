@@ -1,7 +1,9 @@
 #include "session/frame_publishing.h"
 
+#include "publish/alarm_message.h"
 #include "publish/frame_message.h"
 #include "publish/mqtt_publisher.h"
+#include "session/live_quality.h"
 #include "session/session.h"
 
 namespace session {
@@ -24,6 +26,9 @@ FramePublishing::FramePublishing(Session& session) : session_(session) {
                 if (publisher_)
                     PostToPublisher([this, message] { publisher_->PublishFault(message); });
             });
+    LiveQuality& live = session.liveQuality();
+    connect(&live, &LiveQuality::alarmChanged, this, &FramePublishing::AlarmStateChanged);
+    connect(&live, &LiveQuality::restarted, this, &FramePublishing::AlarmStateChanged);
     countsTimer_.setSingleShot(true);
     countsTimer_.setInterval(kCountsShownMs);
     connect(&countsTimer_, &QTimer::timeout, this, [this] {
@@ -114,6 +119,7 @@ void FramePublishing::MakePublisher(const publish::MqttSettings& settings) {
         connect(publisher_.get(), &publish::MqttPublisher::connectionRestored, this,
                 &FramePublishing::brokerBack);
     });
+    AlarmStateChanged();
     if (!worker_) {
         frames_ = std::make_unique<publish::DeferredFrames>(*publisher_);
         return;
@@ -122,6 +128,16 @@ void FramePublishing::MakePublisher(const publish::MqttSettings& settings) {
         PostToPublisher(
             [this, frames = std::move(frames)] { publish::PublishFrames(*publisher_, frames); });
     });
+}
+
+void FramePublishing::AlarmStateChanged() {
+    const LiveQuality& live = session_.liveQuality();
+    if (!publisher_ || !live.on() || session_.takingReplayedFrame())
+        return;
+    QByteArray message =
+        publish::AlarmMessage(live.alarm().ActiveAlarms(), live.alarm().framesInARow(),
+                              publisher_->settings().sensor, QDateTime::currentDateTime());
+    PostToPublisher([this, message = std::move(message)] { publisher_->PublishAlarm(message); });
 }
 
 void FramePublishing::Connect() {

@@ -2,7 +2,10 @@
 // programs: every frame that GO or a recording takes goes to the broker as
 // the JSON object of publish/frame_message.h (PREFIX/SENSOR/frame), and
 // every fault the link reports to the retained state topic
-// (PREFIX/SENSOR/state).
+// (PREFIX/SENSOR/state). With the live statistics on, the drift alarm's
+// whole state goes to the retained PREFIX/SENSOR/alarm after every change,
+// at every run's start and at every connect (publish/alarm_message.h); an
+// alarm of replayed frames is not published.
 //
 // kalvoro3-scope: the communication page's choice. SENSOR is the PANEL ID, or
 // "kalvoro3" without one. It connects in the background when the operator
@@ -105,6 +108,8 @@ private:
     void MakePublisher(const publish::MqttSettings& settings);
     void Drop();
     void FrameTaken(const measure::MeasurementFrame& frame);
+    // The live statistics' alarm state to the publisher.
+    void AlarmStateChanged();
     // Runs work where the publisher lives and waits until it is done.
     void OnPublisherThread(const std::function<void()>& work) const;
     // Runs work where the publisher lives, without waiting.

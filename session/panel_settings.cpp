@@ -64,6 +64,11 @@ constexpr std::string_view kModbusPort = "LISTEN PORT";
 constexpr std::string_view kHistory = "SET HISTORY";
 constexpr std::string_view kHistoryKeep = "KEEP HISTORY";
 constexpr std::string_view kHistoryFolder = "HISTORY FOLDER";
+// The live statistics' window, baseline and alarm run, after the publishing.
+constexpr std::string_view kLive = "LIVE STATISTICS";
+constexpr std::string_view kLiveWindow = "WINDOW FRAMES";
+constexpr std::string_view kLiveBaseline = "BASELINE FRAMES";
+constexpr std::string_view kLiveAlarm = "ALARM FRAMES";
 
 constexpr qsizetype kMaxFileTypeLength = 1023;
 constexpr qsizetype kMaxServerEntryLength = 1023;
@@ -154,6 +159,20 @@ void ReadHistoryItems(const config::SettingsFile& file, HistorySetting& history)
         history.folder.clear();
 }
 
+// Each item falls back to its default alone, also when out of its range.
+void ReadLiveItems(const config::SettingsFile& file, LiveStatisticsChoice& live) {
+    auto one = [&file](std::string_view tag, int minimum, int maximum, int& value) {
+        int read = value;
+        GetInt(file, kLive, tag, read);
+        if (read >= minimum && read <= maximum)
+            value = read;
+    };
+    using L = LiveStatisticsChoice;
+    one(kLiveWindow, L::kMinWindow, L::kMaxWindow, live.windowFrames);
+    one(kLiveBaseline, L::kMinBaseline, L::kMaxBaseline, live.baselineFrames);
+    one(kLiveAlarm, L::kMinAlarm, L::kMaxAlarm, live.alarmFrames);
+}
+
 } // namespace
 
 PanelSettings DefaultPanelSettings(const QString& programDir) {
@@ -215,6 +234,7 @@ PanelSettingsRead ReadPanelSettings(const QString& path, const QString& programD
     ReadComItems(file, s.com);
     ReadMqttItems(file, s.mqtt);
     ReadHistoryItems(file, s.history);
+    ReadLiveItems(file, s.live);
     teach::ReadTableAttributes(file, s.rows); // silent: failures keep the defaults
     ReadModbusItems(file, s.modbus);
     return read;
@@ -257,6 +277,9 @@ config::SettingsFile PanelSettingsObject(const PanelSettings& s) {
 
     config::Ini_PutInt(file, kHistory, kHistoryKeep, s.history.keep ? 1 : 0);
     PutPath(file, kHistory, kHistoryFolder, s.history.folder);
+    config::Ini_PutInt(file, kLive, kLiveWindow, s.live.windowFrames);
+    config::Ini_PutInt(file, kLive, kLiveBaseline, s.live.baselineFrames);
+    config::Ini_PutInt(file, kLive, kLiveAlarm, s.live.alarmFrames);
 
     teach::WriteTableAttributes(file, s.rows);
 

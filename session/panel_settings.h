@@ -66,6 +66,22 @@ struct HistorySetting {
     friend bool operator==(const HistorySetting&, const HistorySetting&) = default;
 };
 
+// The live statistics of GO and the recordings: each colour's figures over
+// its last windowFrames frames, against a baseline of its first
+// baselineFrames frames of the run; the drift alarm after alarmFrames frames
+// in a row. Each value is kept within its range when read.
+struct LiveStatisticsChoice {
+    int windowFrames = 1000;
+    int baselineFrames = 100;
+    int alarmFrames = 5;
+
+    static constexpr int kMinWindow = 10, kMaxWindow = 100000;
+    static constexpr int kMinBaseline = 3, kMaxBaseline = 10000;
+    static constexpr int kMinAlarm = 1, kMaxAlarm = 1000;
+
+    friend bool operator==(const LiveStatisticsChoice&, const LiveStatisticsChoice&) = default;
+};
+
 struct PanelSettings {
     QString PanelId; // at most 99 characters are read back
     // Full paths with the platform's separator.
@@ -79,6 +95,7 @@ struct PanelSettings {
     PublishChoice mqtt;
     ServeChoice modbus;
     HistorySetting history;
+    LiveStatisticsChoice live;
     teach::RowAttributes rows;
 };
 

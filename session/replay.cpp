@@ -1,5 +1,6 @@
 #include "session/replay.h"
 
+#include "session/live_quality.h"
 #include "session/session.h"
 
 #include <QAbstractEventDispatcher>
@@ -80,6 +81,7 @@ std::size_t Replay::Run() {
     if (session_.StoppedBeforeLoop())
         return 0;
     session_.StartRecordSeries();
+    session_.liveQuality().RunStarting();
     clock_.start();
     Anchor();
     running_ = true;

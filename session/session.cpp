@@ -6,6 +6,7 @@
 #include "sensor/parameter_codes.h"
 #include "session/frame_publishing.h"
 #include "session/frame_serving.h"
+#include "session/live_quality.h"
 #include "teach/graph_teach_loop.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@ namespace session {
 Session::Session(std::chrono::milliseconds phaseLimit, QObject* parent)
     : QObject(parent), link_(flags_, phaseLimit) {
     connect(&link_, &com232::Com232::linkErrorReported, this, [this] { ++linkReports_; });
+    liveQuality_ = std::make_unique<LiveQuality>(*this);
     publishing_ = std::make_unique<FramePublishing>(*this);
     serving_ = std::make_unique<FrameServing>(*this);
     panels_ = std::make_unique<PanelConfiguration>(settings_.rows.RowColours);
@@ -207,6 +209,7 @@ void Session::RunGoLoop() {
     hooks.Send = [this] { Send(); };
     hooks.Get = [this] { Get(); };
     hooks.FrameReceived = [this](const measure::MeasurementFrame& frame) { TakeFrame(frame); };
+    liveQuality_->RunStarting();
     publishing_->LoopStarting();
     measure::GoLoop(link_, hooks);
 }
@@ -287,6 +290,7 @@ RecordResult Session::RunRecordLoop(const RecordRun& run) {
             flags_.GoRunning = false;
         Q_EMIT recordingProgress(result);
     };
+    liveQuality_->RunStarting();
     publishing_->LoopStarting();
     record::RecordLoop(link_, run.interval, hooks);
     return result;
@@ -297,6 +301,7 @@ RecordResult Session::RunTriggeredRecording(const QString& file, qint64 count) {
     if (StoppedBeforeLoop())
         return result;
     const ConnectionScope fault{KeepFirstLinkFault(result)};
+    liveQuality_->RunStarting();
     publishing_->LoopStarting();
     record::TriggeredRecording(link_, [&](const measure::MeasurementFrame& frame) {
         ++result.frames;

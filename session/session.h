@@ -41,6 +41,7 @@ namespace session {
 
 class FramePublishing;
 class FrameServing;
+class LiveQuality;
 
 // One counted or continuous recording: a frame every interval, from start to
 // start, each appended to the file as one line.
@@ -89,6 +90,9 @@ public:
     FramePublishing& publishing() { return *publishing_; }
     // kalvoro3-scope's Modbus TCP server of the frames (session/frame_serving.h).
     FrameServing& serving() { return *serving_; }
+    // Each colour's live figures and the drift alarm of GO and the recordings.
+    LiveQuality& liveQuality() { return *liveQuality_; }
+    const LiveQuality& liveQuality() const { return *liveQuality_; }
 
     // PANEL ID, cut to its 99 characters; the views that show it follow.
     void SetPanelId(const QString& id);
@@ -409,6 +413,7 @@ private:
     measure::History history_;
     record::RecordedSeries series_;
     std::unique_ptr<record::RecordReview> review_;
+    std::unique_ptr<LiveQuality> liveQuality_; // before publishing_, which follows it
     std::optional<record::LineRange> reviewSpan_;
     std::unique_ptr<FramePublishing> publishing_;
     std::unique_ptr<FrameServing> serving_;

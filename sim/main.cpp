@@ -32,7 +32,7 @@ int main(int argc, char* argv[]) {
 
     sim::OrderHandler handler(
         {options->firmware.toStdString(), options->accessValue, options->seed}, eeprom,
-        sim::Scenario(options->seed, options->holdFrames));
+        sim::Scenario(options->seed, options->holdFrames, options->colourChanges));
     handler.State().baudIndex = options->baudIndex;
     handler.SetStoreChangesWord(options->storeChangesWord);
     if (!options->eepromPath.isEmpty()) {

@@ -7,6 +7,8 @@
 
 #include <QCommandLineParser>
 
+#include <cmath>
+
 namespace sim {
 namespace {
 
@@ -17,6 +19,31 @@ bool ToNumber(const QString& text, qulonglong maximum, qulonglong* value) {
         return false;
     *value = *v;
     return true;
+}
+
+// "COLOUR:VALUE[@FRAME]": a scenario colour's index, a number and the frame
+// from which it counts.
+std::optional<ColourChange> ReadColourChange(const QString& text) {
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return std::nullopt;
+    const qsizetype at = text.indexOf(QLatin1Char('@'), colon);
+    bool colourOk = false;
+    bool valueOk = false;
+    ColourChange change;
+    change.colour = text.left(colon).toInt(&colourOk);
+    const double value = text.mid(colon + 1, at < 0 ? -1 : at - colon - 1).toDouble(&valueOk);
+    if (!colourOk || !valueOk || change.colour < 0 ||
+        change.colour >= static_cast<int>(ScenarioTargets().size()) || !std::isfinite(value))
+        return std::nullopt;
+    if (at >= 0) {
+        qulonglong from = 0;
+        if (!ToNumber(text.mid(at + 1), 0xFFFFFFFFFFFFULL, &from))
+            return std::nullopt;
+        change.from = from;
+    }
+    change.driftPerKilo = value;
+    return change;
 }
 
 } // namespace
@@ -44,6 +71,16 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* me
     const QCommandLineOption seed(QStringLiteral("seed"), "Seed of the measurement noise.", "N");
     const QCommandLineOption hold(QStringLiteral("hold-frames"),
                                   "Frames each scenario colour is held.", "N", "100");
+    const QCommandLineOption drift(
+        QStringLiteral("drift"),
+        "Colour COLOUR (0..5, the scenario's order) drifts: its red reflectance moves by RATE per "
+        "mille every 1000 frames, from frame FRAME on (default 0). Repeatable.",
+        "COLOUR:RATE[@FRAME]");
+    const QCommandLineOption noise(
+        QStringLiteral("noise"),
+        "Colour COLOUR's noise is FACTOR times as wide (at least 0), from frame FRAME on (default "
+        "0). Repeatable.",
+        "COLOUR:FACTOR[@FRAME]");
     const QCommandLineOption rate(QStringLiteral("trigger-rate"),
                                   "Frames per second of triggered sending.", "HZ", "10");
     const QCommandLineOption access(QStringLiteral("access-value"), "Access value of order 194.",
@@ -74,9 +111,9 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* me
         "A faulty EEPROM store: order 3 stores parameter word N (0..16) of each set one higher "
         "than RAM holds it.",
         "N");
-    p.addOptions({version, port,  noTcp, pty,    paceTcp, baud,        eeprom,   firmware,
-                  seed,    hold,  rate,  access, verbose, logOrders,   stdinEof, fault,
-                  after,   count, order, drip,   every,   storeChanges});
+    p.addOptions({version, port,  noTcp, pty,    paceTcp, baud,         eeprom,   firmware,
+                  seed,    hold,  rate,  access, verbose, logOrders,    stdinEof, fault,
+                  after,   count, order, drip,   every,   storeChanges, drift,    noise});
 
     *exitCode = 2;
     if (!p.parse(arguments)) {
@@ -131,6 +168,24 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* me
         return std::nullopt;
     }
     o.holdFrames = static_cast<int>(v);
+    for (const QString& text : p.values(drift)) {
+        const std::optional<ColourChange> change = ReadColourChange(text);
+        if (!change) {
+            *message = QStringLiteral("invalid value for --drift: ") + text;
+            return std::nullopt;
+        }
+        o.colourChanges.push_back(*change);
+    }
+    for (const QString& text : p.values(noise)) {
+        std::optional<ColourChange> change = ReadColourChange(text);
+        if (!change || change->driftPerKilo < 0) {
+            *message = QStringLiteral("invalid value for --noise: ") + text;
+            return std::nullopt;
+        }
+        change->noiseFactor = change->driftPerKilo;
+        change->driftPerKilo = 0;
+        o.colourChanges.push_back(*change);
+    }
     bool ok = false;
     o.triggerRateHz = p.value(rate).toDouble(&ok);
     if (!ok || o.triggerRateHz <= 0 || o.triggerRateHz > 1000) {

@@ -3,12 +3,14 @@
 
 #include "sensor/sensor_facts.h"
 #include "sim/faults.h"
+#include "sim/scenario.h"
 #include "sim/sim_defaults.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace sim {
 
@@ -22,6 +24,7 @@ struct SimOptions {
     QString firmware = QString::fromLatin1(kDefaultFirmware);
     std::uint32_t seed = kDefaultSeed;
     int holdFrames = 100;
+    std::vector<ColourChange> colourChanges; // --drift and --noise
     double triggerRateHz = kDefaultTriggerRateHz;
     std::uint16_t accessValue = sensor::kDefaultAccessValue;
     bool verbose = false;

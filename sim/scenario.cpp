@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace sim {
 namespace {
@@ -106,8 +107,24 @@ TeachTable DemoTeachTable(const ParameterBlock& block, const Triple& factors,
     return table;
 }
 
-Scenario::Scenario(std::uint32_t seed, int framesPerTarget)
-    : seed_(seed), framesPerTarget_(std::max(1, framesPerTarget)) {}
+Scenario::Scenario(std::uint32_t seed, int framesPerTarget, std::vector<ColourChange> changes)
+    : seed_(seed), framesPerTarget_(std::max(1, framesPerTarget)), changes_(std::move(changes)) {}
+
+Rgb Scenario::Reflectance(double& noiseFactor) const {
+    const int target = TargetIndex();
+    Rgb reflectance = ScenarioTargets()[static_cast<std::size_t>(target)].reflectance;
+    noiseFactor = 1;
+    for (const ColourChange& change : changes_) {
+        if (change.colour != target || frame_ < change.from)
+            continue;
+        const double frames = static_cast<double>(frame_ - change.from);
+        reflectance.red = std::clamp(
+            static_cast<int>(std::lround(reflectance.red + change.driftPerKilo * frames / 1000.0)),
+            0, 1000);
+        noiseFactor *= change.noiseFactor;
+    }
+    return reflectance;
+}
 
 int Scenario::TargetIndex() const {
     return static_cast<int>((frame_ / static_cast<std::uint64_t>(framesPerTarget_)) %
@@ -134,12 +151,11 @@ MeasurementFrame Scenario::Measure(const SensorMemory& ram) {
     const ParameterBlock& block = set.block;
     const bool transmitterOn = block[W::Trigger] != config::Trigger::Trans || input;
 
-    const Rgb ideal =
-        RawSignal(ScenarioTargets()[static_cast<std::size_t>(TargetIndex())].reflectance, block,
-                  transmitterOn);
+    double noiseFactor = 1;
+    const Rgb ideal = RawSignal(Reflectance(noiseFactor), block, transmitterOn);
     // Averaging over more scans lowers the noise.
-    const int amplitude =
-        static_cast<int>(std::lround(10.0 / std::sqrt(std::max<int>(1, block[W::Average]))));
+    const int amplitude = static_cast<int>(
+        std::lround(10.0 * noiseFactor / std::sqrt(std::max<int>(1, block[W::Average]))));
     const Rgb raw{Clamp(ideal.red + Noise(0, amplitude)), Clamp(ideal.green + Noise(1, amplitude)),
                   Clamp(ideal.blue + Noise(2, amplitude))};
     const Rgb calibrated = sim::Calibrate(raw, ram.factors, ram.offsets);

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace sim {
 
@@ -47,6 +48,17 @@ Rgb Calibrate(const Rgb& raw, const Triple& factors, const Triple& offsets);
 TeachTable DemoTeachTable(const ParameterBlock& block, const Triple& factors,
                           const Triple& offsets);
 
+// Changes of one scenario colour over time, counted in frames measured: from
+// frame `from` on, its red reflectance moves by `driftPerKilo` per mille every
+// 1000 frames (its mean drifts slowly), and its noise is `noiseFactor` times
+// as wide.
+struct ColourChange {
+    int colour = 0; // index into ScenarioTargets()
+    double driftPerKilo = 0;
+    double noiseFactor = 1;
+    std::uint64_t from = 0;
+};
+
 struct SelfCalibration {
     Triple factors{};
     std::uint16_t setValue = 0;
@@ -55,7 +67,8 @@ struct SelfCalibration {
 
 class Scenario {
 public:
-    explicit Scenario(std::uint32_t seed, int framesPerTarget = 100);
+    explicit Scenario(std::uint32_t seed, int framesPerTarget = 100,
+                      std::vector<ColourChange> changes = {});
 
     // One measurement with the current RAM contents; advances the scenario.
     MeasurementFrame Measure(const SensorMemory& ram);
@@ -72,9 +85,12 @@ public:
 
 private:
     int Noise(int channel, int amplitude) const;
+    // The current target's reflectance and noise factor after the changes.
+    Rgb Reflectance(double& noiseFactor) const;
 
     std::uint32_t seed_;
     int framesPerTarget_;
+    std::vector<ColourChange> changes_;
     std::uint64_t frame_ = 0;
 };
 

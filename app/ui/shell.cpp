@@ -65,6 +65,8 @@ void Shell::BuildPages() {
                                                    QStringLiteral("REVIEWP"));
     p.AddPart<quality::ReviewQualityController>(
         *p.Find<record::ReviewPanelController>().view().qualityArea());
+    p.AddChildPanel<quality::LiveQualityController>(pages::ChildPanel::Quality,
+                                                    QStringLiteral("QUALITYP"));
 }
 
 // Closing, page switching and the service access.

@@ -2,8 +2,10 @@
 
 #include "config/parameter_model.h"
 #include "link/com232.h"
+#include "publish/alarm_message.h"
 #include "session/frame_publishing.h"
 #include "session/frame_serving.h"
+#include "session/live_quality.h"
 #include "session/session.h"
 #include "toolkit/busy_state.h"
 
@@ -127,6 +129,13 @@ StateIndicator::StateIndicator(session::Session& session, toolkit::BusyState& bu
     connect(&busy, &toolkit::BusyState::operationNamed, this, showOperation);
     connect(&publishing_, &session::FramePublishing::stateChanged, this,
             &StateIndicator::ShowPublishing);
+    const session::LiveQuality& live = session.liveQuality();
+    const auto showAlarm = [this, &live] {
+        alarm_ = publish::ActiveAlarmsText(live.alarm(), live.axisNames());
+        Show();
+    };
+    connect(&live, &session::LiveQuality::alarmChanged, this, showAlarm);
+    connect(&live, &session::LiveQuality::restarted, this, showAlarm);
     ShowPublishing();
     connect(&serving_, &session::FrameServing::stateChanged, this, &StateIndicator::ShowServing);
     ShowServing();
@@ -259,6 +268,8 @@ void StateIndicator::Show() {
                            "#A05000");
     } else if (!operation_.isEmpty())
         parts.emplace_back(QStringLiteral("\u25B6 ") + operation_, "#00308F");
+    if (!alarm_.isEmpty())
+        parts.emplace_back(QStringLiteral("\u26A0 ") + alarm_, "#B00000");
     if (!mqtt_.isEmpty())
         parts.emplace_back(mqtt_, mqttColour_);
     if (!modbus_.isEmpty())

@@ -2,11 +2,12 @@
 // (connected to what, or not, and after a failed connect why), the running
 // operation by name (GO, a recording with its count, a teach loop, a
 // calibration), while frames are published to an MQTT broker the broker's
-// state, while the Modbus TCP server is on where it listens, and, for a few
-// seconds, the word that a SEND, a GET or a service order worked; a SEND that
-// failed (the stage it reached) and its rollback stay until the next transfer
-// that works; a loop halted behind a question is shown as paused. It adds a
-// line of its own; the status box and the popups keep their texts.
+// state, the drift alarm of the live statistics while it lasts, while the
+// Modbus TCP server is on where it listens, and, for a few seconds, the word
+// that a SEND, a GET or a service order worked; a SEND that failed (the stage
+// it reached) and its rollback stay until the next transfer that works; a
+// loop halted behind a question is shown as paused. It adds a line of its
+// own; the status box and the popups keep their texts.
 #pragma once
 
 #include <QLabel>
@@ -63,7 +64,8 @@ private:
     bool paused_ = false; // a loop stands still behind a popup
     QString write_;       // a SEND that failed, or its rollback: until the next transfer
     const char* writeColour_ = "#B00000";
-    QString mqtt_; // the broker's state; empty while publishing is off
+    QString mqtt_;  // the broker's state; empty while publishing is off
+    QString alarm_; // the colours in drift alarm; empty without one
     const char* mqttColour_ = "#404040";
     QString mqttFault_; // why the broker is retried: in the tooltip only
     QTimer noticeTimer_;

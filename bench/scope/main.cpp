@@ -1,7 +1,8 @@
 // kalvoro3-bench-scope: kalvoro3-scope for ./scripts/bench. It builds the same
 // shell from the same command line and adds the bench's scenarios: a data
 // panel page on screen, painting switched off (the floor of the painting
-// figures), the graph teach recording and the soak.
+// figures), the live statistics switched off, a GO of a given number of
+// frames, the graph teach recording and the soak.
 #include "app/ui/start_up.h"
 #include "bench/scope/graph_teach_bench.h"
 #include "bench/scope/quality_bench.h"
@@ -13,6 +14,7 @@
 #include "kalvoro3/version.h"
 #include "measure/ui/data_panel.h"
 #include "sensor/parameter_codes.h"
+#include "session/live_quality.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +24,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -52,6 +55,8 @@ void ShowBenchPage(app::Shell& shell, const QString& page) {
         shell.pages().ShowChildPanel(pages::ChildPanel::SignalGraph);
     else if (page == QLatin1String("mean"))
         shell.pages().ShowChildPanel(pages::ChildPanel::MeanValueTeach);
+    else if (page == QLatin1String("quality"))
+        shell.pages().ShowChildPanel(pages::ChildPanel::Quality);
     else if (page == QLatin1String("teach")) {
         teach::GraphTeachPanelController& teachPanel = bench::GraphTeachPanel(shell);
         teachPanel.CBF_ButtonTeachRecVal();
@@ -80,12 +85,18 @@ int main(int argc, char** argv) {
                                   QStringLiteral("Show PAGE: rgb, int, view (the 2D or 3D view of "
                                                  "the calculation mode), 3d (the 3D view in "
                                                  "calculation mode 2), graph (the signal "
-                                                 "graphs), mean (the mean-value teach panel) "
-                                                 "or teach (the graph teach panel, recording "
-                                                 "without --go)."),
+                                                 "graphs), mean (the mean-value teach panel), "
+                                                 "quality (the live statistics) or teach (the "
+                                                 "graph teach panel, recording without --go)."),
                                   QStringLiteral("PAGE"));
     const QCommandLineOption noPaint(QStringLiteral("bench-no-paint"),
                                      QStringLiteral("Switch painting off (the floor)."));
+    const QCommandLineOption noLive(QStringLiteral("bench-no-live"),
+                                    QStringLiteral("Switch the live statistics off."));
+    const QCommandLineOption frames(
+        QStringLiteral("bench-frames"),
+        QStringLiteral("Close the window (as the close box does) once N frames were taken."),
+        QStringLiteral("N"));
     const QCommandLineOption graphTeach(
         QStringLiteral("bench-graph-teach"),
         QStringLiteral("GO for 3 s, then record N points on the graph teach panel, print the "
@@ -112,8 +123,8 @@ int main(int argc, char** argv) {
         QStringLiteral("The parameter file of --bench-quality; written first (the bench file's "
                        "five colours) when --bench-review-lines is given."),
         QStringLiteral("FILE"));
-    parser.addOptions(
-        {page, noPaint, graphTeach, soak, review, reviewLines, quality, qualityTeach});
+    parser.addOptions({page, noPaint, noLive, frames, graphTeach, soak, review, reviewLines,
+                       quality, qualityTeach});
     parser.process(application);
 
     const std::optional<app::StartUp> startUp = app::ReadStartUpOptions(parser);
@@ -124,6 +135,17 @@ int main(int argc, char** argv) {
             ShowBenchPage(shell, parser.value(page));
         if (parser.isSet(noPaint))
             bench::DataPanel(shell).SetPaintingEnabled(false);
+        if (parser.isSet(noLive))
+            shell.session().liveQuality().SetOn(false);
+        if (parser.isSet(frames)) {
+            const long long limit = parser.value(frames).toLongLong();
+            auto taken = std::make_shared<long long>(0);
+            QObject::connect(&shell.session(), &session::Session::frameTaken, &shell,
+                             [&shell, taken, limit] {
+                                 if (++*taken == limit)
+                                     shell.mainPanel().close();
+                             });
+        }
         if (parser.isSet(graphTeach) && shell.session().flags().LinkOk)
             QTimer::singleShot(0, &shell, [&] {
                 bench::RunGraphTeachBench(shell, parser.value(graphTeach).toInt(), 3.0);

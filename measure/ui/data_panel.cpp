@@ -65,6 +65,7 @@ DataPanel::DataPanel(toolkit::Help& help, QWidget* parent) : QWidget(parent) {
     comPortDisplay = new QLabel(this);
     serverDisplay = new QLabel(this);
     showGraph = new QPushButton(QStringLiteral("GRAPH"), this);
+    showQuality = new QPushButton(QStringLiteral("QUALITY"), this);
 
     red = Display(this);
     green = Display(this);
@@ -152,6 +153,7 @@ DataPanel::DataPanel(toolkit::Help& help, QWidget* parent) : QWidget(parent) {
     status->addWidget(statusField, 1);
     status->addWidget(showGraph);
     auto* target = new QHBoxLayout;
+    target->addWidget(showQuality);
     target->addStretch(1);
     target->addWidget(comPortDisplay);
     target->addWidget(serverDisplay);
@@ -201,6 +203,8 @@ DataPanel::DataPanel(toolkit::Help& help, QWidget* parent) : QWidget(parent) {
                            "condition is 255."));
     help.Attach(tabs->tabBar(), QStringLiteral("Select TAB-window."));
     help.Attach(showGraph, QStringLiteral("Switch to a graphical display for each signal."));
+    help.Attach(showQuality, QStringLiteral("Switch to the live statistics of each taught colour "
+                                            "and the drift alarm."));
     for (QObject* watched : {static_cast<QObject*>(statusField), static_cast<QObject*>(colour),
                              static_cast<QObject*>(group)})
         watched->installEventFilter(this);

@@ -31,8 +31,9 @@ public:
     QLineEdit* statusField;
     QLabel* comPortDisplay;
     QLabel* serverDisplay;
-    QTabWidget* tabs;       // pages 0 RGB, 1 INT, 2 2D, 3 3D
-    QPushButton* showGraph; // CBF_ButtonShowGraph
+    QTabWidget* tabs;         // pages 0 RGB, 1 INT, 2 2D, 3 3D
+    QPushButton* showGraph;   // CBF_ButtonShowGraph
+    QPushButton* showQuality; // the live statistics' child panel
     NumberDisplay* red;
     NumberDisplay* green;
     NumberDisplay* blue;

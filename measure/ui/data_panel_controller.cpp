@@ -71,6 +71,8 @@ DataPanelController::DataPanelController(pages::PageContext& context, QWidget& p
     // CBF_ButtonShowGraph.
     connect(view_->showGraph, &QPushButton::clicked, this,
             [this] { Q_EMIT childPanelWanted(pages::ChildPanel::SignalGraph); });
+    connect(view_->showQuality, &QPushButton::clicked, this,
+            [this] { Q_EMIT childPanelWanted(pages::ChildPanel::Quality); });
 }
 
 DataPanelController::~DataPanelController() = default;

@@ -1,6 +1,6 @@
 // Panel settings file: exact written form, write-read-write stability,
 // defaults, the communication settings reader, the MQTT publishing items, the
-// Modbus server items and the recent-server rule.
+// Modbus server, history and live statistics items and the recent-server rule.
 #include "session/panel_settings.h"
 
 #include <QDir>
@@ -48,6 +48,7 @@ PanelSettings KnownSettings() {
     s.mqtt = {true, QStringLiteral("broker.plant"), 8883, QStringLiteral("plant/line4")};
     s.modbus = {true, QStringLiteral("10.0.0.2"), 1502};
     s.history = {false, QStringLiteral("/srv/kalvoro3/history")};
+    s.live = {2500, 200, 8};
     s.rows.RowColours[0] = 0x123456;
     s.rows.descriptions[0] = QStringLiteral("Cap A");
     s.rows.descriptions[30] = QStringLiteral("Last");
@@ -101,6 +102,11 @@ TEST(WritePanelSettings, ExactSectionsAndItems) {
         "[SET HISTORY]",
         "KEEP HISTORY = 0",
         "HISTORY FOLDER = \"/srv/kalvoro3/history\"",
+        "",
+        "[LIVE STATISTICS]",
+        "WINDOW FRAMES = 2500",
+        "BASELINE FRAMES = 200",
+        "ALARM FRAMES = 8",
         "",
         "[TABLE ATTR OF TEACH VECTOR 0]",
         "Row color = 1193046",
@@ -173,6 +179,7 @@ TEST(DefaultPanelSettings, PathsFromProgramDirectory) {
     EXPECT_TRUE(s.recentServers.isEmpty());
     EXPECT_EQ(s.mqtt, (session::PublishChoice{false, {}, 1883, QStringLiteral("kalvoro3")}));
     EXPECT_EQ(s.history, (session::HistorySetting{true, {}}));
+    EXPECT_EQ(s.live, (session::LiveStatisticsChoice{1000, 100, 5}));
     EXPECT_EQ(s.rows, teach::RowAttributes{});
     EXPECT_EQ(s.modbus, (session::ServeChoice{false, QStringLiteral("127.0.0.1"), 502}));
 }
@@ -283,6 +290,45 @@ TEST(ReadPanelSettings, ModbusServerItems) {
         const session::PanelSettingsRead read = session::ReadPanelSettings(path, dir.path());
         ASSERT_TRUE(read.fileUsed);
         EXPECT_EQ(read.settings.modbus, c.expected);
+    }
+}
+
+// Each live statistics item falls back to its default alone, also when it
+// lies outside its range.
+TEST(ReadPanelSettings, LiveStatisticsItems) {
+    const std::string panel = Lines({"[GENERAL INFO]", "FILE TYPE: = \"Panel Settings\"", ""});
+    struct Case {
+        const char* name;
+        std::string items;
+        session::LiveStatisticsChoice expected;
+    };
+    const Case cases[] = {
+        {"None", "", {1000, 100, 5}},
+        {"All",
+         Lines({"[LIVE STATISTICS]", "WINDOW FRAMES = 100000", "BASELINE FRAMES = 3",
+                "ALARM FRAMES = 1000"}),
+         {100000, 3, 1000}},
+        {"OnlyAlarm", Lines({"[LIVE STATISTICS]", "ALARM FRAMES = 1"}), {1000, 100, 1}},
+        {"OutOfRange",
+         Lines({"[LIVE STATISTICS]", "WINDOW FRAMES = 9", "BASELINE FRAMES = 10001",
+                "ALARM FRAMES = 0"}),
+         {1000, 100, 5}},
+        {"NotNumbers",
+         Lines({"[LIVE STATISTICS]", "WINDOW FRAMES = \"many\"", "ALARM FRAMES = 7"}),
+         {1000, 100, 7}},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("PanelSettings.cfg"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const std::string bytes = panel + c.items;
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        file.close();
+        const session::PanelSettingsRead read = session::ReadPanelSettings(path, dir.path());
+        ASSERT_TRUE(read.fileUsed);
+        EXPECT_EQ(read.settings.live, c.expected);
     }
 }
 

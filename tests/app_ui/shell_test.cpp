@@ -104,10 +104,10 @@ TEST_F(ShellTest, StartUpPagesAndChildPanels) {
               QPoint(286, 63));
 
     using pages::ChildPanel;
-    const ChildPanel kinds[] = {ChildPanel::Data, ChildPanel::SignalGraph,
+    const ChildPanel kinds[] = {ChildPanel::Data,           ChildPanel::SignalGraph,
                                 ChildPanel::MeanValueTeach, ChildPanel::GraphTeach,
-                                ChildPanel::Review};
-    const char* const names[] = {"DATAP", "GRAPHP", "TEACHP1", "TEACHP2", "REVIEWP"};
+                                ChildPanel::Review,         ChildPanel::Quality};
+    const char* const names[] = {"DATAP", "GRAPHP", "TEACHP1", "TEACHP2", "REVIEWP", "QUALITYP"};
     for (std::size_t n = 0; n < std::size(kinds); ++n) {
         shell->pages().ShowChildPanel(kinds[n]);
         for (std::size_t i = 0; i < std::size(kinds); ++i) {

@@ -47,6 +47,7 @@ TEST(MqttSettings, TopicsFromTheSensorName) {
     settings.sensor = QStringLiteral("Line 2/A+#");
     EXPECT_EQ(publish::FrameTopic(settings), QStringLiteral("plant/hall-2/Line_2_A__/frame"));
     EXPECT_EQ(publish::StateTopic(settings), QStringLiteral("plant/hall-2/Line_2_A__/state"));
+    EXPECT_EQ(publish::AlarmTopic(settings), QStringLiteral("plant/hall-2/Line_2_A__/alarm"));
     EXPECT_EQ(publish::TopicLevel(QString()), QStringLiteral("_"));
     EXPECT_EQ(publish::TopicLevel(QStringLiteral("a\tb")), QStringLiteral("a_b"));
 }
