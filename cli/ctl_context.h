@@ -67,6 +67,8 @@ struct CommandReport {
     bool printedText = false;
     // The last line of its messages (not blank), in plain text also with --json.
     QString lastMessage;
+    // It ended because the MQTT broker could not be used (not the sensor).
+    bool brokerFault = false;
 };
 
 class CommandContext {
@@ -116,6 +118,7 @@ public:
     int FinishOutput(int exitCode);
 
     const CommandReport& report() const { return report_; }
+    void NoteBrokerFault() { report_.brokerFault = true; }
 
 private:
     void NoteText(QByteArrayView bytes);

@@ -40,14 +40,15 @@ int RunMeasure(CommandContext& context, const QStringList& arguments) {
                        "INT/M deltaC COLOR GROUP TRIGGER TEMP rawRED rawGREEN rawBLUE; with "
                        "--json one object a frame, flushed at once, with the fields red, green, "
                        "blue, x, y, intensity, deltaC, color, group, trigger, temp, rawRed, "
-                       "rawGreen, rawBlue.\n"
+                       "rawGreen, rawBlue, seq (1, 2, ...) and time (UTC, microseconds).\n"
                        "When the reader of the output goes away (a closed pipe, as with "
                        "'| head -1') the command ends at once with exit code 0; any other "
                        "failed write ends it with a message and exit code 1.\n"
                        "With --mqtt every frame is also published to the broker as a JSON "
-                       "object with the fields of --json and \"sensor\" and \"time\" (UTC); "
-                       "an unreachable broker at the start is exit code 3, a lost one is "
-                       "reconnected, and frames not published make the exit code 1.\n"
+                       "object: the --json line, byte for byte, with \"sensor\" added at its "
+                       "end; an unreachable broker at the start "
+                       "(or one whose certificate does not verify) is exit code 3, a lost one "
+                       "is reconnected, and frames dropped make the exit code 1.\n"
                        "With --replay FILE [--speed X] the frames of a record file instead, "
                        "without a sensor ('kalvoro3ctl measure --replay FILE --help')."));
     parser.addOption({QStringLiteral("count"),
@@ -90,19 +91,19 @@ int RunMeasure(CommandContext& context, const QStringList& arguments) {
     FramePrinter printer(context, intervalMs > 0);
     long long printed = 0;
     session::Session& measurement = session.session();
-    QObject::connect(&measurement, &session::Session::frameTaken, &measurement,
-                     [&](const measure::MeasurementFrame& frame) {
-                         ++printed;
-                         if (printer.Print(frame) != WriteResult::Written ||
-                             (count != 0 && printed >= count) || session.stopRequested()) {
-                             flags.GoRunning = false;
-                             return;
-                         }
-                         // Events are served while it waits; a stop signal ends the wait.
-                         if (intervalMs > 0)
-                             record::PauseWhileRunning(flags,
-                                                       std::chrono::milliseconds(intervalMs));
-                     });
+    QObject::connect(
+        &measurement, &session::Session::frameTaken, &measurement,
+        [&](const measure::MeasurementFrame& frame) {
+            ++printed;
+            if (printer.Print(frame, measurement.frameStamp()) != WriteResult::Written ||
+                (count != 0 && printed >= count) || session.stopRequested()) {
+                flags.GoRunning = false;
+                return;
+            }
+            // Events are served while it waits; a stop signal ends the wait.
+            if (intervalMs > 0)
+                record::PauseWhileRunning(flags, std::chrono::milliseconds(intervalMs));
+        });
     if (!session.stopRequested())
         measurement.RunGoLoop();
 

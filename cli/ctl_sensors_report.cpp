@@ -74,8 +74,9 @@ SensorResult JudgeSensor(const QString& command, const SensorEntry& sensor, cons
         break;
     }
     result.exit = run.exitCode;
-    result.result = ResultOfExit(command, run.exitCode);
     const CommandReport& report = run.report;
+    result.result =
+        report.brokerFault ? QStringLiteral("broker failed") : ResultOfExit(command, run.exitCode);
     // The document is the result when it is the only thing printed.
     const bool oneDocument = report.documents == 1 && !report.printedText;
     if (oneDocument)

@@ -10,6 +10,9 @@
 namespace publish {
 
 inline constexpr int kJsonSchema = 2;
+// Frames (measure --json lines and the MQTT frame messages) since they carry
+// "seq" and their time with microseconds.
+inline constexpr int kFrameJsonSchema = 3;
 inline constexpr QLatin1StringView kJsonSchemaKey{"schema"};
 
 } // namespace publish

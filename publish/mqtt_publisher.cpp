@@ -1,14 +1,21 @@
 #include "publish/mqtt_publisher.h"
 
+#include "publish/ha_discovery.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <mosquitto.h>
+#include <mqtt_protocol.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #ifdef Q_OS_UNIX
 #include <netinet/in.h>
@@ -27,14 +34,8 @@ namespace {
 
 constexpr int kKeepAliveSeconds = 30;
 constexpr int kAttemptLimitMs = 5000;
+constexpr int kQueuedRetryMs = 1000;
 constexpr std::array<int, 6> kBackOffMs{250, 500, 1000, 2000, 4000, 8000};
-
-QByteArray StateJson(const char* state, const QString& text = {}) {
-    QJsonObject object{{QStringLiteral("state"), QLatin1String(state)}};
-    if (!text.isEmpty())
-        object.insert(QStringLiteral("text"), text);
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
 
 // The library's text for a result code; for a failed system call the
 // system's text, read before anything else can change errno.
@@ -44,25 +45,22 @@ QString ReasonText(int rc, int error) {
     return QString::fromUtf8(mosquitto_strerror(rc));
 }
 
+// Empty when the file can be read, else the system's reason.
+QString UnreadableFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString() : file.errorString();
+}
+
 } // namespace
 
 MqttPublisher::MqttPublisher(MqttSettings settings, QObject* parent)
     : QObject(parent), settings_(std::move(settings)), frameTopic_(FrameTopic(settings_).toUtf8()),
-      stateTopic_(StateTopic(settings_).toUtf8()) {
+      stateTopic_(StateTopic(settings_).toUtf8()),
+      availabilityTopic_(AvailabilityTopic(settings_).toUtf8()),
+      sensorState_(QByteArrayLiteral("{\"state\":\"no frame\"}")) {
     static std::once_flag initialised;
     std::call_once(initialised, [] { mosquitto_lib_init(); });
-    const QByteArray id = settings_.clientId.toUtf8();
-    client_ = mosquitto_new(id.isEmpty() ? nullptr : id.constData(), true, this);
-    mosquitto_int_option(client_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
-    if (!settings_.username.isEmpty())
-        mosquitto_username_pw_set(client_, settings_.username.toUtf8().constData(),
-                                  settings_.password.constData());
-    const QByteArray offline = StateJson("offline");
-    mosquitto_will_set(client_, stateTopic_.constData(), static_cast<int>(offline.size()),
-                       offline.constData(), 1, true);
-    mosquitto_connect_callback_set(client_, &MqttPublisher::OnConnect);
-    mosquitto_disconnect_callback_set(client_, &MqttPublisher::OnDisconnect);
-    mosquitto_publish_callback_set(client_, &MqttPublisher::OnPublish);
+    setUpFault_ = SetUp();
 
     keepAlive_.setInterval(1000);
     connect(&keepAlive_, &QTimer::timeout, this, [this] {
@@ -78,25 +76,117 @@ MqttPublisher::MqttPublisher(MqttSettings settings, QObject* parent)
     });
 }
 
+QString MqttPublisher::SetUp() {
+    if (const QString fault = MqttSettingsFault(settings_); !fault.isEmpty())
+        return fault;
+    const QByteArray id = settings_.clientId.toUtf8();
+    errno = 0;
+    client_ = mosquitto_new(id.isEmpty() ? nullptr : id.constData(), true, this);
+    if (!client_)
+        return QStringLiteral("Cannot make the MQTT client: %1")
+            .arg(errno == EINVAL ? QStringLiteral("the client id is not valid.")
+                                 : QString::fromLocal8Bit(std::strerror(errno)));
+    int rc = mosquitto_int_option(client_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    if (rc != MOSQ_ERR_SUCCESS)
+        return QStringLiteral("Cannot choose MQTT 5: %1").arg(ReasonText(rc, errno));
+    if (!settings_.username.isEmpty()) {
+        rc = mosquitto_username_pw_set(client_, settings_.username.toUtf8().constData(),
+                                       settings_.password.constData());
+        if (rc != MOSQ_ERR_SUCCESS)
+            return QStringLiteral("Cannot use the MQTT user name: %1").arg(ReasonText(rc, errno));
+    }
+    static constexpr char kOffline[] = "offline";
+    rc = mosquitto_will_set(client_, availabilityTopic_.constData(), sizeof kOffline - 1, kOffline,
+                            1, true);
+    if (rc != MOSQ_ERR_SUCCESS)
+        return QStringLiteral("Cannot set the last will: %1").arg(ReasonText(rc, errno));
+    if (settings_.tls()) {
+        for (const QString& path : {settings_.caFile, settings_.certFile, settings_.keyFile}) {
+            if (path.isEmpty())
+                continue;
+            if (const QString why = UnreadableFile(path); !why.isEmpty())
+                return QStringLiteral("Cannot read %1: %2.").arg(path, why);
+        }
+        const QByteArray ca = QFile::encodeName(settings_.caFile);
+        const QByteArray cert = QFile::encodeName(settings_.certFile);
+        const QByteArray key = QFile::encodeName(settings_.keyFile);
+        rc = mosquitto_tls_set(client_, ca.constData(), nullptr,
+                               cert.isEmpty() ? nullptr : cert.constData(),
+                               key.isEmpty() ? nullptr : key.constData(), nullptr);
+        if (rc != MOSQ_ERR_SUCCESS)
+            return QStringLiteral("Cannot use the CA file %1 or the client certificate: %2")
+                .arg(settings_.caFile, ReasonText(rc, errno));
+        // The peer is verified, its host name included (the library's default
+        // unless made insecure, which it never is here).
+        rc = mosquitto_tls_opts_set(client_, 1, nullptr, nullptr);
+        if (rc == MOSQ_ERR_SUCCESS)
+            rc = mosquitto_tls_insecure_set(client_, false);
+        if (rc != MOSQ_ERR_SUCCESS)
+            return QStringLiteral("Cannot set up TLS: %1").arg(ReasonText(rc, errno));
+    }
+    mosquitto_connect_v5_callback_set(client_, &MqttPublisher::OnConnect);
+    mosquitto_disconnect_v5_callback_set(client_, &MqttPublisher::OnDisconnect);
+    mosquitto_publish_callback_set(client_, &MqttPublisher::OnPublish);
+    return {};
+}
+
 MqttPublisher::~MqttPublisher() {
     if (lookupId_ >= 0)
         QHostInfo::abortHostLookup(lookupId_);
     // The notifiers go before the library closes their socket. Without a
     // clean Finish the broker sends the last will.
     DropSocket();
-    mosquitto_destroy(client_);
+    if (client_)
+        mosquitto_destroy(client_);
 }
 
-void MqttPublisher::OnConnect(mosquitto*, void* self, int rc) {
+void MqttPublisher::OnConnect(mosquitto*, void* self, int rc, int, const mqtt5__property*) {
     static_cast<MqttPublisher*>(self)->Connected(rc);
 }
 
-void MqttPublisher::OnDisconnect(mosquitto*, void* self, int rc) {
+void MqttPublisher::OnDisconnect(mosquitto*, void* self, int rc, const mqtt5__property*) {
     static_cast<MqttPublisher*>(self)->Disconnected(rc);
 }
 
 void MqttPublisher::OnPublish(mosquitto*, void* self, int mid) {
     static_cast<MqttPublisher*>(self)->Acknowledged(mid);
+}
+
+void MqttPublisher::OnLog(mosquitto*, void* self, int level, const char* text) {
+    static_cast<MqttPublisher*>(self)->Logged(level, text);
+}
+
+void MqttPublisher::Logged(int level, const char* text) {
+    // Only TLS errors are kept: the library tells their reason only here.
+    if (!(level & MOSQ_LOG_ERR) || !settings_.tls())
+        return;
+    if (std::strstr(text, "host name verification failed")) {
+        tlsFault_ = QStringLiteral("The broker's certificate does not verify: it is not for the "
+                                   "host %1 (host name mismatch).")
+                        .arg(settings_.host);
+        return;
+    }
+    if (tlsFault_.contains(QLatin1String("host name mismatch")))
+        return; // the reason, told before the library's general error
+    auto* ssl = static_cast<SSL*>(mosquitto_ssl_get(client_));
+    const long verdict = ssl ? SSL_get_verify_result(ssl) : X509_V_OK;
+    if (verdict != X509_V_OK)
+        tlsFault_ = QStringLiteral("The broker's certificate does not verify: %1.")
+                        .arg(QString::fromUtf8(X509_verify_cert_error_string(verdict)));
+    else if (tlsFault_.isEmpty())
+        tlsFault_ = QStringLiteral("TLS failed: %1").arg(QString::fromUtf8(text));
+}
+
+QString MqttPublisher::FaultText(int rc, int error) const {
+    if (!tlsFault_.isEmpty())
+        return tlsFault_;
+    if (rc == MQTT_RC_SESSION_TAKEN_OVER)
+        return QStringLiteral("The broker gave the client id %1 to another connection (session "
+                              "taken over).")
+            .arg(settings_.clientId);
+    if (rc >= 0x80)
+        return QString::fromUtf8(mosquitto_reason_string(rc)) + QLatin1Char('.');
+    return ReasonText(rc, error);
 }
 
 bool MqttPublisher::WaitFor(const std::function<bool()>& done, QDeadlineTimer deadline) {
@@ -117,11 +207,17 @@ void MqttPublisher::WakeWaiter() {
 }
 
 QString MqttPublisher::Connect(std::chrono::milliseconds timeout) {
+    if (!setUpFault_.isEmpty())
+        return setUpFault_;
+    // The library's log is read while connecting only: it costs a formatted
+    // text for every message sent.
+    mosquitto_log_callback_set(client_, &MqttPublisher::OnLog);
+    tlsFault_.clear();
     errno = 0;
     const int rc = mosquitto_connect(client_, settings_.host.toUtf8().constData(), settings_.port,
                                      kKeepAliveSeconds);
     if (rc != MOSQ_ERR_SUCCESS)
-        return ReasonText(rc, errno);
+        return FaultText(rc, errno);
     WatchSocket();
     keepAlive_.start();
     const QDeadlineTimer deadline(timeout);
@@ -130,7 +226,7 @@ QString MqttPublisher::Connect(std::chrono::milliseconds timeout) {
         return {};
     QString reason;
     if (connackCode_ > 0)
-        reason = QString::fromUtf8(mosquitto_connack_string(connackCode_));
+        reason = lastFault_;
     else if (socket_ < 0)
         reason =
             lastFault_.isEmpty() ? QStringLiteral("The broker closed the connection.") : lastFault_;
@@ -147,22 +243,32 @@ void MqttPublisher::Connected(int rc) {
     connackCode_ = rc;
     WakeWaiter();
     if (rc != 0) {
-        lastFault_ = QString::fromUtf8(mosquitto_connack_string(rc));
+        const QString why = QString::fromUtf8(mosquitto_reason_string(rc));
+        lastFault_ = rc == MQTT_RC_CLIENTID_NOT_VALID
+                         ? QStringLiteral("The broker refused the client id %1: %2.")
+                               .arg(settings_.clientId, why)
+                         : QStringLiteral("The broker refused the connection: %1.").arg(why);
         return; // the library closes the connection and reports it
     }
+    mosquitto_log_callback_set(client_, nullptr);
     connected_ = true;
     everConnected_ = true;
     backOffStep_ = 0;
     attemptLimit_.stop();
     lastFault_.clear();
     retrying_ = false;
-    Q_EMIT stateChanged();
-    PublishState(StateJson("connected"));
+    PublishRetained(availabilityTopic_, QByteArrayLiteral("online"));
+    PublishRetained(stateTopic_, sensorState_);
+    if (settings_.haDiscovery)
+        PublishDiscovery();
     while (!held_.empty() && connected_) {
         const QByteArray json = std::move(held_.front());
         held_.pop_front();
-        Send(json);
+        Send(json, true);
     }
+    if (writer_)
+        writer_->setEnabled(mosquitto_want_write(client_));
+    Q_EMIT stateChanged();
     if (std::exchange(lost_, false))
         Q_EMIT connectionRestored();
 }
@@ -170,19 +276,23 @@ void MqttPublisher::Connected(int rc) {
 void MqttPublisher::Disconnected(int rc) {
     const bool wasConnected = std::exchange(connected_, false);
     WakeWaiter();
-    if (rc != MOSQ_ERR_SUCCESS && lastFault_.isEmpty())
-        lastFault_ = ReasonText(rc, errno);
+    if (rc != MOSQ_ERR_SUCCESS && (lastFault_.isEmpty() || rc == MQTT_RC_SESSION_TAKEN_OVER))
+        lastFault_ = FaultText(rc, errno);
     if (settings_.qos == 0) {
         // Frames the library had not written yet are gone with the connection.
-        notPublished_ += static_cast<long long>(onTheWay_.size());
+        dropped_ += static_cast<long long>(onTheWay_.size());
         onTheWay_.clear();
     }
+    retainedOnTheWay_.clear();
     if (finishing_ || (!everConnected_ && !inBackground_))
         return;
     attemptLimit_.stop();
+    mosquitto_log_callback_set(client_, &MqttPublisher::OnLog);
+    tlsFault_.clear();
     if (wasConnected && !lost_) {
         lost_ = true;
-        Q_EMIT connectionLost(ReasonText(rc == MOSQ_ERR_SUCCESS ? MOSQ_ERR_CONN_LOST : rc, errno));
+        Q_EMIT connectionLost(rc == MOSQ_ERR_SUCCESS ? ReasonText(MOSQ_ERR_CONN_LOST, 0)
+                                                     : lastFault_);
     }
     SetRetrying(true);
     if (!reconnect_.isActive())
@@ -190,8 +300,7 @@ void MqttPublisher::Disconnected(int rc) {
 }
 
 void MqttPublisher::Acknowledged(int mid) {
-    if (mid == stateMid_) {
-        stateAcknowledged_ = true;
+    if (retainedOnTheWay_.erase(mid) > 0) {
         WakeWaiter();
         return;
     }
@@ -200,11 +309,14 @@ void MqttPublisher::Acknowledged(int mid) {
         confirmedInPublish_ = mid;
         return;
     }
-    if (onTheWay_.erase(mid) > 0) {
-        ++published_;
-        if (onTheWay_.empty())
-            WakeWaiter();
-    }
+    const auto frame = onTheWay_.find(mid);
+    if (frame == onTheWay_.end())
+        return;
+    ++published_;
+    deliveredLate_ += frame->second ? 1 : 0;
+    onTheWay_.erase(frame);
+    if (onTheWay_.empty())
+        WakeWaiter();
 }
 
 void MqttPublisher::WatchSocket() {
@@ -238,9 +350,12 @@ void MqttPublisher::WriteReady() {
     AfterStep(mosquitto_loop_write(client_, 1));
 }
 
-void MqttPublisher::AfterStep(int) {
-    // A step may have closed the socket (the library reported the loss).
+void MqttPublisher::AfterStep(int rc) {
+    // A step may have closed the socket (the library reported the loss, or
+    // not, for a connection that never got to MQTT: its reason is kept).
     if (socket_ >= 0 && mosquitto_socket(client_) != socket_) {
+        if (!connected_ && rc != MOSQ_ERR_SUCCESS && lastFault_.isEmpty())
+            lastFault_ = FaultText(rc, errno);
         DropSocket();
         return;
     }
@@ -249,9 +364,19 @@ void MqttPublisher::AfterStep(int) {
 }
 
 void MqttPublisher::ScheduleReconnect() {
+    if (Waiting() > 0) {
+        // Frames wait: no back-off, the queue would run out first.
+        reconnect_.start(kQueuedRetryMs);
+        return;
+    }
     const auto step = static_cast<std::size_t>(std::min<int>(backOffStep_, kBackOffMs.size() - 1));
     ++backOffStep_;
     reconnect_.start(kBackOffMs[step]);
+}
+
+void MqttPublisher::HurryReconnect() {
+    if (reconnect_.isActive() && reconnect_.remainingTime() > kQueuedRetryMs)
+        reconnect_.start(kQueuedRetryMs);
 }
 
 void MqttPublisher::Reconnect() {
@@ -265,6 +390,7 @@ void MqttPublisher::Reconnect() {
     errno = 0;
     const int rc = mosquitto_reconnect_async(client_);
     if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_CONN_PENDING) {
+        lastFault_ = FaultText(rc, errno);
         ScheduleReconnect();
         return;
     }
@@ -278,12 +404,19 @@ void MqttPublisher::ConnectInBackground() {
     if (inBackground_ || finishing_)
         return;
     inBackground_ = true;
+    if (!setUpFault_.isEmpty()) {
+        lastFault_ = setUpFault_;
+        SetRetrying(true);
+        return; // nothing to retry: the settings themselves do not fit
+    }
+    mosquitto_log_callback_set(client_, &MqttPublisher::OnLog);
     keepAlive_.start();
     LookUpAndConnect();
 }
 
 void MqttPublisher::RetryNow() {
-    if (!inBackground_ || finishing_ || connected_ || attemptLimit_.isActive() || lookupId_ >= 0)
+    if (!inBackground_ || finishing_ || connected_ || attemptLimit_.isActive() || lookupId_ >= 0 ||
+        !setUpFault_.isEmpty())
         return;
     reconnect_.stop();
     backOffStep_ = 0;
@@ -292,7 +425,10 @@ void MqttPublisher::RetryNow() {
 
 void MqttPublisher::LookUpAndConnect() {
     // The library looks a name up with a call that blocks (for seconds when
-    // no name server answers): it is given the address instead.
+    // no name server answers): it is looked up here first. Without TLS the
+    // library is given the address; with TLS the name, which the broker's
+    // certificate must carry (looked up again by the library, by then an
+    // answer the resolver had a moment ago).
     if (!QHostAddress(settings_.host).isNull()) {
         ConnectTo(settings_.host);
         return;
@@ -305,16 +441,17 @@ void MqttPublisher::LookUpAndConnect() {
         if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
             AttemptFailed(info.errorString());
         else
-            ConnectTo(info.addresses().constFirst().toString());
+            ConnectTo(settings_.tls() ? settings_.host : info.addresses().constFirst().toString());
     });
 }
 
 void MqttPublisher::ConnectTo(const QString& address) {
     errno = 0;
+    tlsFault_.clear();
     const int rc = mosquitto_connect_async(client_, address.toUtf8().constData(), settings_.port,
                                            kKeepAliveSeconds);
     if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_CONN_PENDING) {
-        AttemptFailed(ReasonText(rc, errno));
+        AttemptFailed(FaultText(rc, errno));
         return;
     }
     attemptLimit_.start(kAttemptLimitMs);
@@ -344,6 +481,10 @@ void MqttPublisher::SetRetrying(bool retrying) {
 }
 
 void MqttPublisher::PublishFrames(const std::vector<QByteArray>& jsons) {
+    if (jsons.empty())
+        return;
+    if (!sensorState_.startsWith("{\"state\":\"live\""))
+        PublishSensorState("live");
 #ifdef TCP_CORK
     // Corked, the socket sends full segments and the rest when uncorked.
     int on = 1;
@@ -351,7 +492,7 @@ void MqttPublisher::PublishFrames(const std::vector<QByteArray>& jsons) {
         socket_ >= 0 && ::setsockopt(socket_, IPPROTO_TCP, TCP_CORK, &on, sizeof on) == 0;
 #endif
     for (const QByteArray& json : jsons)
-        Send(json);
+        Send(json, false);
 #ifdef TCP_CORK
     if (corked && socket_ >= 0) {
         int off = 0;
@@ -360,12 +501,18 @@ void MqttPublisher::PublishFrames(const std::vector<QByteArray>& jsons) {
 #endif
 }
 
-void MqttPublisher::Send(const QByteArray& json) {
-    if (!connected_ || Waiting() >= kQueueLimit) {
-        if (!connected_ && settings_.qos == 1 && Waiting() < kQueueLimit)
-            held_.push_back(json);
-        else
-            ++notPublished_;
+void MqttPublisher::Send(const QByteArray& json, bool late) {
+    if (!connected_) {
+        if (Waiting() >= settings_.queueLimit || !client_) {
+            ++dropped_;
+            return;
+        }
+        held_.push_back(json);
+        HurryReconnect();
+        return;
+    }
+    if (Waiting() >= settings_.queueLimit) {
+        ++dropped_;
         return;
     }
     int mid = 0;
@@ -375,41 +522,72 @@ void MqttPublisher::Send(const QByteArray& json) {
         mosquitto_publish(client_, &mid, frameTopic_.constData(), static_cast<int>(json.size()),
                           json.constData(), settings_.qos, false);
     inPublish_ = false;
-    if (rc != MOSQ_ERR_SUCCESS)
-        ++notPublished_;
-    else if (confirmedInPublish_ == mid)
+    if (rc != MOSQ_ERR_SUCCESS) {
+        ++dropped_;
+    } else if (confirmedInPublish_ == mid) {
         ++published_;
-    else
-        onTheWay_.insert(mid);
+        deliveredLate_ += late ? 1 : 0;
+    } else {
+        onTheWay_.emplace(mid, late);
+    }
     if (writer_)
         writer_->setEnabled(mosquitto_want_write(client_));
 }
 
-void MqttPublisher::PublishState(const QByteArray& json) {
-    stateAcknowledged_ = false;
-    mosquitto_publish(client_, &stateMid_, stateTopic_.constData(), static_cast<int>(json.size()),
-                      json.constData(), 1, true);
+void MqttPublisher::PublishRetained(const QByteArray& topic, const QByteArray& payload) {
+    if (!connected_)
+        return; // published again on the next connect
+    int mid = 0;
+    if (mosquitto_publish(client_, &mid, topic.constData(), static_cast<int>(payload.size()),
+                          payload.constData(), 1, true) == MOSQ_ERR_SUCCESS)
+        retainedOnTheWay_.insert(mid);
     if (writer_)
         writer_->setEnabled(mosquitto_want_write(client_));
+}
+
+void MqttPublisher::PublishSensorState(const char* state, const QString& text) {
+    // "state" first, the reason after it, as a reader of the topic expects.
+    const auto jsonString = [](const QString& value) {
+        return QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).chopped(1).mid(1);
+    };
+    QByteArray json = "{\"state\":\"" + QByteArray(state) + '"';
+    if (!text.isEmpty())
+        json += ",\"text\":" + jsonString(text);
+    else if (!lastSensorFault_.isEmpty())
+        json += ",\"lastFault\":" + jsonString(lastSensorFault_);
+    json += '}';
+    sensorState_ = json;
+    PublishRetained(stateTopic_, sensorState_);
 }
 
 void MqttPublisher::PublishFault(const QString& text) {
-    if (connected_)
-        PublishState(StateJson("fault", text));
+    lastSensorFault_ = text;
+    PublishSensorState("fault", text);
+}
+
+void MqttPublisher::PublishNoFrame() {
+    if (!sensorState_.startsWith("{\"state\":\"no frame\""))
+        PublishSensorState("no frame");
+}
+
+void MqttPublisher::PublishDiscovery() {
+    for (const DiscoveryMessage& message : DiscoveryMessages(settings_))
+        PublishRetained(message.topic, message.payload);
 }
 
 void MqttPublisher::Finish(std::chrono::milliseconds timeout) {
     const QDeadlineTimer deadline(timeout);
-    WaitFor([this] { return !connected_ || (onTheWay_.empty() && held_.empty()); }, deadline);
+    WaitFor([this] { return onTheWay_.empty() && held_.empty(); }, deadline);
     finishing_ = true;
     reconnect_.stop();
     attemptLimit_.stop();
     if (connected_) {
-        PublishState(StateJson("offline"));
-        WaitFor([this] { return !connected_ || stateAcknowledged_; }, deadline);
+        PublishNoFrame();
+        PublishRetained(availabilityTopic_, QByteArrayLiteral("offline"));
+        WaitFor([this] { return !connected_ || retainedOnTheWay_.empty(); }, deadline);
         mosquitto_disconnect(client_);
     }
-    notPublished_ += static_cast<long long>(onTheWay_.size() + held_.size());
+    dropped_ += static_cast<long long>(onTheWay_.size() + held_.size());
     onTheWay_.clear();
     held_.clear();
     connected_ = false;

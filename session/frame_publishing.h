@@ -69,6 +69,9 @@ public:
     // GO or a recording starts: connects (again, should the PANEL ID have
     // changed), or tries a broker not reached yet at once.
     void LoopStarting();
+    // GO or a recording ended: the sensor's state becomes "no frame" (after
+    // the frames taken, keeping the last fault's reason).
+    void LoopEnded();
 
     // Publishes with these settings from now on, the publisher on a thread of
     // its own: connects and waits up to timeout for the broker's answer.
@@ -82,9 +85,13 @@ public:
     // "HOST:PORT" of the broker chosen.
     QString brokerText() const;
     // Frames of the present connection (since it was last turned on or
-    // changed) published and not published.
+    // changed) published, of those delivered late (held while the broker was
+    // away), and not published (dropped).
     long long published() const;
+    long long deliveredLate() const;
     long long notPublished() const;
+    // Frames waiting for the broker now.
+    int queued() const;
     // Why the broker was not reached or was lost; empty when connected.
     QString lastFault() const;
 
@@ -123,9 +130,14 @@ private:
     std::unique_ptr<publish::MqttPublisher> publisher_;
     std::unique_ptr<publish::DeferredFrames> frames_; // goes before publisher_
     QTimer countsTimer_;
-    long long notPublishedShown_ = 0;
+    std::pair<long long, int> countsShown_; // not published and queued, as last told
     // After Finish: the counts of the connection that ended.
-    std::optional<std::pair<long long, long long>> finalCounts_;
+    struct Counts {
+        long long published = 0;
+        long long deliveredLate = 0;
+        long long dropped = 0;
+    };
+    std::optional<Counts> finalCounts_;
 };
 
 } // namespace session
