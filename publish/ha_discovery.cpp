@@ -1,8 +1,8 @@
 #include "publish/ha_discovery.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonArray>
 
 namespace publish {
 
@@ -52,8 +52,7 @@ std::vector<DiscoveryMessage> DiscoveryMessages(const MqttSettings& settings) {
         const QString stateTopic = frame ? FrameTopic(settings) : StateTopic(settings);
         QJsonObject config{
             {QStringLiteral("name"), QLatin1String(entity.name)},
-            {QStringLiteral("unique_id"),
-             node + QLatin1Char('_') + QLatin1String(entity.object)},
+            {QStringLiteral("unique_id"), node + QLatin1Char('_') + QLatin1String(entity.object)},
             {QStringLiteral("state_topic"), stateTopic},
             {QStringLiteral("value_template"),
              QStringLiteral("{{ value_json.%1 }}").arg(QLatin1String(entity.field))},

@@ -186,6 +186,12 @@ QString MqttPublisher::FaultText(int rc, int error) const {
             .arg(settings_.clientId);
     if (rc >= 0x80)
         return QString::fromUtf8(mosquitto_reason_string(rc)) + QLatin1Char('.');
+    // Brokers that do not say why (mosquitto 2.0) close a connection without
+    // a word when another one takes its client id.
+    if (rc == MOSQ_ERR_CONN_LOST && !settings_.clientId.isEmpty())
+        return QStringLiteral("The broker closed the connection (as it does when another "
+                              "connection takes the client id %1).")
+            .arg(settings_.clientId);
     return ReasonText(rc, error);
 }
 
@@ -291,7 +297,7 @@ void MqttPublisher::Disconnected(int rc) {
     tlsFault_.clear();
     if (wasConnected && !lost_) {
         lost_ = true;
-        Q_EMIT connectionLost(rc == MOSQ_ERR_SUCCESS ? ReasonText(MOSQ_ERR_CONN_LOST, 0)
+        Q_EMIT connectionLost(rc == MOSQ_ERR_SUCCESS ? FaultText(MOSQ_ERR_CONN_LOST, 0)
                                                      : lastFault_);
     }
     SetRetrying(true);

@@ -56,9 +56,9 @@ TEST_F(CtlMqttTls, TheBrokerIsVerifiedAgainstTheCaWithItsHostName) {
         const auto run =
             RunProgram(QStringLiteral("kalvoro3ctl"),
                        {QStringLiteral("measure"), QStringLiteral("--count"), QStringLiteral("3"),
-                        QStringLiteral("--tcp"), sim.tcpTarget(),
-                        QStringLiteral("--mqtt"), c.host + QLatin1Char(':') + port,
-                        QStringLiteral("--cafile"), c.ca, QStringLiteral("--sensor-name"), sensor});
+                        QStringLiteral("--tcp"), sim.tcpTarget(), QStringLiteral("--mqtt"),
+                        c.host + QLatin1Char(':') + port, QStringLiteral("--cafile"), c.ca,
+                        QStringLiteral("--sensor-name"), sensor});
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QLatin1String(c.said))) << run.err.toStdString();
         const QString frames = QStringLiteral("kalvoro3/%1/frame").arg(sensor);
@@ -78,8 +78,8 @@ TEST_F(CtlMqttTls, TheBrokerIsVerifiedAgainstTheCaWithItsHostName) {
 // A broker that requires a client certificate takes the one signed by its
 // CA (--cert, --key) and refuses a client without one.
 TEST_F(CtlMqttTls, ClientCertificate) {
-    MqttBroker broker(BrokerTls{certificates.ca(), certificates.serverCert(),
-                                certificates.serverKey(), true});
+    MqttBroker broker(
+        BrokerTls{certificates.ca(), certificates.serverCert(), certificates.serverKey(), true});
     ASSERT_TRUE(broker.ok()) << broker.log().toStdString();
     const QStringList common{QStringLiteral("measure"),
                              QStringLiteral("--count"),
@@ -115,13 +115,14 @@ TEST_F(CtlMqttTls, ClientCertificate) {
 
 // With --cafile the port is 8883 unless given: the message names it.
 TEST_F(CtlMqttTls, TlsPortByDefault) {
-    const auto run = RunProgram(
-        QStringLiteral("kalvoro3ctl"),
-        {QStringLiteral("measure"), QStringLiteral("--count"), QStringLiteral("1"),
-         QStringLiteral("--tcp"), sim.tcpTarget(), QStringLiteral("--mqtt"),
-         QStringLiteral("127.0.0.1"), QStringLiteral("--cafile"), certificates.ca()});
+    const auto run =
+        RunProgram(QStringLiteral("kalvoro3ctl"),
+                   {QStringLiteral("measure"), QStringLiteral("--count"), QStringLiteral("1"),
+                    QStringLiteral("--tcp"), sim.tcpTarget(), QStringLiteral("--mqtt"),
+                    QStringLiteral("127.0.0.1"), QStringLiteral("--cafile"), certificates.ca()});
     EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
-    EXPECT_TRUE(run.err.startsWith(QStringLiteral("Cannot connect to the MQTT broker 127.0.0.1:8883: ")))
+    EXPECT_TRUE(
+        run.err.startsWith(QStringLiteral("Cannot connect to the MQTT broker 127.0.0.1:8883: ")))
         << run.err.toStdString();
 }
 

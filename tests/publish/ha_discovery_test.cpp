@@ -31,8 +31,8 @@ TEST(HaDiscovery, OneConfigPerEntityWithAvailabilityAndTheDevice) {
     for (std::size_t i = 0; i < messages.size(); ++i) {
         const auto& e = expected[i];
         // Node and object ids in the characters discovery allows.
-        EXPECT_EQ(messages[i].topic, QByteArray("homeassistant/sensor/plant_hall_2_Ofen_1/") +
-                                         e.object + "/config");
+        EXPECT_EQ(messages[i].topic,
+                  QByteArray("homeassistant/sensor/plant_hall_2_Ofen_1/") + e.object + "/config");
         const QJsonObject config = QJsonDocument::fromJson(messages[i].payload).object();
         EXPECT_EQ(config.value(QStringLiteral("name")).toString(), QLatin1String(e.name));
         EXPECT_EQ(config.value(QStringLiteral("state_topic")).toString(), QLatin1String(e.topic));
