@@ -90,8 +90,15 @@ QString MqttPublisher::SetUp() {
     if (rc != MOSQ_ERR_SUCCESS)
         return QStringLiteral("Cannot choose MQTT 5: %1").arg(ReasonText(rc, errno));
     if (!settings_.username.isEmpty()) {
+        QByteArray password = settings_.password;
+        QString error;
+        if (password.isEmpty() && !settings_.passwordFile.isEmpty() &&
+            !ReadPasswordFile(settings_.passwordFile, password, error))
+            return error;
+        if (password.size() > kMaxMqttStringBytes)
+            return QStringLiteral("The password is longer than MQTT's limit of 65535 bytes.");
         rc = mosquitto_username_pw_set(client_, settings_.username.toUtf8().constData(),
-                                       settings_.password.constData());
+                                       password.isEmpty() ? nullptr : password.constData());
         if (rc != MOSQ_ERR_SUCCESS)
             return QStringLiteral("Cannot use the MQTT user name: %1").arg(ReasonText(rc, errno));
     }
@@ -348,20 +355,40 @@ void MqttPublisher::DropSocket() {
 }
 
 void MqttPublisher::ReadReady() {
-    AfterStep(mosquitto_loop_read(client_, 1));
+    AfterStep(ReadSteps());
+}
+
+int MqttPublisher::ReadSteps() {
+    int rc = mosquitto_loop_read(client_, 1);
+    // With TLS, what was read from the socket beyond one packet waits in the
+    // TLS layer, where the socket's notifier never sees it: read on.
+    const int socket = socket_;
+    while (rc == MOSQ_ERR_SUCCESS && settings_.tls() && mosquitto_socket(client_) == socket) {
+        auto* ssl = static_cast<SSL*>(mosquitto_ssl_get(client_));
+        if (!ssl || SSL_pending(ssl) <= 0)
+            break;
+        rc = mosquitto_loop_read(client_, 1);
+    }
+    return rc;
 }
 
 void MqttPublisher::WriteReady() {
-    connectPending_ = false;
-    AfterStep(mosquitto_loop_write(client_, 1));
+    // A TLS handshake of a connect without waiting goes on in the library's
+    // read step (its write step only writes packets).
+    const bool handshake = std::exchange(connectPending_, false) && settings_.tls();
+    AfterStep(handshake ? ReadSteps() : mosquitto_loop_write(client_, 1));
 }
 
 void MqttPublisher::AfterStep(int rc) {
-    // A step may have closed the socket (the library reported the loss, or
-    // not, for a connection that never got to MQTT: its reason is kept).
+    // A connection that never got to MQTT (a TLS handshake that failed) ends
+    // with the step's result alone, its socket closed or not, and without a
+    // word from the library: the attempt has failed.
+    if (socket_ >= 0 && !connected_ && rc != MOSQ_ERR_SUCCESS) {
+        AttemptEnded(FaultText(rc, errno));
+        return;
+    }
+    // A step may have closed the socket (the library reported the loss).
     if (socket_ >= 0 && mosquitto_socket(client_) != socket_) {
-        if (!connected_ && rc != MOSQ_ERR_SUCCESS && lastFault_.isEmpty())
-            lastFault_ = FaultText(rc, errno);
         DropSocket();
         return;
     }
@@ -394,6 +421,8 @@ void MqttPublisher::Reconnect() {
         return;
     }
     errno = 0;
+    tlsFault_.clear();
+    connackCode_ = -1;
     const int rc = mosquitto_reconnect_async(client_);
     if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_CONN_PENDING) {
         lastFault_ = FaultText(rc, errno);
@@ -454,6 +483,7 @@ void MqttPublisher::LookUpAndConnect() {
 void MqttPublisher::ConnectTo(const QString& address) {
     errno = 0;
     tlsFault_.clear();
+    connackCode_ = -1;
     const int rc = mosquitto_connect_async(client_, address.toUtf8().constData(), settings_.port,
                                            kKeepAliveSeconds);
     if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_CONN_PENDING) {
@@ -476,6 +506,23 @@ void MqttPublisher::AttemptFailed(const QString& reason) {
     lastFault_ = reason;
     // The library closes the socket of a given-up attempt at the next one.
     DropSocket();
+    SetRetrying(true);
+    if (!reconnect_.isActive())
+        ScheduleReconnect();
+}
+
+void MqttPublisher::AttemptEnded(const QString& stepReason) {
+    // A broker that refused the connection said why.
+    const QString reason = connackCode_ > 0 && !lastFault_.isEmpty() ? lastFault_ : stepReason;
+    if (inBackground_) {
+        AttemptFailed(reason);
+        return;
+    }
+    lastFault_ = reason;
+    DropSocket();
+    WakeWaiter();
+    if (finishing_ || !everConnected_)
+        return; // Connect tells the reason
     SetRetrying(true);
     if (!reconnect_.isActive())
         ScheduleReconnect();

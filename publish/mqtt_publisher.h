@@ -126,6 +126,8 @@ private:
     void WatchSocket();
     void DropSocket();
     void ReadReady();
+    // The library's read step, as often as read data waits for it.
+    int ReadSteps();
     void WriteReady();
     void AfterStep(int rc);
     void Reconnect();
@@ -134,6 +136,8 @@ private:
     void ConnectTo(const QString& address);
     // An attempt failed or took too long: the next one by the queue's rule.
     void AttemptFailed(const QString& reason);
+    // A connection that never got to MQTT ended (a TLS handshake failed).
+    void AttemptEnded(const QString& reason);
     void SetRetrying(bool retrying);
     // Serves events until done() or the deadline; true when done.
     bool WaitFor(const std::function<bool()>& done, QDeadlineTimer deadline);

@@ -22,6 +22,8 @@ struct MqttSettings {
     QString clientId;    // empty: the library makes one up
     QString username;    // empty: none
     QByteArray password; // read from a file; never shown
+    // Without a password: the file whose first line is read when connecting.
+    QString passwordFile;
     // TLS when caFile is set: the broker's certificate is verified against
     // this CA, its host name included; certFile and keyFile: the client's own.
     QString caFile;
@@ -33,6 +35,7 @@ struct MqttSettings {
     bool haDiscovery = false;
 
     bool tls() const { return !caFile.isEmpty(); }
+    friend bool operator==(const MqttSettings&, const MqttSettings&) = default;
 };
 
 // "HOST" or "HOST:PORT" (a bracketed IPv6 address "[::1]:PORT" too); without

@@ -10,11 +10,6 @@ namespace {
 
 constexpr int kCountsShownMs = 250;
 
-bool SameBroker(const publish::MqttSettings& a, const publish::MqttSettings& b) {
-    return a.host == b.host && a.port == b.port && a.topicPrefix == b.topicPrefix &&
-           a.sensor == b.sensor;
-}
-
 } // namespace
 
 FramePublishing::FramePublishing(Session& session) : session_(session) {
@@ -78,6 +73,13 @@ publish::MqttSettings FramePublishing::Settings() const {
     settings.host = choice_.host.trimmed();
     settings.port = choice_.port;
     settings.topicPrefix = choice_.topicPrefix;
+    settings.username = choice_.username.trimmed();
+    settings.passwordFile = choice_.passwordFile.trimmed();
+    settings.caFile = choice_.caFile.trimmed();
+    settings.certFile = choice_.certFile.trimmed();
+    settings.keyFile = choice_.keyFile.trimmed();
+    settings.queueLimit = choice_.queue;
+    settings.haDiscovery = choice_.haDiscovery;
     const QString id = session_.settings().PanelId.trimmed();
     if (!id.isEmpty())
         settings.sensor = id;
@@ -103,7 +105,7 @@ void FramePublishing::RestoreChoice(const PublishChoice& choice) {
 void FramePublishing::LoopStarting() {
     if (!choice_.on)
         return;
-    if (!publisher_ || !SameBroker(publisher_->settings(), Settings()))
+    if (!publisher_ || publisher_->settings() != Settings())
         Connect();
     else
         publisher_->RetryNow();

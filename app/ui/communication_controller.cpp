@@ -29,6 +29,7 @@ CommunicationController::CommunicationController(pages::PageContext& context, QW
     config::RefuseUnstorableText(*view_->portNumber, context.dialogs);
     config::RefuseUnstorableText(*view_->mqttHost, context.dialogs);
     config::RefuseUnstorableText(*view_->mqttTopic, context.dialogs);
+    config::RefuseUnstorableText(*view_->mqttUser, context.dialogs);
 
     connect(view_, &CommunicationPage::connectRequested, this,
             &CommunicationController::CBF_ButtonTryToConnect);

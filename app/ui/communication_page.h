@@ -15,6 +15,7 @@ class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QTabWidget;
 class QPushButton;
 class QSpinBox;
 class QVBoxLayout;
@@ -40,12 +41,23 @@ public:
     QPushButton* changeBaudrate;
     QPushButton* hwInfoFile;
     QPlainTextEdit* statusBox;
+    // STATUS (the status box) and MQTT (the publishing's settings).
+    QTabWidget* lowerTabs;
     QLineEdit* panelId;
-    // Publishing: on or off, the broker's host and port, the topic prefix.
+    // Publishing: on or off, the broker's host and port, the topic prefix,
+    // the login (user name, password file), TLS (CA, client certificate and
+    // key files), the queue's size and Home Assistant discovery.
     QCheckBox* mqttPublish;
     QLineEdit* mqttHost;
     QSpinBox* mqttPort;
     QLineEdit* mqttTopic;
+    QLineEdit* mqttUser;
+    QLineEdit* mqttPasswordFile;
+    QLineEdit* mqttCaFile;
+    QLineEdit* mqttCertFile;
+    QLineEdit* mqttKeyFile;
+    QSpinBox* mqttQueue;
+    QCheckBox* mqttDiscovery;
 
     // Writes the settings into the five controls (and the kept device path).
     void SetComSettings(const com232::ComSettings& settings);

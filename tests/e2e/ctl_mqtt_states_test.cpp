@@ -37,12 +37,12 @@ TEST(CtlMqttDiscovery, RetainedConfigsForEachEntity) {
     ASSERT_TRUE(broker.ok()) << broker.log().toStdString();
     SimProcess sim;
     ASSERT_TRUE(sim.ok());
-    const auto run = RunProgram(
-        QStringLiteral("kalvoro3ctl"),
-        {QStringLiteral("measure"), QStringLiteral("--count"), QStringLiteral("3"),
-         QStringLiteral("--tcp"), sim.tcpTarget(), QStringLiteral("--mqtt"), broker.address(),
-         QStringLiteral("--sensor-name"), QStringLiteral("ofen-1"),
-         QStringLiteral("--ha-discovery")});
+    const auto run =
+        RunProgram(QStringLiteral("kalvoro3ctl"),
+                   {QStringLiteral("measure"), QStringLiteral("--count"), QStringLiteral("3"),
+                    QStringLiteral("--tcp"), sim.tcpTarget(), QStringLiteral("--mqtt"),
+                    broker.address(), QStringLiteral("--sensor-name"), QStringLiteral("ofen-1"),
+                    QStringLiteral("--ha-discovery")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     MqttSubscriber later(broker, QStringLiteral("homeassistant/#"));
     ASSERT_TRUE(later.ready());
@@ -81,13 +81,14 @@ TEST(CtlMqttClientId, ATakenOverClientIdIsTold) {
                    QStringLiteral("--sensor-name"), QStringLiteral("a")});
     ASSERT_TRUE(WaitUntil(
         [&] { return subscriber.payloads(QStringLiteral("kalvoro3/a/frame")).size() >= 3; }));
-    const auto other = RunProgram(
-        QStringLiteral("kalvoro3ctl"),
-        {QStringLiteral("measure"), QStringLiteral("--count"), QStringLiteral("3"),
-         QStringLiteral("--tcp"), second.tcpTarget(), QStringLiteral("--mqtt"), broker.address(),
-         QStringLiteral("--client-id"), QStringLiteral("station-7"),
-         QStringLiteral("--sensor-name"), QStringLiteral("b")});
-    EXPECT_TRUE(other.err.contains(QStringLiteral("frames published to"))) << other.err.toStdString();
+    const auto other =
+        RunProgram(QStringLiteral("kalvoro3ctl"),
+                   {QStringLiteral("measure"), QStringLiteral("--count"), QStringLiteral("3"),
+                    QStringLiteral("--tcp"), second.tcpTarget(), QStringLiteral("--mqtt"),
+                    broker.address(), QStringLiteral("--client-id"), QStringLiteral("station-7"),
+                    QStringLiteral("--sensor-name"), QStringLiteral("b")});
+    EXPECT_TRUE(other.err.contains(QStringLiteral("frames published to")))
+        << other.err.toStdString();
     QString err;
     EXPECT_TRUE(WaitUntil([&] {
         err += QString::fromLocal8Bit(running.readAllStandardError());
@@ -147,11 +148,11 @@ TEST_F(CtlMqttSensors, EachSensorHasItsOwnClientId) {
 // broker's address, and the sensors are not blamed.
 TEST_F(CtlMqttSensors, AnUnreachableBrokerIsABrokerFaultInEveryRow) {
     const quint16 port = testsupport::FreeLoopbackPort();
-    const auto run = RunProgram(
-        QStringLiteral("kalvoro3ctl"),
-        {QStringLiteral("measure"), QStringLiteral("--sensors"), sensorsFile,
-         QStringLiteral("--count"), QStringLiteral("2"), QStringLiteral("--json"),
-         QStringLiteral("--mqtt"), QStringLiteral("127.0.0.1:%1").arg(port)});
+    const auto run =
+        RunProgram(QStringLiteral("kalvoro3ctl"),
+                   {QStringLiteral("measure"), QStringLiteral("--sensors"), sensorsFile,
+                    QStringLiteral("--count"), QStringLiteral("2"), QStringLiteral("--json"),
+                    QStringLiteral("--mqtt"), QStringLiteral("127.0.0.1:%1").arg(port)});
     EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
     const QJsonObject results =
         ParseObject(run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0));

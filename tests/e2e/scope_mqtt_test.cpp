@@ -214,6 +214,8 @@ TEST_F(ScopeMqtt, TheSettingIsOffByDefaultAndPersists) {
 TEST_F(ScopeMqtt, AnUnreachableBrokerLeavesGoRunningWithTheFaultOnTheFootLine) {
     StartWithSim();
     const quint16 port = ScopeMqttClosedPort();
+    // Room for every frame a loaded machine takes before the checks end.
+    Page().mqttQueue->setValue(1000000);
     TurnOnPublishing(QStringLiteral("127.0.0.1"), port, QStringLiteral("kalvoro3"));
     const QString retrying = QStringLiteral("MQTT: no broker, retrying (");
     ASSERT_TRUE(testsupport::WaitUntil([&] { return FootLine().contains(retrying); }))
