@@ -58,9 +58,14 @@ MqttPublisher::MqttPublisher(MqttSettings settings, QObject* parent)
       stateTopic_(StateTopic(settings_).toUtf8()),
       availabilityTopic_(AvailabilityTopic(settings_).toUtf8()),
       sensorState_(QByteArrayLiteral("{\"state\":\"no frame\"}")) {
+    // Once a process; its result is kept for every publisher after the first.
     static std::once_flag initialised;
-    std::call_once(initialised, [] { mosquitto_lib_init(); });
-    setUpFault_ = SetUp();
+    static int initResult = MOSQ_ERR_SUCCESS;
+    std::call_once(initialised, [] { initResult = mosquitto_lib_init(); });
+    setUpFault_ = initResult == MOSQ_ERR_SUCCESS
+                      ? SetUp()
+                      : QStringLiteral("Cannot start the MQTT library: %1")
+                            .arg(QString::fromUtf8(mosquitto_strerror(initResult)));
 
     keepAlive_.setInterval(1000);
     connect(&keepAlive_, &QTimer::timeout, this, [this] {
@@ -556,7 +561,7 @@ void MqttPublisher::PublishFrames(const std::vector<QByteArray>& jsons) {
 
 void MqttPublisher::Send(const QByteArray& json, bool late) {
     if (!connected_) {
-        if (Waiting() >= settings_.queueLimit || !client_) {
+        if (Waiting() >= settings_.queueLimit || !setUpFault_.isEmpty()) {
             ++dropped_;
             return;
         }

@@ -35,8 +35,8 @@ protected:
         StartShell();
     }
     void StartShell() {
-        shell = std::make_unique<app::Shell>(dialogs,
-                                             testsupport::ScopeOptions(dir, sim->tcpPort()));
+        shell =
+            std::make_unique<app::Shell>(dialogs, testsupport::ScopeOptions(dir, sim->tcpPort()));
         shell->InitProgram();
         ASSERT_TRUE(shell->session().flags().LinkOk);
     }
@@ -86,7 +86,8 @@ protected:
 };
 
 TEST_F(ScopeMqttLogin, ThePasswordFromItsFileDiscoveryAndTheSettingsKept) {
-    testsupport::MqttBroker broker(false, {{QStringLiteral("station"), QStringLiteral("Richtig-7")}});
+    testsupport::MqttBroker broker(false,
+                                   {{QStringLiteral("station"), QStringLiteral("Richtig-7")}});
     ASSERT_TRUE(broker.ok()) << broker.log().toStdString();
     const QString passwordFile = dir.filePath(QStringLiteral("mqtt-password"));
     QFile file(passwordFile);
@@ -170,7 +171,8 @@ TEST_F(ScopeMqttLogin, TlsAgainstTheCaTypedIn) {
         EXPECT_TRUE(testsupport::WaitUntil([&] {
             return Indicator().plainText().contains(QLatin1String(c.foot)) &&
                    Indicator().toolTip().contains(QLatin1String(c.tip));
-        })) << Indicator().plainText().toStdString() << Indicator().toolTip().toStdString();
+        })) << Indicator().plainText().toStdString()
+            << Indicator().toolTip().toStdString();
     }
 }
 
