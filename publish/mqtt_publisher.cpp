@@ -262,10 +262,17 @@ void MqttPublisher::Connected(int rc) {
     WakeWaiter();
     if (rc != 0) {
         const QString why = QString::fromUtf8(mosquitto_reason_string(rc));
-        lastFault_ = rc == MQTT_RC_CLIENTID_NOT_VALID
-                         ? QStringLiteral("The broker refused the client id %1: %2.")
-                               .arg(settings_.clientId, why)
-                         : QStringLiteral("The broker refused the connection: %1.").arg(why);
+        // A client id given is named: brokers refuse ids by their rules
+        // (mosquitto's clientid_prefixes: "Not authorized").
+        if (rc == MQTT_RC_CLIENTID_NOT_VALID)
+            lastFault_ = QStringLiteral("The broker refused the client id %1: %2.")
+                             .arg(settings_.clientId, why);
+        else if (!settings_.clientId.isEmpty())
+            lastFault_ = QStringLiteral("The broker refused the connection of the client id %1: "
+                                        "%2.")
+                             .arg(settings_.clientId, why);
+        else
+            lastFault_ = QStringLiteral("The broker refused the connection: %1.").arg(why);
         return; // the library closes the connection and reports it
     }
     mosquitto_log_callback_set(client_, nullptr);

@@ -99,6 +99,33 @@ TEST(CtlMqttClientId, ATakenOverClientIdIsTold) {
     ASSERT_TRUE(running.waitForFinished(15000));
 }
 
+// A broker that admits client ids by their prefix: another is refused, and
+// the refusal names the client id; exit code 3.
+TEST(CtlMqttClientId, ARefusedClientIdIsNamed) {
+    MqttBroker broker(false, {}, "clientid_prefixes plant-\n");
+    ASSERT_TRUE(broker.ok()) << broker.log().toStdString();
+    SimProcess sim;
+    ASSERT_TRUE(sim.ok());
+    const struct {
+        const char* id;
+        int exitCode;
+        const char* said;
+    } cases[] = {
+        {"station-1", 3,
+         "The broker refused the connection of the client id station-1: Not authorized."},
+        {"plant-1", 0, "2 frames published to"},
+    };
+    for (const auto& c : cases) {
+        const auto run =
+            RunProgram(QStringLiteral("kalvoro3ctl"),
+                       {QStringLiteral("measure"), QStringLiteral("--count"), QStringLiteral("2"),
+                        QStringLiteral("--tcp"), sim.tcpTarget(), QStringLiteral("--mqtt"),
+                        broker.address(), QStringLiteral("--client-id"), QLatin1String(c.id)});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.said))) << run.err.toStdString();
+    }
+}
+
 class CtlMqttSensors : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -177,6 +177,34 @@ TEST_F(CtlMqtt, KilledPublisherLeavesOfflineRetained) {
     })) << retained.join(' ').toStdString();
 }
 
+// Without --password-file the password comes from the environment.
+TEST(CtlMqttLogin, PasswordFromTheEnvironment) {
+    MqttBroker broker(false, {{QStringLiteral("station"), QStringLiteral("Richtig-7")}});
+    ASSERT_TRUE(broker.ok()) << broker.log().toStdString();
+    SimProcess sim;
+    ASSERT_TRUE(sim.ok());
+    const struct {
+        const char* password;
+        int exitCode;
+        const char* said;
+    } cases[] = {
+        {"Richtig-7", 0, "2 frames published to"},
+        {"Falsch-8", 3, "The broker refused the connection: Not authorized."},
+    };
+    for (const auto& c : cases) {
+        qputenv("KALVORO3_MQTT_PASSWORD", c.password);
+        const auto run =
+            RunProgram(QStringLiteral("kalvoro3ctl"),
+                       {QStringLiteral("measure"), QStringLiteral("--count"), QStringLiteral("2"),
+                        QStringLiteral("--tcp"), sim.tcpTarget(), QStringLiteral("--mqtt"),
+                        broker.address(), QStringLiteral("--username"), QStringLiteral("station")});
+        qunsetenv("KALVORO3_MQTT_PASSWORD");
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.said))) << run.err.toStdString();
+        EXPECT_FALSE((run.out + run.err).contains(QLatin1String(c.password)));
+    }
+}
+
 // Bad options are usage errors; a password never shows in any output.
 TEST_F(CtlMqtt, BadOptionsAreUsageErrors) {
     QTemporaryDir dir;

@@ -76,8 +76,9 @@ bool TestCertificates::Run(const QStringList& arguments) {
     return done && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
 }
 
-MqttBroker::MqttBroker(bool persistent, const QList<std::pair<QString, QString>>& users) {
-    Configure(persistent, users, nullptr);
+MqttBroker::MqttBroker(bool persistent, const QList<std::pair<QString, QString>>& users,
+                       const QByteArray& extraConfig) {
+    Configure(persistent, users, nullptr, extraConfig);
 }
 
 MqttBroker::MqttBroker(const BrokerTls& tls) {
@@ -85,7 +86,7 @@ MqttBroker::MqttBroker(const BrokerTls& tls) {
 }
 
 void MqttBroker::Configure(bool persistent, const QList<std::pair<QString, QString>>& users,
-                           const BrokerTls* tls) {
+                           const BrokerTls* tls, const QByteArray& extraConfig) {
     port_ = FreeLoopbackPort();
     QFile config(dir_.filePath(QStringLiteral("mosquitto.conf")));
     if (!config.open(QIODevice::WriteOnly))
@@ -114,6 +115,7 @@ void MqttBroker::Configure(bool persistent, const QList<std::pair<QString, QStri
                               {QStringLiteral("-b"), passwords, user, password});
         text += "allow_anonymous false\npassword_file " + passwords.toLocal8Bit() + "\n";
     }
+    text += extraConfig;
     if (persistent)
         text += "persistence true\npersistence_location " + dir_.path().toLocal8Bit() + "/\n";
     // Started by root, mosquitto would become the user "mosquitto", who may

@@ -56,8 +56,10 @@ public:
     // persistent: the broker keeps its sessions and queued messages in its
     // folder across a stop and a start. users: name and password of each
     // user it admits (then no anonymous client).
+    // extraConfig: more lines for its configuration file.
     explicit MqttBroker(bool persistent = false,
-                        const QList<std::pair<QString, QString>>& users = {});
+                        const QList<std::pair<QString, QString>>& users = {},
+                        const QByteArray& extraConfig = {});
     // Also a TLS listener on tlsPort().
     explicit MqttBroker(const BrokerTls& tls);
     ~MqttBroker();
@@ -77,7 +79,7 @@ public:
 
 private:
     void Configure(bool persistent, const QList<std::pair<QString, QString>>& users,
-                   const BrokerTls* tls);
+                   const BrokerTls* tls, const QByteArray& extraConfig = {});
     QTemporaryDir dir_;
     std::unique_ptr<QProcess> process_;
     quint16 port_ = 0;
