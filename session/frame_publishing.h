@@ -1,16 +1,17 @@
 // The publishing of frames to an MQTT broker, apart from any widget, for both
 // programs: every frame that GO or a recording takes goes to the broker as
 // the JSON object of publish/frame_message.h (PREFIX/SENSOR/frame), and
-// every fault the link reports to the retained state topic
-// (PREFIX/SENSOR/state).
+// the sensor's state with every fault the link reports to the retained state
+// topic (PREFIX/SENSOR/state), the publisher's availability to
+// PREFIX/SENSOR/availability.
 //
 // kalvoro3-scope: the communication page's choice. SENSOR is the PANEL ID, or
 // "kalvoro3" without one. It connects in the background when the operator
 // turns it on and at the start of GO or a recording while it is on, so a
 // broker that cannot be reached never holds up the program: it is retried
-// with the publisher's back-off, and the frames taken meanwhile are counted
-// as not published. Turned off (or the program ending) it drops the
-// connection; the broker then says "offline" on the state topic through the
+// by the publisher's rule, and the frames taken meanwhile wait in its
+// queue. Turned off (or the program ending) it drops the connection; the
+// broker then says "offline" on the availability topic through the
 // publisher's last will.
 //
 // kalvoro3ctl --mqtt: settings of its own, connected at once and waited for
