@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 
 namespace publish {
@@ -260,9 +261,20 @@ int MqttPublisher::ReadSteps() {
 }
 
 void MqttPublisher::WriteReady() {
+    const bool pending = std::exchange(connectPending_, false);
+#ifdef Q_OS_UNIX
+    // A connect without waiting that failed (nothing listens) shows as a
+    // writable socket with an error, which a TLS handshake would not tell.
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (pending && ::getsockopt(socket_, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error != 0) {
+        AttemptEnded(QString::fromLocal8Bit(std::strerror(error)));
+        return;
+    }
+#endif
     // A TLS handshake of a connect without waiting goes on in the library's
     // read step (its write step only writes packets).
-    const bool handshake = std::exchange(connectPending_, false) && settings_.tls();
+    const bool handshake = pending && settings_.tls();
     AfterStep(handshake ? ReadSteps() : mosquitto_loop_write(client_, 1));
 }
 
@@ -317,9 +329,10 @@ void MqttPublisher::Reconnect() {
         return;
     }
     connectPending_ = true;
+    attemptLimit_.start(kAttemptLimitMs);
     WatchSocket();
     if (socket_ < 0)
-        ScheduleReconnect();
+        AttemptEnded(QStringLiteral("No socket to the broker."));
 }
 
 void MqttPublisher::ConnectInBackground() {
@@ -401,6 +414,7 @@ void MqttPublisher::AttemptFailed(const QString& reason) {
 void MqttPublisher::AttemptEnded(const QString& stepReason) {
     // A broker that refused the connection said why.
     const QString reason = connackCode_ > 0 && !lastFault_.isEmpty() ? lastFault_ : stepReason;
+    attemptLimit_.stop();
     if (inBackground_) {
         AttemptFailed(reason);
         return;

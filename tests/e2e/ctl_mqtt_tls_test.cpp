@@ -8,11 +8,14 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using testsupport::BrokerTls;
 using testsupport::MqttBroker;
 using testsupport::MqttSubscriber;
+using testsupport::ProgramPath;
 using testsupport::RunProgram;
 using testsupport::SimProcess;
 using testsupport::TestCertificates;
@@ -111,6 +114,52 @@ TEST_F(CtlMqttTls, ClientCertificate) {
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QLatin1String(c.said))) << run.err.toStdString();
     }
+}
+
+// A TLS broker restarted in the middle of a run at QoS 1: the reconnect
+// goes through the handshake again (without waiting, as every reconnect),
+// the frames taken meanwhile are delivered late, none dropped.
+TEST_F(CtlMqttTls, ABrokerRestartIsReconnectedOverTls) {
+    MqttBroker broker(
+        BrokerTls{certificates.ca(), certificates.serverCert(), certificates.serverKey()});
+    ASSERT_TRUE(broker.ok()) << broker.log().toStdString();
+    QProcess ctl;
+    ctl.start(ProgramPath(QStringLiteral("kalvoro3ctl")),
+              {QStringLiteral("measure"), QStringLiteral("--interval"), QStringLiteral("20"),
+               QStringLiteral("--qos"), QStringLiteral("1"), QStringLiteral("--tcp"),
+               sim.tcpTarget(), QStringLiteral("--mqtt"),
+               QStringLiteral("localhost:%1").arg(broker.tlsPort()), QStringLiteral("--cafile"),
+               certificates.ca()});
+    QString err;
+    QByteArray out;
+    const auto collect = [&] {
+        err += QString::fromLocal8Bit(ctl.readAllStandardError());
+        out += ctl.readAllStandardOutput();
+        return true;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return collect() && out.count('\n') >= 10; }));
+    broker.stop();
+    ASSERT_TRUE(WaitUntil([&] {
+        return collect() && err.contains(QStringLiteral("Lost the MQTT"));
+    })) << err.toStdString();
+    const qsizetype takenWhenLost = out.count('\n');
+    ASSERT_TRUE(WaitUntil([&] { return collect() && out.count('\n') >= takenWhenLost + 10; }));
+    ASSERT_TRUE(broker.start());
+    ASSERT_TRUE(
+        WaitUntil([&] { return collect() && err.contains(QStringLiteral("is back.")); }, 20000))
+        << err.toStdString();
+    ctl.terminate();
+    ASSERT_TRUE(ctl.waitForFinished(15000));
+    collect();
+    const QRegularExpressionMatch summary =
+        QRegularExpression(QStringLiteral("(\\d+) frames published to localhost:\\d+ \\((\\d+) of "
+                                          "them delivered late\\), (\\d+) dropped\\."))
+            .match(err);
+    ASSERT_TRUE(summary.hasMatch()) << err.toStdString();
+    EXPECT_EQ(summary.captured(1).toLongLong(), out.count('\n')) << err.toStdString();
+    EXPECT_GE(summary.captured(2).toLongLong(), 10) << err.toStdString();
+    EXPECT_EQ(summary.captured(3).toLongLong(), 0) << err.toStdString();
+    EXPECT_EQ(ctl.exitCode(), 0) << err.toStdString();
 }
 
 // With --cafile the port is 8883 unless given: the message names it.
