@@ -89,6 +89,8 @@ struct CommandReport {
     // DATA RECEIVED! ... TRY TO CONNECT AGAIN!").
     QString messages;
     static constexpr qsizetype kMessagesKept = 1000;
+    // It ended because the MQTT broker could not be used (not the sensor).
+    bool brokerFault = false;
 };
 
 class CommandContext {
@@ -155,6 +157,7 @@ public:
     const CommandReport& report() const { return report_; }
     // The command found differences: its exit code 1 says so.
     void NoteDiffers() { report_.differs = true; }
+    void NoteBrokerFault() { report_.brokerFault = true; }
 
 private:
     void NoteText(QByteArrayView bytes);

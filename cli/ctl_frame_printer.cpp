@@ -1,6 +1,5 @@
 #include "cli/ctl_frame_printer.h"
 
-#include "cli/ctl_json.h"
 #include "publish/frame_message.h"
 
 namespace cli {
@@ -14,10 +13,14 @@ FramePrinter::FramePrinter(CommandContext& context, bool flushEach)
     sinceFlush_.start();
 }
 
-WriteResult FramePrinter::Print(const measure::MeasurementFrame& frame) {
+WriteResult FramePrinter::Print(const measure::MeasurementFrame& frame,
+                                const publish::FrameStamp& stamp) {
     const bool flush = context_.json() || flushEach_ || sinceFlush_.elapsed() >= kFlushEveryMs;
     if (context_.json()) {
-        Write(JsonLine(publish::FrameJson(frame)), flush);
+        // The published message is this line with the sensor's name added.
+        QByteArray line = publish::FrameLine(frame, stamp);
+        line += '\n';
+        Write(line, flush);
     } else {
         const std::string_view line = measure::FrameLine(frame, room_);
         Write(QByteArrayView(line.data(), static_cast<qsizetype>(line.size())), flush);

@@ -1,5 +1,6 @@
 // measure's frames on the command's output, one line a frame (text) or one
-// object a frame (--json), for live frames and replayed ones alike. A JSON
+// object a frame (--json, with the frame's seq and time), for live frames and
+// replayed ones alike. A JSON
 // reader gets each object at once; text readers get the lines at least every
 // 20 ms without a system call per frame at full speed. A closed pipe (the
 // reader went away, as with "| head -1") is the customary end of such a
@@ -9,6 +10,7 @@
 #include "cli/ctl_context.h"
 #include "measure/frame_text.h"
 #include "measure/measurement_frame.h"
+#include "publish/frame_stamp.h"
 
 #include <QElapsedTimer>
 
@@ -20,7 +22,7 @@ public:
     FramePrinter(CommandContext& context, bool flushEach);
 
     // Prints the frame; Written while the output takes frames.
-    WriteResult Print(const measure::MeasurementFrame& frame);
+    WriteResult Print(const measure::MeasurementFrame& frame, const publish::FrameStamp& stamp);
     // Flushes what is buffered, unless a write failed or the reader left.
     WriteResult Finish();
     WriteResult result() const { return result_; }

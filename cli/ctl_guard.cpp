@@ -89,7 +89,7 @@ public:
     // The last state again, for a broker that came back.
     void Republish() {
         if (publisher_ && !lastMessage_.isEmpty())
-            publisher_->PublishRetained(QStringLiteral("guard"), lastMessage_);
+            publisher_->PublishAtLevel(QStringLiteral("guard"), lastMessage_);
     }
 
 private:
@@ -217,7 +217,7 @@ private:
             if (!result.text.isEmpty())
                 message.insert(QStringLiteral("text"), result.text);
             lastMessage_ = QJsonDocument(message).toJson(QJsonDocument::Compact);
-            publisher_->PublishRetained(QStringLiteral("guard"), lastMessage_);
+            publisher_->PublishAtLevel(QStringLiteral("guard"), lastMessage_);
         }
     }
 

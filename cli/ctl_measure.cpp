@@ -46,14 +46,15 @@ int RunMeasure(CommandContext& context, const QStringList& arguments) {
                        "INT/M deltaC COLOR GROUP TRIGGER TEMP rawRED rawGREEN rawBLUE; with "
                        "--json one object a frame, flushed at once, with the fields red, green, "
                        "blue, x, y, intensity, deltaC, color, group, trigger, temp, rawRed, "
-                       "rawGreen, rawBlue.\n"
+                       "rawGreen, rawBlue, seq (1, 2, ...) and time (UTC, microseconds).\n"
                        "When the reader of the output goes away (a closed pipe, as with "
                        "'| head -1') the command ends at once with exit code 0; any other "
                        "failed write ends it with a message and exit code 1.\n"
                        "With --mqtt every frame is also published to the broker as a JSON "
-                       "object with the fields of --json and \"sensor\" and \"time\" (UTC); "
-                       "an unreachable broker at the start is exit code 3, a lost one is "
-                       "reconnected, and frames not published make the exit code 1.\n"
+                       "object: the --json line, byte for byte, with \"sensor\" added at its "
+                       "end; an unreachable broker at the start "
+                       "(or one whose certificate does not verify) is exit code 3, a lost one "
+                       "is reconnected, and frames dropped make the exit code 1.\n"
                        "With --spc each taught colour's frames are judged against the control "
                        "limits of its first --baseline frames: a drift alarm when --alarm-frames "
                        "frames of a colour in a row break rule 1 of X, Y or INT or the T2 limit "
@@ -108,27 +109,27 @@ int RunMeasure(CommandContext& context, const QStringList& arguments) {
     FramePrinter printer(context, intervalMs > 0);
     long long printed = 0;
     session::Session& measurement = session.session();
-    QObject::connect(&measurement, &session::Session::frameTaken, &measurement,
-                     [&](const measure::MeasurementFrame& frame) {
-                         ++printed;
-                         if (printer.Print(frame) != WriteResult::Written ||
-                             (count != 0 && printed >= count) || session.stopRequested()) {
-                             flags.GoRunning = false;
-                             return;
-                         }
-                         // Events are served while it waits; a stop signal ends the
-                         // wait, and so does a reader that went away ("| head -1").
-                         if (intervalMs > 0) {
-                             QTimer reader;
-                             QObject::connect(&reader, &QTimer::timeout, &reader, [&] {
-                                 if (context.out().readerGone())
-                                     flags.GoRunning = false;
-                             });
-                             reader.start(100);
-                             record::PauseWhileRunning(flags,
-                                                       std::chrono::milliseconds(intervalMs));
-                         }
-                     });
+    QObject::connect(
+        &measurement, &session::Session::frameTaken, &measurement,
+        [&](const measure::MeasurementFrame& frame) {
+            ++printed;
+            if (printer.Print(frame, measurement.frameStamp()) != WriteResult::Written ||
+                (count != 0 && printed >= count) || session.stopRequested()) {
+                flags.GoRunning = false;
+                return;
+            }
+            // Events are served while it waits; a stop signal ends the
+            // wait, and so does a reader that went away ("| head -1").
+            if (intervalMs > 0) {
+                QTimer reader;
+                QObject::connect(&reader, &QTimer::timeout, &reader, [&] {
+                    if (context.out().readerGone())
+                        flags.GoRunning = false;
+                });
+                reader.start(100);
+                record::PauseWhileRunning(flags, std::chrono::milliseconds(intervalMs));
+            }
+        });
     if (!session.stopRequested())
         measurement.RunGoLoop();
 

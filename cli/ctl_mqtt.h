@@ -15,11 +15,11 @@ namespace cli {
 
 class CtlSession;
 
-// Broker unreachable at the start.
+// Broker unreachable at the start (refused, or its certificate does not verify).
 inline constexpr int kBrokerUnreachable = 3;
 
 // --mqtt, --topic, --qos, --client-id, --username, --password-file,
-// --sensor-name.
+// --sensor-name, --cafile, --cert, --key, --queue, --ha-discovery.
 void AddMqttOptions(QCommandLineParser& parser);
 
 // The settings the options name: nullopt without --mqtt; false (reported on
@@ -39,7 +39,7 @@ MqttChoice MqttFromOptions(CommandContext& context, const QCommandLineParser& pa
 // (the exit code is then kBrokerUnreachable).
 bool StartPublishing(CtlSession& session, const publish::MqttSettings& settings);
 // Waits for the frames on their way, says "offline" and prints the summary
-// line. The number of frames not published.
+// line. The number of frames dropped.
 long long FinishPublishing(CtlSession& session);
 
 } // namespace cli

@@ -146,11 +146,13 @@ int RunRecord(CommandContext& context, const QStringList& arguments) {
         "intact.\n"
         "With --json: {\"type\": \"progress\", \"frames\": N} after every frame and "
         "{\"type\": \"summary\", \"file\", \"frames\", \"lines\", \"unwritten\"} at the end "
-        "(with --mqtt also \"published\" and \"notPublished\").\n"
+        "(with --mqtt also \"published\", \"deliveredLate\" and \"notPublished\", the "
+        "frames dropped).\n"
         "With --mqtt every frame is also published to the broker as a JSON object with the "
-        "fields of measure --json and \"sensor\" (default: the PANEL ID) and \"time\" (UTC); "
-        "an unreachable broker at the start is exit code 3, a lost one is reconnected, and "
-        "frames not published make the exit code 1.\n"
+        "fields of measure --json (with \"seq\" and \"time\") and \"sensor\" (default: the "
+        "PANEL ID); an unreachable broker at the start (or one whose certificate does not "
+        "verify) is exit code 3, a lost one is reconnected, and frames dropped make the exit "
+        "code 1.\n"
         "With --spc the drift alarm of each taught colour is printed on stderr as it begins "
         "and ends, with --json also as {\"type\": \"alarm\", \"colour\", \"state\", "
         "\"signals\", \"time\"} among the objects on stdout, and with --mqtt goes to "
@@ -248,7 +250,9 @@ int RunRecord(CommandContext& context, const QStringList& arguments) {
                             {QStringLiteral("lines"), result.lines},
                             {QStringLiteral("unwritten"), result.unwrittenLines}};
         if (mqtt.settings) {
-            summary.insert(QStringLiteral("published"), session.session().publishing().published());
+            const session::FramePublishing& publishing = session.session().publishing();
+            summary.insert(QStringLiteral("published"), publishing.published());
+            summary.insert(QStringLiteral("deliveredLate"), publishing.deliveredLate());
             summary.insert(QStringLiteral("notPublished"), notPublished);
         }
         context.PrintJson(summary);

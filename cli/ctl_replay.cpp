@@ -63,7 +63,8 @@ int RunReplay(CommandContext& context, const QStringList& arguments) {
     session::Session& measurement = session.session();
     QObject::connect(&measurement, &session::Session::frameTaken, &measurement,
                      [&](const measure::MeasurementFrame& frame) {
-                         if (printer.Print(frame) != WriteResult::Written ||
+                         if (printer.Print(frame, measurement.frameStamp()) !=
+                                 WriteResult::Written ||
                              session.stopRequested())
                              session.flags().GoRunning = false;
                      });

@@ -139,8 +139,25 @@ QString SensorOutPath(const FanOutPlan& plan, const QString& name) {
     return QDir(plan.out).filePath(name + plan.outSuffix);
 }
 
+// --client-id without {name}: the sensor's name appended, so that no two
+// sensors' connections take each other's place at the broker.
+QStringList OwnClientIds(QStringList arguments, const QStringList& given, const QString& name) {
+    const QString option = QStringLiteral("--client-id");
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        if (given[i].contains(kNamePlaceholder))
+            continue;
+        if (given[i] == option && i + 1 < given.size() && !given[i + 1].contains(kNamePlaceholder))
+            arguments[i + 1] += QLatin1Char('-') + name;
+        else if (given[i].startsWith(option + QLatin1Char('=')))
+            arguments[i] += QLatin1Char('-') + name;
+    }
+    return arguments;
+}
+
 QStringList SensorArguments(const FanOutPlan& plan, const SensorEntry& sensor, bool childJson) {
-    QStringList arguments = QStringList{plan.command} + Named(plan.arguments, sensor.name);
+    QStringList arguments =
+        QStringList{plan.command} +
+        OwnClientIds(Named(plan.arguments, sensor.name), plan.arguments, sensor.name);
     if (!plan.out.isEmpty())
         arguments << QStringLiteral("--out") << SensorOutPath(plan, sensor.name);
     arguments << sensor.connectionOptions;

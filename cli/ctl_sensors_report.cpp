@@ -100,8 +100,9 @@ SensorResult JudgeSensor(const QString& command, const SensorEntry& sensor, cons
     result.exit = run.exitCode;
     const bool differs = command == QLatin1String("verify") || run.report.differs;
     const bool drifted = command == QLatin1String("guard");
-    result.result = ResultOfExit(differs, drifted, run.exitCode);
     const CommandReport& report = run.report;
+    result.result = report.brokerFault ? QStringLiteral("broker failed")
+                                       : ResultOfExit(differs, drifted, run.exitCode);
     // The document is the result when it is the only thing printed.
     const bool oneDocument = report.documents == 1 && !report.printedText;
     if (oneDocument)

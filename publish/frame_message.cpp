@@ -7,6 +7,7 @@
 #include <QAbstractEventDispatcher>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 
 namespace publish {
@@ -43,37 +44,50 @@ void AppendJsonString(QByteArray& out, const QString& text) {
 } // namespace
 
 QJsonObject FrameJson(const MeasurementFrame& frame) {
-    QJsonObject object{{kJsonSchemaKey, kJsonSchema}};
+    QJsonObject object{{kJsonSchemaKey, kFrameJsonSchema}};
     for (const sensor::FrameColumn& column : sensor::kFrameColumns)
         object.insert(QLatin1StringView(column.json.data(), qsizetype(column.json.size())),
                       FieldValue(frame, column));
     return object;
 }
 
-QByteArray FrameMessage(const MeasurementFrame& frame, const QString& sensor,
-                        const QDateTime& taken) {
+QByteArray FrameLine(const MeasurementFrame& frame, const FrameStamp& stamp) {
     QByteArray message;
-    message.reserve(320);
+    message.reserve(360);
     message += "{\"";
     message += QByteArrayView(kJsonSchemaKey.data(), kJsonSchemaKey.size());
     message += "\":";
-    message += QByteArray::number(kJsonSchema);
+    message += QByteArray::number(kFrameJsonSchema);
     for (const sensor::FrameColumn& column : sensor::kFrameColumns) {
         message += ",\"";
         message += QByteArrayView(column.json.data(), qsizetype(column.json.size()));
         message += "\":";
         message += QByteArray::number(FieldValue(frame, column));
     }
+    using namespace std::chrono;
+    const auto us = floor<microseconds>(stamp.taken);
+    const auto day = floor<days>(us);
+    const year_month_day date{day};
+    const hh_mm_ss time{us - day};
+    char text[80];
+    std::snprintf(text, sizeof text,
+                  ",\"seq\":%llu,\"time\":\"%04d-%02u-%02uT%02d:%02d:%02lld.%06lldZ\"}",
+                  static_cast<unsigned long long>(stamp.seq), static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<long long>(time.seconds().count()),
+                  static_cast<long long>(time.subseconds().count()));
+    message += text;
+    return message;
+}
+
+QByteArray FrameMessage(const MeasurementFrame& frame, const FrameStamp& stamp,
+                        const QString& sensor) {
+    QByteArray message = FrameLine(frame, stamp);
+    message.chop(1);
     message += ",\"sensor\":";
     AppendJsonString(message, sensor);
-    const QDateTime utc = taken.toUTC();
-    const QDate date = utc.date();
-    const QTime time = utc.time();
-    char stamp[40];
-    std::snprintf(stamp, sizeof stamp, ",\"time\":\"%04d-%02d-%02dT%02d:%02d:%02d.%03dZ\"}",
-                  date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(),
-                  time.msec());
-    message += stamp;
+    message += '}';
     return message;
 }
 
@@ -81,8 +95,8 @@ void PublishFrames(MqttPublisher& publisher, const TakenFrames& frames) {
     std::vector<QByteArray> messages;
     messages.reserve(frames.size());
     const QString& sensor = publisher.settings().sensor;
-    for (const auto& [frame, time] : frames)
-        messages.push_back(FrameMessage(frame, sensor, time));
+    for (const auto& [frame, stamp] : frames)
+        messages.push_back(FrameMessage(frame, stamp, sensor));
     publisher.PublishFrames(messages);
 }
 
@@ -112,8 +126,8 @@ DeferredFrames::~DeferredFrames() {
     QObject::disconnect(beforeSleep_);
 }
 
-void DeferredFrames::Take(const MeasurementFrame& frame) {
-    taken_.emplace_back(frame, QDateTime::currentDateTimeUtc());
+void DeferredFrames::Take(const MeasurementFrame& frame, const FrameStamp& stamp) {
+    taken_.emplace_back(frame, stamp);
 }
 
 void DeferredFrames::Flush() {

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "measure/measurement_frame.h"
+#include "publish/frame_stamp.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QMetaObject>
@@ -22,21 +22,25 @@ namespace publish {
 
 class MqttPublisher;
 
-// "schema" (publish/json_schema.h), then each frame column under its JSON
+// "schema" (kFrameJsonSchema, publish/json_schema.h), then each frame column under its JSON
 // name (sensor/frame_columns.h): "red", "green", "blue", "x", "y",
 // "intensity", "deltaC", "color", "group", "trigger", "temp", "rawRed",
 // "rawGreen", "rawBlue".
 QJsonObject FrameJson(const measure::MeasurementFrame& frame);
 
-// The message of a frame on PREFIX/SENSOR/frame: the fields of FrameJson
-// with "sensor" and "time" (when the frame was taken: ISO 8601 with
-// milliseconds, in UTC, its offset written "Z"), compact. Written directly, not through a
-// QJsonObject: at full speed it is built thousands of times a second.
-QByteArray FrameMessage(const measure::MeasurementFrame& frame, const QString& sensor,
-                        const QDateTime& taken);
+// A frame's line of measure --json: the fields of FrameJson (its "schema"
+// kFrameJsonSchema), then "seq" and "time" (when the frame was taken: ISO 8601
+// with microseconds, in UTC, its offset written "Z"), compact. Written
+// directly, not through a QJsonObject: at full speed it is built thousands
+// of times a second.
+QByteArray FrameLine(const measure::MeasurementFrame& frame, const FrameStamp& stamp);
+// The message of a frame on PREFIX/SENSOR/frame: FrameLine with "sensor"
+// last (so the line is the message without it).
+QByteArray FrameMessage(const measure::MeasurementFrame& frame, const FrameStamp& stamp,
+                        const QString& sensor);
 
-// Frames with the time they were taken.
-using TakenFrames = std::vector<std::pair<measure::MeasurementFrame, QDateTime>>;
+// Frames with their number and the time they were taken.
+using TakenFrames = std::vector<std::pair<measure::MeasurementFrame, FrameStamp>>;
 
 // Publishes the frames' messages together (see MqttPublisher::PublishFrames).
 void PublishFrames(MqttPublisher& publisher, const TakenFrames& frames);
@@ -60,8 +64,8 @@ public:
     DeferredFrames(const DeferredFrames&) = delete;
     DeferredFrames& operator=(const DeferredFrames&) = delete;
 
-    // Keeps the frame with the time now.
-    void Take(const measure::MeasurementFrame& frame);
+    // Keeps the frame with its stamp.
+    void Take(const measure::MeasurementFrame& frame, const FrameStamp& stamp);
     // Hands on the frames kept so far.
     void Flush();
 

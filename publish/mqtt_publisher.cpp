@@ -5,10 +5,11 @@
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QHostInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <mosquitto.h>
+#include <mqtt_protocol.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #ifdef Q_OS_UNIX
 #include <netinet/in.h>
@@ -27,42 +28,25 @@ namespace {
 
 constexpr int kKeepAliveSeconds = 30;
 constexpr int kAttemptLimitMs = 5000;
+constexpr int kQueuedRetryMs = 1000;
 constexpr std::array<int, 6> kBackOffMs{250, 500, 1000, 2000, 4000, 8000};
-
-QByteArray StateJson(const char* state, const QString& text = {}) {
-    QJsonObject object{{QStringLiteral("state"), QLatin1String(state)}};
-    if (!text.isEmpty())
-        object.insert(QStringLiteral("text"), text);
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
-// The library's text for a result code; for a failed system call the
-// system's text, read before anything else can change errno.
-QString ReasonText(int rc, int error) {
-    if (rc == MOSQ_ERR_ERRNO)
-        return QString::fromLocal8Bit(std::strerror(error));
-    return QString::fromUtf8(mosquitto_strerror(rc));
-}
 
 } // namespace
 
 MqttPublisher::MqttPublisher(MqttSettings settings, QObject* parent)
     : QObject(parent), settings_(std::move(settings)), frameTopic_(FrameTopic(settings_).toUtf8()),
-      stateTopic_(StateTopic(settings_).toUtf8()), alarmTopic_(AlarmTopic(settings_).toUtf8()) {
+      stateTopic_(StateTopic(settings_).toUtf8()),
+      availabilityTopic_(AvailabilityTopic(settings_).toUtf8()),
+      alarmTopic_(AlarmTopic(settings_).toUtf8()),
+      sensorState_(QByteArrayLiteral("{\"state\":\"no frame\"}")) {
+    // Once a process; its result is kept for every publisher after the first.
     static std::once_flag initialised;
-    std::call_once(initialised, [] { mosquitto_lib_init(); });
-    const QByteArray id = settings_.clientId.toUtf8();
-    client_ = mosquitto_new(id.isEmpty() ? nullptr : id.constData(), true, this);
-    mosquitto_int_option(client_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
-    if (!settings_.username.isEmpty())
-        mosquitto_username_pw_set(client_, settings_.username.toUtf8().constData(),
-                                  settings_.password.constData());
-    const QByteArray offline = StateJson("offline");
-    mosquitto_will_set(client_, stateTopic_.constData(), static_cast<int>(offline.size()),
-                       offline.constData(), 1, true);
-    mosquitto_connect_callback_set(client_, &MqttPublisher::OnConnect);
-    mosquitto_disconnect_callback_set(client_, &MqttPublisher::OnDisconnect);
-    mosquitto_publish_callback_set(client_, &MqttPublisher::OnPublish);
+    static int initResult = MOSQ_ERR_SUCCESS;
+    std::call_once(initialised, [] { initResult = mosquitto_lib_init(); });
+    setUpFault_ = initResult == MOSQ_ERR_SUCCESS
+                      ? SetUp()
+                      : QStringLiteral("Cannot start the MQTT library: %1")
+                            .arg(QString::fromUtf8(mosquitto_strerror(initResult)));
 
     keepAlive_.setInterval(1000);
     connect(&keepAlive_, &QTimer::timeout, this, [this] {
@@ -84,14 +68,15 @@ MqttPublisher::~MqttPublisher() {
     // The notifiers go before the library closes their socket. Without a
     // clean Finish the broker sends the last will.
     DropSocket();
-    mosquitto_destroy(client_);
+    if (client_)
+        mosquitto_destroy(client_);
 }
 
-void MqttPublisher::OnConnect(mosquitto*, void* self, int rc) {
+void MqttPublisher::OnConnect(mosquitto*, void* self, int rc, int, const mqtt5__property*) {
     static_cast<MqttPublisher*>(self)->Connected(rc);
 }
 
-void MqttPublisher::OnDisconnect(mosquitto*, void* self, int rc) {
+void MqttPublisher::OnDisconnect(mosquitto*, void* self, int rc, const mqtt5__property*) {
     static_cast<MqttPublisher*>(self)->Disconnected(rc);
 }
 
@@ -117,11 +102,17 @@ void MqttPublisher::WakeWaiter() {
 }
 
 QString MqttPublisher::Connect(std::chrono::milliseconds timeout) {
+    if (!setUpFault_.isEmpty())
+        return setUpFault_;
+    // The library's log is read while connecting only: it costs a formatted
+    // text for every message sent.
+    mosquitto_log_callback_set(client_, &MqttPublisher::OnLog);
+    tlsFault_.clear();
     errno = 0;
     const int rc = mosquitto_connect(client_, settings_.host.toUtf8().constData(), settings_.port,
                                      kKeepAliveSeconds);
     if (rc != MOSQ_ERR_SUCCESS)
-        return ReasonText(rc, errno);
+        return FaultText(rc, errno);
     WatchSocket();
     keepAlive_.start();
     const QDeadlineTimer deadline(timeout);
@@ -130,7 +121,7 @@ QString MqttPublisher::Connect(std::chrono::milliseconds timeout) {
         return {};
     QString reason;
     if (connackCode_ > 0)
-        reason = QString::fromUtf8(mosquitto_connack_string(connackCode_));
+        reason = lastFault_;
     else if (socket_ < 0)
         reason =
             lastFault_.isEmpty() ? QStringLiteral("The broker closed the connection.") : lastFault_;
@@ -147,24 +138,41 @@ void MqttPublisher::Connected(int rc) {
     connackCode_ = rc;
     WakeWaiter();
     if (rc != 0) {
-        lastFault_ = QString::fromUtf8(mosquitto_connack_string(rc));
+        const QString why = QString::fromUtf8(mosquitto_reason_string(rc));
+        // A client id given is named: brokers refuse ids by their rules
+        // (mosquitto's clientid_prefixes: "Not authorized").
+        if (rc == MQTT_RC_CLIENTID_NOT_VALID)
+            lastFault_ = QStringLiteral("The broker refused the client id %1: %2.")
+                             .arg(settings_.clientId, why);
+        else if (!settings_.clientId.isEmpty())
+            lastFault_ = QStringLiteral("The broker refused the connection of the client id %1: "
+                                        "%2.")
+                             .arg(settings_.clientId, why);
+        else
+            lastFault_ = QStringLiteral("The broker refused the connection: %1.").arg(why);
         return; // the library closes the connection and reports it
     }
+    mosquitto_log_callback_set(client_, nullptr);
     connected_ = true;
     everConnected_ = true;
     backOffStep_ = 0;
     attemptLimit_.stop();
     lastFault_.clear();
     retrying_ = false;
-    Q_EMIT stateChanged();
-    PublishState(StateJson("connected"));
+    PublishRetained(availabilityTopic_, QByteArrayLiteral("online"));
+    PublishRetained(stateTopic_, sensorState_);
+    if (settings_.haDiscovery)
+        PublishDiscovery();
     if (!alarm_.isEmpty())
-        PublishAlarm(alarm_);
+        PublishRetained(alarmTopic_, alarm_);
     while (!held_.empty() && connected_) {
         const QByteArray json = std::move(held_.front());
         held_.pop_front();
-        Send(json);
+        Send(json, true);
     }
+    if (writer_)
+        writer_->setEnabled(mosquitto_want_write(client_));
+    Q_EMIT stateChanged();
     if (std::exchange(lost_, false))
         Q_EMIT connectionRestored();
 }
@@ -172,19 +180,23 @@ void MqttPublisher::Connected(int rc) {
 void MqttPublisher::Disconnected(int rc) {
     const bool wasConnected = std::exchange(connected_, false);
     WakeWaiter();
-    if (rc != MOSQ_ERR_SUCCESS && lastFault_.isEmpty())
-        lastFault_ = ReasonText(rc, errno);
+    if (rc != MOSQ_ERR_SUCCESS && (lastFault_.isEmpty() || rc == MQTT_RC_SESSION_TAKEN_OVER))
+        lastFault_ = FaultText(rc, errno);
     if (settings_.qos == 0) {
         // Frames the library had not written yet are gone with the connection.
-        notPublished_ += static_cast<long long>(onTheWay_.size());
+        dropped_ += static_cast<long long>(onTheWay_.size());
         onTheWay_.clear();
     }
+    retainedOnTheWay_.clear();
     if (finishing_ || (!everConnected_ && !inBackground_))
         return;
     attemptLimit_.stop();
+    mosquitto_log_callback_set(client_, &MqttPublisher::OnLog);
+    tlsFault_.clear();
     if (wasConnected && !lost_) {
         lost_ = true;
-        Q_EMIT connectionLost(ReasonText(rc == MOSQ_ERR_SUCCESS ? MOSQ_ERR_CONN_LOST : rc, errno));
+        Q_EMIT connectionLost(rc == MOSQ_ERR_SUCCESS ? FaultText(MOSQ_ERR_CONN_LOST, 0)
+                                                     : lastFault_);
     }
     SetRetrying(true);
     if (!reconnect_.isActive())
@@ -192,8 +204,7 @@ void MqttPublisher::Disconnected(int rc) {
 }
 
 void MqttPublisher::Acknowledged(int mid) {
-    if (mid == stateMid_) {
-        stateAcknowledged_ = true;
+    if (retainedOnTheWay_.erase(mid) > 0) {
         WakeWaiter();
         return;
     }
@@ -202,11 +213,14 @@ void MqttPublisher::Acknowledged(int mid) {
         confirmedInPublish_ = mid;
         return;
     }
-    if (onTheWay_.erase(mid) > 0) {
-        ++published_;
-        if (onTheWay_.empty())
-            WakeWaiter();
-    }
+    const auto frame = onTheWay_.find(mid);
+    if (frame == onTheWay_.end())
+        return;
+    ++published_;
+    deliveredLate_ += frame->second ? 1 : 0;
+    onTheWay_.erase(frame);
+    if (onTheWay_.empty())
+        WakeWaiter();
 }
 
 void MqttPublisher::WatchSocket() {
@@ -232,15 +246,49 @@ void MqttPublisher::DropSocket() {
 }
 
 void MqttPublisher::ReadReady() {
-    AfterStep(mosquitto_loop_read(client_, 1));
+    AfterStep(ReadSteps());
+}
+
+int MqttPublisher::ReadSteps() {
+    int rc = mosquitto_loop_read(client_, 1);
+    // With TLS, what was read from the socket beyond one packet waits in the
+    // TLS layer, where the socket's notifier never sees it: read on.
+    const int socket = socket_;
+    while (rc == MOSQ_ERR_SUCCESS && settings_.tls() && mosquitto_socket(client_) == socket) {
+        auto* ssl = static_cast<SSL*>(mosquitto_ssl_get(client_));
+        if (!ssl || SSL_pending(ssl) <= 0)
+            break;
+        rc = mosquitto_loop_read(client_, 1);
+    }
+    return rc;
 }
 
 void MqttPublisher::WriteReady() {
-    connectPending_ = false;
-    AfterStep(mosquitto_loop_write(client_, 1));
+    const bool pending = std::exchange(connectPending_, false);
+#ifdef Q_OS_UNIX
+    // A connect without waiting that failed (nothing listens) shows as a
+    // writable socket with an error, which a TLS handshake would not tell.
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (pending && ::getsockopt(socket_, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error != 0) {
+        AttemptEnded(QString::fromLocal8Bit(std::strerror(error)));
+        return;
+    }
+#endif
+    // A TLS handshake of a connect without waiting goes on in the library's
+    // read step (its write step only writes packets).
+    const bool handshake = pending && settings_.tls();
+    AfterStep(handshake ? ReadSteps() : mosquitto_loop_write(client_, 1));
 }
 
-void MqttPublisher::AfterStep(int) {
+void MqttPublisher::AfterStep(int rc) {
+    // A connection that never got to MQTT (a TLS handshake that failed) ends
+    // with the step's result alone, its socket closed or not, and without a
+    // word from the library: the attempt has failed.
+    if (socket_ >= 0 && !connected_ && rc != MOSQ_ERR_SUCCESS) {
+        AttemptEnded(FaultText(rc, errno));
+        return;
+    }
     // A step may have closed the socket (the library reported the loss).
     if (socket_ >= 0 && mosquitto_socket(client_) != socket_) {
         DropSocket();
@@ -251,9 +299,19 @@ void MqttPublisher::AfterStep(int) {
 }
 
 void MqttPublisher::ScheduleReconnect() {
+    if (Waiting() > 0) {
+        // Frames wait: no back-off, the queue would run out first.
+        reconnect_.start(kQueuedRetryMs);
+        return;
+    }
     const auto step = static_cast<std::size_t>(std::min<int>(backOffStep_, kBackOffMs.size() - 1));
     ++backOffStep_;
     reconnect_.start(kBackOffMs[step]);
+}
+
+void MqttPublisher::HurryReconnect() {
+    if (reconnect_.isActive() && reconnect_.remainingTime() > kQueuedRetryMs)
+        reconnect_.start(kQueuedRetryMs);
 }
 
 void MqttPublisher::Reconnect() {
@@ -265,27 +323,38 @@ void MqttPublisher::Reconnect() {
         return;
     }
     errno = 0;
+    tlsFault_.clear();
+    connackCode_ = -1;
     const int rc = mosquitto_reconnect_async(client_);
     if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_CONN_PENDING) {
+        lastFault_ = FaultText(rc, errno);
         ScheduleReconnect();
         return;
     }
     connectPending_ = true;
+    attemptLimit_.start(kAttemptLimitMs);
     WatchSocket();
     if (socket_ < 0)
-        ScheduleReconnect();
+        AttemptEnded(QStringLiteral("No socket to the broker."));
 }
 
 void MqttPublisher::ConnectInBackground() {
     if (inBackground_ || finishing_)
         return;
     inBackground_ = true;
+    if (!setUpFault_.isEmpty()) {
+        lastFault_ = setUpFault_;
+        SetRetrying(true);
+        return; // nothing to retry: the settings themselves do not fit
+    }
+    mosquitto_log_callback_set(client_, &MqttPublisher::OnLog);
     keepAlive_.start();
     LookUpAndConnect();
 }
 
 void MqttPublisher::RetryNow() {
-    if (!inBackground_ || finishing_ || connected_ || attemptLimit_.isActive() || lookupId_ >= 0)
+    if (!inBackground_ || finishing_ || connected_ || attemptLimit_.isActive() || lookupId_ >= 0 ||
+        !setUpFault_.isEmpty())
         return;
     reconnect_.stop();
     backOffStep_ = 0;
@@ -294,7 +363,10 @@ void MqttPublisher::RetryNow() {
 
 void MqttPublisher::LookUpAndConnect() {
     // The library looks a name up with a call that blocks (for seconds when
-    // no name server answers): it is given the address instead.
+    // no name server answers): it is looked up here first. Without TLS the
+    // library is given the address; with TLS the name, which the broker's
+    // certificate must carry (looked up again by the library, by then an
+    // answer the resolver had a moment ago).
     if (!QHostAddress(settings_.host).isNull()) {
         ConnectTo(settings_.host);
         return;
@@ -307,16 +379,18 @@ void MqttPublisher::LookUpAndConnect() {
         if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
             AttemptFailed(info.errorString());
         else
-            ConnectTo(info.addresses().constFirst().toString());
+            ConnectTo(settings_.tls() ? settings_.host : info.addresses().constFirst().toString());
     });
 }
 
 void MqttPublisher::ConnectTo(const QString& address) {
     errno = 0;
+    tlsFault_.clear();
+    connackCode_ = -1;
     const int rc = mosquitto_connect_async(client_, address.toUtf8().constData(), settings_.port,
                                            kKeepAliveSeconds);
     if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_CONN_PENDING) {
-        AttemptFailed(ReasonText(rc, errno));
+        AttemptFailed(FaultText(rc, errno));
         return;
     }
     attemptLimit_.start(kAttemptLimitMs);
@@ -340,12 +414,34 @@ void MqttPublisher::AttemptFailed(const QString& reason) {
         ScheduleReconnect();
 }
 
+void MqttPublisher::AttemptEnded(const QString& stepReason) {
+    // A broker that refused the connection said why.
+    const QString reason = connackCode_ > 0 && !lastFault_.isEmpty() ? lastFault_ : stepReason;
+    attemptLimit_.stop();
+    if (inBackground_) {
+        AttemptFailed(reason);
+        return;
+    }
+    lastFault_ = reason;
+    DropSocket();
+    WakeWaiter();
+    if (finishing_ || !everConnected_)
+        return; // Connect tells the reason
+    SetRetrying(true);
+    if (!reconnect_.isActive())
+        ScheduleReconnect();
+}
+
 void MqttPublisher::SetRetrying(bool retrying) {
     if (std::exchange(retrying_, retrying) != retrying)
         Q_EMIT stateChanged();
 }
 
 void MqttPublisher::PublishFrames(const std::vector<QByteArray>& jsons) {
+    if (jsons.empty())
+        return;
+    if (!sensorState_.startsWith("{\"state\":\"live\""))
+        PublishSensorState("live");
 #ifdef TCP_CORK
     // Corked, the socket sends full segments and the rest when uncorked.
     int on = 1;
@@ -353,7 +449,7 @@ void MqttPublisher::PublishFrames(const std::vector<QByteArray>& jsons) {
         socket_ >= 0 && ::setsockopt(socket_, IPPROTO_TCP, TCP_CORK, &on, sizeof on) == 0;
 #endif
     for (const QByteArray& json : jsons)
-        Send(json);
+        Send(json, false);
 #ifdef TCP_CORK
     if (corked && socket_ >= 0) {
         int off = 0;
@@ -362,12 +458,18 @@ void MqttPublisher::PublishFrames(const std::vector<QByteArray>& jsons) {
 #endif
 }
 
-void MqttPublisher::Send(const QByteArray& json) {
-    if (!connected_ || Waiting() >= kQueueLimit) {
-        if (!connected_ && settings_.qos == 1 && Waiting() < kQueueLimit)
-            held_.push_back(json);
-        else
-            ++notPublished_;
+void MqttPublisher::Send(const QByteArray& json, bool late) {
+    if (!connected_) {
+        if (Waiting() >= settings_.queueLimit || !setUpFault_.isEmpty()) {
+            ++dropped_;
+            return;
+        }
+        held_.push_back(json);
+        HurryReconnect();
+        return;
+    }
+    if (Waiting() >= settings_.queueLimit) {
+        ++dropped_;
         return;
     }
     int mid = 0;
@@ -377,63 +479,31 @@ void MqttPublisher::Send(const QByteArray& json) {
         mosquitto_publish(client_, &mid, frameTopic_.constData(), static_cast<int>(json.size()),
                           json.constData(), settings_.qos, false);
     inPublish_ = false;
-    if (rc != MOSQ_ERR_SUCCESS)
-        ++notPublished_;
-    else if (confirmedInPublish_ == mid)
+    if (rc != MOSQ_ERR_SUCCESS) {
+        ++dropped_;
+    } else if (confirmedInPublish_ == mid) {
         ++published_;
-    else
-        onTheWay_.insert(mid);
-    if (writer_)
-        writer_->setEnabled(mosquitto_want_write(client_));
-}
-
-void MqttPublisher::PublishState(const QByteArray& json) {
-    stateAcknowledged_ = false;
-    mosquitto_publish(client_, &stateMid_, stateTopic_.constData(), static_cast<int>(json.size()),
-                      json.constData(), 1, true);
-    if (writer_)
-        writer_->setEnabled(mosquitto_want_write(client_));
-}
-
-void MqttPublisher::PublishRetained(const QString& level, const QByteArray& json) {
-    if (!connected_)
-        return;
-    const QByteArray topic = (settings_.topicPrefix + QLatin1Char('/') +
-                              TopicLevel(settings_.sensor) + QLatin1Char('/') + level)
-                                 .toUtf8();
-    mosquitto_publish(client_, nullptr, topic.constData(), static_cast<int>(json.size()),
-                      json.constData(), 1, true);
-    if (writer_)
-        writer_->setEnabled(mosquitto_want_write(client_));
-}
-
-void MqttPublisher::PublishFault(const QString& text) {
-    if (connected_)
-        PublishState(StateJson("fault", text));
-}
-
-void MqttPublisher::PublishAlarm(const QByteArray& json) {
-    alarm_ = json;
-    if (!connected_)
-        return;
-    mosquitto_publish(client_, nullptr, alarmTopic_.constData(), static_cast<int>(json.size()),
-                      json.constData(), 1, true);
+        deliveredLate_ += late ? 1 : 0;
+    } else {
+        onTheWay_.emplace(mid, late);
+    }
     if (writer_)
         writer_->setEnabled(mosquitto_want_write(client_));
 }
 
 void MqttPublisher::Finish(std::chrono::milliseconds timeout) {
     const QDeadlineTimer deadline(timeout);
-    WaitFor([this] { return !connected_ || (onTheWay_.empty() && held_.empty()); }, deadline);
+    WaitFor([this] { return onTheWay_.empty() && held_.empty(); }, deadline);
     finishing_ = true;
     reconnect_.stop();
     attemptLimit_.stop();
     if (connected_) {
-        PublishState(StateJson("offline"));
-        WaitFor([this] { return !connected_ || stateAcknowledged_; }, deadline);
+        PublishNoFrame();
+        PublishRetained(availabilityTopic_, QByteArrayLiteral("offline"));
+        WaitFor([this] { return !connected_ || retainedOnTheWay_.empty(); }, deadline);
         mosquitto_disconnect(client_);
     }
-    notPublished_ += static_cast<long long>(onTheWay_.size() + held_.size());
+    dropped_ += static_cast<long long>(onTheWay_.size() + held_.size());
     onTheWay_.clear();
     held_.clear();
     connected_ = false;

@@ -6,7 +6,7 @@ KALVORO3_PACKAGES=(
   qt6-base-dev qt6-serialport-dev libqcustomplot-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   socat ser2net xvfb xauth ccache clang-format
-  libmosquitto-dev mosquitto mosquitto-clients
+  libmosquitto-dev libssl-dev mosquitto mosquitto-clients openssl
   libmodbus-dev mbpoll
   dpkg-dev file lintian
   poppler-utils fonts-dejavu-core

@@ -12,19 +12,19 @@ namespace {
 
 constexpr int kCountsShownMs = 250;
 
-bool SameBroker(const publish::MqttSettings& a, const publish::MqttSettings& b) {
-    return a.host == b.host && a.port == b.port && a.topicPrefix == b.topicPrefix &&
-           a.sensor == b.sensor;
-}
-
 } // namespace
 
 FramePublishing::FramePublishing(Session& session) : session_(session) {
     connect(&session, &Session::frameTaken, this, &FramePublishing::FrameTaken);
     connect(&session.link(), &com232::Com232::linkErrorReported, this,
             [this](const QString& message) {
-                if (publisher_)
-                    PostToPublisher([this, message] { publisher_->PublishFault(message); });
+                if (!publisher_)
+                    return;
+                // The frames before the fault go first, so the fault stays the
+                // state the broker keeps.
+                if (frames_)
+                    frames_->Flush();
+                PostToPublisher([this, message] { publisher_->PublishFault(message); });
             });
     LiveQuality& live = session.liveQuality();
     connect(&live, &LiveQuality::alarmChanged, this, &FramePublishing::AlarmStateChanged);
@@ -32,8 +32,9 @@ FramePublishing::FramePublishing(Session& session) : session_(session) {
     countsTimer_.setSingleShot(true);
     countsTimer_.setInterval(kCountsShownMs);
     connect(&countsTimer_, &QTimer::timeout, this, [this] {
-        if (notPublished() != notPublishedShown_) {
-            notPublishedShown_ = notPublished();
+        const std::pair<long long, int> shown{notPublished(), queued()};
+        if (shown != countsShown_) {
+            countsShown_ = shown;
             Q_EMIT stateChanged();
         }
     });
@@ -77,6 +78,13 @@ publish::MqttSettings FramePublishing::Settings() const {
     settings.host = choice_.host.trimmed();
     settings.port = choice_.port;
     settings.topicPrefix = choice_.topicPrefix;
+    settings.username = choice_.username.trimmed();
+    settings.passwordFile = choice_.passwordFile.trimmed();
+    settings.caFile = choice_.caFile.trimmed();
+    settings.certFile = choice_.certFile.trimmed();
+    settings.keyFile = choice_.keyFile.trimmed();
+    settings.queueLimit = choice_.queue;
+    settings.haDiscovery = choice_.haDiscovery;
     const QString id = session_.settings().PanelId.trimmed();
     if (!id.isEmpty())
         settings.sensor = id;
@@ -102,10 +110,18 @@ void FramePublishing::RestoreChoice(const PublishChoice& choice) {
 void FramePublishing::LoopStarting() {
     if (!choice_.on)
         return;
-    if (!publisher_ || !SameBroker(publisher_->settings(), Settings()))
+    if (!publisher_ || publisher_->settings() != Settings())
         Connect();
     else
         publisher_->RetryNow();
+}
+
+void FramePublishing::LoopEnded() {
+    if (!publisher_)
+        return;
+    if (frames_)
+        frames_->Flush();
+    PostToPublisher([this] { publisher_->PublishNoFrame(); });
 }
 
 void FramePublishing::MakePublisher(const publish::MqttSettings& settings) {
@@ -177,7 +193,8 @@ void FramePublishing::Finish(std::chrono::milliseconds timeout) {
     // Queued after every frame handed on: they all reach the publisher first.
     OnPublisherThread([this, timeout] {
         publisher_->Finish(timeout);
-        finalCounts_.emplace(publisher_->published(), publisher_->notPublished());
+        finalCounts_ =
+            Counts{publisher_->published(), publisher_->deliveredLate(), publisher_->dropped()};
         publisher_.reset();
     });
 }
@@ -187,7 +204,7 @@ void FramePublishing::Drop() {
     // Without a clean end the broker says "offline" through the last will.
     if (publisher_)
         OnPublisherThread([this] { publisher_.reset(); });
-    notPublishedShown_ = 0;
+    countsShown_ = {};
     finalCounts_.reset();
 }
 
@@ -195,7 +212,7 @@ void FramePublishing::FrameTaken(const measure::MeasurementFrame& frame) {
     // A replayed record file is no measurement of the sensor now.
     if (!frames_ || session_.takingReplayedFrame())
         return;
-    frames_->Take(frame);
+    frames_->Take(frame, session_.frameStamp());
     if (!countsTimer_.isActive())
         countsTimer_.start();
 }
@@ -222,14 +239,24 @@ QString FramePublishing::brokerText() const {
 
 long long FramePublishing::published() const {
     if (finalCounts_)
-        return finalCounts_->first;
+        return finalCounts_->published;
     return Read([](const publish::MqttPublisher& p) { return p.published(); }, 0LL);
+}
+
+long long FramePublishing::deliveredLate() const {
+    if (finalCounts_)
+        return finalCounts_->deliveredLate;
+    return Read([](const publish::MqttPublisher& p) { return p.deliveredLate(); }, 0LL);
 }
 
 long long FramePublishing::notPublished() const {
     if (finalCounts_)
-        return finalCounts_->second;
-    return Read([](const publish::MqttPublisher& p) { return p.notPublished(); }, 0LL);
+        return finalCounts_->dropped;
+    return Read([](const publish::MqttPublisher& p) { return p.dropped(); }, 0LL);
+}
+
+int FramePublishing::queued() const {
+    return Read([](const publish::MqttPublisher& p) { return p.queued(); }, 0);
 }
 
 QString FramePublishing::lastFault() const {

@@ -1,8 +1,9 @@
 // The publishing of frames to an MQTT broker, apart from any widget, for both
 // programs: every frame that GO or a recording takes goes to the broker as
 // the JSON object of publish/frame_message.h (PREFIX/SENSOR/frame), and
-// every fault the link reports to the retained state topic
-// (PREFIX/SENSOR/state). With the live statistics on, the drift alarm's
+// the sensor's state with every fault the link reports to the retained state
+// topic (PREFIX/SENSOR/state), the publisher's availability to
+// PREFIX/SENSOR/availability. With the live statistics on, the drift alarm's
 // whole state goes to the retained PREFIX/SENSOR/alarm after every change,
 // at every run's start and at every connect (publish/alarm_message.h); an
 // alarm of replayed frames is not published.
@@ -11,9 +12,9 @@
 // "kalvoro3" without one. It connects in the background when the operator
 // turns it on and at the start of GO or a recording while it is on, so a
 // broker that cannot be reached never holds up the program: it is retried
-// with the publisher's back-off, and the frames taken meanwhile are counted
-// as not published. Turned off (or the program ending) it drops the
-// connection; the broker then says "offline" on the state topic through the
+// by the publisher's rule, and the frames taken meanwhile wait in its
+// queue. Turned off (or the program ending) it drops the connection; the
+// broker then says "offline" on the availability topic through the
 // publisher's last will.
 //
 // kalvoro3ctl --mqtt: settings of its own, connected at once and waited for
@@ -72,6 +73,9 @@ public:
     // GO or a recording starts: connects (again, should the PANEL ID have
     // changed), or tries a broker not reached yet at once.
     void LoopStarting();
+    // GO or a recording ended: the sensor's state becomes "no frame" (after
+    // the frames taken, keeping the last fault's reason).
+    void LoopEnded();
 
     // Publishes with these settings from now on, the publisher on a thread of
     // its own: connects and waits up to timeout for the broker's answer.
@@ -85,9 +89,13 @@ public:
     // "HOST:PORT" of the broker chosen.
     QString brokerText() const;
     // Frames of the present connection (since it was last turned on or
-    // changed) published and not published.
+    // changed) published, of those delivered late (held while the broker was
+    // away), and not published (dropped).
     long long published() const;
+    long long deliveredLate() const;
     long long notPublished() const;
+    // Frames waiting for the broker now.
+    int queued() const;
     // Why the broker was not reached or was lost; empty when connected.
     QString lastFault() const;
 
@@ -128,9 +136,14 @@ private:
     std::unique_ptr<publish::MqttPublisher> publisher_;
     std::unique_ptr<publish::DeferredFrames> frames_; // goes before publisher_
     QTimer countsTimer_;
-    long long notPublishedShown_ = 0;
+    std::pair<long long, int> countsShown_; // not published and queued, as last told
     // After Finish: the counts of the connection that ended.
-    std::optional<std::pair<long long, long long>> finalCounts_;
+    struct Counts {
+        long long published = 0;
+        long long deliveredLate = 0;
+        long long dropped = 0;
+    };
+    std::optional<Counts> finalCounts_;
 };
 
 } // namespace session

@@ -53,6 +53,14 @@ constexpr std::string_view kMqttOn = "PUBLISH";
 constexpr std::string_view kMqttHost = "BROKER HOST";
 constexpr std::string_view kMqttPort = "BROKER PORT";
 constexpr std::string_view kMqttPrefix = "TOPIC PREFIX";
+constexpr std::string_view kMqttUser = "USER NAME";
+constexpr std::string_view kMqttPasswordFile = "PASSWORD FILE";
+constexpr std::string_view kMqttCaFile = "CA FILE";
+constexpr std::string_view kMqttCertFile = "CLIENT CERTIFICATE";
+constexpr std::string_view kMqttKeyFile = "CLIENT KEY";
+constexpr std::string_view kMqttQueue = "QUEUE";
+constexpr std::string_view kMqttDiscovery = "HA DISCOVERY";
+constexpr int kMaxMqttQueue = 1000000;
 
 // The communication page's Modbus TCP server, in a section of its own after
 // the table attributes.
@@ -131,6 +139,23 @@ void ReadMqttItems(const config::SettingsFile& file, PublishChoice& mqtt) {
     if (GetText(file, kMqtt, kMqttPrefix, kMaxServerLength, prefix) && !prefix.isEmpty()) {
         mqtt.topicPrefix = prefix;
     }
+    if (!GetText(file, kMqtt, kMqttUser, kMaxServerLength, mqtt.username)) {
+        mqtt.username.clear();
+    }
+    for (const auto& [tag, path] :
+         {std::pair{kMqttPasswordFile, &mqtt.passwordFile}, std::pair{kMqttCaFile, &mqtt.caFile},
+          std::pair{kMqttCertFile, &mqtt.certFile}, std::pair{kMqttKeyFile, &mqtt.keyFile}}) {
+        if (!GetPath(file, kMqtt, tag, kMaxPathLength, *path))
+            path->clear();
+    }
+    int queue = mqtt.queue;
+    GetInt(file, kMqtt, kMqttQueue, queue);
+    if (queue >= 1 && queue <= kMaxMqttQueue) {
+        mqtt.queue = queue;
+    }
+    int discovery = 0;
+    GetInt(file, kMqtt, kMqttDiscovery, discovery);
+    mqtt.haDiscovery = discovery == 1;
 }
 
 // Each item falls back to its default alone; a port outside 0 (any free one)
@@ -274,6 +299,13 @@ config::SettingsFile PanelSettingsObject(const PanelSettings& s) {
     PutText(file, kMqtt, kMqttHost, s.mqtt.host);
     config::Ini_PutInt(file, kMqtt, kMqttPort, s.mqtt.port);
     PutText(file, kMqtt, kMqttPrefix, s.mqtt.topicPrefix);
+    PutText(file, kMqtt, kMqttUser, s.mqtt.username);
+    PutPath(file, kMqtt, kMqttPasswordFile, s.mqtt.passwordFile);
+    PutPath(file, kMqtt, kMqttCaFile, s.mqtt.caFile);
+    PutPath(file, kMqtt, kMqttCertFile, s.mqtt.certFile);
+    PutPath(file, kMqtt, kMqttKeyFile, s.mqtt.keyFile);
+    config::Ini_PutInt(file, kMqtt, kMqttQueue, s.mqtt.queue);
+    config::Ini_PutInt(file, kMqtt, kMqttDiscovery, s.mqtt.haDiscovery ? 1 : 0);
 
     config::Ini_PutInt(file, kHistory, kHistoryKeep, s.history.keep ? 1 : 0);
     PutPath(file, kHistory, kHistoryFolder, s.history.folder);

@@ -44,6 +44,16 @@ struct PublishChoice {
     QString host;
     quint16 port = publish::kDefaultMqttPort;
     QString topicPrefix = publish::MqttSettings{}.topicPrefix;
+    QString username; // empty: no login
+    // The password is a secret the broker must be given back, so it is kept
+    // in a file of the operator's (readable by the user only), whose path is
+    // all the settings file holds; its first line is read at each connect.
+    QString passwordFile;
+    QString caFile; // TLS when set
+    QString certFile;
+    QString keyFile;
+    int queue = publish::kDefaultMqttQueue;
+    bool haDiscovery = false;
 
     friend bool operator==(const PublishChoice&, const PublishChoice&) = default;
 };

@@ -9,6 +9,9 @@
 #include "session/live_quality.h"
 #include "teach/graph_teach_loop.h"
 
+#include <QDateTime>
+#include <QTimeZone>
+
 #include <algorithm>
 #include <utility>
 
@@ -163,6 +166,8 @@ measure::TeachIntensity Session::TeachRowIntensity() const {
 }
 
 void Session::TakeFrame(const measure::MeasurementFrame& frame) {
+    if (!takingReplayedFrame_)
+        stamp_ = {++liveFrames_, std::chrono::system_clock::now()};
     frame_ = frame;
     UpdateHistory();
     Q_EMIT frameTaken(frame_);
@@ -171,6 +176,12 @@ void Session::TakeFrame(const measure::MeasurementFrame& frame) {
 void Session::ReplayFrame(const measure::MeasurementFrame& frame, std::int64_t time) {
     takingReplayedFrame_ = true;
     replayedTime_ = time;
+    // The line's time is the wall clock as written (local time).
+    const QDateTime written =
+        QDateTime(QDate(1970, 1, 1), QTime(0, 0), QTimeZone::utc()).addSecs(time);
+    const QDateTime local(written.date(), written.time());
+    stamp_ = {++replayedFrames_, std::chrono::system_clock::time_point(
+                                     std::chrono::milliseconds(local.toMSecsSinceEpoch()))};
     TakeFrame(frame);
     takingReplayedFrame_ = false;
     if (seriesHoldsFile_)
@@ -212,6 +223,7 @@ void Session::RunGoLoop() {
     liveQuality_->RunStarting();
     publishing_->LoopStarting();
     measure::GoLoop(link_, hooks);
+    publishing_->LoopEnded();
 }
 
 void Session::RunGraphTeach(teach::RecordedPoints& points, const teach::GraphTeachHooks& hooks) {
@@ -293,6 +305,7 @@ RecordResult Session::RunRecordLoop(const RecordRun& run) {
     liveQuality_->RunStarting();
     publishing_->LoopStarting();
     record::RecordLoop(link_, run.interval, hooks);
+    publishing_->LoopEnded();
     return result;
 }
 
@@ -312,6 +325,7 @@ RecordResult Session::RunTriggeredRecording(const QString& file, qint64 count) {
             flags_.GoRunning = false;
         Q_EMIT recordingProgress(result);
     });
+    publishing_->LoopEnded();
     return result;
 }
 

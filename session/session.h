@@ -13,6 +13,7 @@
 #include "link/com232.h"
 #include "measure/history.h"
 #include "measure/measurement_frame.h"
+#include "publish/frame_stamp.h"
 #include "record/record_file.h"
 #include "record/record_review.h"
 #include "record/recorded_series.h"
@@ -250,6 +251,10 @@ public:
     // True while a replayed frame is being taken: it is no measurement of
     // the sensor, so it is not published to the plant.
     bool takingReplayedFrame() const { return takingReplayedFrame_; }
+    // The number and time of the frame taken last (within frameTaken: of
+    // that frame): live frames count 1, 2, … from the session's start, with
+    // the time now; replayed ones count apart, with the time of their line.
+    const publish::FrameStamp& frameStamp() const { return stamp_; }
     // A frame held as frame() only: the loops that show nothing themselves
     // (graph teach, calibration) still leave their last frame as the one held.
     void HoldFrame(const measure::MeasurementFrame& frame) { frame_ = frame; }
@@ -424,7 +429,10 @@ private:
     std::atomic<bool> reviewCancelled_ = false;
     bool takingReplayedFrame_ = false;
     std::int64_t replayedTime_ = 0; // the line's time of the frame replayed
-    bool seriesHoldsFile_ = false;  // the series holds a reviewed file's lines
+    publish::FrameStamp stamp_;
+    std::uint64_t liveFrames_ = 0;
+    std::uint64_t replayedFrames_ = 0;
+    bool seriesHoldsFile_ = false; // the series holds a reviewed file's lines
 };
 
 } // namespace session

@@ -31,6 +31,7 @@ CommunicationController::CommunicationController(pages::PageContext& context, QW
     config::RefuseUnstorableText(*view_->mqttHost, context.dialogs);
     config::RefuseUnstorableText(*view_->mqttTopic, context.dialogs);
     config::RefuseUnstorableText(*view_->modbus.host, context.dialogs);
+    config::RefuseUnstorableText(*view_->mqttUser, context.dialogs);
 
     connect(view_, &CommunicationPage::connectRequested, this,
             &CommunicationController::CBF_ButtonTryToConnect);

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSerialPortInfo>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace app {
@@ -79,12 +80,31 @@ CommunicationPage::CommunicationPage(toolkit::Help& help, QWidget* parent) : QWi
     layout->addLayout(form);
     for (QPushButton* b : {connectButton, accept, changeBaudrate, hwInfoFile})
         layout->addWidget(b);
-    layout->addWidget(statusBox, 1);
-    // The publishing's rows share their labels' column with the sensor ID,
-    // the topics' second level.
+    // The status box and the publishing's settings share the page's room,
+    // one shown at a time.
+    lowerTabs = new QTabWidget(this);
+    lowerTabs->addTab(statusBox, QStringLiteral("STATUS"));
+    auto* publishing = new QWidget(lowerTabs);
+    auto* publishingLayout = new QVBoxLayout(publishing);
+    publishingLayout->setContentsMargins(4, 2, 4, 2);
+    publishingLayout->setSpacing(2);
+    auto* publishingForm = new QFormLayout;
+    publishingForm->setVerticalSpacing(2);
+    BuildPublishing(help, *publishingLayout, *publishingForm);
+    publishingLayout->addLayout(publishingForm);
+    publishingLayout->addStretch(1);
+    lowerTabs->addTab(publishing, QStringLiteral("MQTT"));
+    auto* serving = new QWidget(lowerTabs);
+    auto* servingLayout = new QVBoxLayout(serving);
+    servingLayout->setContentsMargins(4, 2, 4, 2);
+    auto* servingForm = new QFormLayout;
+    servingForm->setVerticalSpacing(2);
+    modbus = ServingControls::Build(*serving, help, *servingForm);
+    servingLayout->addLayout(servingForm);
+    servingLayout->addStretch(1);
+    lowerTabs->addTab(serving, QStringLiteral("MODBUS"));
+    layout->addWidget(lowerTabs, 1);
     auto* idForm = new QFormLayout;
-    BuildPublishing(help, *layout, *idForm);
-    modbus = ServingControls::Build(*this, help, *idForm);
     idForm->addRow(QStringLiteral("Sensor ID"), panelId);
     layout->addLayout(idForm);
 
@@ -149,13 +169,40 @@ void CommunicationPage::BuildPublishing(toolkit::Help& help, QVBoxLayout& layout
     mqttPort->setValue(publish::kDefaultMqttPort);
     mqttTopic = new QLineEdit(this);
     mqttTopic->setMaxLength(255);
+    const auto fileEdit = [this](const char* placeholder) {
+        auto* edit = new QLineEdit(this);
+        edit->setMaxLength(1023);
+        edit->setPlaceholderText(QLatin1String(placeholder));
+        return edit;
+    };
+    mqttUser = fileEdit("user");
+    mqttUser->setMaxLength(255);
+    mqttPasswordFile = fileEdit("password file");
+    mqttCaFile = fileEdit("CA certificate file");
+    mqttCertFile = fileEdit("certificate");
+    mqttKeyFile = fileEdit("key");
+    mqttQueue = new QSpinBox(this);
+    mqttQueue->setRange(1, 1000000);
+    mqttQueue->setValue(publish::kDefaultMqttQueue);
+    mqttQueue->setButtonSymbols(QAbstractSpinBox::NoButtons); // typed; room for the box beside
+    mqttDiscovery = new QCheckBox(QStringLiteral("HA discovery"), this);
 
-    auto* broker = new QHBoxLayout;
-    broker->addWidget(mqttHost, 1);
-    broker->addWidget(mqttPort);
+    // A row of controls, each with its share of the room (0: its own width).
+    const auto row = [](std::initializer_list<std::pair<QWidget*, int>> widgets) {
+        auto* line = new QHBoxLayout;
+        for (const auto& [widget, share] : widgets)
+            line->addWidget(widget, share);
+        return line;
+    };
     layout.addWidget(mqttPublish);
-    form.addRow(QStringLiteral("Broker"), broker);
+    form.addRow(QStringLiteral("Broker"), row({{mqttHost, 1}, {mqttPort, 0}}));
     form.addRow(QStringLiteral("Topic"), mqttTopic);
+    form.addRow(QStringLiteral("Login"), row({{mqttUser, 2}, {mqttPasswordFile, 3}}));
+    form.addRow(QStringLiteral("TLS CA"), mqttCaFile);
+    form.addRow(QStringLiteral("Client"), row({{mqttCertFile, 1}, {mqttKeyFile, 1}}));
+    auto* queueRow = row({{mqttQueue, 0}, {mqttDiscovery, 0}});
+    queueRow->addStretch(1);
+    form.addRow(QStringLiteral("Queue"), queueRow);
 
     help.Attach(mqttPublish,
                 QStringLiteral("Publish every frame of GO and of recordings \nto an MQTT "
@@ -165,9 +212,34 @@ void CommunicationPage::BuildPublishing(toolkit::Help& help, QVBoxLayout& layout
     help.Attach(mqttPort, QStringLiteral("Port of the MQTT broker (1883 by default)."));
     help.Attach(mqttTopic, QStringLiteral("First level of the MQTT topics \n(kalvoro3 by "
                                           "default)."));
+    help.Attach(mqttUser, QStringLiteral("User name at the broker; empty: no login."));
+    help.Attach(mqttPasswordFile,
+                QStringLiteral("File whose first line is the password \n(make it readable by "
+                               "you only: chmod 600). \nThe password itself is never stored."));
+    help.Attach(mqttCaFile, QStringLiteral("CA certificate (PEM) the broker's certificate \nmust "
+                                           "verify against, host name included: \nTLS, port 8883 "
+                                           "by default."));
+    help.Attach(mqttCertFile, QStringLiteral("Client certificate (PEM), for a broker \nthat "
+                                             "requires one."));
+    help.Attach(mqttKeyFile, QStringLiteral("The client certificate's private key (PEM)."));
+    help.Attach(mqttQueue, QStringLiteral("Frames that may wait while the broker is away \n"
+                                          "(10000 by default); they are sent when it is back."));
+    help.Attach(mqttDiscovery, QStringLiteral("Home Assistant discovery: announce the sensor \n"
+                                              "(retained discovery messages)."));
 
     connect(mqttPublish, &QCheckBox::clicked, this, &CommunicationPage::publishChoiceEdited);
-    for (QLineEdit* edit : {mqttHost, mqttTopic}) {
+    connect(mqttDiscovery, &QCheckBox::clicked, this, &CommunicationPage::publishChoiceEdited);
+    connect(mqttQueue, &QSpinBox::editingFinished, this, &CommunicationPage::publishChoiceEdited);
+    // TLS has a port of its own: the default follows the CA file.
+    connect(mqttCaFile, &QLineEdit::editingFinished, this, [this] {
+        const bool tls = !mqttCaFile->text().trimmed().isEmpty();
+        if (tls && mqttPort->value() == publish::kDefaultMqttPort)
+            mqttPort->setValue(publish::kDefaultMqttTlsPort);
+        else if (!tls && mqttPort->value() == publish::kDefaultMqttTlsPort)
+            mqttPort->setValue(publish::kDefaultMqttPort);
+    });
+    for (QLineEdit* edit :
+         {mqttHost, mqttTopic, mqttUser, mqttPasswordFile, mqttCaFile, mqttCertFile, mqttKeyFile}) {
         connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
             if (!edit->isModified())
                 return;
@@ -193,6 +265,13 @@ session::PublishChoice CommunicationPage::PublishChoiceFromControls() const {
     choice.host = mqttHost->text().trimmed();
     choice.port = static_cast<quint16>(mqttPort->value());
     choice.topicPrefix = mqttTopic->text();
+    choice.username = mqttUser->text().trimmed();
+    choice.passwordFile = mqttPasswordFile->text().trimmed();
+    choice.caFile = mqttCaFile->text().trimmed();
+    choice.certFile = mqttCertFile->text().trimmed();
+    choice.keyFile = mqttKeyFile->text().trimmed();
+    choice.queue = mqttQueue->value();
+    choice.haDiscovery = mqttDiscovery->isChecked();
     return choice;
 }
 
@@ -201,6 +280,13 @@ void CommunicationPage::SetPublishChoice(const session::PublishChoice& choice) {
     mqttHost->setText(choice.host);
     mqttPort->setValue(choice.port);
     mqttTopic->setText(choice.topicPrefix);
+    mqttUser->setText(choice.username);
+    mqttPasswordFile->setText(choice.passwordFile);
+    mqttCaFile->setText(choice.caFile);
+    mqttCertFile->setText(choice.certFile);
+    mqttKeyFile->setText(choice.keyFile);
+    mqttQueue->setValue(choice.queue);
+    mqttDiscovery->setChecked(choice.haDiscovery);
 }
 
 void CommunicationPage::RefreshComPorts() {

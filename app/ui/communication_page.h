@@ -17,6 +17,7 @@ class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QTabWidget;
 class QPushButton;
 class QSpinBox;
 class QVBoxLayout;
@@ -42,14 +43,25 @@ public:
     QPushButton* changeBaudrate;
     QPushButton* hwInfoFile;
     QPlainTextEdit* statusBox;
+    // STATUS (the status box) and MQTT (the publishing's settings).
+    QTabWidget* lowerTabs;
     QLineEdit* panelId;
-    // Publishing: on or off, the broker's host and port, the topic prefix.
+    // Publishing: on or off, the broker's host and port, the topic prefix,
+    // the login (user name, password file), TLS (CA, client certificate and
+    // key files), the queue's size and Home Assistant discovery.
     QCheckBox* mqttPublish;
     QLineEdit* mqttHost;
     QSpinBox* mqttPort;
     QLineEdit* mqttTopic;
     // The Modbus TCP server: on or off, the address it listens on.
     ServingControls modbus;
+    QLineEdit* mqttUser;
+    QLineEdit* mqttPasswordFile;
+    QLineEdit* mqttCaFile;
+    QLineEdit* mqttCertFile;
+    QLineEdit* mqttKeyFile;
+    QSpinBox* mqttQueue;
+    QCheckBox* mqttDiscovery;
 
     // Writes the settings into the five controls (and the kept device path).
     void SetComSettings(const com232::ComSettings& settings);

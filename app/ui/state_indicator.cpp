@@ -174,7 +174,11 @@ QString StateIndicator::PublishingText(const session::FramePublishing& publishin
     using State = session::FramePublishing::State;
     const QString broker = publishing.brokerText();
     const long long missing = publishing.notPublished();
-    const QString retrying = QStringLiteral("retrying (%1 not published)").arg(missing);
+    const QString retrying = missing == 0
+                                 ? QStringLiteral("retrying (%1 queued)").arg(publishing.queued())
+                                 : QStringLiteral("retrying (%1 queued, %2 not published)")
+                                       .arg(publishing.queued())
+                                       .arg(missing);
     switch (publishing.state()) {
     case State::Off:
         return {};

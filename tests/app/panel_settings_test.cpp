@@ -49,6 +49,13 @@ PanelSettings KnownSettings() {
     s.modbus = {true, QStringLiteral("10.0.0.2"), 1502};
     s.history = {false, QStringLiteral("/srv/kalvoro3/history")};
     s.live = {2500, 200, 8};
+    s.mqtt.username = QStringLiteral("station-4");
+    s.mqtt.passwordFile = QStringLiteral("/home/op/.config/kalvoro3/mqtt-password");
+    s.mqtt.caFile = QStringLiteral("/etc/plant/ca.pem");
+    s.mqtt.certFile = QStringLiteral("/etc/plant/station-4.pem");
+    s.mqtt.keyFile = QStringLiteral("/etc/plant/station-4.key");
+    s.mqtt.queue = 20000;
+    s.mqtt.haDiscovery = true;
     s.rows.RowColours[0] = 0x123456;
     s.rows.descriptions[0] = QStringLiteral("Cap A");
     s.rows.descriptions[30] = QStringLiteral("Last");
@@ -98,6 +105,13 @@ TEST(WritePanelSettings, ExactSectionsAndItems) {
         "BROKER HOST = \"broker.plant\"",
         "BROKER PORT = 8883",
         "TOPIC PREFIX = \"plant/line4\"",
+        "USER NAME = \"station-4\"",
+        "PASSWORD FILE = \"/home/op/.config/kalvoro3/mqtt-password\"",
+        "CA FILE = \"/etc/plant/ca.pem\"",
+        "CLIENT CERTIFICATE = \"/etc/plant/station-4.pem\"",
+        "CLIENT KEY = \"/etc/plant/station-4.key\"",
+        "QUEUE = 20000",
+        "HA DISCOVERY = 1",
         "",
         "[SET HISTORY]",
         "KEEP HISTORY = 0",
@@ -212,9 +226,9 @@ TEST(ReadPanelSettings, HistoryItems) {
     }
 }
 
-// Each MQTT item falls back to its default alone: publishing stays off
-// unless the file says 1, a port outside 1 to 65535 and an empty prefix
-// are not taken.
+// Each MQTT item falls back to its default alone: publishing and discovery
+// stay off unless the file says 1, a port outside 1 to 65535, a queue
+// outside 1 to 1000000 and an empty prefix are not taken.
 TEST(ReadPanelSettings, MqttPublishingItems) {
     const std::string panel = Lines({"[GENERAL INFO]", "FILE TYPE: = \"Panel Settings\"", ""});
     const session::PublishChoice defaults;
@@ -238,6 +252,24 @@ TEST(ReadPanelSettings, MqttPublishingItems) {
         {"PortZero",
          Lines({"[MQTT PUBLISHING]", "PUBLISH = 1", "BROKER PORT = 0"}),
          {true, {}, 1883, QStringLiteral("kalvoro3")}},
+        {"LoginTlsQueueDiscovery",
+         Lines({"[MQTT PUBLISHING]", "USER NAME = \"st\"", "PASSWORD FILE = \"/p/pw\"",
+                "CA FILE = \"/p/ca.pem\"", "CLIENT CERTIFICATE = \"/p/c.pem\"",
+                "CLIENT KEY = \"/p/c.key\"", "QUEUE = 500", "HA DISCOVERY = 1"}),
+         {false,
+          {},
+          1883,
+          QStringLiteral("kalvoro3"),
+          QStringLiteral("st"),
+          QStringLiteral("/p/pw"),
+          QStringLiteral("/p/ca.pem"),
+          QStringLiteral("/p/c.pem"),
+          QStringLiteral("/p/c.key"),
+          500,
+          true}},
+        {"BadQueueAndDiscovery", Lines({"[MQTT PUBLISHING]", "QUEUE = 0", "HA DISCOVERY = 2"}),
+         defaults},
+        {"QueueTooLarge", Lines({"[MQTT PUBLISHING]", "QUEUE = 1000001"}), defaults},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("PanelSettings.cfg"));

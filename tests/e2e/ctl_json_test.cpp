@@ -398,7 +398,8 @@ void ExpectCamelCaseKeys(const QJsonValue& value) {
     }
 }
 
-// Every line of out is a JSON object of schema 2 with camelCase keys.
+// Every line of out is a JSON object of schema 2 with camelCase keys; a
+// frame (numbered by its seq) is of schema 3.
 QList<QJsonObject> Objects(const QString& out) {
     QList<QJsonObject> objects;
     for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -406,7 +407,8 @@ QList<QJsonObject> Objects(const QString& out) {
         const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
         EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
         EXPECT_TRUE(document.isObject()) << line.toStdString();
-        EXPECT_EQ(document.object().value(QStringLiteral("schema")).toInt(), 2)
+        const int schema = document.object().contains(QStringLiteral("seq")) ? 3 : 2;
+        EXPECT_EQ(document.object().value(QStringLiteral("schema")).toInt(), schema)
             << line.toStdString();
         ExpectCamelCaseKeys(document.object());
         objects << document.object();

@@ -1,9 +1,10 @@
 // kalvoro3ctl --mqtt against a real mosquitto broker on 127.0.0.1: every frame
-// arrives as the object measure --json prints, with the sensor's name and the
-// time; the link state is retained, with the last will when the publisher
-// dies; a broker restarted in the middle of a run gets the frames again, and
-// the frames the run counts as not published are exactly those that never
-// arrived; bad options and an unreachable broker end with their exit codes.
+// arrives as the line measure --json prints, byte for byte, numbered and
+// timed; availability and the sensor's state are retained, with the last
+// will when the publisher dies; a broker restarted in the middle of a run
+// gets the frames again and, shorter than the queue, loses none (the seq
+// numbers show it); bad options and an unreachable broker end with their
+// exit codes.
 #include "support/mqtt_broker.h"
 #include "support/ser2net_process.h"
 #include "support/sim_process.h"
@@ -39,16 +40,24 @@ QList<QJsonObject> ParseAll(const QStringList& lines) {
 }
 
 const QRegularExpression
-    kUtcMs(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$"));
+    kUtcUs(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{6}Z$"));
 
-// "P frames published to HOST:PORT, N not published." from stderr.
-std::pair<long long, long long> PublishedSummary(const QString& err) {
-    const QRegularExpression summary(
-        QStringLiteral("(\\d+) frames published to \\S+, (\\d+) not published\\."));
+struct Summary {
+    long long published = -1;
+    long long late = -1;
+    long long dropped = -1;
+    friend bool operator==(const Summary&, const Summary&) = default;
+};
+
+// "P frames published to HOST:PORT (L of them delivered late), D dropped."
+// from stderr.
+Summary PublishedSummary(const QString& err) {
+    const QRegularExpression summary(QStringLiteral(
+        "(\\d+) frames published to \\S+ \\((\\d+) of them delivered late\\), (\\d+) dropped\\."));
     const QRegularExpressionMatch m = summary.match(err);
     if (!m.hasMatch())
-        return {-1, -1};
-    return {m.captured(1).toLongLong(), m.captured(2).toLongLong()};
+        return {};
+    return {m.captured(1).toLongLong(), m.captured(2).toLongLong(), m.captured(3).toLongLong()};
 }
 
 class CtlMqtt : public ::testing::TestWithParam<int> {
@@ -62,9 +71,11 @@ protected:
         std::make_unique<SimProcess>(QStringList{QStringLiteral("--seed"), QStringLiteral("7")});
 };
 
-// The frames on the broker are those measure --json printed in the same run,
-// plus the sensor's name and the time; the state went connected, then offline.
-TEST_P(CtlMqtt, FramesArriveAsTheMeasureJsonObjects) {
+// The frames on the broker are the lines measure --json printed in the same
+// run, byte for byte, with the sensor's name added: the frame's fields, seq 1
+// to 25, the time with microseconds. The publisher was online, then offline;
+// the sensor had no frame, was live, and had no frame again at the end.
+TEST_P(CtlMqtt, FramesArriveAsTheMeasureJsonLines) {
     MqttSubscriber subscriber(broker, QStringLiteral("plant/#"));
     ASSERT_TRUE(subscriber.ready());
     const int qos = GetParam();
@@ -76,25 +87,34 @@ TEST_P(CtlMqtt, FramesArriveAsTheMeasureJsonObjects) {
                     QStringLiteral("plant"), QStringLiteral("--sensor-name"),
                     QStringLiteral("line-1"), QStringLiteral("--qos"), QString::number(qos)});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const QList<QJsonObject> printed = ParseAll(run.out.split('\n', Qt::SkipEmptyParts));
+    const QStringList printed = run.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(printed.size(), 25);
     const QString frameTopic = QStringLiteral("plant/line-1/frame");
     ASSERT_TRUE(WaitUntil([&] { return subscriber.payloads(frameTopic).size() >= 25; }));
-    const QList<QJsonObject> received = ParseAll(subscriber.payloads(frameTopic));
+    const QStringList received = subscriber.payloads(frameTopic);
     ASSERT_EQ(received.size(), 25);
     for (int i = 0; i < 25; ++i) {
-        QJsonObject frame = received[i];
-        EXPECT_EQ(frame.take(QStringLiteral("sensor")).toString(), QStringLiteral("line-1"));
-        const QString time = frame.take(QStringLiteral("time")).toString();
-        EXPECT_TRUE(kUtcMs.match(time).hasMatch()) << time.toStdString();
-        EXPECT_EQ(frame, printed[i]) << i;
+        EXPECT_EQ(received[i], printed[i].chopped(1) + QStringLiteral(",\"sensor\":\"line-1\"}"));
+        const QJsonObject frame = Parse(received[i]);
+        EXPECT_EQ(frame.value(QStringLiteral("schema")).toInt(), 3);
+        EXPECT_EQ(frame.value(QStringLiteral("seq")).toInteger(), i + 1);
+        const QString time = frame.value(QStringLiteral("time")).toString();
+        EXPECT_TRUE(kUtcUs.match(time).hasMatch()) << time.toStdString();
+        EXPECT_TRUE(frame.contains(QStringLiteral("rawBlue")));
     }
-    ASSERT_TRUE(WaitUntil(
-        [&] { return subscriber.payloads(QStringLiteral("plant/line-1/state")).size() >= 2; }));
-    EXPECT_EQ(subscriber.payloads(QStringLiteral("plant/line-1/state")),
-              (QStringList{QStringLiteral("{\"state\":\"connected\"}"),
-                           QStringLiteral("{\"state\":\"offline\"}")}));
-    EXPECT_EQ(PublishedSummary(run.err), std::make_pair(25LL, 0LL)) << run.err.toStdString();
+    const QString state = QStringLiteral("plant/line-1/state");
+    const QString availability = QStringLiteral("plant/line-1/availability");
+    ASSERT_TRUE(WaitUntil([&] {
+        return subscriber.payloads(state).size() >= 3 &&
+               subscriber.payloads(availability).size() >= 2;
+    }));
+    EXPECT_EQ(subscriber.payloads(state),
+              (QStringList{QStringLiteral("{\"state\":\"no frame\"}"),
+                           QStringLiteral("{\"state\":\"live\"}"),
+                           QStringLiteral("{\"state\":\"no frame\"}")}));
+    EXPECT_EQ(subscriber.payloads(availability),
+              (QStringList{QStringLiteral("online"), QStringLiteral("offline")}));
+    EXPECT_EQ(PublishedSummary(run.err), (Summary{25, 0, 0})) << run.err.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Qos, CtlMqtt, ::testing::Values(0, 1));
@@ -115,6 +135,7 @@ TEST_F(CtlMqtt, RecordPublishesUnderThePanelId) {
     const QJsonObject summary = Parse(run.out.split('\n', Qt::SkipEmptyParts).last());
     EXPECT_EQ(summary.value(QStringLiteral("published")).toInteger(), 4);
     EXPECT_EQ(summary.value(QStringLiteral("notPublished")).toInteger(), 0);
+    EXPECT_EQ(summary.value(QStringLiteral("deliveredLate")).toInteger(), 0);
     const QString topic = QStringLiteral("kalvoro3/Line_2_A/frame");
     ASSERT_TRUE(WaitUntil([&] { return subscriber.payloads(topic).size() >= 4; }));
     const QList<QJsonObject> frames = ParseAll(subscriber.payloads(topic));
@@ -125,33 +146,63 @@ TEST_F(CtlMqtt, RecordPublishesUnderThePanelId) {
     }
 }
 
-// A publisher killed with SIGKILL leaves "offline" retained through its will:
-// a subscriber that comes afterwards sees it.
+// A publisher killed with SIGKILL leaves "offline" retained on the
+// availability topic through its will, and the sensor's last state, live:
+// a subscriber that comes afterwards sees both.
 TEST_F(CtlMqtt, KilledPublisherLeavesOfflineRetained) {
     QProcess ctl;
     ctl.start(ProgramPath(QStringLiteral("kalvoro3ctl")),
               {QStringLiteral("measure"), QStringLiteral("--interval"), QStringLiteral("20"),
                QStringLiteral("--tcp"), sim->tcpTarget(), QStringLiteral("--mqtt"),
                broker.address(), QStringLiteral("--sensor-name"), QStringLiteral("s9")});
+    const QString availability = QStringLiteral("kalvoro3/s9/availability");
     {
         MqttSubscriber watching(broker, QStringLiteral("kalvoro3/s9/#"));
         ASSERT_TRUE(watching.ready());
         ASSERT_TRUE(WaitUntil(
             [&] { return watching.payloads(QStringLiteral("kalvoro3/s9/frame")).size() >= 3; }));
-        EXPECT_EQ(watching.payloads(QStringLiteral("kalvoro3/s9/state")).value(0),
-                  QStringLiteral("{\"state\":\"connected\"}"));
+        EXPECT_EQ(watching.payloads(availability).value(0), QStringLiteral("online"));
     }
     ctl.kill();
     ASSERT_TRUE(ctl.waitForFinished(5000));
     // The will is sent once the broker sees the connection end.
-    QString state;
+    QStringList retained;
     ASSERT_TRUE(WaitUntil([&] {
-        MqttSubscriber fresh(broker, QStringLiteral("kalvoro3/s9/state"));
-        WaitUntil([&] { return !fresh.payloads(QStringLiteral("kalvoro3/s9/state")).isEmpty(); },
-                  1000);
-        state = fresh.payloads(QStringLiteral("kalvoro3/s9/state")).value(0);
-        return state == QStringLiteral("{\"state\":\"offline\"}");
-    })) << state.toStdString();
+        MqttSubscriber fresh(broker, QStringLiteral("kalvoro3/s9/#"));
+        fresh.ready();
+        retained =
+            fresh.payloads(availability) + fresh.payloads(QStringLiteral("kalvoro3/s9/state"));
+        return retained ==
+               QStringList{QStringLiteral("offline"), QStringLiteral("{\"state\":\"live\"}")};
+    })) << retained.join(' ').toStdString();
+}
+
+// Without --password-file the password comes from the environment.
+TEST(CtlMqttLogin, PasswordFromTheEnvironment) {
+    MqttBroker broker(false, {{QStringLiteral("station"), QStringLiteral("Richtig-7")}});
+    ASSERT_TRUE(broker.ok()) << broker.log().toStdString();
+    SimProcess sim;
+    ASSERT_TRUE(sim.ok());
+    const struct {
+        const char* password;
+        int exitCode;
+        const char* said;
+    } cases[] = {
+        {"Richtig-7", 0, "2 frames published to"},
+        {"Falsch-8", 3, "The broker refused the connection: Not authorized."},
+    };
+    for (const auto& c : cases) {
+        qputenv("KALVORO3_MQTT_PASSWORD", c.password);
+        const auto run =
+            RunProgram(QStringLiteral("kalvoro3ctl"),
+                       {QStringLiteral("measure"), QStringLiteral("--count"), QStringLiteral("2"),
+                        QStringLiteral("--tcp"), sim.tcpTarget(), QStringLiteral("--mqtt"),
+                        broker.address(), QStringLiteral("--username"), QStringLiteral("station")});
+        qunsetenv("KALVORO3_MQTT_PASSWORD");
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.said))) << run.err.toStdString();
+        EXPECT_FALSE((run.out + run.err).contains(QLatin1String(c.password)));
+    }
 }
 
 // Bad options are usage errors; a password never shows in any output.
@@ -179,6 +230,28 @@ TEST_F(CtlMqtt, BadOptionsAreUsageErrors) {
          "--password-file goes with --username"},
         {{QStringLiteral("--qos"), QStringLiteral("1")}, "--qos goes with --mqtt"},
         {{QStringLiteral("--mqtt"), QStringLiteral("127.0.0.1:99999")}, "the port is a number"},
+        {{QStringLiteral("--mqtt"), QStringLiteral("[ ]:1883")}, "--mqtt [ ]:1883: the host is"},
+        {{QStringLiteral("--mqtt"), QStringLiteral("bro ker")}, "--mqtt bro ker: the host is"},
+        {{QStringLiteral("--mqtt"), QStringLiteral("127.0.0.1:+5")}, "the port is a number"},
+        {{QStringLiteral("--mqtt"), mqtt, QStringLiteral("--client-id"), QString(70000, 'c')},
+         "--client-id is longer than MQTT's limit of 65535 bytes."},
+        {{QStringLiteral("--mqtt"), mqtt, QStringLiteral("--client-id"), QStringLiteral("a\x01b")},
+         "--client-id takes no control characters."},
+        {{QStringLiteral("--mqtt"), mqtt, QStringLiteral("--topic"), QStringLiteral("plant/+")},
+         "--topic takes a topic prefix without '+', '#' or control characters."},
+        {{QStringLiteral("--mqtt"), mqtt, QStringLiteral("--topic"), QStringLiteral("pl\tant")},
+         "--topic takes a topic prefix without '+', '#' or control characters."},
+        {{QStringLiteral("--mqtt"), mqtt, QStringLiteral("--sensor-name"), QString(70000, 's')},
+         "make topics longer than MQTT's limit of 65535 bytes."},
+        {{QStringLiteral("--mqtt"), mqtt, QStringLiteral("--username"), QString(70000, 'u'),
+          QStringLiteral("--password-file"), passwordFile},
+         "--username is longer than MQTT's limit of 65535 bytes."},
+        {{QStringLiteral("--mqtt"), mqtt, QStringLiteral("--queue"), QStringLiteral("0")},
+         "--queue takes a number of frames, 1 or more."},
+        {{QStringLiteral("--mqtt"), mqtt, QStringLiteral("--cert"), passwordFile,
+          QStringLiteral("--key"), passwordFile},
+         "--cert and --key go with --cafile FILE (TLS)."},
+        {{QStringLiteral("--cafile"), passwordFile}, "--cafile goes with --mqtt"},
     };
     for (const auto& c : cases) {
         for (const QString& command : {QStringLiteral("measure"), QStringLiteral("record")}) {
@@ -213,11 +286,13 @@ TEST_F(CtlMqtt, UnreachableBrokerIsExitThree) {
     EXPECT_EQ(run.err.trimmed(), QStringLiteral("Cannot connect to the MQTT broker 127.0.0.1:%1: "
                                                 "Connection refused")
                                      .arg(port));
+    EXPECT_TRUE(run.out.isEmpty());
     EXPECT_FALSE((run.out + run.err).contains(QStringLiteral("Geheim")));
 }
 
 // A link fault of the sensor shows on the state topic with the link's
-// report, between "connected" and the "offline" of the end.
+// report, after "live"; the end leaves "no frame" with the fault's reason
+// kept, while availability says only where the publisher stands.
 TEST(CtlMqttState, LinkFaultOnTheStateTopic) {
     MqttBroker broker;
     ASSERT_TRUE(broker.ok()) << broker.log().toStdString();
@@ -234,19 +309,24 @@ TEST(CtlMqttState, LinkFaultOnTheStateTopic) {
                                  QStringLiteral("--mqtt"), broker.address()});
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     const QString topic = QStringLiteral("kalvoro3/kalvoro3/state");
-    ASSERT_TRUE(WaitUntil([&] { return subscriber.payloads(topic).size() >= 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return subscriber.payloads(topic).size() >= 4; }));
     const QList<QJsonObject> states = ParseAll(subscriber.payloads(topic));
-    ASSERT_EQ(states.size(), 3);
-    EXPECT_EQ(states[0], Parse(QStringLiteral("{\"state\":\"connected\"}")));
-    EXPECT_EQ(states[1].value(QStringLiteral("state")).toString(), QStringLiteral("fault"));
+    ASSERT_EQ(states.size(), 4);
+    EXPECT_EQ(states[0], Parse(QStringLiteral("{\"state\":\"no frame\"}")));
+    EXPECT_EQ(states[1], Parse(QStringLiteral("{\"state\":\"live\"}")));
+    EXPECT_EQ(states[2].value(QStringLiteral("state")).toString(), QStringLiteral("fault"));
     // The same report the operator reads on stderr.
-    const QString text = states[1].value(QStringLiteral("text")).toString();
+    const QString text = states[2].value(QStringLiteral("text")).toString();
     EXPECT_FALSE(text.isEmpty());
     EXPECT_TRUE(run.err.contains(text)) << text.toStdString() << run.err.toStdString();
-    EXPECT_EQ(states[2], Parse(QStringLiteral("{\"state\":\"offline\"}")));
-    const auto [published, notPublished] = PublishedSummary(run.err);
-    EXPECT_EQ(notPublished, 0);
-    EXPECT_EQ(subscriber.payloads(QStringLiteral("kalvoro3/kalvoro3/frame")).size(), published);
+    EXPECT_EQ(states[3], (QJsonObject{{QStringLiteral("state"), QStringLiteral("no frame")},
+                                      {QStringLiteral("lastFault"), text}}));
+    EXPECT_EQ(subscriber.payloads(QStringLiteral("kalvoro3/kalvoro3/availability")),
+              (QStringList{QStringLiteral("online"), QStringLiteral("offline")}));
+    const Summary summary = PublishedSummary(run.err);
+    EXPECT_EQ(summary.dropped, 0);
+    EXPECT_EQ(subscriber.payloads(QStringLiteral("kalvoro3/kalvoro3/frame")).size(),
+              summary.published);
 }
 
 // A broker that admits only known users: the password from the file lets
@@ -264,6 +344,7 @@ TEST(CtlMqttLogin, PasswordFromTheFile) {
         const char* said;
     } cases[] = {
         {"Richtig-7", 0, "2 frames published to"},
+        {"Falsch-8", 3, "The broker refused the connection: Not authorized."},
         {"Falsch-8", 3, "Cannot connect to the MQTT broker"},
     };
     for (const auto& c : cases) {
@@ -284,14 +365,16 @@ TEST(CtlMqttLogin, PasswordFromTheFile) {
     }
 }
 
-// The broker stops and starts again in the middle of a run at QoS 1: the run
-// goes on, says so on stderr and on the state topic, and the frames it
-// counts as published are exactly the distinct frames a subscriber with a
-// persistent session received (the broker keeps its messages across the
-// restart); published plus not published are all frames taken (the lines
-// measure printed). Without --json, whose object on stderr comes only at the
-// end, the lost and regained broker show on stderr as they happen.
-TEST(CtlMqttRestart, BrokerRestartLosesNoUncountedFrame) {
+// The broker stops and starts again in the middle of a run at QoS 1, for
+// less time than the queue lasts: the run goes on, says so on stderr and on
+// the availability topic, holds the frames taken meanwhile and delivers
+// them late; nothing is dropped. A subscriber with a persistent session (the
+// broker keeps its messages across the restart) receives every seq from 1 to
+// the number of frames taken (the lines measure printed), with no gap; a
+// frame acknowledged late may come twice, as the same seq. Without --json,
+// whose object on stderr comes only at the end, the lost and regained broker
+// show on stderr as they happen.
+TEST(CtlMqttRestart, BrokerRestartShorterThanTheQueueLosesNothing) {
     MqttBroker broker(true);
     ASSERT_TRUE(broker.ok()) << broker.log().toStdString();
     SimProcess sim;
@@ -337,20 +420,24 @@ TEST(CtlMqttRestart, BrokerRestartLosesNoUncountedFrame) {
     ASSERT_TRUE(ctl.waitForFinished(15000));
     collect();
     const qsizetype taken = out.count('\n');
-    const auto [published, notPublished] = PublishedSummary(err);
-    EXPECT_EQ(published + notPublished, taken) << err.toStdString();
-    EXPECT_EQ(ctl.exitCode(), notPublished > 0 ? 1 : 0) << err.toStdString();
-    // A frame acknowledged late may come twice (QoS 1): count each time once.
-    QSet<QString> distinct;
+    const Summary summary = PublishedSummary(err);
+    EXPECT_EQ(summary.published, taken) << err.toStdString();
+    EXPECT_EQ(summary.dropped, 0) << err.toStdString();
+    EXPECT_GE(summary.late, 10) << err.toStdString();
+    EXPECT_EQ(ctl.exitCode(), 0) << err.toStdString();
+    QSet<qint64> seqs;
     WaitUntil([&] {
         for (const QString& payload : subscriber->payloads(frames))
-            distinct.insert(Parse(payload).value(QStringLiteral("time")).toString());
-        return distinct.size() >= published;
+            seqs.insert(Parse(payload).value(QStringLiteral("seq")).toInteger());
+        return seqs.size() >= taken;
     });
-    EXPECT_EQ(distinct.size(), published);
-    const QStringList states = subscriber->payloads(QStringLiteral("kalvoro3/kalvoro3/state"));
-    EXPECT_GE(states.count(QStringLiteral("{\"state\":\"connected\"}")), 2)
-        << states.join(' ').toStdString();
+    EXPECT_EQ(seqs.size(), taken);
+    for (qint64 seq = 1; seq <= taken; ++seq)
+        EXPECT_TRUE(seqs.contains(seq)) << seq;
+    const QStringList availability =
+        subscriber->payloads(QStringLiteral("kalvoro3/kalvoro3/availability"));
+    EXPECT_GE(availability.count(QStringLiteral("online")), 2)
+        << availability.join(' ').toStdString();
 }
 
 } // namespace

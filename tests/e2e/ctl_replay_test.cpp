@@ -96,6 +96,11 @@ TEST_F(CtlReplayTest, ReplayedFramesPrintAsTheLiveOnes) {
         SCOPED_TRACE(i);
         const QJsonObject object = QJsonDocument::fromJson(objects[i].toUtf8()).object();
         EXPECT_EQ(object.keys(), shape.keys());
+        // Numbered by the replayed lines, timed by the line's own second.
+        EXPECT_EQ(object.value(QStringLiteral("seq")).toInteger(), i + 1);
+        EXPECT_TRUE(
+            object.value(QStringLiteral("time")).toString().endsWith(QStringLiteral(".000000Z")))
+            << objects[i].toStdString();
         const QStringList words = WithoutRawWords(liveLines[i]).split(QLatin1Char('\t'));
         const char* names[] = {"red",       "green",  "blue",     "x",      "y",
                                "intensity", "deltaC", "color",    "group",  "trigger",

@@ -90,14 +90,14 @@ TEST_F(CtlSensorsStream, EachSensorPublishesItsOwnFramesUnderItsName) {
         for (int i = 0; i < 6; ++i) {
             QJsonObject frame = QJsonDocument::fromJson(received[i].toUtf8()).object();
             EXPECT_EQ(frame.take(QStringLiteral("sensor")).toString(), name);
-            frame.remove(QStringLiteral("time"));
             EXPECT_EQ(frame, printed[name][i]) << name.toStdString() << " frame " << i;
         }
         ASSERT_TRUE(WaitUntil([&] {
-            return subscriber.payloads(QStringLiteral("line/%1/state").arg(name)).size() >= 2;
+            return subscriber.payloads(QStringLiteral("line/%1/availability").arg(name)).size() >=
+                   2;
         }));
-        EXPECT_EQ(subscriber.payloads(QStringLiteral("line/%1/state").arg(name)).last(),
-                  QStringLiteral("{\"state\":\"offline\"}"));
+        EXPECT_EQ(subscriber.payloads(QStringLiteral("line/%1/availability").arg(name)).last(),
+                  QStringLiteral("offline"));
     }
 }
 

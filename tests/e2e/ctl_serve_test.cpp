@@ -332,10 +332,12 @@ TEST(CtlServe, PublishesToMqttBesideServing) {
     ASSERT_TRUE(WaitUntil(
         [&] { return !subscriber.payloads(QStringLiteral("kalvoro3/plc-1/frame")).isEmpty(); }));
     EXPECT_EQ(serve.Stop(), 0) << serve.errorOutput().toStdString();
-    ASSERT_TRUE(WaitUntil(
-        [&] { return subscriber.payloads(QStringLiteral("kalvoro3/plc-1/state")).size() >= 2; }));
-    EXPECT_EQ(subscriber.payloads(QStringLiteral("kalvoro3/plc-1/state")).last(),
-              QStringLiteral("{\"state\":\"offline\"}"));
-    EXPECT_TRUE(serve.errorOutput().contains(QStringLiteral(" not published.")))
+    // A clean end: the publisher offline, every frame published.
+    const QString availability = QStringLiteral("kalvoro3/plc-1/availability");
+    ASSERT_TRUE(WaitUntil([&] {
+        const QStringList said = subscriber.payloads(availability);
+        return !said.isEmpty() && said.last() == QLatin1String("offline");
+    })) << subscriber.payloads(availability).join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(serve.errorOutput().contains(QStringLiteral(", 0 dropped.")))
         << serve.errorOutput().toStdString();
 }

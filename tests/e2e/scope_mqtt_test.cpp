@@ -1,9 +1,9 @@
 // The communication page's MQTT publishing against the simulator and a real
 // mosquitto on 127.0.0.1: during GO every frame reaches the broker as the
-// simulator sent it, with the PANEL ID as the sensor, and the fault that ends
-// GO reaches the retained state topic; the setting is off by default and is
-// kept in the settings file; a broker that cannot be reached leaves GO
-// running, its frames counted as not published on the foot line.
+// simulator sent it, numbered, with the PANEL ID as the sensor, and the fault
+// that ends GO reaches the retained state topic; the setting is off by
+// default and is kept in the settings file; a broker that cannot be reached
+// leaves GO running, its frames queued for it on the foot line.
 #include "app/ui/state_indicator.h"
 #include "link/link_messages.h"
 #include "session/frame_publishing.h"
@@ -16,6 +16,7 @@
 #include "support/when_running.h"
 
 #include <QCheckBox>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -113,7 +114,8 @@ protected:
 } // namespace
 
 // GO ends by the sensor's fault after 20 frames: the broker got those 20 as
-// the simulator sent them, under the PANEL ID, then the fault as the state.
+// the simulator sent them, seq 1 to 20, under the PANEL ID, then the fault as
+// the state, kept as the last fault when GO has ended.
 TEST_F(ScopeMqtt, TheScopeSettingPublishesDuringGo) {
     testsupport::MqttBroker broker;
     ASSERT_TRUE(broker.ok()) << broker.log().toStdString();
@@ -141,13 +143,14 @@ TEST_F(ScopeMqtt, TheScopeSettingPublishesDuringGo) {
     const QStringList frames = subscriber.payloads(frameTopic);
     ASSERT_EQ(frames.size(), 20);
     sim::OrderHandler sensor({"", 0, 11}, sim::FactoryMemory(), sim::Scenario(11));
-    const QRegularExpression utcMs(
-        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$"));
+    const QRegularExpression utcUs(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{6}Z$"));
     for (int i = 0; i < frames.size(); ++i) {
         QJsonObject frame = QJsonDocument::fromJson(frames[i].toUtf8()).object();
         EXPECT_EQ(frame.take(QStringLiteral("sensor")).toString(), QStringLiteral("Line 3/B"));
-        EXPECT_TRUE(utcMs.match(frame.take(QStringLiteral("time")).toString()).hasMatch());
-        EXPECT_EQ(frame.take(QStringLiteral("schema")).toInt(), 2);
+        EXPECT_TRUE(utcUs.match(frame.take(QStringLiteral("time")).toString()).hasMatch());
+        EXPECT_EQ(frame.take(QStringLiteral("schema")).toInt(), 3);
+        EXPECT_EQ(frame.take(QStringLiteral("seq")).toInteger(), i + 1);
         EXPECT_EQ(frame, ScopeMqttSimFrame(sensor)) << "frame " << i;
     }
     EXPECT_EQ(Publishing().published(), 20);
@@ -155,13 +158,19 @@ TEST_F(ScopeMqtt, TheScopeSettingPublishesDuringGo) {
 
     const QString stateTopic = QStringLiteral("plant/Line_3_B/state");
     ASSERT_TRUE(
-        testsupport::WaitUntil([&] { return subscriber.payloads(stateTopic).size() >= 2; }));
-    const QJsonObject fault{{QStringLiteral("state"), QStringLiteral("fault")},
-                            {QStringLiteral("text"), QLatin1String(com232::Text::InvalidOrder)}};
-    EXPECT_EQ(
-        subscriber.payloads(stateTopic),
-        (QStringList{QStringLiteral("{\"state\":\"connected\"}"),
-                     QString::fromUtf8(QJsonDocument(fault).toJson(QJsonDocument::Compact))}));
+        testsupport::WaitUntil([&] { return subscriber.payloads(stateTopic).size() >= 4; }));
+    const QString text =
+        QString::fromUtf8(QJsonDocument(QJsonArray{QLatin1String(com232::Text::InvalidOrder)})
+                              .toJson(QJsonDocument::Compact)
+                              .chopped(1)
+                              .mid(1));
+    EXPECT_EQ(subscriber.payloads(stateTopic),
+              (QStringList{QStringLiteral("{\"state\":\"no frame\"}"),
+                           QStringLiteral("{\"state\":\"live\"}"),
+                           QStringLiteral("{\"state\":\"fault\",\"text\":%1}").arg(text),
+                           QStringLiteral("{\"state\":\"no frame\",\"lastFault\":%1}").arg(text)}));
+    EXPECT_EQ(subscriber.payloads(QStringLiteral("plant/Line_3_B/availability")),
+              QStringList{QStringLiteral("online")});
 }
 
 // Off in a fresh settings folder, nothing about MQTT on the foot line; the
@@ -200,11 +209,13 @@ TEST_F(ScopeMqtt, TheSettingIsOffByDefaultAndPersists) {
 }
 
 // Nothing listens at the broker's port: GO runs on, the foot line says the
-// broker is retried and counts the frames not published (its tooltip says
-// why), and every frame taken is counted so.
+// broker is retried and counts the frames queued for it (its tooltip says
+// why), and every frame taken waits so, none dropped.
 TEST_F(ScopeMqtt, AnUnreachableBrokerLeavesGoRunningWithTheFaultOnTheFootLine) {
     StartWithSim();
     const quint16 port = ScopeMqttClosedPort();
+    // Room for every frame a loaded machine takes before the checks end.
+    Page().mqttQueue->setValue(1000000);
     TurnOnPublishing(QStringLiteral("127.0.0.1"), port, QStringLiteral("kalvoro3"));
     const QString retrying = QStringLiteral("MQTT: no broker, retrying (");
     ASSERT_TRUE(testsupport::WaitUntil([&] { return FootLine().contains(retrying); }))
@@ -225,7 +236,7 @@ TEST_F(ScopeMqtt, AnUnreachableBrokerLeavesGoRunningWithTheFaultOnTheFootLine) {
     bool goRunning = false;
     GoUntil(
         frames, 30,
-        [&] { return Publishing().notPublished() > 0 && !FootLine().contains(retrying + "0 "); },
+        [&] { return Publishing().queued() > 0 && !FootLine().contains(retrying + "0 "); },
         [&] {
             lineDuringGo = FootLine();
             goRunning = shell->session().flags().GoRunning;
@@ -235,9 +246,10 @@ TEST_F(ScopeMqtt, AnUnreachableBrokerLeavesGoRunningWithTheFaultOnTheFootLine) {
     EXPECT_TRUE(lineDuringGo.contains(QStringLiteral("\u25B6 GO RUNNING")))
         << lineDuringGo.toStdString();
     const QRegularExpression counted(QRegularExpression::escape(retrying) +
-                                     QStringLiteral("([1-9]\\d*) not published\\)"));
+                                     QStringLiteral("([1-9]\\d*) queued\\)"));
     EXPECT_TRUE(counted.match(lineDuringGo).hasMatch()) << lineDuringGo.toStdString();
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return Publishing().notPublished() == frames; }, 5000))
-        << Publishing().notPublished() << " of " << frames;
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Publishing().queued() == frames; }, 5000))
+        << Publishing().queued() << " of " << frames;
     EXPECT_EQ(Publishing().published(), 0);
+    EXPECT_EQ(Publishing().notPublished(), 0);
 }

@@ -1,10 +1,12 @@
-// The broker address forms, the topics a sensor's name makes and the password
-// file's first line.
+// The broker address forms, the topics a sensor's name makes, the values MQTT
+// cannot carry and the password file's first line.
 #include "publish/mqtt_settings.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -26,6 +28,13 @@ TEST(MqttSettings, BrokerAddresses) {
         {"host:x", false, "", 0, ""},
         {"[::1", false, "", 0, ""},
         {"", false, "", 0, ""},
+        {"[ ]", false, "", 0, ""},
+        {"[ ]:1883", false, "", 0, ""},
+        {"[broker]:1883", false, "", 0, ""},
+        {"bro ker", false, "", 0, ""},
+        {"host\x01:1883", false, "", 0, ""},
+        {"host:+5", false, "", 0, ""},
+        {"host: 5", false, "", 0, ""},
     };
     for (const auto& c : cases) {
         publish::MqttSettings settings;
@@ -41,6 +50,58 @@ TEST(MqttSettings, BrokerAddresses) {
     }
 }
 
+// Without a port the one already set stays (8883 for TLS).
+TEST(MqttSettings, TheDefaultPortIsTheOneSet) {
+    publish::MqttSettings settings;
+    settings.port = publish::kDefaultMqttTlsPort;
+    QString error;
+    ASSERT_TRUE(publish::ParseBrokerAddress(QStringLiteral("broker.plant"), settings, error));
+    EXPECT_EQ(settings.port, 8883);
+}
+
+TEST(MqttSettings, ValuesMqttCannotCarryAreRefused) {
+    const auto with = [](auto change) {
+        publish::MqttSettings settings;
+        settings.host = QStringLiteral("broker");
+        change(settings);
+        return publish::MqttSettingsFault(settings);
+    };
+    using S = publish::MqttSettings;
+    EXPECT_EQ(with([](S&) {}), QString());
+    EXPECT_EQ(with([](S& s) { s.clientId = QString(65535, 'c'); }), QString());
+    EXPECT_EQ(with([](S& s) { s.password = QByteArray(65535, 'p'); }), QString());
+    const struct {
+        std::function<void(S&)> change;
+        const char* fault;
+    } cases[] = {
+        {[](S& s) { s.clientId = QString(65536, 'c'); }, "--client-id is longer"},
+        // Counted in UTF-8 bytes, as the protocol carries it.
+        {[](S& s) { s.clientId = QString(32768, QChar(0xE4)); }, "--client-id is longer"},
+        {[](S& s) { s.clientId = QStringLiteral("a\nb"); }, "--client-id takes no control"},
+        {[](S& s) { s.username = QString(65536, 'u'); }, "--username is longer"},
+        {[](S& s) { s.username = QStringLiteral("u\x7f"); }, "--username takes no control"},
+        {[](S& s) { s.password = QByteArray(65536, 'p'); }, "The password is longer"},
+        {[](S& s) { s.topicPrefix = QStringLiteral("a/#"); }, "--topic takes"},
+        {[](S& s) { s.topicPrefix = QStringLiteral("a/+/b"); }, "--topic takes"},
+        {[](S& s) { s.topicPrefix = QStringLiteral("a\x01"); }, "--topic takes"},
+        {[](S& s) { s.topicPrefix.clear(); }, "--topic takes"},
+        {[](S& s) { s.sensor = QString(65530, 's'); }, "make topics longer"},
+        {[](S& s) { s.queueLimit = 0; }, "--queue takes"},
+        {[](S& s) {
+             s.certFile = QStringLiteral("c.pem");
+             s.keyFile = QStringLiteral("k.pem");
+         },
+         "--cert and --key go with --cafile"},
+        {[](S& s) {
+             s.caFile = QStringLiteral("ca.pem");
+             s.certFile = QStringLiteral("c.pem");
+         },
+         "--cert and --key go together."},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(with(c.change).contains(QLatin1String(c.fault))) << c.fault;
+}
+
 TEST(MqttSettings, TopicsFromTheSensorName) {
     publish::MqttSettings settings;
     settings.topicPrefix = QStringLiteral("plant/hall-2");
@@ -48,6 +109,8 @@ TEST(MqttSettings, TopicsFromTheSensorName) {
     EXPECT_EQ(publish::FrameTopic(settings), QStringLiteral("plant/hall-2/Line_2_A__/frame"));
     EXPECT_EQ(publish::StateTopic(settings), QStringLiteral("plant/hall-2/Line_2_A__/state"));
     EXPECT_EQ(publish::AlarmTopic(settings), QStringLiteral("plant/hall-2/Line_2_A__/alarm"));
+    EXPECT_EQ(publish::AvailabilityTopic(settings),
+              QStringLiteral("plant/hall-2/Line_2_A__/availability"));
     EXPECT_EQ(publish::TopicLevel(QString()), QStringLiteral("_"));
     EXPECT_EQ(publish::TopicLevel(QStringLiteral("a\tb")), QStringLiteral("a_b"));
 }
@@ -85,6 +148,9 @@ TEST(MqttSettings, PasswordFileFirstLine) {
     QString error;
     EXPECT_FALSE(publish::ReadPasswordFile(dir.filePath(QStringLiteral("none")), password, error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot read the password file ")));
+    // A folder is no password file.
+    EXPECT_FALSE(publish::ReadPasswordFile(dir.path(), password, error));
+    EXPECT_EQ(error, QStringLiteral("The password file %1 is no regular file.").arg(dir.path()));
 }
 
 } // namespace

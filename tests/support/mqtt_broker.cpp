@@ -23,12 +23,87 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
     return done();
 }
 
-MqttBroker::MqttBroker(bool persistent, const QList<std::pair<QString, QString>>& users) {
+TestCertificates::TestCertificates() {
+    QFile extensions(file(QStringLiteral("server.ext")));
+    if (!extensions.open(QIODevice::WriteOnly))
+        return;
+    extensions.write("subjectAltName=DNS:localhost\n");
+    extensions.close();
+    const QStringList ecKey{
+        QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+        QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    const auto makeCa = [&](const QString& name, const QString& subject) {
+        return Run(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey +
+                   QStringList{QStringLiteral("-keyout"), file(name + QStringLiteral(".key")),
+                               QStringLiteral("-out"), file(name + QStringLiteral(".pem")),
+                               QStringLiteral("-days"), QStringLiteral("2"),
+                               QStringLiteral("-subj"), subject});
+    };
+    const auto makeSigned = [&](const QString& name, const QString& subject, bool server) {
+        QStringList sign{QStringLiteral("x509"),
+                         QStringLiteral("-req"),
+                         QStringLiteral("-in"),
+                         file(name + QStringLiteral(".csr")),
+                         QStringLiteral("-CA"),
+                         ca(),
+                         QStringLiteral("-CAkey"),
+                         file(QStringLiteral("ca.key")),
+                         QStringLiteral("-CAcreateserial"),
+                         QStringLiteral("-out"),
+                         file(name + QStringLiteral(".pem")),
+                         QStringLiteral("-days"),
+                         QStringLiteral("2")};
+        if (server)
+            sign << QStringLiteral("-extfile") << extensions.fileName();
+        return Run(QStringList{QStringLiteral("req")} + ecKey +
+                   QStringList{QStringLiteral("-keyout"), file(name + QStringLiteral(".key")),
+                               QStringLiteral("-out"), file(name + QStringLiteral(".csr")),
+                               QStringLiteral("-subj"), subject}) &&
+               Run(sign);
+    };
+    ok_ = makeCa(QStringLiteral("ca"), QStringLiteral("/CN=Plant test CA")) &&
+          makeCa(QStringLiteral("foreign-ca"), QStringLiteral("/CN=Foreign test CA")) &&
+          makeSigned(QStringLiteral("server"), QStringLiteral("/CN=localhost"), true) &&
+          makeSigned(QStringLiteral("client"), QStringLiteral("/CN=station-1"), false);
+}
+
+bool TestCertificates::Run(const QStringList& arguments) {
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"), arguments);
+    const bool done = openssl.waitForFinished(30000);
+    log_ += QString::fromLocal8Bit(openssl.readAll());
+    return done && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
+}
+
+MqttBroker::MqttBroker(bool persistent, const QList<std::pair<QString, QString>>& users,
+                       const QByteArray& extraConfig) {
+    Configure(persistent, users, nullptr, extraConfig);
+}
+
+MqttBroker::MqttBroker(const BrokerTls& tls) {
+    Configure(false, {}, &tls);
+}
+
+void MqttBroker::Configure(bool persistent, const QList<std::pair<QString, QString>>& users,
+                           const BrokerTls* tls, const QByteArray& extraConfig) {
     port_ = FreeLoopbackPort();
     QFile config(dir_.filePath(QStringLiteral("mosquitto.conf")));
     if (!config.open(QIODevice::WriteOnly))
         return;
     QByteArray text = "listener " + QByteArray::number(port_) + " 127.0.0.1\n";
+    if (tls) {
+        do
+            tlsPort_ = FreeLoopbackPort();
+        while (tlsPort_ == port_);
+        // The settings after a listener are that listener's.
+        text += "listener " + QByteArray::number(tlsPort_) + " 127.0.0.1\n";
+        text += "cafile " + tls->caFile.toLocal8Bit() + "\n";
+        text += "certfile " + tls->certFile.toLocal8Bit() + "\n";
+        text += "keyfile " + tls->keyFile.toLocal8Bit() + "\n";
+        if (tls->requireCertificate)
+            text += "require_certificate true\n";
+    }
     if (users.isEmpty()) {
         text += "allow_anonymous true\n";
     } else {
@@ -40,6 +115,7 @@ MqttBroker::MqttBroker(bool persistent, const QList<std::pair<QString, QString>>
                               {QStringLiteral("-b"), passwords, user, password});
         text += "allow_anonymous false\npassword_file " + passwords.toLocal8Bit() + "\n";
     }
+    text += extraConfig;
     if (persistent)
         text += "persistence true\npersistence_location " + dir_.path().toLocal8Bit() + "/\n";
     // Started by root, mosquitto would become the user "mosquitto", who may

@@ -1,7 +1,8 @@
 // A real mosquitto broker for a test, on 127.0.0.1 at a free port, with a
 // generated configuration (anonymous access, optionally persistence in the
-// test's folder); and mosquitto_sub as a subscriber whose lines the test
-// reads. Both are stopped when they go out of scope.
+// test's folder, optionally a TLS listener beside the plain one); test
+// certificates made with openssl; and mosquitto_sub as a subscriber whose
+// lines the test reads. They are stopped when they go out of scope.
 #pragma once
 
 #include <QList>
@@ -19,13 +20,48 @@ namespace testsupport {
 // Serves events until done() or timeoutMs; true when done.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 
+// A CA, a second CA foreign to the broker, the broker's certificate for the
+// host name "localhost" only, and a client certificate, all signed by the
+// first CA: made with the openssl program in a folder of their own.
+class TestCertificates {
+public:
+    TestCertificates();
+    bool ok() const { return ok_; }
+    QString file(const QString& name) const { return dir_.filePath(name); }
+    QString ca() const { return file(QStringLiteral("ca.pem")); }
+    QString foreignCa() const { return file(QStringLiteral("foreign-ca.pem")); }
+    QString serverCert() const { return file(QStringLiteral("server.pem")); }
+    QString serverKey() const { return file(QStringLiteral("server.key")); }
+    QString clientCert() const { return file(QStringLiteral("client.pem")); }
+    QString clientKey() const { return file(QStringLiteral("client.key")); }
+    QString log() const { return log_; }
+
+private:
+    bool Run(const QStringList& arguments);
+    QTemporaryDir dir_;
+    bool ok_ = false;
+    QString log_;
+};
+
+// A TLS listener's files; requireCertificate: clients must show one signed by caFile.
+struct BrokerTls {
+    QString caFile;
+    QString certFile;
+    QString keyFile;
+    bool requireCertificate = false;
+};
+
 class MqttBroker {
 public:
     // persistent: the broker keeps its sessions and queued messages in its
     // folder across a stop and a start. users: name and password of each
     // user it admits (then no anonymous client).
+    // extraConfig: more lines for its configuration file.
     explicit MqttBroker(bool persistent = false,
-                        const QList<std::pair<QString, QString>>& users = {});
+                        const QList<std::pair<QString, QString>>& users = {},
+                        const QByteArray& extraConfig = {});
+    // Also a TLS listener on tlsPort().
+    explicit MqttBroker(const BrokerTls& tls);
     ~MqttBroker();
     MqttBroker(const MqttBroker&) = delete;
     MqttBroker& operator=(const MqttBroker&) = delete;
@@ -37,13 +73,17 @@ public:
     void stop();
     bool ok() const { return running_; }
     quint16 port() const { return port_; }
+    quint16 tlsPort() const { return tlsPort_; }
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
     QString log();
 
 private:
+    void Configure(bool persistent, const QList<std::pair<QString, QString>>& users,
+                   const BrokerTls* tls, const QByteArray& extraConfig = {});
     QTemporaryDir dir_;
     std::unique_ptr<QProcess> process_;
     quint16 port_ = 0;
+    quint16 tlsPort_ = 0;
     bool running_ = false;
     QString log_;
 };
