@@ -187,7 +187,9 @@ TEST(CtlSpc, TheAlarmTopicIsRetainedWhileActiveAndClearedWhenItEnds) {
         states.clear();
         for (const QString& payload : subscriber.payloads(topic))
             states << Parse(payload).value(QStringLiteral("state")).toString();
-        return states.size() >= 2 && states.back() == QLatin1String("active") &&
+        // Every message the run published, however late the subscriber sees it.
+        return states.size() >= qsizetype(run.alarms.size() + 1) &&
+               states.back() == QLatin1String("active") &&
                states.count(QStringLiteral("cleared")) >= 2;
     })) << states.join(' ').toStdString();
     // Whole states: one message for every change the command printed, after
