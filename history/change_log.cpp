@@ -1,5 +1,7 @@
 #include "history/change_log.h"
 
+#include "files/whole_lines.h"
+
 #include "publish/json_schema.h"
 
 #include <QFile>
@@ -9,12 +11,6 @@
 namespace history {
 
 namespace {
-
-QString ReasonOf(const QFileDevice& file) {
-    return file.error() != QFileDevice::NoError && !file.errorString().isEmpty()
-               ? file.errorString()
-               : QStringLiteral("The write stopped short.");
-}
 
 QJsonObject ChangeJson(const config::WordDifference& d) {
     QJsonObject change{{QStringLiteral("word"), config::DifferencePlace(d)},
@@ -85,34 +81,8 @@ ChangeEntry ChangeEntryFromJson(const QJsonObject& o) {
 }
 
 QString AppendChangeEntry(const QString& logPath, const ChangeEntry& entry) {
-    QFile file(logPath);
-    // Unbuffered: a short write is seen here, with the system's reason.
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
-        return ReasonOf(file);
-    const qint64 before = file.size();
-    QByteArray out = QJsonDocument(ChangeEntryJson(entry)).toJson(QJsonDocument::Compact) + '\n';
-    // A line cut short by a killed program is closed, so that it stays one
-    // broken line and this entry starts a fresh one.
-    if (before > 0 && file.seek(before - 1) && file.read(1) != "\n")
-        out.prepend('\n');
-    qint64 done = 0;
-    while (done < out.size()) {
-        const qint64 taken = file.write(out.constData() + done, out.size() - done);
-        if (taken <= 0)
-            break;
-        done += taken;
-    }
-    QString reason;
-    if (done != out.size() || !file.flush()) {
-        reason = ReasonOf(file);
-        file.resize(before); // whole lines only
-    }
-    file.close();
-    if (reason.isEmpty() && file.error() != QFileDevice::NoError) {
-        reason = ReasonOf(file);
-        QFile::resize(logPath, before);
-    }
-    return reason;
+    return files::AppendWholeLines(
+        logPath, QJsonDocument(ChangeEntryJson(entry)).toJson(QJsonDocument::Compact) + '\n', "\n");
 }
 
 std::vector<ChangeEntry> ReadChangeLog(const QString& logPath) {

@@ -1,6 +1,7 @@
 #include "record/record_file.h"
 
 #include "files/safe_write.h"
+#include "files/whole_lines.h"
 
 #include "config/parameter_file.h"
 #include "config/windows1252.h"
@@ -10,15 +11,6 @@
 #include <cstdio>
 
 namespace record {
-
-namespace {
-// The system's words for the last error of the file.
-QString ReasonOf(const QFileDevice& file) {
-    return file.error() != QFileDevice::NoError && !file.errorString().isEmpty()
-               ? file.errorString()
-               : QStringLiteral("The write stopped short.");
-}
-} // namespace
 
 QByteArray HeaderBlock(const QString& panelId) {
     QByteArray block = "\nRECORD RESULTS OF: ";
@@ -53,38 +45,7 @@ QByteArray DataLine(const measure::MeasurementFrame& frame, const QDateTime& at)
 WriteResult AppendToRecordFile(const QString& path, const QByteArray& bytes) {
     if (path.isEmpty())
         return {};
-    QFile file(path);
-    // Binary: the line ends are written as they stand on every platform.
-    // Unbuffered: each write goes to the system at once, so a short one is
-    // seen here, with the system's reason.
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
-        return {false, ReasonOf(file)};
-    const qint64 before = file.size();
-    // A line cut short by a killed program is closed first, so that the cut
-    // stays one broken line and these bytes start a fresh one.
-    QByteArray out = bytes;
-    if (before > 0 && file.seek(before - 1) && file.read(1) != "\n")
-        out.prepend("\r\n");
-    // The system may take part of the bytes (the last room on the disk);
-    // the rest is offered again, which then fails with the reason.
-    qint64 done = 0;
-    while (done < out.size()) {
-        const qint64 taken = file.write(out.constData() + done, out.size() - done);
-        if (taken <= 0)
-            break;
-        done += taken;
-    }
-    QString reason;
-    if (done != out.size() || !file.flush()) {
-        reason = ReasonOf(file);
-        // Back to the size before: the file keeps whole lines only.
-        file.resize(before);
-    }
-    file.close();
-    if (reason.isEmpty() && file.error() != QFileDevice::NoError) {
-        reason = ReasonOf(file);
-        QFile::resize(path, before);
-    }
+    const QString reason = files::AppendWholeLines(path, bytes, "\r\n");
     return {reason.isEmpty(), reason};
 }
 
