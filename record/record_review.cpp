@@ -291,18 +291,25 @@ RecordSummary ScanRecordLines(QIODevice& device, const RecordLineSink& take) {
     return summary;
 }
 
+namespace {
+// Opens a record file for reading; false with the reason in *error. A FIFO
+// or a device (/dev/zero) would be read forever and hang the reader: only a
+// regular file ends.
+bool OpenRecordFile(QFile& file, QString* error) {
+    QString why = files::WhyNotReadable(file.fileName());
+    if (why.isEmpty() && !file.open(QIODevice::ReadOnly))
+        why = file.errorString();
+    if (!why.isEmpty() && error)
+        *error = why;
+    return why.isEmpty();
+}
+} // namespace
+
 std::optional<RecordSummary> ScanRecordFile(const QString& path, const RecordLineSink& take,
                                             QString* error) {
     QFile file(path);
-    // A FIFO or a device would be read forever; a regular file ends.
-    QString why = files::WhyNotReadable(path);
-    if (why.isEmpty() && !file.open(QIODevice::ReadOnly))
-        why = file.errorString();
-    if (!why.isEmpty()) {
-        if (error)
-            *error = why;
+    if (!OpenRecordFile(file, error))
         return std::nullopt;
-    }
     RecordSummary summary = ScanRecordLines(file, take);
     if (file.error() != QFileDevice::NoError) {
         if (error)
@@ -387,16 +394,8 @@ void Summarise(RecordReview& review) {
 std::optional<RecordReview> LoadRecordFile(const QString& path, QString* error,
                                            const ReadProgress* progress) {
     QFile file(path);
-    // A FIFO or a device (/dev/zero) would be read forever and hang the
-    // review; a regular file ends.
-    QString why = files::WhyNotReadable(path);
-    if (why.isEmpty() && !file.open(QIODevice::ReadOnly))
-        why = file.errorString();
-    if (!why.isEmpty()) {
-        if (error)
-            *error = why;
+    if (!OpenRecordFile(file, error))
         return std::nullopt;
-    }
     RecordReview review = ReadRecordLines(file, progress);
     if (progress && progress->cancelled && progress->cancelled->load()) {
         if (error)
