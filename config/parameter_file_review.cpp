@@ -1,5 +1,7 @@
 #include "config/parameter_file_review.h"
 
+#include "config/duplicate_items.h"
+
 #include "config/parameter_compare.h"
 
 #include <QFileInfo>
@@ -45,8 +47,18 @@ LoadOutcome LoadParameterFileAfterReview(toolkit::Dialogs& dialogs, QString& rem
         !fileFirmware.isEmpty() && !sensorFirmware.isEmpty() && fileFirmware != sensorFirmware;
     const std::vector<WordDifference> differences =
         sensor ? CompareConfigurations(*sensor, candidate) : std::vector<WordDifference>{};
-    if (sensor && (!differences.empty() || otherFirmware)) {
+    // A tag given twice says two things; the first is read, and the list
+    // says so rather than reading one of them silently.
+    const QStringList twice = DuplicateItems(object);
+    if (!sensor && !twice.isEmpty())
+        dialogs.Message(
+            QString::fromLatin1(ParameterFileText::DialogTitle),
+            QStringLiteral("%1 gives %2 twice: the first of each is taken.")
+                .arg(QFileInfo(rememberedPath).fileName(), twice.join(QStringLiteral(", "))));
+    if (sensor && (!differences.empty() || otherFirmware || !twice.isEmpty())) {
         QStringList lines;
+        for (const QString& item : twice)
+            lines << QStringLiteral("%1 given twice: the first is taken").arg(item);
         for (const WordDifference& d : differences)
             lines << DifferenceLine(d, QStringLiteral("sensor"), QStringLiteral("file"));
         const QString text =

@@ -194,6 +194,9 @@ TEST_F(ScopeCheckedWrites, GetFromAFileShowsItsDifferencesFromTheSensorBeforeThe
     bytes.replace("\r\nCALCULATION MODE = 0\r\n", "\r\nCALCULATION MODE = 1\r\n");
     const QByteArray otherFirmware =
         QByteArray(bytes).replace("FIRMWARE: = \"", "FIRMWARE: = \"OLD ");
+    // The sensor's own set with POWER given a second time: the first is read.
+    const QByteArray twice =
+        QByteArray(own).replace("\r\nPOWER = 500\r\n", "\r\nPOWER = 500\r\nPOWER = 900\r\n");
     Click(shell->mainPanel().file);
 
     struct Case {
@@ -210,6 +213,7 @@ TEST_F(ScopeCheckedWrites, GetFromAFileShowsItsDifferencesFromTheSensorBeforeThe
         {"accepted", bytes, 1, true, 777, false},
         {"another firmware, cancelled", otherFirmware, 0, true, 777, true},
         {"the sensor's own set", own, 0, false, 500, false},
+        {"a tag given twice", twice, 1, true, 500, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,6 +237,11 @@ TEST_F(ScopeCheckedWrites, GetFromAFileShowsItsDifferencesFromTheSensorBeforeThe
         }
         ASSERT_NE(list, dialogs.popups.end());
         EXPECT_EQ(list->title, QStringLiteral("Parameter"));
+        if (c.content == twice) {
+            EXPECT_EQ(list->items, QStringList{QStringLiteral(
+                                       "POWER in [PARAMETER] given twice: the first is taken")});
+            continue;
+        }
         EXPECT_EQ(list->items,
                   (QStringList{QStringLiteral("POWER: sensor 500, file 777"),
                                QStringLiteral("CALCMODE: sensor 0 (X Y INT - 2D), file 1 (s i "
