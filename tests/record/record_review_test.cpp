@@ -88,8 +88,9 @@ TEST(RecordReview, FixtureStatisticsPerColour) {
             EXPECT_EQ(got->min, (*want)[1]);
             EXPECT_EQ(got->max, (*want)[2]);
             ASSERT_EQ(got->sd.has_value(), !std::isnan((*want)[3]));
-            if (got->sd)
+            if (got->sd) {
                 EXPECT_NEAR(*got->sd, (*want)[3], 1e-9);
+            }
         }
     }
     EXPECT_EQ(record::DateText(*review.summary.firstTime), QStringLiteral("07-14-2021"));
@@ -198,8 +199,9 @@ TEST(RecordReview, ScanGivesWhatTheReadGives) {
                                &record::ColourSummary::intensity}) {
                 EXPECT_DOUBLE_EQ((a.*field).mean, (b.*field).mean);
                 ASSERT_EQ((a.*field).sd.has_value(), (b.*field).sd.has_value());
-                if ((a.*field).sd)
+                if ((a.*field).sd) {
                     EXPECT_DOUBLE_EQ(*(a.*field).sd, *(b.*field).sd);
+                }
                 EXPECT_EQ((a.*field).min, (b.*field).min);
                 EXPECT_EQ((a.*field).max, (b.*field).max);
             }

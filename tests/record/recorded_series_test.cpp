@@ -166,9 +166,11 @@ TEST(RecordedSeries, AppendedLinesEqualTheSameLinesTakenWhole) {
             whole.Decimate(trace, from, to, 300, keysB, valuesB);
             EXPECT_EQ(keysA, keysB);
             ASSERT_EQ(valuesA.size(), valuesB.size());
-            for (qsizetype i = 0; i < valuesA.size(); ++i)
-                if (!std::isnan(valuesB[i]))
+            for (qsizetype i = 0; i < valuesA.size(); ++i) {
+                if (!std::isnan(valuesB[i])) {
                     EXPECT_EQ(valuesA[i], valuesB[i]) << i;
+                }
+            }
         }
     }
     // A pause of the second case breaks the traces as taken whole.
