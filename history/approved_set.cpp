@@ -1,9 +1,10 @@
 #include "history/approved_set.h"
 
+#include "files/safe_write.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace history {
@@ -90,11 +91,12 @@ ApproveResult Approve(const QString& path, const QString& user, const QString& h
             return result;
         }
     }
-    QSaveFile out(sidecar);
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(ApprovalText(bytes, QFileInfo(path).fileName(), user, host, time)) < 0 ||
-        !out.commit())
-        result.error = QStringLiteral("Cannot write %1: %2").arg(sidecar, out.errorString());
+    // The program's one safe write: flushed before the rename, so a full disk
+    // is told and the old sidecar stays.
+    const files::WriteOutcome written = files::WriteWholeFile(
+        sidecar, ApprovalText(bytes, QFileInfo(path).fileName(), user, host, time));
+    if (!written.written)
+        result.error = QStringLiteral("Cannot write %1: %2").arg(sidecar, written.reason);
     return result;
 }
 

@@ -57,7 +57,7 @@ struct ColourFigures {
     std::int64_t beyondT2 = 0;
 };
 
-// A capability index and its k form for the specification LSL..USL and a
+// A capability index and its k form for the tolerance limits LSL..USL and a
 // sigma: (USL - LSL) / 6 sigma and min(USL - mean, mean - LSL) / 3 sigma (Pp
 // and Ppk from the sample SD, Cp and Cpk from the moving-range sigma); none
 // without a sigma or for sigma 0.

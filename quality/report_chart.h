@@ -2,7 +2,7 @@
 // axis: the lines of the colour in file order, drawn per column of the page
 // as the range of the values that fall on it (so that millions of lines make
 // a chart of the same size as a hundred), with the centre, the control
-// limits, the specification limits, the baseline shaded, and the lines the
+// limits, the tolerance limits, the baseline shaded, and the lines the
 // Western Electric rules flag marked.
 #pragma once
 

@@ -23,7 +23,7 @@ struct ToleranceRegion {
     int colourTolerance = 0;    // CTO in 2D, TOL in 3D
     int intensityTolerance = 0; // ITO in 2D, TOL in 3D
 
-    // Half the width between the lower and upper specification limit of an
+    // Half the width between the lower and upper tolerance limit of an
     // axis: CTO for X and Y and ITO for INT in 2D, TOL for all three in 3D.
     int HalfWidth(int axis) const { return axis == 2 ? intensityTolerance : colourTolerance; }
     // Exact, in integers.
